@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app_settings.h"
+#include "firebase_id_token_source.h"
+#include "merchants/backend_client.h"
+
+#include <QNetworkAccessManager>
+
+#include <memory>
+
+namespace firebase {
+class Auth;
+class Firestore;
+} // namespace firebase
+
+// The module's process-wide services. The entry installs them; tests install their own.
+class AppServices {
+public:
+    AppServices(AppSettings settings, firebase::Auth* auth, firebase::Firestore* firestore);
+
+    static AppServices& instance();
+    static void install(std::unique_ptr<AppServices> services);
+
+    const AppSettings& settings() const { return m_settings; }
+    QNetworkAccessManager& network() { return m_network; }
+    BackendClient& backend() { return m_backend; }
+    firebase::Auth* auth() const { return m_auth; }
+    firebase::Firestore* firestore() const { return m_firestore; }
+
+private:
+    AppSettings m_settings;
+    firebase::Auth* m_auth;
+    firebase::Firestore* m_firestore;
+    FirebaseIdTokenSource m_tokens;
+    QNetworkAccessManager m_network;
+    BackendClient m_backend;
+};

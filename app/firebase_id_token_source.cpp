@@ -1,0 +1,20 @@
+#include "firebase_id_token_source.h"
+
+#include <firebase/auth.h>
+
+#include <QTimer>
+
+void FirebaseIdTokenSource::currentIdToken(QObject* context,
+                                           std::function<void(const IdToken&)> done)
+{
+    if (!m_auth || !m_auth->currentUser()) {
+        QTimer::singleShot(0, context, [done = std::move(done)] { done(IdToken{}); });
+        return;
+    }
+    m_auth->getIdToken(false, context, [done = std::move(done)](firebase::Result<QString> token) {
+        if (token.ok())
+            done(IdToken{true, token.value(), {}});
+        else
+            done(IdToken{true, {}, token.error().message});
+    });
+}

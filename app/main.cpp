@@ -1,0 +1,29 @@
+#include "app_services.h"
+#include "app_settings.h"
+#include "app_style.h"
+#include "debug_output.h"
+#include "firebase_setup.h"
+
+#include <engine/module_api.h>
+#include <firebase/auth.h>
+#include <firebase/firebase_app.h>
+#include <firebase/firestore.h>
+#include <plugin_names.h>
+
+// The module's entry: the arguments the host passes to the engine are not read.
+ENGINE_MODULE_ENTRY(main)
+{
+    engine::ensureInitialized();
+    const QString folder = engine::moduleFolder();
+    applyAppStyle(folder);
+
+    AppSettings settings = AppSettings::load(folder);
+    auto* firebaseApp = engine::pluginService<firebase::FirebaseApp>(plugin_names::kFirebaseCore);
+    if (const QString error = initializeFirebase(firebaseApp, settings.firebase); !error.isEmpty())
+        debugLine(QStringLiteral("Firebase init failed: ") + error);
+
+    AppServices::install(std::make_unique<AppServices>(
+        std::move(settings), engine::pluginService<firebase::Auth>(plugin_names::kFirebaseAuth),
+        engine::pluginService<firebase::Firestore>(plugin_names::kFirestore)));
+    engine::runApp(QUrl(QStringLiteral("qrc:/Brevlo/MyApp.qml")));
+}

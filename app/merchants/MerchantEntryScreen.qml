@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// Who may use the portal, and the way to the sign-in.
+Page {
+    id: screen
+    objectName: "MerchantEntryScreen"
+
+    header: ToolBar {
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            x: 16
+            text: "Merchant Portal"
+            font.pixelSize: 22
+            color: AppTheme.surfaceText
+        }
+        background: Rectangle { color: AppTheme.surface }
+    }
+    background: Rectangle { color: AppTheme.surface }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: scroller.availableWidth
+            spacing: 0
+
+            Image {
+                objectName: "banner"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 220
+                source: Qt.resolvedUrl("../images/merchants.png")
+                fillMode: Image.PreserveAspectCrop
+                clip: true
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.margins: 20
+                spacing: 20
+
+                EntryCard {
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        anchors.fill: parent
+                        spacing: 12
+                        MaterialIcon {
+                            Layout.alignment: Qt.AlignHCenter
+                            name: "storefront"
+                            size: 56
+                            color: AppTheme.primary
+                        }
+                        Label {
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "Merchant Access"
+                            font.pixelSize: 24
+                            font.bold: true
+                            color: AppTheme.surfaceText
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
+                            text: "Only approved store owners can access the merchant dashboard.\n\nRegister your store, get verified, and start selling instantly."
+                            font.pixelSize: 15
+                            color: AppTheme.grey
+                        }
+                    }
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 16
+                    FeatureCard {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        icon: "verified"
+                        title: "Verified Stores"
+                        line: "Admin approved only"
+                    }
+                    FeatureCard {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        icon: "security"
+                        title: "Secure Access"
+                        line: "Protected login system"
+                    }
+                }
+
+                Button {
+                    objectName: "continueButton"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 56
+                    text: "Continue as Merchant"
+                    highlighted: true
+                    font.pixelSize: 16
+                    onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    spacing: 4
+                    Label {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Access is restricted to approved store owners only"
+                        font.pixelSize: 12
+                        color: AppTheme.grey
+                    }
+                    Label {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Version 1.0.0"
+                        font.pixelSize: 12
+                        color: AppTheme.grey
+                    }
+                }
+            }
+        }
+    }
+
+    component EntryCard: Pane {
+        padding: 24
+        Material.elevation: 2
+        background: Rectangle {
+            radius: 16
+            color: AppTheme.surfaceContainer
+            border.color: AppTheme.outlineVariant
+            border.width: 0
+        }
+    }
+
+    component FeatureCard: Pane {
+        property string icon
+        property string title
+        property string line
+        padding: 16
+        implicitHeight: featureColumn.implicitHeight + 2 * padding
+        background: Rectangle {
+            radius: 12
+            color: AppTheme.surfaceContainer
+        }
+        ColumnLayout {
+            id: featureColumn
+            anchors.fill: parent
+            spacing: 6
+            MaterialIcon {
+                Layout.alignment: Qt.AlignHCenter
+                name: icon
+                size: 32
+                color: AppTheme.primary
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: title
+                font.bold: true
+                font.pixelSize: 15
+                color: AppTheme.surfaceText
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                text: line
+                font.pixelSize: 13
+                color: AppTheme.grey
+            }
+        }
+    }
+}

@@ -1,0 +1,73 @@
+#include "backend_reply.h"
+
+#include "json_qt.h"
+
+BackendReply BackendReply::fromHttp(int status, QByteArray body)
+{
+    BackendReply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    reply.json = nlohmann::ordered_json::parse(reply.body.constBegin(), reply.body.constEnd(),
+                                               nullptr, false);
+    return reply;
+}
+
+BackendReply BackendReply::fromTransportError(QString error)
+{
+    BackendReply reply;
+    reply.transportError = error.isEmpty() ? QStringLiteral("Connection failed") : std::move(error);
+    reply.json = nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+    return reply;
+}
+
+bool BackendReply::success() const
+{
+    const auto& flag = value("success");
+    return flag.is_boolean() && flag.get<bool>();
+}
+
+const nlohmann::ordered_json& BackendReply::value(const char* key) const
+{
+    static const nlohmann::ordered_json null;
+    if (!isObject())
+        return null;
+    const auto it = json.find(key);
+    return it == json.end() ? null : *it;
+}
+
+QString BackendReply::text(const char* key) const
+{
+    return jsonText(value(key));
+}
+
+bool BackendReply::hasText(const char* key) const
+{
+    return value(key).is_string();
+}
+
+bool BackendReply::isDone(DoneTest test) const
+{
+    switch (test) {
+    case DoneTest::Status200AndSuccess:
+        return arrived() && status == 200 && success();
+    case DoneTest::Success:
+        return arrived() && success();
+    case DoneTest::Status2xx:
+        return arrived() && status >= 200 && status <= 299;
+    case DoneTest::ReplyIgnored:
+        return true;
+    }
+    return false;
+}
+
+QString BackendReply::failureText(const char* key) const
+{
+    if (!arrived())
+        return transportError;
+    if (!isJson())
+        return QStringLiteral("FormatException: the server's reply is not JSON (status %1)")
+            .arg(status);
+    if (!isObject())
+        return QStringLiteral("FormatException: the server's reply is not a JSON object");
+    return hasText(key) ? QStringLiteral("Exception: ") + text(key) : QStringLiteral("Exception");
+}

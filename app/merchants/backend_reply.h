@@ -1,0 +1,35 @@
+#pragma once
+
+#include "backend_actions.h"
+
+#include <QByteArray>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+// What came back for one backend action.
+struct BackendReply {
+    int status = 0;           // 0 when no HTTP reply arrived
+    QByteArray body;          // raw bytes as received
+    QString transportError;   // why no reply arrived; empty otherwise
+    nlohmann::ordered_json json; // discarded when the body is not JSON
+
+    static BackendReply fromHttp(int status, QByteArray body);
+    static BackendReply fromTransportError(QString error);
+
+    bool arrived() const { return transportError.isEmpty(); }
+    bool isJson() const { return !json.is_discarded(); }
+    bool isObject() const { return json.is_object(); }
+    // "success" is the boolean true; anything else, or no object, is not.
+    bool success() const;
+    // The text under key in the reply object, empty when missing or not a text.
+    QString text(const char* key) const;
+    bool hasText(const char* key) const;
+    // The value under key, or null.
+    const nlohmann::ordered_json& value(const char* key) const;
+
+    bool isDone(DoneTest test) const;
+
+    // "Exception: <key's text>", or "Exception" without one; the transport's or the
+    // decoder's own description when there is no reply object to read.
+    QString failureText(const char* key = "error") const;
+};

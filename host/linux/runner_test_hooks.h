@@ -1,0 +1,8 @@
+#pragma once
+
+class EngineWindow;
+
+// Lets tests and the screenshot tool drive the runner without a person:
+// BREVLO_RUNNER_CLOSE_AFTER_MS closes the window that long after it is shown;
+// BREVLO_RUNNER_SCREENSHOT=<file.png> saves the view's picture there, then closes.
+void installRunnerTestHooks(EngineWindow& window);

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "firebase/result.h"
+#include "firebase/user.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace firebase {
+
+class FirebaseApp;
+
+// Firebase Authentication by e-mail and password over the Identity Toolkit and Secure Token REST
+// services. The user and the tokens live in memory only: nothing resumes a user at the next start.
+// Every callback runs on the event loop, and only while its context object (if given) lives.
+class Auth : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Auth(FirebaseApp* app, QObject* parent = nullptr);
+
+    void signInWithEmailAndPassword(const QString& email, const QString& password, QObject* context,
+                                    Callback<User> done);
+    void sendPasswordResetEmail(const QString& email, QObject* context, Callback<void> done);
+    void signOut();
+    std::optional<User> currentUser() const;
+
+    // The user's ID token, refreshed first when forced or when it expires within five minutes.
+    void getIdToken(bool forceRefresh, QObject* context, Callback<QString> done);
+
+    // The time source for token expiry; the system clock unless replaced.
+    void setClock(std::function<QDateTime()> clock);
+
+signals:
+    void currentUserChanged();
+
+private:
+    struct Session {
+        User user;
+        QString idToken;
+        QString refreshToken;
+        QDateTime expiresAt;
+    };
+
+    // url is encoded and without the API key, which this adds.
+    void post(const QByteArray& url, const QByteArray& contentType, const QByteArray& body,
+              std::function<void(Result<QJsonObject>)> done);
+    void startTokenRefresh();
+    void finishTokenRefresh(quint64 sessionGeneration, const Result<QJsonObject>& reply);
+    void replaceSession(std::optional<Session> session);
+    template <typename T>
+    void deliverLater(Callback<T> done, Result<T> result);
+
+    FirebaseApp* app_;
+    std::function<QDateTime()> clock_;
+    std::optional<Session> session_;
+    // Changes at every sign-in and sign-out, so that a refresh started for an earlier user is dropped.
+    quint64 sessionGeneration_ = 0;
+    bool refreshing_ = false;
+    std::vector<Callback<QString>> tokenWaiters_;
+};
+
+} // namespace firebase

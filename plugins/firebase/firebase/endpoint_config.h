@@ -1,0 +1,30 @@
+#pragma once
+
+#include "firebase/result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace firebase {
+
+// Where the client sends its requests. An emulator host ("host:port") switches that service to
+// plain HTTP against the host, as Firebase's own SDKs do; empty means the production service.
+struct EndpointConfig {
+    QString authEmulatorHost;
+    QString firestoreEmulatorHost;
+
+    // Reads FIREBASE_AUTH_EMULATOR_HOST and FIRESTORE_EMULATOR_HOST.
+    static EndpointConfig fromEnvironment();
+
+    // Plain HTTP must not leave this computer: an emulator host has to be a loopback address.
+    std::optional<Error> check() const;
+
+    // Encoded URL prefixes, without a trailing slash.
+    QByteArray identityToolkitBase() const;
+    QByteArray secureTokenBase() const;
+    QByteArray firestoreBase() const;
+};
+
+} // namespace firebase

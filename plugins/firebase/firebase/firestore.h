@@ -1,0 +1,64 @@
+#pragma once
+
+#include "firebase/listener_registration.h"
+#include "firebase/query.h"
+#include "firebase/result.h"
+#include "firebase/snapshots.h"
+
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace firebase {
+
+class Auth;
+class FirebaseApp;
+
+// Cloud Firestore over its v1 REST API. Every request carries the signed-in user's ID token when
+// there is one. Callbacks run on the event loop, and only while their context object (if given)
+// lives. Errors keep the service's status as their code.
+class Firestore : public QObject {
+    Q_OBJECT
+
+public:
+    // auth may be null: requests then go without a user.
+    Firestore(FirebaseApp* app, Auth* auth, QObject* parent = nullptr);
+
+    void getDocument(const QString& documentPath, QObject* context, Callback<DocumentSnapshot> done);
+    void runQuery(const Query& query, QObject* context, Callback<QuerySnapshot> done);
+    // Adds a document with a new automatic id; done receives its path. FieldValue::serverTimestamp()
+    // in data becomes the time the server writes it.
+    void addDocument(const QString& collectionPath, const QVariantMap& data, QObject* context,
+                     Callback<QString> done);
+
+    // Snapshot streams: a first result soon after the call, then one whenever the result changes,
+    // read again at the snapshot interval. They stop with their registration.
+    std::unique_ptr<ListenerRegistration> listenToDocument(const QString& documentPath,
+                                                           std::function<void(Result<DocumentSnapshot>)> onChange);
+    std::unique_ptr<ListenerRegistration> listenToQuery(const Query& query,
+                                                        std::function<void(Result<QuerySnapshot>)> onChange);
+
+    // For streams started afterwards; 1000 ms unless set.
+    void setSnapshotInterval(std::chrono::milliseconds interval);
+
+private:
+    using RawDone = std::function<void(Result<QJsonValue>)>;
+
+    // Raw results, reduced to what a snapshot shows (name and fields), so that streams can compare
+    // them: a document object or null when missing; an array of document objects.
+    void readDocument(const QString& documentPath, QObject* receiver, RawDone done);
+    void readQuery(const Query& query, QObject* receiver, RawDone done);
+    // POSTs body to the documents root's URL plus suffix, with the user's ID token.
+    void post(const QByteArray& urlSuffix, const QJsonObject& body, QObject* receiver, RawDone done);
+
+    FirebaseApp* app_;
+    Auth* auth_;
+    std::chrono::milliseconds snapshotInterval_{1000};
+};
+
+} // namespace firebase

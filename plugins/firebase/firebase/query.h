@@ -1,0 +1,49 @@
+#pragma once
+
+#include "firebase/result.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace firebase {
+
+// A query on one collection, top-level ("stores") or below a document ("stores/S/purchases").
+// Each step returns a new query; field paths are dotted ("address.city").
+class Query {
+public:
+    enum class Operator { Equal, GreaterThanOrEqual, LessThan, ArrayContains };
+    enum class Direction { Ascending, Descending };
+
+    explicit Query(QString collectionPath);
+
+    Query where(const QString& fieldPath, Operator op, const QVariant& value) const;
+    Query orderBy(const QString& fieldPath, Direction direction = Direction::Ascending) const;
+    Query limit(int count) const;
+
+    const QString& collectionPath() const;
+
+    // The runQuery request's structuredQuery, or why this query cannot run.
+    Result<QJsonObject> structuredQuery() const;
+
+private:
+    struct Filter {
+        QString fieldPath;
+        Operator op;
+        QVariant value;
+    };
+    struct Order {
+        QString fieldPath;
+        Direction direction;
+    };
+
+    QString collectionPath_;
+    QList<Filter> filters_;
+    QList<Order> orders_;
+    std::optional<int> limit_;
+};
+
+} // namespace firebase

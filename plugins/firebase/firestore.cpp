@@ -1,0 +1,239 @@
+#include "firebase/firestore.h"
+
+#include "firebase/auth.h"
+#include "firebase/auto_id.h"
+#include "firebase/callback_guard.h"
+#include "firebase/firebase_app.h"
+#include "firebase/firestore_paths.h"
+#include "firebase/firestore_reply.h"
+#include "firebase/firestore_write.h"
+#include "firebase/http_client.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QUrl>
+
+namespace firebase {
+
+namespace {
+
+Error invalidArgument(const QString& why)
+{
+    return Error{QStringLiteral("INVALID_ARGUMENT"), why};
+}
+
+Error unexpectedReply()
+{
+    return Error{QStringLiteral("INTERNAL"), QStringLiteral("Cloud Firestore sent a reply of an unexpected shape.")};
+}
+
+QJsonObject nameAndFields(const QJsonObject& document)
+{
+    QJsonObject reduced{{QLatin1String("name"), document.value(QLatin1String("name"))}};
+    if (document.contains(QLatin1String("fields")))
+        reduced.insert(QLatin1String("fields"), document.value(QLatin1String("fields")));
+    return reduced;
+}
+
+bool isDocument(const QJsonValue& value)
+{
+    return value.isObject() && value.toObject().value(QLatin1String("name")).isString();
+}
+
+// batchGet answers [{"found": document} or {"missing": name}, ...].
+Result<QJsonValue> documentOfBatchGet(const QJsonValue& reply)
+{
+    for (const QJsonValue& element : reply.toArray()) {
+        const QJsonObject entry = element.toObject();
+        if (isDocument(entry.value(QLatin1String("found"))))
+            return QJsonValue(nameAndFields(entry.value(QLatin1String("found")).toObject()));
+        if (entry.contains(QLatin1String("missing")))
+            return QJsonValue(QJsonValue::Null);
+    }
+    return unexpectedReply();
+}
+
+// runQuery answers [{"document": ..., "readTime": ...}, ...]; no match is [{"readTime": ...}].
+Result<QJsonValue> documentsOfRunQuery(const QJsonValue& reply)
+{
+    if (!reply.isArray())
+        return unexpectedReply();
+    QJsonArray documents;
+    for (const QJsonValue& element : reply.toArray()) {
+        const QJsonValue document = element.toObject().value(QLatin1String("document"));
+        if (document.isUndefined())
+            continue;
+        if (!isDocument(document))
+            return unexpectedReply();
+        documents.append(nameAndFields(document.toObject()));
+    }
+    return QJsonValue(documents);
+}
+
+// Reports an error on the event loop, as the network replies are, while receiver lives.
+void failLater(QObject* receiver, std::function<void(Result<QJsonValue>)> done, Error error)
+{
+    QMetaObject::invokeMethod(
+        receiver, [done = std::move(done), error = std::move(error)] { done(error); }, Qt::QueuedConnection);
+}
+
+Result<DocumentSnapshot> documentSnapshotOf(const Result<QJsonValue>& raw, const QString& documentPath)
+{
+    if (!raw.ok())
+        return raw.error();
+    if (raw.value().isNull())
+        return DocumentSnapshot::missing(documentPath);
+    return DocumentSnapshot::fromDocument(raw.value().toObject());
+}
+
+Result<QuerySnapshot> querySnapshotOf(const Result<QJsonValue>& raw)
+{
+    if (!raw.ok())
+        return raw.error();
+    QuerySnapshot snapshot;
+    for (const QJsonValue& document : raw.value().toArray())
+        snapshot.documents.append(DocumentSnapshot::fromDocument(document.toObject()));
+    return snapshot;
+}
+
+} // namespace
+
+Firestore::Firestore(FirebaseApp* app, Auth* auth, QObject* parent) : QObject(parent), app_(app), auth_(auth) {}
+
+void Firestore::getDocument(const QString& documentPath, QObject* context, Callback<DocumentSnapshot> done)
+{
+    readDocument(documentPath, this, [documentPath, done = guarded(context, std::move(done))](Result<QJsonValue> raw) {
+        done(documentSnapshotOf(raw, documentPath));
+    });
+}
+
+void Firestore::runQuery(const Query& query, QObject* context, Callback<QuerySnapshot> done)
+{
+    readQuery(query, this, [done = guarded(context, std::move(done))](Result<QJsonValue> raw) {
+        done(querySnapshotOf(raw));
+    });
+}
+
+void Firestore::addDocument(const QString& collectionPath, const QVariantMap& data, QObject* context,
+                            Callback<QString> done)
+{
+    done = guarded(context, std::move(done));
+    const auto fail = [this, done](Error error) {
+        failLater(this, [done](Result<QJsonValue> raw) { done(raw.error()); }, std::move(error));
+    };
+    const auto options = app_->options();
+    if (!options.ok())
+        return fail(options.error());
+    if (!collectionSegments(collectionPath))
+        return fail(invalidArgument(QStringLiteral("\"%1\" is not a collection path.").arg(collectionPath)));
+
+    const QString documentPath = collectionPath + u'/' + newAutoId();
+    auto write = createDocumentWrite(documentsRootName(options.value().projectId) + u'/' + documentPath, data);
+    if (!write.ok())
+        return fail(write.error());
+
+    post(":commit", QJsonObject{{QLatin1String("writes"), QJsonArray{write.value()}}}, this,
+         [documentPath, done](Result<QJsonValue> reply) {
+             if (!reply.ok())
+                 return done(reply.error());
+             done(documentPath);
+         });
+}
+
+std::unique_ptr<ListenerRegistration>
+Firestore::listenToDocument(const QString& documentPath, std::function<void(Result<DocumentSnapshot>)> onChange)
+{
+    return std::make_unique<ListenerRegistration>(
+        [self = QPointer<Firestore>(this), documentPath](QObject* receiver, RawDone done) {
+            if (self)
+                self->readDocument(documentPath, receiver, std::move(done));
+        },
+        [documentPath, onChange = std::move(onChange)](const Result<QJsonValue>& raw) {
+            onChange(documentSnapshotOf(raw, documentPath));
+        },
+        snapshotInterval_);
+}
+
+std::unique_ptr<ListenerRegistration>
+Firestore::listenToQuery(const Query& query, std::function<void(Result<QuerySnapshot>)> onChange)
+{
+    return std::make_unique<ListenerRegistration>(
+        [self = QPointer<Firestore>(this), query](QObject* receiver, RawDone done) {
+            if (self)
+                self->readQuery(query, receiver, std::move(done));
+        },
+        [onChange = std::move(onChange)](const Result<QJsonValue>& raw) { onChange(querySnapshotOf(raw)); },
+        snapshotInterval_);
+}
+
+void Firestore::setSnapshotInterval(std::chrono::milliseconds interval)
+{
+    snapshotInterval_ = interval;
+}
+
+void Firestore::readDocument(const QString& documentPath, QObject* receiver, RawDone done)
+{
+    const auto options = app_->options();
+    if (!options.ok())
+        return failLater(receiver, std::move(done), options.error());
+    if (!documentSegments(documentPath))
+        return failLater(receiver, std::move(done),
+                         invalidArgument(QStringLiteral("\"%1\" is not a document path.").arg(documentPath)));
+
+    const QString name = documentsRootName(options.value().projectId) + u'/' + documentPath;
+    post(":batchGet", QJsonObject{{QLatin1String("documents"), QJsonArray{name}}}, receiver,
+         [done = std::move(done)](Result<QJsonValue> reply) {
+             done(reply.ok() ? documentOfBatchGet(reply.value()) : reply);
+         });
+}
+
+void Firestore::readQuery(const Query& query, QObject* receiver, RawDone done)
+{
+    auto structuredQuery = query.structuredQuery();
+    if (!structuredQuery.ok())
+        return failLater(receiver, std::move(done), structuredQuery.error());
+    // The query runs below the collection's parent document, or at the root.
+    QStringList parent = *collectionSegments(query.collectionPath());
+    parent.removeLast();
+    post(encodedPath(parent) + ":runQuery", QJsonObject{{QLatin1String("structuredQuery"), structuredQuery.value()}},
+         receiver, [done = std::move(done)](Result<QJsonValue> reply) {
+             done(reply.ok() ? documentsOfRunQuery(reply.value()) : reply);
+         });
+}
+
+void Firestore::post(const QByteArray& urlSuffix, const QJsonObject& body, QObject* receiver, RawDone done)
+{
+    const auto options = app_->options();
+    if (!options.ok())
+        return failLater(receiver, std::move(done), options.error());
+
+    HttpRequest request;
+    request.method = "POST";
+    request.url = QUrl::fromEncoded(app_->endpoints().firestoreBase() + "/projects/"
+                                        + QUrl::toPercentEncoding(options.value().projectId)
+                                        + "/databases/(default)/documents" + urlSuffix,
+                                    QUrl::StrictMode);
+    request.contentType = "application/json";
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+
+    auto send = [self = QPointer<Firestore>(this), request, receiver, done](const QString& idToken) mutable {
+        if (!self)
+            return;
+        request.bearerToken = idToken;
+        self->app_->http().send(request, receiver,
+                                [done = std::move(done)](HttpReply reply) { done(readFirestoreReply(reply)); });
+    };
+    if (!auth_ || !auth_->currentUser())
+        return send(QString());
+    auth_->getIdToken(false, receiver, [send, done](Result<QString> token) mutable {
+        if (!token.ok()) {
+            const bool offline = token.error().code == QLatin1String("network-request-failed");
+            return done(Error{offline ? QStringLiteral("UNAVAILABLE") : QStringLiteral("UNAUTHENTICATED"),
+                              token.error().message});
+        }
+        send(token.value());
+    });
+}
+
+} // namespace firebase
