@@ -8,7 +8,9 @@
 void applyAppStyle(const QString& moduleFolder)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The style can be set once per process, before the first control is loaded.
+    if (QQuickStyle::name() != QLatin1String("Material"))
+        QQuickStyle::setStyle(QStringLiteral("Material"));
     // Defaults for every control and popup, also those outside the shell's item tree.
     qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "Light");
     qputenv("QT_QUICK_CONTROLS_MATERIAL_PRIMARY", "#0061A4");

@@ -99,6 +99,7 @@ Page {
                     text: "Continue as Merchant"
                     highlighted: true
                     font.pixelSize: 16
+                    font.capitalization: Font.MixedCase
                     onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
                 }
 

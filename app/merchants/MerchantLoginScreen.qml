@@ -1,9 +1,254 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Brevlo
 
+// Where every owner, manager and counter staff member signs in.
 Page {
+    id: screen
     objectName: "MerchantLoginScreen"
-    title: "Merchant Login"
-    background: Rectangle { color: AppTheme.surface }
+
+    MerchantLoginScreenState {
+        id: state
+        email: emailField.text
+        password: passwordField.text
+        onOpenDashboard: (name, storeId) => screen.StackView.view.replace(
+                             screen, String(Qt.resolvedUrl(name + ".qml")), { "storeId": storeId })
+        onSnackBar: message => snack.show(message)
+        onPasswordResetSent: resetSheet.close()
+    }
+
+    background: Rectangle {
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "#FF9800" }
+            GradientStop { position: 1.0; color: "#E65100" }
+        }
+    }
+
+    BackButton {
+        screen: screen
+        x: 8; y: 8
+        Material.foreground: "white"
+        z: 1
+    }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: Math.min(scroller.availableWidth - 48, 500)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 0
+
+            Item { Layout.preferredHeight: 40 }
+            MaterialIcon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "storefront"
+                size: 72
+                color: "white"
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 12
+                text: "Merchant Login"
+                font.pixelSize: 28
+                font.bold: true
+                color: "white"
+            }
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 6
+                text: "Access your approved store dashboard"
+                font.pixelSize: 15
+                color: "#FFF3E0"
+            }
+
+            Pane {
+                Layout.fillWidth: true
+                Layout.topMargin: 28
+                padding: 24
+                background: Rectangle { radius: 16; color: "white" }
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 14
+
+                    TextField {
+                        id: emailField
+                        objectName: "emailField"
+                        Layout.fillWidth: true
+                        placeholderText: "Email"
+                        leftPadding: 44
+                        enabled: !state.busy
+                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText
+                        onTextEdited: state.emailEdited()
+                        onAccepted: passwordField.forceActiveFocus()
+                        MaterialIcon { name: "email"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
+                    }
+
+                    TextField {
+                        id: passwordField
+                        objectName: "passwordField"
+                        Layout.fillWidth: true
+                        placeholderText: "Password"
+                        leftPadding: 44
+                        rightPadding: 48
+                        enabled: !state.busy
+                        echoMode: state.passwordHidden ? TextInput.Password : TextInput.Normal
+                        onAccepted: if (!state.busy) state.login()
+                        MaterialIcon { name: "lock"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
+                        ToolButton {
+                            objectName: "showPasswordButton"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            enabled: !state.busy
+                            contentItem: MaterialIcon {
+                                name: state.passwordHidden ? "visibility" : "visibility_off"
+                                color: AppTheme.grey
+                            }
+                            onClicked: state.passwordHidden = !state.passwordHidden
+                            Accessible.name: state.passwordHidden ? "Show password" : "Hide password"
+                        }
+                    }
+
+                    Rectangle {
+                        objectName: "errorBox"
+                        Layout.fillWidth: true
+                        visible: state.errorMessage !== ""
+                        implicitHeight: errorRow.implicitHeight + 20
+                        radius: 8
+                        color: "#FFEBEE"
+                        RowLayout {
+                            id: errorRow
+                            anchors.fill: parent
+                            anchors.margins: 10
+                            spacing: 8
+                            MaterialIcon { name: "error_outline"; color: "#C62828"; size: 20 }
+                            Label {
+                                objectName: "errorText"
+                                Layout.fillWidth: true
+                                text: state.errorMessage
+                                color: "#C62828"
+                                wrapMode: Text.WordWrap
+                            }
+                        }
+                    }
+
+                    Button {
+                        objectName: "loginButton"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 52
+                        highlighted: true
+                        Material.accent: "#EF6C00"
+                        enabled: !state.busy
+                        text: state.busy ? "" : "Login"
+                        font.pixelSize: 16
+                        font.capitalization: Font.MixedCase
+                        onClicked: state.login()
+                        BusyIndicator {
+                            anchors.centerIn: parent
+                            visible: state.busy
+                            running: state.busy
+                            width: 24; height: 24
+                            Material.accent: "white"
+                        }
+                    }
+
+                    Button {
+                        objectName: "registerLink"
+                        Layout.alignment: Qt.AlignHCenter
+                        flat: true
+                        enabled: !state.busy
+                        text: "Don't have a store? Register here"
+                        font.capitalization: Font.MixedCase
+                        Material.foreground: "#EF6C00"
+                        onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("MerchantRegisterScreen.qml")))
+                    }
+
+                    Button {
+                        objectName: "forgotPasswordButton"
+                        Layout.alignment: Qt.AlignHCenter
+                        flat: true
+                        enabled: !state.busy
+                        text: "Forgot password?"
+                        font.capitalization: Font.MixedCase
+                        Material.foreground: AppTheme.grey
+                        onClicked: resetSheet.open()
+                    }
+                }
+            }
+
+            Label {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 18
+                Layout.bottomMargin: 40
+                text: "Only approved merchants can access this portal"
+                color: "white"
+                font.pixelSize: 13
+            }
+        }
+    }
+
+    Popup {
+        id: resetSheet
+        objectName: "resetSheet"
+        parent: Overlay.overlay
+        modal: true
+        width: Math.min(parent.width, 640)
+        x: (parent.width - width) / 2
+        y: parent.height - height
+        padding: 24
+        background: Rectangle { color: "white"; radius: 20 }
+        // A new, empty field each time the sheet opens.
+        onAboutToShow: resetEmail.text = ""
+        onOpened: resetEmail.forceActiveFocus()
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 12
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                width: 40; height: 4; radius: 2
+                color: AppTheme.outlineVariant
+            }
+            Label { text: "Reset Password"; font.pixelSize: 20; font.bold: true; color: AppTheme.surfaceText }
+            Label {
+                Layout.fillWidth: true
+                text: "Enter your email and we’ll send you a reset link."
+                wrapMode: Text.WordWrap
+                color: AppTheme.grey
+            }
+            TextField {
+                id: resetEmail
+                objectName: "resetEmailField"
+                Layout.fillWidth: true
+                placeholderText: "Email"
+                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Button {
+                    objectName: "resetCancelButton"
+                    Layout.fillWidth: true
+                    text: "Cancel"
+                    flat: true
+                    onClicked: resetSheet.close()
+                }
+                Button {
+                    objectName: "resetSendButton"
+                    Layout.fillWidth: true
+                    text: "Send"
+                    highlighted: true
+                    Material.accent: "#EF6C00"
+                    onClicked: state.sendPasswordReset(resetEmail.text)
+                }
+            }
+        }
+    }
+
+    SnackBar { id: snack }
 }

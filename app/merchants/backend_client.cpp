@@ -1,5 +1,7 @@
 #include "backend_client.h"
 
+#include "one_shot_body.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -57,11 +59,17 @@ void BackendClient::post(const QByteArray& body, const IdToken& token, QObject* 
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     if (token.signedIn)
         request.setRawHeader("Authorization", "Bearer " + token.token.toUtf8());
+    // Qt silently resends a request whose connection closes before the reply; an action must
+    // reach the backend at most once, so its body is readable once and never buffered.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     // A redirect would carry the token elsewhere: the frame takes a redirect as the reply.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
 
-    QNetworkReply* reply = m_network->post(request, body);
+    auto* upload = new OneShotBody(body);
+    QNetworkReply* reply = m_network->post(request, upload);
+    upload->setParent(reply);
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     QObject::connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+
+// A short message at the bottom of a screen, for four seconds.
+Popup {
+    id: bar
+    objectName: "snackBar"
+
+    property string message
+
+    function show(text) {
+        message = text
+        open()
+        timer.restart()
+    }
+
+    parent: Overlay.overlay
+    x: (parent.width - width) / 2
+    y: parent.height - height - 24
+    width: Math.min(parent.width - 48, 560)
+    padding: 16
+    modal: false
+    closePolicy: Popup.NoAutoClose
+    background: Rectangle { radius: 6; color: "#323232" }
+    contentItem: Label {
+        objectName: "snackBarText"
+        text: bar.message
+        color: "white"
+        wrapMode: Text.WordWrap
+        font.pixelSize: 14
+    }
+
+    Timer {
+        id: timer
+        interval: 4000
+        onTriggered: bar.close()
+    }
+}

@@ -1,0 +1,173 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// A new store owner's application for a merchant account.
+Page {
+    id: screen
+    objectName: "MerchantRegisterScreen"
+
+    MerchantRegisterScreenState {
+        id: state
+        storeName: storeNameField.text
+        contactPerson: contactField.text
+        phone: phoneField.text
+        email: emailField.text
+        businessDocument: documentField.text
+        password: passwordField.text
+        confirmPassword: confirmField.text
+        onRegistered: submittedDialog.open()
+    }
+
+    header: ToolBar {
+        background: Rectangle { color: "#EF6C00" }
+        RowLayout {
+            anchors.fill: parent
+            BackButton { screen: screen; Material.foreground: "white" }
+            Label {
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                text: "Merchant Registration"
+                font.pixelSize: 20
+                color: "white"
+            }
+        }
+    }
+    background: Rectangle { color: "#FFF8F1" }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: Math.min(scroller.availableWidth - 48, 640)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 16
+
+            Item { Layout.preferredHeight: 8 }
+            Pane {
+                Layout.fillWidth: true
+                padding: 24
+                background: Rectangle {
+                    radius: 16
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "#FF9800" }
+                        GradientStop { position: 1; color: "#EF6C00" }
+                    }
+                }
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 6
+                    Label { text: "Create Your Store"; font.pixelSize: 24; font.bold: true; color: "white" }
+                    Label { text: "Join thousands of merchants selling on our platform"; color: "#FFF3E0" }
+                }
+            }
+
+            Pane {
+                Layout.fillWidth: true
+                padding: 24
+                background: Rectangle { radius: 16; color: "white" }
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 12
+                    FormField { id: storeNameField; objectName: "storeNameField"; icon: "store"; label: "Store Name" }
+                    FormField { id: contactField; objectName: "contactPersonField"; icon: "person"; label: "Contact Person" }
+                    FormField {
+                        id: phoneField; objectName: "phoneField"; icon: "phone"; label: "Phone Number"
+                        inputMethodHints: Qt.ImhDialableCharactersOnly
+                    }
+                    FormField {
+                        id: emailField; objectName: "emailField"; icon: "email"; label: "Email"
+                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText
+                    }
+                    FormField { id: documentField; objectName: "businessDocumentField"; icon: "badge"; label: "Business CAC Reg. No:" }
+                    FormField {
+                        id: passwordField; objectName: "passwordField"; icon: "lock"; label: "Password"
+                        hidden: state.passwordHidden
+                        onToggleHidden: state.passwordHidden = !state.passwordHidden
+                    }
+                    FormField {
+                        id: confirmField; objectName: "confirmPasswordField"; icon: "lock_outline"; label: "Confirm Password"
+                        hidden: state.confirmationHidden
+                        onToggleHidden: state.confirmationHidden = !state.confirmationHidden
+                    }
+                }
+            }
+
+            Label {
+                objectName: "errorText"
+                Layout.fillWidth: true
+                visible: state.errorMessage !== ""
+                text: state.errorMessage
+                color: "#C62828"
+                wrapMode: Text.WordWrap
+            }
+
+            Button {
+                objectName: "registerButton"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 52
+                Layout.bottomMargin: 32
+                highlighted: true
+                Material.accent: "#EF6C00"
+                enabled: !state.busy
+                text: state.busy ? "Submitting..." : "Register Store"
+                font.pixelSize: 16
+                font.capitalization: Font.MixedCase
+                onClicked: state.registerMerchant()
+            }
+        }
+    }
+
+    Dialog {
+        id: submittedDialog
+        objectName: "submittedDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        title: "Registration Submitted"
+        width: Math.min(parent.width - 48, 440)
+        Label {
+            width: submittedDialog.availableWidth
+            text: "Your store is under review. You’ll be notified once approved."
+            wrapMode: Text.WordWrap
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "goToLoginButton"
+                text: "Go to Login"
+                flat: true
+                // The sign-in becomes the only screen: there is no way back.
+                onClicked: screen.StackView.view.replace(
+                               null, String(Qt.resolvedUrl("MerchantLoginScreen.qml")), {}, StackView.Immediate)
+            }
+        }
+    }
+
+    component FormField: TextField {
+        property string icon
+        property string label
+        property bool hidden: false
+        readonly property bool obscure: label.indexOf("Password") >= 0
+        signal toggleHidden()
+
+        Layout.fillWidth: true
+        placeholderText: label
+        leftPadding: 44
+        rightPadding: obscure ? 48 : 12
+        echoMode: obscure && hidden ? TextInput.Password : TextInput.Normal
+        MaterialIcon { name: parent.icon; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
+        ToolButton {
+            visible: parent.obscure
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: MaterialIcon { name: parent.parent.hidden ? "visibility" : "visibility_off"; color: AppTheme.grey }
+            onClicked: parent.toggleHidden()
+        }
+    }
+}

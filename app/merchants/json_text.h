@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+
+// A value "as text": a text as it is, any other value in its written form, nothing for null.
+std::optional<QString> jsonAsText(const nlohmann::ordered_json& value);
+std::optional<QString> variantAsText(const QVariant& value);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace firebase {
+struct Error;
+}
+struct BackendReply;
+
+// The sign-in: Firebase sign-in, the merchant user record, the device check, then the
+// dashboard of the user's role.
+class MerchantLoginScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString email MEMBER m_email NOTIFY emailChanged)
+    Q_PROPERTY(QString password MEMBER m_password NOTIFY passwordChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool passwordHidden MEMBER m_passwordHidden NOTIFY passwordHiddenChanged)
+
+public:
+    explicit MerchantLoginScreenState(QObject* parent = nullptr);
+
+    bool busy() const { return m_busy; }
+    QString errorMessage() const { return m_errorMessage; }
+
+    Q_INVOKABLE void login();
+    // Typing in the e-mail field removes a shown error.
+    Q_INVOKABLE void emailEdited();
+    Q_INVOKABLE void sendPasswordReset(const QString& email);
+
+    static QString cleanErrorMessage(const QString& code, const QString& message);
+    // The screen each role opens; the comparison is exact.
+    static QString dashboardFor(const QString& role);
+
+signals:
+    void emailChanged();
+    void passwordChanged();
+    void busyChanged();
+    void errorMessageChanged();
+    void passwordHiddenChanged();
+    // Replace the sign-in screen with this dashboard for that store.
+    void openDashboard(const QString& screen, const QString& storeId);
+    void snackBar(const QString& message);
+    void passwordResetSent();
+
+private:
+    void readMerchantRecord(const QString& uid, const QString& email);
+    void checkDevice(const QString& uid, const QString& email, const QString& role,
+                     const QString& storeId);
+    void deviceChecked(const BackendReply& reply, const QString& email, const QString& role,
+                       const QString& storeId);
+    void refuse(const QString& message);
+    void fail(const QString& message);
+    void finish();
+    void setBusy(bool busy);
+    void setErrorMessage(const QString& message);
+
+    QString m_email;
+    QString m_password;
+    bool m_busy = false;
+    QString m_errorMessage;
+    bool m_passwordHidden = true;
+};

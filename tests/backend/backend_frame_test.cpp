@@ -1,0 +1,269 @@
+// The backend frame against the running local cloud: bytes on the wire, the token header and
+// how each kind of reply is judged.
+
+#include "backend_client.h"
+#include "emulator_admin.h"
+#include "firebase_id_token_source.h"
+#include "json_qt.h"
+#include "local_cloud_control.h"
+
+#include <firebase/auth.h>
+#include <firebase/firebase_app.h>
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QNetworkAccessManager>
+#include <QTest>
+#include <QTimer>
+#include <QUuid>
+
+#include <optional>
+
+using nlohmann::ordered_json;
+
+class BackendFrameTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void bodyKeepsTheActionsKeyOrder_data();
+    void bodyKeepsTheActionsKeyOrder();
+    void bodyRefusesWrongKeys();
+    void requestOnTheWire();
+    void authorizationOnlyWhileSignedIn();
+    void doneTests_data();
+    void doneTests();
+    void failureTexts_data();
+    void failureTexts();
+
+private:
+    BackendReply sendAndWait(std::string_view type, const ActionValues& values);
+    QJsonObject lastRequest();
+    static QString header(const QJsonObject& request, const QString& name);
+    static ActionValues pushValues() { return {{"title", ordered_json("t")}, {"body", ordered_json("b")}}; }
+
+    LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};
+    QNetworkAccessManager m_network;
+    std::unique_ptr<firebase::FirebaseApp> m_firebase;
+    std::unique_ptr<firebase::Auth> m_auth;
+    std::unique_ptr<FirebaseIdTokenSource> m_tokens;
+    std::unique_ptr<BackendClient> m_backend;
+    QString m_email;
+    const QString m_password = QStringLiteral("frame-test-pass");
+};
+
+void BackendFrameTest::initTestCase()
+{
+    const auto endpoints = EmulatorAdmin::endpointsFromEnvironment();
+    if (!m_cloud.isValid() || !endpoints)
+        QFAIL("the local stack's environment is not set");
+    m_firebase = std::make_unique<firebase::FirebaseApp>(&m_network, *endpoints);
+    QVERIFY(m_firebase->initializeApp({"frame-test-key", "1:1:web:1", "1", EmulatorAdmin::authProject(),
+                                       {}, {}, {}})
+                .ok());
+    m_auth = std::make_unique<firebase::Auth>(m_firebase.get());
+    m_tokens = std::make_unique<FirebaseIdTokenSource>(m_auth.get());
+    m_backend = std::make_unique<BackendClient>(
+        &m_network, QUrl(qEnvironmentVariable("BREVLO_BACKEND_URL")), m_tokens.get());
+
+    m_email = QStringLiteral("frame-%1@test.brevlo").arg(QUuid::createUuid().toString(QUuid::Id128));
+    QVERIFY(!EmulatorAdmin(*endpoints).createUser(m_email, m_password).isEmpty());
+}
+
+void BackendFrameTest::init()
+{
+    QVERIFY(m_cloud.clearScripts());
+    QVERIFY(m_cloud.clearRequests());
+}
+
+BackendReply BackendFrameTest::sendAndWait(std::string_view type, const ActionValues& values)
+{
+    std::optional<BackendReply> reply;
+    QObject context;
+    m_backend->send(type, values, &context, [&](const BackendReply& r) { reply = r; });
+    if (!QTest::qWaitFor([&] { return reply.has_value(); }, 15000))
+        return BackendReply::fromTransportError(QStringLiteral("test gave up waiting"));
+    return *reply;
+}
+
+QJsonObject BackendFrameTest::lastRequest()
+{
+    const QJsonArray requests = m_cloud.requests();
+    return requests.isEmpty() ? QJsonObject() : requests.last().toObject();
+}
+
+QString BackendFrameTest::header(const QJsonObject& request, const QString& name)
+{
+    for (const auto& pair : request.value(QStringLiteral("headers")).toArray()) {
+        const QJsonArray entry = pair.toArray();
+        if (entry.at(0).toString().compare(name, Qt::CaseInsensitive) == 0)
+            return entry.at(1).toString();
+    }
+    return {};
+}
+
+void BackendFrameTest::bodyKeepsTheActionsKeyOrder_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("values"); // a JSON object in any key order
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("device_check") << "device_check"
+        << R"j({"platform":"windows","uid":"u1","deviceName":"TILL-1 (Windows)","deviceId":"d-1"})j"
+        << R"j({"type":"device_check","uid":"u1","deviceId":"d-1","deviceName":"TILL-1 (Windows)","platform":"windows"})j";
+    QTest::newRow("createStore keeps numbers and maps") << "createStore"
+        << R"j({"bankDetails":{"bankName":"Zenith","accountNumber":"0123"},"useExistingProducts":true,"lng":3.0,"lat":6.5244,"name":"Ikeja","address":"1 Allen Ave","businessHours":{"open":"9:00 AM"}})j"
+        << R"j({"type":"createStore","name":"Ikeja","address":"1 Allen Ave","lat":6.5244,"lng":3.0,"businessHours":{"open":"9:00 AM"},"useExistingProducts":true,"bankDetails":{"bankName":"Zenith","accountNumber":"0123"}})j";
+    QTest::newRow("submitPayout keeps integers apart from reals") << "submitPayout"
+        << R"j({"netAmount":1800,"total":2000.5,"items":[{"name":"Rice","qty":2}],"staffEmail":"a@b.c","staffName":"Ada","staffId":"s1","storeName":"Ikeja","storeId":"st1"})j"
+        << R"j({"type":"submitPayout","storeId":"st1","storeName":"Ikeja","staffId":"s1","staffName":"Ada","staffEmail":"a@b.c","items":[{"name":"Rice","qty":2}],"total":2000.5,"netAmount":1800})j";
+    QTest::newRow("non-ASCII text") << "send_push"
+        << R"j({"body":"₦500 off — today","title":"Señor"})j"
+        << R"j({"type":"send_push","title":"Señor","body":"₦500 off — today"})j";
+}
+
+void BackendFrameTest::bodyKeepsTheActionsKeyOrder()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, values);
+    QFETCH(QString, expected);
+
+    ActionValues pairs;
+    const ordered_json parsed = ordered_json::parse(values.toStdString());
+    for (const auto& [key, value] : parsed.items())
+        pairs.emplace_back(key, value);
+    QCOMPARE(QString::fromStdString(backendActionBody(type.toStdString(), pairs).dump()), expected);
+}
+
+void BackendFrameTest::bodyRefusesWrongKeys()
+{
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, backendActionBody("no_such_action", {}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             backendActionBody("request_delete_token", {{"owner", "u1"}}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                             backendActionBody("delete_account", {{"uid", "u1"}}));
+}
+
+void BackendFrameTest::requestOnTheWire()
+{
+    m_auth->signOut();
+    const BackendReply reply = sendAndWait(
+        "merchant_register", {{"storeName", "Mama Put"}, {"email", "m@x.ng"}, {"password", "pw123456"},
+                              {"phone", "0803"}, {"contactPerson", "Ngozi"},
+                              {"businessDocument", "RC-1"}});
+    QVERIFY2(reply.arrived(), qPrintable(reply.transportError));
+
+    const QJsonObject request = lastRequest();
+    QCOMPARE(request.value("method").toString(), QStringLiteral("POST"));
+    QCOMPARE(request.value("path").toString(), QStringLiteral("/ordana"));
+    QCOMPARE(header(request, "Content-Type"), QStringLiteral("application/json"));
+    QCOMPARE(request.value("body").toString(),
+             QStringLiteral(R"j({"type":"merchant_register","storeName":"Mama Put","email":"m@x.ng",)j"
+                            R"j("password":"pw123456","phone":"0803","contactPerson":"Ngozi",)j"
+                            R"j("businessDocument":"RC-1"})j"));
+}
+
+void BackendFrameTest::authorizationOnlyWhileSignedIn()
+{
+    std::optional<firebase::Result<firebase::User>> signedIn;
+    QObject context;
+    m_auth->signInWithEmailAndPassword(m_email, m_password, &context,
+                                       [&](firebase::Result<firebase::User> r) { signedIn = r; });
+    QTRY_VERIFY_WITH_TIMEOUT(signedIn.has_value(), 15000);
+    QVERIFY(signedIn->ok());
+    const QString uid = signedIn->value().uid;
+
+    const ActionValues check{{"uid", uid}, {"deviceId", "d-1"}, {"deviceName", "TILL (Windows)"},
+                             {"platform", "windows"}};
+    const BackendReply accepted = sendAndWait("device_check", check);
+    QCOMPARE(accepted.status, 200);
+    const QString bearer = header(lastRequest(), "Authorization");
+    QVERIFY(bearer.startsWith(QLatin1String("Bearer ")));
+    QVERIFY(bearer.size() > 20);
+
+    m_auth->signOut();
+    const BackendReply refused = sendAndWait("device_check", check);
+    QCOMPARE(header(lastRequest(), "Authorization"), QString());
+    QCOMPARE(refused.status, 401);
+}
+
+void BackendFrameTest::doneTests_data()
+{
+    QTest::addColumn<QJsonObject>("script");
+    QTest::addColumn<bool>("s");
+    QTest::addColumn<bool>("t");
+    QTest::addColumn<bool>("x");
+
+    auto json = [](int status, const char* body) {
+        return QJsonObject{{"status", status}, {"body", QString::fromUtf8(body)}};
+    };
+    QTest::newRow("200 success") << json(200, R"j({"success":true})j") << true << true << true;
+    QTest::newRow("200 failure") << json(200, R"j({"success":false})j") << false << false << true;
+    QTest::newRow("200 no success") << json(200, R"j({"ok":1})j") << false << false << true;
+    QTest::newRow("200 success as text") << json(200, R"j({"success":"true"})j") << false << false << true;
+    QTest::newRow("201 success") << json(201, R"j({"success":true})j") << false << true << true;
+    QTest::newRow("500 success") << json(500, R"j({"success":true})j") << false << true << false;
+    QTest::newRow("500 failure") << json(500, R"j({"success":false})j") << false << false << false;
+    QTest::newRow("500 no success") << json(500, R"j({})j") << false << false << false;
+    QTest::newRow("200 not JSON") << json(200, "<html>ok</html>") << false << false << true;
+    QTest::newRow("200 JSON array") << json(200, R"j([{"success":true}])j") << false << false << true;
+    QTest::newRow("302 redirect") << json(302, R"j({"success":true})j") << false << true << false;
+    QTest::newRow("dropped connection") << QJsonObject{{"drop", true}} << false << false << false;
+}
+
+void BackendFrameTest::doneTests()
+{
+    QFETCH(QJsonObject, script);
+    QFETCH(bool, s);
+    QFETCH(bool, t);
+    QFETCH(bool, x);
+
+    script.insert("type", "send_push");
+    QVERIFY(m_cloud.script(script));
+    const BackendReply reply = sendAndWait("send_push", pushValues());
+
+    // Sent once, whatever happened to the connection.
+    QCOMPARE(m_cloud.requests("send_push").size(), qsizetype(1));
+    QCOMPARE(reply.isDone(DoneTest::Status200AndSuccess), s);
+    QCOMPARE(reply.isDone(DoneTest::Success), t);
+    QCOMPARE(reply.isDone(DoneTest::Status2xx), x);
+    QVERIFY(reply.isDone(DoneTest::ReplyIgnored));
+}
+
+void BackendFrameTest::failureTexts_data()
+{
+    QTest::addColumn<QJsonObject>("script");
+    QTest::addColumn<QString>("expected"); // empty: the transport's or decoder's own words
+
+    auto json = [](int status, const char* body) {
+        return QJsonObject{{"status", status}, {"body", QString::fromUtf8(body)}};
+    };
+    QTest::newRow("error text") << json(400, R"j({"success":false,"error":"Store not found"})j")
+                                << "Exception: Store not found";
+    QTest::newRow("no error text") << json(400, R"j({"success":false})j") << "Exception";
+    QTest::newRow("error not a text") << json(400, R"j({"success":false,"error":{"code":1}})j")
+                                      << "Exception";
+    QTest::newRow("not JSON") << json(502, "Bad gateway") << "";
+    QTest::newRow("dropped") << QJsonObject{{"drop", true}} << "";
+}
+
+void BackendFrameTest::failureTexts()
+{
+    QFETCH(QJsonObject, script);
+    QFETCH(QString, expected);
+
+    script.insert("type", "send_push");
+    QVERIFY(m_cloud.script(script));
+    const BackendReply reply = sendAndWait("send_push", pushValues());
+    const QString text = reply.failureText();
+    if (expected.isEmpty()) {
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(!text.startsWith(QLatin1String("Exception")), qPrintable(text));
+    } else {
+        QCOMPARE(text, expected);
+    }
+}
+
+QTEST_GUILESS_MAIN(BackendFrameTest)
+#include "backend_frame_test.moc"

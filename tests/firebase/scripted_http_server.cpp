@@ -1,0 +1,86 @@
+#include "scripted_http_server.h"
+
+#include <QTcpSocket>
+
+namespace {
+
+// The request once its head and body (by Content-Length) have arrived, else null.
+std::optional<ScriptedHttpServer::Request> parseRequest(const QByteArray& buffer)
+{
+    const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd < 0)
+        return std::nullopt;
+    const QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() < 2)
+        return std::nullopt;
+    ScriptedHttpServer::Request request{requestLine[0], requestLine[1], {}, {}};
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines[i].indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+    }
+    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+    if (buffer.size() < headEnd + 4 + length)
+        return std::nullopt;
+    request.body = buffer.mid(headEnd + 4, length);
+    return request;
+}
+
+QByteArray httpResponse(const ScriptedHttpServer::Response& response)
+{
+    return "HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\nContent-Type: " + response.contentType
+        + "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n"
+        + response.body;
+}
+
+} // namespace
+
+ScriptedHttpServer::ScriptedHttpServer(Responder responder) : responder_(std::move(responder))
+{
+    server_.listen(QHostAddress::LocalHost);
+    connect(&server_, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = server_.nextPendingConnection())
+            serve(socket);
+    });
+}
+
+quint16 ScriptedHttpServer::port() const
+{
+    return server_.serverPort();
+}
+
+QString ScriptedHttpServer::hostAndPort() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(port());
+}
+
+const QList<ScriptedHttpServer::Request>& ScriptedHttpServer::requests() const
+{
+    return requests_;
+}
+
+void ScriptedHttpServer::serve(QTcpSocket* socket)
+{
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer = QByteArray()]() mutable {
+        buffer += socket->readAll();
+        const auto request = parseRequest(buffer);
+        if (!request)
+            return;
+        buffer.clear();
+        requests_.append(*request);
+        const Response response = responder_(*request);
+        switch (response.kind) {
+        case Response::Kind::Reply:
+            socket->write(httpResponse(response));
+            socket->disconnectFromHost();
+            break;
+        case Response::Kind::Drop:
+            socket->abort();
+            break;
+        case Response::Kind::Silence:
+            break;
+        }
+    });
+}

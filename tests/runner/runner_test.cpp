@@ -1,0 +1,104 @@
+// The Linux runner as a user starts it: exit codes, the arguments the engine receives and the
+// order in which the plug-ins are registered.
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString errorOutput;
+};
+
+Run runRunner(const QString& program, const QStringList& arguments,
+              const QStringList& environment = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BREVLO_RUNNER_CLOSE_AFTER_MS"), QStringLiteral("200"));
+    env.insert(QStringLiteral("BREVLO_ENGINE_TRACE"), QStringLiteral("1"));
+    for (const QString& entry : environment)
+        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString traced(const QString& output, const QString& prefix)
+{
+    for (const QString& line : output.split(u'\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return {};
+}
+
+} // namespace
+
+class RunnerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exitsWithZeroAfterTheWindowCloses()
+    {
+        const Run run = runRunner(QStringLiteral(RUNNER_PATH), {});
+        QCOMPARE(run.exitCode, 0);
+    }
+
+    void exitsWithOneWithoutItsModule()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString copy = folder.filePath(QStringLiteral("brevlo"));
+        QVERIFY(QFile::copy(QStringLiteral(RUNNER_PATH), copy));
+        QVERIFY(QFile::setPermissions(copy, QFile::ExeOwner | QFile::ReadOwner));
+        QDir(folder.path()).mkdir(QStringLiteral("data"));
+
+        const Run run = runRunner(copy, {});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!run.errorOutput.contains(QLatin1String("entry arguments")));
+    }
+
+    void argumentsReachTheEngineUnchanged()
+    {
+        const QStringList arguments{QStringLiteral("plain"), QStringLiteral("two words"),
+                                    QStringLiteral("Ikeja ₦ ünïcödé"), QStringLiteral("-platform"),
+                                    QStringLiteral(""), QStringLiteral("\"quoted\"")};
+        const Run run = runRunner(QStringLiteral(RUNNER_PATH), arguments);
+        QCOMPARE(run.exitCode, 0);
+
+        const QJsonArray received =
+            QJsonDocument::fromJson(traced(run.errorOutput, "engine: entry arguments ").toUtf8()).array();
+        QCOMPARE(received.toVariantList(), QVariant(arguments).toList());
+    }
+
+    void registersThePluginsInTheirFixedOrder()
+    {
+        const Run run = runRunner(QStringLiteral(RUNNER_PATH), {});
+        QStringList order;
+        for (const QString& line : run.errorOutput.split(u'\n')) {
+            if (line.startsWith(QLatin1String("engine: plug-in ")))
+                order.append(line.mid(16));
+        }
+        const QStringList expected{
+            "brevlo.firestore",   "brevlo.file_selection", "brevlo.firebase_auth",
+            "brevlo.firebase_core", "brevlo.file_storage", "brevlo.receipt_printer",
+            "brevlo.geolocation", "brevlo.local_authentication", "brevlo.permissions",
+            "brevlo.bluetooth_le", "brevlo.url_launcher", "brevlo.web_view"};
+        QCOMPARE(order, expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(RunnerTest)
+#include "runner_test.moc"

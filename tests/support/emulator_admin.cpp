@@ -1,0 +1,122 @@
+#include "emulator_admin.h"
+
+#include "firebase/firestore_paths.h"
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUrl>
+
+std::optional<firebase::EndpointConfig> EmulatorAdmin::endpointsFromEnvironment()
+{
+    const auto endpoints = firebase::EndpointConfig::fromEnvironment();
+    if (endpoints.authEmulatorHost.isEmpty() || endpoints.firestoreEmulatorHost.isEmpty())
+        return std::nullopt;
+    return endpoints;
+}
+
+QString EmulatorAdmin::authProject()
+{
+    return QStringLiteral("demo-brevlo");
+}
+
+EmulatorAdmin::EmulatorAdmin(firebase::EndpointConfig endpoints) : endpoints_(std::move(endpoints)) {}
+
+QString EmulatorAdmin::createUser(const QString& email, const QString& password)
+{
+    const Reply reply = call("POST", authBase() + "/accounts",
+                             QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}});
+    return reply.body.object().value(QStringLiteral("localId")).toString();
+}
+
+bool EmulatorAdmin::disableUser(const QString& uid)
+{
+    return call("POST", authBase() + "/accounts:update",
+                QJsonObject{{QStringLiteral("localId"), uid}, {QStringLiteral("disableUser"), true}})
+               .status
+        == 200;
+}
+
+bool EmulatorAdmin::deleteUser(const QString& uid)
+{
+    return call("POST", authBase() + "/accounts:delete", QJsonObject{{QStringLiteral("localId"), uid}}).status == 200;
+}
+
+QStringList EmulatorAdmin::passwordResetEmails()
+{
+    const Reply reply = call("GET", "http://" + endpoints_.authEmulatorHost.toUtf8() + "/emulator/v1/projects/"
+                                        + authProject().toUtf8() + "/oobCodes");
+    QStringList emails;
+    for (const QJsonValue& code : reply.body.object().value(QStringLiteral("oobCodes")).toArray()) {
+        if (code.toObject().value(QStringLiteral("requestType")).toString() == QLatin1String("PASSWORD_RESET"))
+            emails << code.toObject().value(QStringLiteral("email")).toString();
+    }
+    return emails;
+}
+
+bool EmulatorAdmin::clearFirestore(const QString& projectId)
+{
+    return call("DELETE", "http://" + endpoints_.firestoreEmulatorHost.toUtf8() + "/emulator/v1/projects/"
+                              + projectId.toUtf8() + "/databases/(default)/documents")
+               .status
+        == 200;
+}
+
+bool EmulatorAdmin::setFirestoreRules(const QString& projectId, const QString& rules)
+{
+    const QJsonObject file{{QStringLiteral("name"), QStringLiteral("firestore.rules")},
+                           {QStringLiteral("content"), rules}};
+    return call("PUT",
+                "http://" + endpoints_.firestoreEmulatorHost.toUtf8() + "/emulator/v1/projects/" + projectId.toUtf8()
+                    + ":securityRules",
+                QJsonObject{{QStringLiteral("rules"), QJsonObject{{QStringLiteral("files"), QJsonArray{file}}}}})
+               .status
+        == 200;
+}
+
+QJsonObject EmulatorAdmin::documentAsStored(const QString& projectId, const QString& documentPath)
+{
+    return call("GET", documentUrl(projectId, documentPath)).body.object();
+}
+
+bool EmulatorAdmin::writeDocument(const QString& projectId, const QString& documentPath, const QJsonObject& fields)
+{
+    return call("PATCH", documentUrl(projectId, documentPath), QJsonObject{{QStringLiteral("fields"), fields}}).status
+        == 200;
+}
+
+bool EmulatorAdmin::deleteDocument(const QString& projectId, const QString& documentPath)
+{
+    return call("DELETE", documentUrl(projectId, documentPath)).status == 200;
+}
+
+EmulatorAdmin::Reply EmulatorAdmin::call(const QByteArray& method, const QByteArray& url, const QJsonObject& body)
+{
+    QNetworkRequest request(QUrl::fromEncoded(url));
+    request.setRawHeader("Authorization", "Bearer owner");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    const QByteArray payload = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    QNetworkReply* reply = network_.sendCustomRequest(request, method, payload);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(15000, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec();
+    Reply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                 QJsonDocument::fromJson(reply->readAll())};
+    reply->deleteLater();
+    return result;
+}
+
+QByteArray EmulatorAdmin::authBase() const
+{
+    return "http://" + endpoints_.authEmulatorHost.toUtf8() + "/identitytoolkit.googleapis.com/v1/projects/"
+        + authProject().toUtf8();
+}
+
+QByteArray EmulatorAdmin::documentUrl(const QString& projectId, const QString& documentPath) const
+{
+    return "http://" + endpoints_.firestoreEmulatorHost.toUtf8() + "/v1/projects/" + projectId.toUtf8()
+        + "/databases/(default)/documents" + firebase::encodedPath(documentPath.split(u'/'));
+}

@@ -1,0 +1,66 @@
+#include "local_cloud_control.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUrlQuery>
+
+QUrl LocalCloudControl::addressFromEnvironment()
+{
+    const QString address = qEnvironmentVariable("BREVLO_LOCALCLOUD_URL");
+    return address.isEmpty() ? QUrl() : QUrl(address);
+}
+
+LocalCloudControl::LocalCloudControl(QUrl address) : m_address(std::move(address)) {}
+
+LocalCloudControl::Reply LocalCloudControl::call(const QByteArray& method, const QString& path,
+                                                 const QByteArray& body)
+{
+    QUrl url = m_address;
+    const qsizetype query = path.indexOf(u'?');
+    url.setPath(path.left(query));
+    if (query >= 0)
+        url.setQuery(path.mid(query + 1));
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    QNetworkReply* reply = m_network.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    Reply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                 reply->readAll()};
+    reply->deleteLater();
+    return result;
+}
+
+bool LocalCloudControl::script(const QJsonObject& reply)
+{
+    return call("POST", QStringLiteral("/_control/script"),
+                QJsonDocument(reply).toJson(QJsonDocument::Compact))
+               .status == 200;
+}
+
+bool LocalCloudControl::clearScripts()
+{
+    return call("DELETE", QStringLiteral("/_control/script")).status == 200;
+}
+
+QJsonArray LocalCloudControl::requests(const QString& type)
+{
+    const QString path = type.isEmpty() ? QStringLiteral("/_control/requests")
+                                        : QStringLiteral("/_control/requests?type=") + type;
+    return QJsonDocument::fromJson(call("GET", path).body).array();
+}
+
+QJsonArray LocalCloudControl::requestsTo(const QString& path)
+{
+    return QJsonDocument::fromJson(call("GET", QStringLiteral("/_control/requests?path=") + path).body)
+        .array();
+}
+
+bool LocalCloudControl::clearRequests()
+{
+    return call("DELETE", QStringLiteral("/_control/requests")).status == 200;
+}

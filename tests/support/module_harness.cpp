@@ -1,0 +1,171 @@
+#include "module_harness.h"
+
+#include "plugin_registrant.h"
+
+#include <engine/engine_project.h>
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+QMutex g_linesLock;
+QStringList g_lines;
+
+void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    {
+        QMutexLocker lock(&g_linesLock);
+        g_lines.append(message);
+    }
+    std::fprintf(stderr, "%s%s\n", type == QtWarningMsg ? "warning: " : "", qPrintable(message));
+}
+
+QQuickItem* findByName(QQuickItem* item, const QString& name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findByName(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+void collectTexts(const QQuickItem* item, QStringList& texts)
+{
+    if (!item->isVisible())
+        return;
+    const QVariant text = item->property("text");
+    const bool isTextItem = item->inherits("QQuickText") || item->inherits("QQuickTextInput") ||
+                            item->inherits("QQuickTextEdit");
+    if (isTextItem && text.isValid() && !text.toString().isEmpty())
+        texts.append(text.toString());
+    for (const QQuickItem* child : item->childItems())
+        collectTexts(child, texts);
+}
+
+} // namespace
+
+ModuleHarness::ModuleHarness(QSize size) : m_size(size)
+{
+    // The names the host gives the process, which also name the preferences' folder.
+    QCoreApplication::setOrganizationName(QStringLiteral("com.brevlo"));
+    QCoreApplication::setApplicationName(QStringLiteral("brevlo"));
+    {
+        QMutexLocker lock(&g_linesLock);
+        g_lines.clear();
+    }
+    qInstallMessageHandler(captureMessage);
+}
+
+ModuleHarness::~ModuleHarness()
+{
+    m_controller.reset();
+    qInstallMessageHandler(nullptr);
+}
+
+bool ModuleHarness::start()
+{
+    auto project = engine::projectFromDataFolder(QStringLiteral(BREVLO_DATA_DIR).toStdWString(), L'/');
+    m_controller = std::make_unique<engine::ViewController>(m_size.width(), m_size.height(), project);
+    if (!m_controller->engine())
+        return false;
+    registerAllPlugins(m_controller->engine()->pluginRegistry());
+    window()->show();
+    return QTest::qWaitFor([this] { return root() != nullptr; }, 10000) &&
+           QTest::qWaitForWindowExposed(window());
+}
+
+QQuickWindow* ModuleHarness::window() const
+{
+    return m_controller && m_controller->view()
+               ? static_cast<QQuickWindow*>(m_controller->view()->nativeWindow())
+               : nullptr;
+}
+
+QQuickItem* ModuleHarness::root() const
+{
+    QQuickWindow* view = window();
+    if (!view)
+        return nullptr;
+    for (QQuickItem* child : view->contentItem()->childItems()) {
+        if (!child->inherits("QQuickOverlay"))
+            return child;
+    }
+    return nullptr;
+}
+
+QQuickItem* ModuleHarness::findItem(const QString& objectName) const
+{
+    // Screens beneath the top one hold items of the same names: the top screen comes first.
+    QQuickItem* navigator = findByName(root(), QStringLiteral("navigator"));
+    if (navigator && objectName != navigator->objectName()) {
+        if (QQuickItem* found = findByName(currentScreen(), objectName))
+            return found;
+    }
+    // Popups live in the window's overlay, beside the root.
+    QQuickWindow* view = window();
+    return view ? findByName(view->contentItem(), objectName) : nullptr;
+}
+
+QObject* ModuleHarness::findObject(const QString& objectName) const
+{
+    QQuickItem* screen = currentScreen();
+    if (QObject* found = screen ? screen->findChild<QObject*>(objectName) : nullptr)
+        return found;
+    return root() ? root()->findChild<QObject*>(objectName) : nullptr;
+}
+
+QQuickItem* ModuleHarness::currentScreen() const
+{
+    QQuickItem* navigator = findByName(root(), QStringLiteral("navigator"));
+    return navigator ? navigator->property("currentItem").value<QQuickItem*>() : nullptr;
+}
+
+int ModuleHarness::stackDepth() const
+{
+    QQuickItem* navigator = findItem(QStringLiteral("navigator"));
+    return navigator ? navigator->property("depth").toInt() : -1;
+}
+
+bool ModuleHarness::navigationSettled() const
+{
+    QQuickItem* navigator = findItem(QStringLiteral("navigator"));
+    return navigator && !navigator->property("busy").toBool();
+}
+
+QStringList ModuleHarness::visibleTexts(const QQuickItem* item)
+{
+    QStringList texts;
+    if (item)
+        collectTexts(item, texts);
+    return texts;
+}
+
+void ModuleHarness::click(QQuickItem* item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+QStringList ModuleHarness::debugLines() const
+{
+    QMutexLocker lock(&g_linesLock);
+    return g_lines;
+}
+
+QStringList ModuleHarness::qmlWarnings() const
+{
+    QStringList warnings;
+    for (const QString& line : debugLines()) {
+        if (line.contains(QLatin1String("qrc:/")))
+            warnings.append(line);
+    }
+    return warnings;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <engine/view_controller.h>
+
+#include <QPointF>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QStringList>
+
+#include <memory>
+
+// Runs the real application module in the engine, with the host's plug-ins registered, in a
+// window of its own; captures the debug output while it lives.
+class ModuleHarness {
+public:
+    explicit ModuleHarness(QSize size = QSize(1280, 720));
+    ~ModuleHarness();
+
+    // Starts the engine and waits until the module shows its root; false on failure.
+    bool start();
+
+    QQuickWindow* window() const;
+    QQuickItem* root() const;
+    // The item of that name on the top screen, else anywhere in the window (popups).
+    QQuickItem* findItem(const QString& objectName) const;
+    // Any object of that name under the root, popups and dialogs among them.
+    QObject* findObject(const QString& objectName) const;
+    // The screen on top of the navigation stack.
+    QQuickItem* currentScreen() const;
+    int stackDepth() const;
+    // True once the navigation stack has finished its transition.
+    bool navigationSettled() const;
+
+    // Texts of every visible text item under item, in tree order.
+    static QStringList visibleTexts(const QQuickItem* item);
+    void click(QQuickItem* item);
+
+    // Lines written to the debug output since start; QML warnings among them.
+    QStringList debugLines() const;
+    QStringList qmlWarnings() const;
+
+private:
+    QSize m_size;
+    std::unique_ptr<engine::ViewController> m_controller;
+};

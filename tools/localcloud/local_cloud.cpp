@@ -1,0 +1,10 @@
+#include "local_cloud.h"
+
+void LocalCloud::reset()
+{
+    documents.clear();
+    accounts.clear_local();
+    codes.clear();
+    requests.clear();
+    script.clear();
+}

@@ -1,0 +1,51 @@
+#include "one_time_codes.h"
+
+#include "clock_text.h"
+
+#include <random>
+
+namespace {
+
+std::string six_digits()
+{
+    thread_local std::mt19937 generator {std::random_device {}()};
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::string code(6, '0');
+    for (char &c : code)
+        c = static_cast<char>('0' + digit(generator));
+    return code;
+}
+
+} // namespace
+
+std::string OneTimeCodes::issue(const std::string &purpose, const std::string &subject, const std::string &recipient)
+{
+    const std::string code = six_digits();
+    std::lock_guard lock(mutex_);
+    live_codes_[purpose + '\n' + subject] = code;
+    outbox_.push_back({{"purpose", purpose}, {"subject", subject}, {"to", recipient}, {"code", code}, {"time", now_ms()}});
+    return code;
+}
+
+bool OneTimeCodes::consume(const std::string &purpose, const std::string &subject, const std::string &code)
+{
+    std::lock_guard lock(mutex_);
+    const auto live = live_codes_.find(purpose + '\n' + subject);
+    if (live == live_codes_.end() || code.empty() || live->second != code)
+        return false;
+    live_codes_.erase(live);
+    return true;
+}
+
+Json OneTimeCodes::outbox() const
+{
+    std::lock_guard lock(mutex_);
+    return Json(outbox_);
+}
+
+void OneTimeCodes::clear()
+{
+    std::lock_guard lock(mutex_);
+    live_codes_.clear();
+    outbox_.clear();
+}

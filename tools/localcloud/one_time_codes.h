@@ -1,0 +1,25 @@
+#pragma once
+
+#include "json_fields.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The six-digit confirmation codes of the deletion actions. The real service mails them; here they go to an
+// outbox that tests read through the control path.
+class OneTimeCodes {
+public:
+    // A new code for the purpose and subject (e.g. "delete_store" and a store id), replacing an earlier one.
+    std::string issue(const std::string &purpose, const std::string &subject, const std::string &recipient);
+    // True once for the code last issued for that purpose and subject.
+    bool consume(const std::string &purpose, const std::string &subject, const std::string &code);
+    Json outbox() const;
+    void clear();
+
+private:
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> live_codes_;
+    std::vector<Json> outbox_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+// Sign-in accounts that the backend creates and deletes: in the Auth emulator when there is one, else only
+// names kept here so that the actions behave alike.
+class UserAccounts {
+public:
+    struct Created {
+        std::string uid;   // empty on failure
+        std::string error; // why it failed
+    };
+
+    UserAccounts(std::optional<std::string> auth_emulator, std::string project);
+
+    Created create(const std::string &email, const std::string &password, const std::string &display_name);
+    void remove(const std::string &uid);
+    void clear_local();
+
+private:
+    std::optional<std::string> auth_emulator_;
+    std::string project_;
+    std::mutex mutex_;
+    std::map<std::string, std::string> local_accounts_; // uid -> e-mail
+};
