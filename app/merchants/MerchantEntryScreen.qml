@@ -10,14 +10,16 @@ Page {
     objectName: "MerchantEntryScreen"
 
     header: ToolBar {
+        implicitHeight: 56
+        background: Rectangle { color: AppTheme.surface }
         Label {
-            anchors.verticalCenter: parent.verticalCenter
-            x: 16
+            anchors.fill: parent
+            leftPadding: 16
+            verticalAlignment: Text.AlignVCenter
             text: "Merchant Portal"
             font.pixelSize: 22
             color: AppTheme.surfaceText
         }
-        background: Rectangle { color: AppTheme.surface }
     }
     background: Rectangle { color: AppTheme.surface }
 
@@ -41,8 +43,8 @@ Page {
 
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.margins: 20
-                spacing: 20
+                Layout.margins: 16
+                spacing: 16
 
                 EntryCard {
                     Layout.fillWidth: true
@@ -125,7 +127,7 @@ Page {
     }
 
     component EntryCard: Pane {
-        padding: 24
+        padding: 20
         Material.elevation: 2
         background: Rectangle {
             radius: 16
