@@ -22,7 +22,7 @@ bool isAuthenticationError(const firebase::Error& error)
 
 } // namespace
 
-MerchantLoginScreenState::MerchantLoginScreenState(QObject* parent) : QObject(parent) {}
+MerchantLoginScreenState::MerchantLoginScreenState(QObject* parent) : FormState(parent) {}
 
 QString MerchantLoginScreenState::cleanErrorMessage(const QString& code, const QString& message)
 {
@@ -58,7 +58,7 @@ void MerchantLoginScreenState::emailEdited()
 
 void MerchantLoginScreenState::login()
 {
-    if (m_busy)
+    if (busy())
         return;
     const QString email = m_email.trimmed();
     const QString password = m_password.trimmed();
@@ -210,20 +210,4 @@ void MerchantLoginScreenState::sendPasswordReset(const QString& email)
             emit snackBar(QStringLiteral("Failed to send reset email."));
         }
     });
-}
-
-void MerchantLoginScreenState::setBusy(bool busy)
-{
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
-}
-
-void MerchantLoginScreenState::setErrorMessage(const QString& message)
-{
-    if (m_errorMessage == message)
-        return;
-    m_errorMessage = message;
-    emit errorMessageChanged();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "form_state.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -13,20 +15,15 @@ struct BackendReply;
 
 // The sign-in: Firebase sign-in, the merchant user record, the device check, then the
 // dashboard of the user's role.
-class MerchantLoginScreenState : public QObject {
+class MerchantLoginScreenState : public FormState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString email MEMBER m_email NOTIFY emailChanged)
     Q_PROPERTY(QString password MEMBER m_password NOTIFY passwordChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool passwordHidden MEMBER m_passwordHidden NOTIFY passwordHiddenChanged)
 
 public:
     explicit MerchantLoginScreenState(QObject* parent = nullptr);
-
-    bool busy() const { return m_busy; }
-    QString errorMessage() const { return m_errorMessage; }
 
     Q_INVOKABLE void login();
     // Typing in the e-mail field removes a shown error.
@@ -40,8 +37,6 @@ public:
 signals:
     void emailChanged();
     void passwordChanged();
-    void busyChanged();
-    void errorMessageChanged();
     void passwordHiddenChanged();
     // Replace the sign-in screen with this dashboard for that store.
     void openDashboard(const QString& screen, const QString& storeId);
@@ -57,12 +52,8 @@ private:
     void refuse(const QString& message);
     void fail(const QString& message);
     void finish();
-    void setBusy(bool busy);
-    void setErrorMessage(const QString& message);
 
     QString m_email;
     QString m_password;
-    bool m_busy = false;
-    QString m_errorMessage;
     bool m_passwordHidden = true;
 };

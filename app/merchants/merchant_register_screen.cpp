@@ -2,7 +2,7 @@
 
 #include "app_services.h"
 
-MerchantRegisterScreenState::MerchantRegisterScreenState(QObject* parent) : QObject(parent) {}
+MerchantRegisterScreenState::MerchantRegisterScreenState(QObject* parent) : FormState(parent) {}
 
 void MerchantRegisterScreenState::registerMerchant()
 {
@@ -39,20 +39,4 @@ void MerchantRegisterScreenState::finish(const QString& errorMessage)
 {
     setErrorMessage(errorMessage);
     setBusy(false);
-}
-
-void MerchantRegisterScreenState::setBusy(bool busy)
-{
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
-}
-
-void MerchantRegisterScreenState::setErrorMessage(const QString& message)
-{
-    if (m_errorMessage == message)
-        return;
-    m_errorMessage = message;
-    emit errorMessageChanged();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "form_state.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 // A new store owner's application, sent as merchant_register.
-class MerchantRegisterScreenState : public QObject {
+class MerchantRegisterScreenState : public FormState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString storeName MEMBER m_storeName NOTIFY fieldsChanged)
@@ -15,30 +17,21 @@ class MerchantRegisterScreenState : public QObject {
     Q_PROPERTY(QString businessDocument MEMBER m_businessDocument NOTIFY fieldsChanged)
     Q_PROPERTY(QString password MEMBER m_password NOTIFY fieldsChanged)
     Q_PROPERTY(QString confirmPassword MEMBER m_confirmPassword NOTIFY fieldsChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool passwordHidden MEMBER m_passwordHidden NOTIFY hiddenChanged)
     Q_PROPERTY(bool confirmationHidden MEMBER m_confirmationHidden NOTIFY hiddenChanged)
 
 public:
     explicit MerchantRegisterScreenState(QObject* parent = nullptr);
 
-    bool busy() const { return m_busy; }
-    QString errorMessage() const { return m_errorMessage; }
-
     Q_INVOKABLE void registerMerchant();
 
 signals:
     void fieldsChanged();
-    void busyChanged();
-    void errorMessageChanged();
     void hiddenChanged();
     void registered();
 
 private:
     void finish(const QString& errorMessage);
-    void setBusy(bool busy);
-    void setErrorMessage(const QString& message);
 
     QString m_storeName;
     QString m_contactPerson;
@@ -47,8 +40,6 @@ private:
     QString m_businessDocument;
     QString m_password;
     QString m_confirmPassword;
-    bool m_busy = false;
-    QString m_errorMessage;
     bool m_passwordHidden = true;
     bool m_confirmationHidden = true;
 };
