@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -95,5 +96,9 @@ AppSettings AppSettings::load(const QString& moduleFolder)
     }
     AppSettings settings = fromJson(json);
     settings.applyEnvironment();
+    if (settings.tallyvaneDropFolder.isEmpty())
+        settings.tallyvaneDropFolder =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                .filePath(QStringLiteral("Tallyvane"));
     return settings;
 }

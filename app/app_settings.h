@@ -24,7 +24,7 @@ struct AppSettings {
     QString mapsKey;
     QUrl chatSupportUrl;
     QString supportEmail;
-    QString tallyvaneDropFolder;
+    QString tallyvaneDropFolder; // where sale CSVs may be written; Documents/Tallyvane unless set
 
     static AppSettings load(const QString& moduleFolder);
     static AppSettings fromJson(const QJsonObject& json);
