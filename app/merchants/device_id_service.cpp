@@ -26,7 +26,7 @@ void store(QSettings& preferences, const QString& key, const QString& value)
 
 } // namespace
 
-QString DeviceIdService::computerName()
+QString DeviceIdService::systemComputerName()
 {
     return QSysInfo::machineHostName();
 }
@@ -40,7 +40,7 @@ QString DeviceIdService::getDeviceId(QSettings& preferences)
     return id;
 }
 
-QString DeviceIdService::getDeviceName(QSettings& preferences)
+QString DeviceIdService::getDeviceName(QSettings& preferences, ComputerName computerName)
 {
     if (QString name = stored(preferences, kDeviceNameKey); !name.isEmpty())
         return name;
@@ -53,20 +53,20 @@ QString DeviceIdService::getDeviceName(QSettings& preferences)
     return name;
 }
 
-QString DeviceIdService::getPlatform(QSettings& preferences)
+QString DeviceIdService::getPlatform(QSettings& preferences, ComputerName computerName)
 {
     if (QString platform = stored(preferences, kPlatformKey); !platform.isEmpty())
         return platform;
-    getDeviceName(preferences);
+    getDeviceName(preferences, computerName);
     const QString platform = stored(preferences, kPlatformKey);
     return platform.isEmpty() ? QStringLiteral("unknown") : platform;
 }
 
-DeviceInfo DeviceIdService::getDeviceInfo(QSettings& preferences)
+DeviceInfo DeviceIdService::getDeviceInfo(QSettings& preferences, ComputerName computerName)
 {
     DeviceInfo info;
     info.deviceId = getDeviceId(preferences);
-    info.deviceName = getDeviceName(preferences);
-    info.platform = getPlatform(preferences);
+    info.deviceName = getDeviceName(preferences, computerName);
+    info.platform = getPlatform(preferences, computerName);
     return info;
 }

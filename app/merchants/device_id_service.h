@@ -23,12 +23,13 @@ class DeviceIdService {
 public:
     DeviceIdService() = delete;
 
-    static QString getDeviceId(QSettings& preferences);
-    static QString getDeviceName(QSettings& preferences);
-    static QString getPlatform(QSettings& preferences);
-    // Id, then name, then platform, each after the previous one has been stored.
-    static DeviceInfo getDeviceInfo(QSettings& preferences);
+    // The computer's name; empty when it cannot be read.
+    using ComputerName = QString (*)();
+    static QString systemComputerName();
 
-    // The computer's name as the system reports it; empty when it cannot be read.
-    static QString computerName();
+    static QString getDeviceId(QSettings& preferences);
+    static QString getDeviceName(QSettings& preferences, ComputerName computerName = systemComputerName);
+    static QString getPlatform(QSettings& preferences, ComputerName computerName = systemComputerName);
+    // Id, then name, then platform, each after the previous one has been stored.
+    static DeviceInfo getDeviceInfo(QSettings& preferences, ComputerName computerName = systemComputerName);
 };
