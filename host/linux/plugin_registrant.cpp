@@ -2,6 +2,7 @@
 
 #include <firebase_plugins.h>
 #include <plugin_names.h>
+#include <receipt_printer_plugins.h>
 
 namespace {
 
@@ -18,11 +19,11 @@ const PluginEntry kPlugins[] = {
     {plugin_names::kFirebaseAuth, registerFirebaseAuthPlugin},
     {plugin_names::kFirebaseCore, registerFirebaseCorePlugin},
     {plugin_names::kFileStorage, nullptr},
-    {plugin_names::kReceiptPrinter, nullptr},
+    {plugin_names::kReceiptPrinter, registerReceiptPrinterPlugin},
     {plugin_names::kGeolocation, nullptr},
     {plugin_names::kLocalAuthentication, nullptr},
     {plugin_names::kPermissions, nullptr},
-    {plugin_names::kBluetoothLe, nullptr},
+    {plugin_names::kBluetoothLe, registerBluetoothLePlugin},
     {plugin_names::kUrlLauncher, nullptr},
     {plugin_names::kWebView, nullptr},
 };

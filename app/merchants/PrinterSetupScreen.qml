@@ -1,0 +1,378 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// Where counter staff choose the receipt printer, try it with a test ticket and remove it.
+Page {
+    id: screen
+    objectName: "PrinterSetupScreen"
+
+    readonly property color connectedColour: "#2E7D32"
+    readonly property color notConnectedColour: "#EF6C00"
+
+    PrinterSetupScreenState { id: screenState }
+
+    background: Rectangle { color: AppTheme.surface }
+    header: ToolBar {
+        background: Rectangle { color: AppTheme.surface }
+        RowLayout {
+            anchors.fill: parent
+            spacing: 4
+            BackButton { screen: screen }
+            Label {
+                Layout.fillWidth: true
+                Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                text: "POS Printer Setup"
+                font.pixelSize: 22
+                color: AppTheme.surfaceText
+            }
+        }
+    }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: Math.min(scroller.availableWidth - 40, 760)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 16
+
+            Item { Layout.preferredHeight: 4 }
+
+            Card {
+                objectName: "configuredPrinterCard"
+                Layout.fillWidth: true
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 14
+
+                    Label {
+                        text: "Configured Printer"
+                        font.pixelSize: 18
+                        font.bold: true
+                        color: AppTheme.surfaceText
+                    }
+                    Label {
+                        visible: !screenState.hasSelectedPrinter
+                        text: "No printer selected."
+                        font.pixelSize: 15
+                        color: AppTheme.grey
+                    }
+                    RowLayout {
+                        visible: screenState.hasSelectedPrinter
+                        Layout.fillWidth: true
+                        spacing: 16
+
+                        IconDisc {
+                            name: screenState.selectedPrinter.icon ?? "print"
+                            tint: AppTheme.primary
+                            fill: AppTheme.primaryContainer
+                        }
+                        PrinterLines {
+                            Layout.fillWidth: true
+                            printer: screenState.selectedPrinter
+                        }
+                        RowLayout {
+                            spacing: 6
+                            Rectangle {
+                                objectName: "connectionDot"
+                                width: 10; height: 10; radius: 5
+                                color: screenState.selectedPrinter.connected ? screen.connectedColour
+                                                                       : screen.notConnectedColour
+                            }
+                            Label {
+                                text: screenState.selectedPrinter.connected ? "Connected" : "Not connected"
+                                font.pixelSize: 14
+                                color: screenState.selectedPrinter.connected ? screen.connectedColour
+                                                                       : screen.notConnectedColour
+                            }
+                        }
+                    }
+                    RowLayout {
+                        visible: screenState.hasSelectedPrinter
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        Button {
+                            objectName: "testPrintButton"
+                            Layout.fillWidth: true
+                            enabled: !screenState.connecting && !screenState.testPrinting
+                            highlighted: true
+                            onClicked: screenState.testPrint()
+                            contentItem: ButtonContent {
+                                busy: screenState.testPrinting
+                                icon: "print"
+                                text: screenState.testPrinting ? "Printing..." : "Test Print"
+                                colour: parent.enabled ? AppTheme.primaryText : AppTheme.grey
+                            }
+                        }
+                        RoundButton {
+                            objectName: "removeButton"
+                            flat: true
+                            // Removing disconnects the printer, so not while a job is on its way.
+                            enabled: !screenState.connecting && !screenState.testPrinting && !screenState.printing
+                            onClicked: screenState.removePrinter()
+                            contentItem: MaterialIcon {
+                                name: "delete_outline"
+                                color: parent.enabled ? AppTheme.error : AppTheme.grey
+                            }
+                            ToolTip.visible: hovered
+                            ToolTip.text: "Remove printer"
+                            Accessible.name: "Remove printer"
+                        }
+                    }
+                }
+            }
+
+            Button {
+                objectName: "scanButton"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 52
+                enabled: !screenState.connecting
+                highlighted: !screenState.scanning
+                onClicked: screenState.scanning ? screenState.stopScanning() : screenState.scanAllPrinters()
+                contentItem: ButtonContent {
+                    busy: screenState.scanning
+                    icon: "search"
+                    text: screenState.scanning ? "Stop Scanning" : "Scan Printers"
+                    colour: !parent.enabled ? AppTheme.grey
+                                            : screenState.scanning ? AppTheme.primary : AppTheme.primaryText
+                }
+            }
+
+            Label {
+                Layout.fillWidth: true
+                Layout.topMargin: -8
+                horizontalAlignment: Text.AlignHCenter
+                text: "Searches for USB, Bluetooth/BLE and network printers."
+                font.pixelSize: 13
+                color: AppTheme.grey
+            }
+
+            Rectangle {
+                objectName: "statusBox"
+                visible: screenState.statusMessage !== ""
+                Layout.fillWidth: true
+                implicitHeight: statusRow.implicitHeight + 24
+                radius: 10
+                color: AppTheme.secondaryContainer
+
+                RowLayout {
+                    id: statusRow
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 10
+                    MaterialIcon {
+                        name: "info"
+                        size: 20
+                        color: AppTheme.primary
+                    }
+                    Label {
+                        objectName: "statusMessage"
+                        Layout.fillWidth: true
+                        text: screenState.statusMessage
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 14
+                        color: AppTheme.primaryContainerText
+                    }
+                }
+            }
+
+            Label {
+                visible: screenState.printers.length > 0
+                Layout.topMargin: 4
+                text: "Available Printers (" + screenState.printers.length + ")"
+                font.pixelSize: 18
+                font.bold: true
+                color: AppTheme.surfaceText
+            }
+
+            Repeater {
+                model: screenState.printers
+                delegate: Card {
+                    id: tile
+                    required property var modelData
+                    required property int index
+                    objectName: "printerTile" + index
+                    Layout.fillWidth: true
+                    padding: 16
+                    fillColour: modelData.selected ? "#EEF7EE" : AppTheme.surfaceContainer
+                    borderColour: modelData.selected ? screen.connectedColour : AppTheme.outlineVariant
+
+                    RowLayout {
+                        anchors.fill: parent
+                        spacing: 16
+
+                        IconDisc {
+                            name: tile.modelData.selected ? "check_circle" : tile.modelData.icon
+                            tint: tile.modelData.selected ? screen.connectedColour : AppTheme.primary
+                            fill: tile.modelData.selected ? "#DCEFDC" : AppTheme.primaryContainer
+                        }
+                        PrinterLines {
+                            Layout.fillWidth: true
+                            printer: tile.modelData
+                            availability: tile.modelData.connected ? "Connected" : "Available"
+                            availabilityColour: tile.modelData.connected ? screen.connectedColour : AppTheme.grey
+                        }
+                        Label {
+                            visible: tile.modelData.selected
+                            text: "SELECTED"
+                            font.pixelSize: 13
+                            font.bold: true
+                            font.letterSpacing: 1
+                            color: screen.connectedColour
+                        }
+                        Button {
+                            objectName: "selectButton"
+                            visible: !tile.modelData.selected
+                            enabled: !screenState.connecting
+                            text: "Select"
+                            font.capitalization: Font.MixedCase
+                            font.bold: true
+                            Material.background: AppTheme.primaryContainer
+                            Material.foreground: AppTheme.primaryContainerText
+                            onClicked: screenState.selectPrinter(tile.index)
+                        }
+                    }
+
+                    // Tapping the selected printer disconnects it, never in the middle of a job.
+                    TapHandler {
+                        enabled: tile.modelData.selected && !screenState.connecting && !screenState.testPrinting
+                                 && !screenState.printing
+                        onTapped: screenState.disconnectPrinter(tile.index)
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "emptyPrinterState"
+                visible: !screenState.scanning && screenState.printers.length === 0
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                spacing: 8
+
+                MaterialIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: "print_disabled"
+                    size: 56
+                    color: AppTheme.outlineVariant
+                }
+                Label {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "No printers detected."
+                    font.pixelSize: 16
+                    font.bold: true
+                    color: AppTheme.surfaceVariantText
+                }
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: "Make sure the printer is powered on and connected, then scan again."
+                    font.pixelSize: 14
+                    color: AppTheme.grey
+                }
+            }
+
+            Item { Layout.preferredHeight: 16 }
+        }
+    }
+
+    component Card: Pane {
+        property color fillColour: AppTheme.surfaceContainer
+        property color borderColour: AppTheme.outlineVariant
+        padding: 20
+        background: Rectangle {
+            radius: 14
+            color: fillColour
+            border.color: borderColour
+            border.width: 1
+        }
+    }
+
+    component IconDisc: Rectangle {
+        property string name
+        property color tint
+        property color fill
+        implicitWidth: 48
+        implicitHeight: 48
+        radius: 24
+        color: fill
+        MaterialIcon {
+            anchors.centerIn: parent
+            name: parent.name
+            size: 26
+            color: parent.tint
+        }
+    }
+
+    // Name, kind, identifier and, on a tile, whether the library holds it connected.
+    component PrinterLines: ColumnLayout {
+        property var printer: ({})
+        property string availability
+        property color availabilityColour
+        spacing: 2
+        Label {
+            Layout.fillWidth: true
+            text: printer.displayName ?? ""
+            elide: Text.ElideRight
+            font.pixelSize: 16
+            font.bold: true
+            color: AppTheme.surfaceText
+        }
+        Label {
+            text: printer.typeLabel ?? ""
+            font.pixelSize: 13
+            color: AppTheme.surfaceVariantText
+        }
+        Label {
+            visible: text !== ""
+            Layout.fillWidth: true
+            text: printer.identifier ?? ""
+            elide: Text.ElideMiddle
+            font.pixelSize: 13
+            color: AppTheme.grey
+        }
+        Label {
+            visible: availability !== ""
+            text: availability
+            font.pixelSize: 13
+            color: availabilityColour
+        }
+    }
+
+    component ButtonContent: RowLayout {
+        property bool busy
+        property string icon
+        property string text
+        property color colour
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        BusyIndicator {
+            visible: busy
+            running: busy
+            Layout.preferredWidth: 22
+            Layout.preferredHeight: 22
+            padding: 0
+            Material.accent: colour
+        }
+        MaterialIcon {
+            visible: !busy
+            name: icon
+            size: 20
+            color: colour
+        }
+        Label {
+            text: parent.text
+            font.pixelSize: 15
+            font.bold: true
+            color: colour
+        }
+        Item { Layout.fillWidth: true }
+    }
+}

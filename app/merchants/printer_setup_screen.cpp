@@ -1,0 +1,310 @@
+#include "printer_setup_screen.h"
+
+#include <QHash>
+
+using receipt_printer::ConnectionType;
+using receipt_printer::Error;
+using receipt_printer::PrinterLibrary;
+using receipt_printer::PrinterList;
+
+PrinterSetupScreenState::PrinterSetupScreenState(QObject* parent)
+    : PrinterSetupScreenState(&PosPrinterService::instance(), parent)
+{
+}
+
+PrinterSetupScreenState::PrinterSetupScreenState(PosPrinterService* service, QObject* parent)
+    : QObject(parent), m_service(service), m_library(service->library())
+{
+    connect(service, &PosPrinterService::printingChanged, this, &PrinterSetupScreenState::changed);
+}
+
+PrinterSetupScreenState::~PrinterSetupScreenState()
+{
+    // A discovery still running goes on; this screen only stops listening to it.
+    disconnect(m_discovery);
+    disconnect(m_discoveryErrors);
+}
+
+void PrinterSetupScreenState::initState()
+{
+    startPrinterListener();
+    loadExistingPrinter();
+}
+
+void PrinterSetupScreenState::startPrinterListener()
+{
+    disconnect(m_discovery);
+    disconnect(m_discoveryErrors);
+    if (!m_library)
+        return;
+    m_discovery = connect(m_library, &PrinterLibrary::discoveredPrintersChanged, this,
+                          &PrinterSetupScreenState::printersDiscovered);
+    m_discoveryErrors =
+        connect(m_library, &PrinterLibrary::discoveryFailed, this, &PrinterSetupScreenState::scanFailed);
+}
+
+void PrinterSetupScreenState::loadExistingPrinter()
+{
+    // The printers the library already knows, from a search made earlier in this run.
+    const bool restored = m_service->loadSavedPrinter(m_library ? m_library->discoveredPrinters()
+                                                                : PrinterList());
+    m_selectedPrinter = m_service->printer();
+    setStatus(restored && m_selectedPrinter ? QStringLiteral("Saved printer restored.")
+                                            : QStringLiteral("No saved printer."));
+}
+
+void PrinterSetupScreenState::printersDiscovered(const PrinterList& printers)
+{
+    // One entry per printer, in the place where it first appears, with its latest record.
+    PrinterList unique;
+    QHash<QString, qsizetype> places;
+    for (const Printer& printer : printers) {
+        const QString key = printerUniqueKey(printer);
+        if (const auto place = places.constFind(key); place != places.cend()) {
+            unique[*place] = printer;
+        } else {
+            places.insert(key, unique.size());
+            unique.append(printer);
+        }
+    }
+    m_discoveredPrinters = unique;
+
+    if (m_selectedPrinter) {
+        if (const auto place = places.constFind(printerUniqueKey(*m_selectedPrinter));
+            place != places.cend())
+            m_selectedPrinter = unique.at(*place);
+    }
+    // The saved printer is found again as soon as a search lists it.
+    if (m_service && !m_service->printer() && m_service->loadSavedPrinter(unique)) {
+        m_selectedPrinter = m_service->printer();
+        m_statusMessage = QStringLiteral("Saved printer restored.");
+    }
+    emit changed();
+}
+
+void PrinterSetupScreenState::scanFailed(const QString& error)
+{
+    m_scanning = false;
+    setStatus(QStringLiteral("Printer scan error: ") + error);
+}
+
+void PrinterSetupScreenState::scanAllPrinters()
+{
+    if (m_scanning)
+        return;
+    m_scanning = true;
+    m_discoveredPrinters.clear();
+    setStatus(QStringLiteral("Scanning USB, Bluetooth and network printers..."));
+    if (!m_library)
+        return scanFailed(QStringLiteral("The receipt-printer library is not available."));
+    m_library->startDiscovery([guard = QPointer(this)](Error error) {
+        if (!guard)
+            return;
+        if (error)
+            return guard->scanFailed(*error);
+        guard->setStatus(guard->foundMessage(QStringLiteral(" printer(s) found. Scanning..."),
+                                             QStringLiteral("Scanning... No printers found yet.")));
+    });
+}
+
+void PrinterSetupScreenState::stopScanning()
+{
+    const auto stopped = [guard = QPointer(this)](Error) {
+        if (!guard)
+            return;
+        guard->m_scanning = false;
+        guard->setStatus(guard->foundMessage(QStringLiteral(" printer(s) found."),
+                                             QStringLiteral("No printers found.")));
+    };
+    if (!m_library)
+        return stopped(std::nullopt);
+    m_library->stopDiscovery(stopped);
+}
+
+QString PrinterSetupScreenState::foundMessage(const QString& some, const QString& none) const
+{
+    return m_discoveredPrinters.isEmpty() ? none : QString::number(m_discoveredPrinters.size()) + some;
+}
+
+void PrinterSetupScreenState::selectPrinter(int index)
+{
+    const std::optional<Printer> printer = printerAt(index);
+    if (m_connecting || !printer)
+        return;
+    m_connecting = true;
+    setStatus(QStringLiteral("Connecting to ") + displayName(*printer) + QStringLiteral("..."));
+    m_service->connect(*printer, [guard = QPointer(this), service = m_service,
+                                  printer = *printer](bool connected) {
+        if (!connected) {
+            if (guard) {
+                guard->m_connecting = false;
+                guard->setStatus(QStringLiteral("Could not connect to printer."));
+            }
+            return;
+        }
+        try {
+            if (service)
+                service->savePrinter(printer.withConnected(true));
+        } catch (const std::exception& error) {
+            if (guard) {
+                guard->m_connecting = false;
+                guard->setStatus(QStringLiteral("Printer connection error: ") +
+                                 QString::fromUtf8(error.what()));
+            }
+            return;
+        }
+        if (!guard)
+            return;
+        guard->m_selectedPrinter = service ? service->printer() : std::nullopt;
+        guard->m_connecting = false;
+        guard->setStatus(displayName(printer) + QStringLiteral(" selected successfully."));
+    });
+}
+
+void PrinterSetupScreenState::disconnectPrinter(int index)
+{
+    const std::optional<Printer> printer = printerAt(index);
+    // Disconnecting now would cut off the job or the connection under way.
+    if (!printer || !m_library || m_connecting || m_testPrinting || printing())
+        return;
+    m_library->disconnectPrinter(*printer, [guard = QPointer(this), service = m_service,
+                                            printer = *printer](Error error) {
+        if (!error && service)
+            service->markDisconnected();
+        if (!guard)
+            return;
+        if (error)
+            return guard->setStatus(QStringLiteral("Disconnect error: ") + *error);
+        if (guard->isSelected(printer))
+            guard->m_selectedPrinter = printer.withConnected(false);
+        guard->setStatus(displayName(printer) + QStringLiteral(" disconnected."));
+    });
+}
+
+void PrinterSetupScreenState::removePrinter()
+{
+    // Removing disconnects the printer, which would cut off a job under way.
+    if (m_connecting || m_testPrinting || printing())
+        return;
+    m_service->clearPrinter([guard = QPointer(this)](std::optional<QString> error) {
+        if (!guard)
+            return;
+        if (error)
+            return guard->setStatus(QStringLiteral("Could not remove printer: ") + *error);
+        guard->m_selectedPrinter.reset();
+        guard->setStatus(QStringLiteral("Printer removed."));
+    });
+}
+
+void PrinterSetupScreenState::testPrint()
+{
+    if (!m_selectedPrinter)
+        return setStatus(QStringLiteral("Select a printer first."));
+    if (m_testPrinting || m_connecting)
+        return;
+    m_testPrinting = true;
+    setStatus(QStringLiteral("Sending test receipt..."));
+    m_service->testPrint([guard = QPointer(this)](bool printed) {
+        if (!guard)
+            return;
+        guard->m_testPrinting = false;
+        guard->setStatus(printed ? QStringLiteral("Test receipt printed successfully.")
+                                 : QStringLiteral("Test print failed."));
+    });
+}
+
+void PrinterSetupScreenState::setStatus(const QString& message)
+{
+    m_statusMessage = message;
+    emit changed();
+}
+
+bool PrinterSetupScreenState::printing() const
+{
+    return m_service && m_service->isPrinting();
+}
+
+bool PrinterSetupScreenState::isSelected(const Printer& printer) const
+{
+    return m_selectedPrinter && printerUniqueKey(*m_selectedPrinter) == printerUniqueKey(printer);
+}
+
+std::optional<PrinterSetupScreenState::Printer> PrinterSetupScreenState::printerAt(int index) const
+{
+    if (index < 0 || index >= m_discoveredPrinters.size())
+        return std::nullopt;
+    return m_discoveredPrinters.at(index);
+}
+
+QString PrinterSetupScreenState::printerUniqueKey(const Printer& printer)
+{
+    return QStringList{receipt_printer::connectionTypeName(printer.connectionType), printer.address,
+                       printer.vendorId.value_or(QString()), printer.productId.value_or(QString()),
+                       printer.name.value_or(QString())}
+        .join(u':');
+}
+
+QString PrinterSetupScreenState::displayName(const Printer& printer)
+{
+    const QString name = printer.name.value_or(QString()).trimmed();
+    return name.isEmpty() ? QStringLiteral("Unnamed Printer") : name;
+}
+
+QString PrinterSetupScreenState::printerIdentifier(const Printer& printer)
+{
+    const QString vendorId = printer.vendorId.value_or(QString());
+    const QString productId = printer.productId.value_or(QString());
+    if (printer.connectionType == ConnectionType::Usb && (!vendorId.isEmpty() || !productId.isEmpty()))
+        return QStringLiteral("VID: ") + vendorId + QStringLiteral("  PID: ") + productId;
+    return printer.address;
+}
+
+// A Material icon's name.
+QString PrinterSetupScreenState::iconName(const Printer& printer)
+{
+    switch (printer.connectionType) {
+    case ConnectionType::Usb:
+        return QStringLiteral("usb");
+    case ConnectionType::Ble:
+        return QStringLiteral("bluetooth");
+    case ConnectionType::Network:
+        return QStringLiteral("lan");
+    }
+    return QStringLiteral("print");
+}
+
+QString PrinterSetupScreenState::typeLabel(const Printer& printer)
+{
+    switch (printer.connectionType) {
+    case ConnectionType::Usb:
+        return QStringLiteral("USB");
+    case ConnectionType::Ble:
+        return QStringLiteral("Bluetooth / BLE");
+    case ConnectionType::Network:
+        return QStringLiteral("Network");
+    }
+    return QStringLiteral("Unknown");
+}
+
+QVariantMap PrinterSetupScreenState::describe(const Printer& printer) const
+{
+    return {{QStringLiteral("displayName"), displayName(printer)},
+            {QStringLiteral("typeLabel"), typeLabel(printer)},
+            {QStringLiteral("identifier"), printerIdentifier(printer)},
+            {QStringLiteral("icon"), iconName(printer)},
+            {QStringLiteral("connected"), printer.connected},
+            {QStringLiteral("selected"), isSelected(printer)}};
+}
+
+QVariantList PrinterSetupScreenState::printers() const
+{
+    QVariantList tiles;
+    for (const Printer& printer : m_discoveredPrinters)
+        tiles.append(describe(printer));
+    return tiles;
+}
+
+QVariantMap PrinterSetupScreenState::selectedPrinter() const
+{
+    return m_selectedPrinter ? describe(*m_selectedPrinter) : QVariantMap();
+}

@@ -1,0 +1,140 @@
+// The spooler calls over the Windows print spooler, for the Windows build.
+
+#include "receipt_printer/spooler.h"
+
+#include <windows.h>
+#include <winspool.h>
+
+#include <memory>
+
+namespace receipt_printer::spooler {
+namespace {
+
+std::wstring wide(const std::string& utf8)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring text(std::size_t(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), text.data(), length);
+    return text;
+}
+
+std::string utf8(const wchar_t* text)
+{
+    if (!text)
+        return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1)
+        return {};
+    std::string result(std::size_t(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), length, nullptr, nullptr);
+    result.resize(std::size_t(length - 1));
+    return result;
+}
+
+Status lastError(const char* step)
+{
+    const DWORD code = GetLastError();
+    wchar_t* message = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::string text = std::string(step) + ": " + (message ? utf8(message) : std::to_string(code));
+    LocalFree(message);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return {text};
+}
+
+struct PrinterClose {
+    void operator()(HANDLE printer) const { ClosePrinter(printer); }
+};
+using PrinterHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, PrinterClose>;
+
+PrinterHandle openPrinter(const std::string& queue)
+{
+    HANDLE printer = nullptr;
+    std::wstring name = wide(queue);
+    if (!OpenPrinterW(name.data(), &printer, nullptr))
+        return nullptr;
+    return PrinterHandle(printer);
+}
+
+// PRINTER_INFO_2 of one printer, or empty.
+std::unique_ptr<BYTE[]> printerInfo(HANDLE printer)
+{
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    if (needed == 0)
+        return nullptr;
+    auto buffer = std::make_unique<BYTE[]>(needed);
+    if (!GetPrinterW(printer, 2, buffer.get(), needed, &needed))
+        return nullptr;
+    return buffer;
+}
+
+} // namespace
+
+Status listQueues(std::vector<Queue>& queues)
+{
+    const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
+    DWORD needed = 0;
+    DWORD count = 0;
+    EnumPrintersW(flags, nullptr, 2, nullptr, 0, &needed, &count);
+    if (needed == 0)
+        return {};
+    auto buffer = std::make_unique<BYTE[]>(needed);
+    if (!EnumPrintersW(flags, nullptr, 2, buffer.get(), needed, &needed, &count))
+        return lastError("EnumPrinters");
+    const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.get());
+    for (DWORD i = 0; i < count; ++i)
+        queues.push_back({utf8(printers[i].pPrinterName), utf8(printers[i].pComment)});
+    return {};
+}
+
+Status checkReady(const std::string& queue, bool& ready)
+{
+    ready = false;
+    PrinterHandle printer = openPrinter(queue);
+    if (!printer)
+        return {}; // no such printer
+    auto buffer = printerInfo(printer.get());
+    if (!buffer)
+        return lastError("GetPrinter");
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.get());
+    const DWORD notPrinting = PRINTER_STATUS_PAUSED | PRINTER_STATUS_ERROR |
+                              PRINTER_STATUS_OFFLINE | PRINTER_STATUS_NOT_AVAILABLE |
+                              PRINTER_STATUS_PENDING_DELETION;
+    ready = (info->Status & notPrinting) == 0 && (info->Attributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) == 0;
+    return {};
+}
+
+Status printRaw(const std::string& queue, const std::string& jobTitle, std::string_view bytes)
+{
+    PrinterHandle printer = openPrinter(queue);
+    if (!printer)
+        return lastError("OpenPrinter");
+    std::wstring title = wide(jobTitle);
+    wchar_t dataType[] = L"RAW";
+    DOC_INFO_1W document{title.data(), nullptr, dataType};
+    if (StartDocPrinterW(printer.get(), 1, reinterpret_cast<BYTE*>(&document)) == 0)
+        return lastError("StartDocPrinter");
+    Status status;
+    if (!StartPagePrinter(printer.get())) {
+        status = lastError("StartPagePrinter");
+    } else {
+        while (!bytes.empty() && status.ok()) {
+            DWORD written = 0;
+            if (!WritePrinter(printer.get(), const_cast<char*>(bytes.data()), DWORD(bytes.size()),
+                              &written) ||
+                written == 0)
+                status = lastError("WritePrinter");
+            else
+                bytes.remove_prefix(written);
+        }
+        EndPagePrinter(printer.get());
+    }
+    EndDocPrinter(printer.get());
+    return status;
+}
+
+} // namespace receipt_printer::spooler

@@ -1,0 +1,184 @@
+// USB printers through a real CUPS scheduler: raw queues whose device writes every job's bytes
+// to a file (cups_up starts it). A receipt printed through the service must arrive byte for byte;
+// a stopped queue must not connect. Runs with CUPS_SERVER and BREVLO_CUPS_JOBS from the fixture.
+
+#include "debug_capture.h"
+#include "pos_printer_service.h"
+#include "receipt_fixtures.h"
+
+#include <receipt_printer/ble_printers.h>
+#include <receipt_printer/receipt_printer_library.h>
+#include <receipt_printer/spooler_printers.h>
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace receipt_printer;
+
+namespace {
+
+PrinterRecord queue(const QString& name, std::optional<QString> description = {})
+{
+    return {description ? description : std::optional(name), name, ConnectionType::Usb, {}, {}, false};
+}
+
+} // namespace
+
+class CupsRawQueueTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void discoveryListsTheQueues();
+    void receiptArrivesByteForByte();
+    void testTicketArrivesByteForByte();
+    void stoppedOrMissingQueueDoesNotConnect_data();
+    void stoppedOrMissingQueueDoesNotConnect();
+    void unreachableSpoolerIsAFailure();
+
+private:
+    // The jobs' bytes in the order CUPS numbered them.
+    QList<QByteArray> jobs() const;
+    std::unique_ptr<PosPrinterService> serviceFor(PrinterLibrary* library);
+
+    QDir m_jobs;
+    QTemporaryDir m_preferences;
+    SpoolerPrinters m_spooler;
+    BlePrinters m_ble;
+    ReceiptPrinterLibrary m_library{&m_spooler, &m_ble};
+};
+
+void CupsRawQueueTest::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("CUPS_SERVER") || qEnvironmentVariableIsEmpty("BREVLO_CUPS_JOBS"))
+        QFAIL("CUPS_SERVER and BREVLO_CUPS_JOBS come from the cups_up fixture");
+    m_jobs.setPath(qEnvironmentVariable("BREVLO_CUPS_JOBS"));
+    QVERIFY(m_jobs.exists());
+}
+
+QList<QByteArray> CupsRawQueueTest::jobs() const
+{
+    QStringList names = m_jobs.entryList({QStringLiteral("job-*.prn")}, QDir::Files);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.mid(4).chopped(4).toInt() < b.mid(4).chopped(4).toInt();
+    });
+    QList<QByteArray> contents;
+    for (const QString& name : names) {
+        QFile file(m_jobs.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            contents.append(file.readAll());
+    }
+    return contents;
+}
+
+std::unique_ptr<PosPrinterService> CupsRawQueueTest::serviceFor(PrinterLibrary* library)
+{
+    const QString path = m_preferences.filePath(QStringLiteral("brevlo.ini"));
+    return std::make_unique<PosPrinterService>(
+        library, [path] { return std::make_unique<QSettings>(path, QSettings::IniFormat); });
+}
+
+void CupsRawQueueTest::discoveryListsTheQueues()
+{
+    QList<PrinterList> events;
+    QObject listening; // ends the listening with this test
+    connect(&m_library, &PrinterLibrary::discoveredPrintersChanged, &listening,
+            [&](const PrinterList& printers) { events.append(printers); });
+    std::optional<Error> started;
+    m_library.startDiscovery([&](Error error) { started = error; });
+    QTRY_VERIFY(started.has_value());
+    QCOMPARE(started->value_or("started"), "started");
+
+    const PrinterList expected{queue("Receipts", "Counter receipt printer"), queue("Stopped")};
+    QCOMPARE(m_library.discoveredPrinters(), expected);
+    QVERIFY(!events.isEmpty());
+    QCOMPARE(events.last(), expected);
+
+    bool stopped = false;
+    m_library.stopDiscovery([&](Error) { stopped = true; });
+    QTRY_VERIFY(stopped);
+}
+
+void CupsRawQueueTest::receiptArrivesByteForByte()
+{
+    auto service = serviceFor(&m_library);
+    std::optional<bool> connected;
+    service->connect(queue("Receipts", "Counter receipt printer"), [&](bool ready) { connected = ready; });
+    QTRY_COMPARE(connected, std::optional(true));
+
+    const qsizetype before = jobs().size();
+    std::optional<bool> printed;
+    service->printReceipt(loadReceiptFixture("one_item").sale, [&](bool result) { printed = result; });
+    QTRY_COMPARE_WITH_TIMEOUT(printed, std::optional(true), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(jobs().size(), before + 2, 10000);
+
+    const QList<QByteArray> copies = jobs().mid(before);
+    const QByteArray store = loadGoldenBytes("one_item.store_copy.hex");
+    const QByteArray customer = loadGoldenBytes("one_item.customer_copy.hex");
+    QVERIFY2(copies[0] == store, qPrintable(firstDifference(copies[0], store)));
+    QVERIFY2(copies[1] == customer, qPrintable(firstDifference(copies[1], customer)));
+}
+
+void CupsRawQueueTest::testTicketArrivesByteForByte()
+{
+    auto service = serviceFor(&m_library);
+    service->savePrinter(queue("Receipts", "Counter receipt printer"));
+    const qsizetype before = jobs().size();
+    std::optional<bool> printed;
+    service->testPrint([&](bool result) { printed = result; });
+    QTRY_COMPARE_WITH_TIMEOUT(printed, std::optional(true), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(jobs().size(), before + 1, 10000);
+    QCOMPARE(jobs().last(), loadGoldenBytes("test_ticket.hex"));
+}
+
+void CupsRawQueueTest::stoppedOrMissingQueueDoesNotConnect_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("stopped") << "Stopped";
+    QTest::newRow("missing") << "NoSuchQueue";
+}
+
+void CupsRawQueueTest::stoppedOrMissingQueueDoesNotConnect()
+{
+    QFETCH(QString, name);
+    DebugCapture debug;
+    auto service = serviceFor(&m_library);
+    service->savePrinter(queue(name));
+    const qsizetype before = jobs().size();
+
+    std::optional<bool> printed;
+    service->printReceipt(loadReceiptFixture("one_item").sale, [&](bool result) { printed = result; });
+    QTRY_COMPARE(printed, std::optional(false));
+    QCOMPARE(debug.lines(), QStringList{"PRINTER COULD NOT CONNECT"});
+    QTest::qWait(300);
+    QCOMPARE(jobs().size(), before);
+}
+
+void CupsRawQueueTest::unreachableSpoolerIsAFailure()
+{
+    // A new back end asks the spooler from a new thread, which reads CUPS_SERVER afresh.
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QDir::temp().filePath("brevlo-no-cupsd.sock").toUtf8());
+    SpoolerPrinters unreachable;
+    DebugCapture debug;
+    auto service = serviceFor(&unreachable);
+    std::optional<bool> connected;
+    service->connect(queue("Receipts"), [&](bool ready) { connected = ready; });
+    QTRY_COMPARE(connected, std::optional(false));
+
+    std::optional<Error> started;
+    unreachable.startDiscovery([&](Error error) { started = error; });
+    QTRY_VERIFY(started.has_value());
+    qputenv("CUPS_SERVER", server);
+
+    QCOMPARE(debug.lines().size(), 1);
+    QVERIFY2(debug.lines().first().startsWith("PRINTER CONNECT ERROR: cannot reach the print spooler: "),
+             qPrintable(debug.lines().first()));
+    QVERIFY(started->has_value());
+    QVERIFY2(started->value().startsWith("cannot reach the print spooler: "), qPrintable(started->value()));
+}
+
+QTEST_GUILESS_MAIN(CupsRawQueueTest)
+#include "cups_raw_queue_test.moc"
