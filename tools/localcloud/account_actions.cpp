@@ -9,8 +9,10 @@ namespace {
 constexpr std::size_t push_title_limit = 30;
 constexpr std::size_t push_body_limit = 85;
 
-// Staff and managers are bound to the first device they sign in on until someone unlocks them;
-// owners may sign in anywhere.
+constexpr char locked_message[] = "This account is locked to another device. Ask your manager to unlock it.";
+
+// Staff and managers are bound to the device they first sign in on. A sign-in from another device locks the
+// account until the owner or a manager unlocks it; owners may sign in anywhere.
 ActionReply device_check(ActionContext &context)
 {
     const std::string uid = text_field(context.body, "uid");
@@ -24,15 +26,21 @@ ActionReply device_check(ActionContext &context)
     if (!record)
         return done({{"message", "Device authorized"}});
 
-    const bool bound_elsewhere = is_true(*record, "deviceLocked") && text_field(*record, "deviceId") != device_id;
-    if (text_field(*record, "role") != "owner" && bound_elsewhere)
-        return refused(403, "This account is locked to another device. Ask your manager to unlock it.");
+    if (text_field(*record, "role") != "owner") {
+        if (is_true(*record, "deviceLocked"))
+            return refused(403, locked_message);
+        const std::string bound_device = text_field(*record, "deviceId");
+        if (!bound_device.empty() && bound_device != device_id) {
+            documents.update(merchant_users, uid, {{"deviceLocked", true}});
+            return refused(403, locked_message);
+        }
+    }
 
     documents.update(merchant_users, uid,
                      {{"deviceId", device_id},
                       {"name", text_field(context.body, "deviceName")},
                       {"platform", text_field(context.body, "platform")},
-                      {"deviceLocked", text_field(*record, "role") != "owner"},
+                      {"deviceLocked", false},
                       {"lastLoginAt", timestamp_value(now_ms())}});
     return done({{"message", "Device authorized"}});
 }
@@ -64,7 +72,7 @@ ActionReply merchant_register(ActionContext &context)
     return done({{"message", "Application submitted for review"}});
 }
 
-// The store's owner, or a manager of that store, may release a staff member's device binding.
+// The store's owner, or a manager of that store, may unlock a staff member's account.
 ActionReply unlock_device(ActionContext &context)
 {
     DocumentStore &documents = context.services.documents;
@@ -84,7 +92,8 @@ ActionReply unlock_device(ActionContext &context)
     const std::optional<Json> record = documents.get(merchant_users, uid);
     if (!record || text_field(*record, "storeId") != store_id)
         return refused(404, "Staff account not found");
-    documents.update(merchant_users, uid, {{"deviceLocked", false}});
+    // The binding goes too: the next device the account signs in on becomes its device.
+    documents.update(merchant_users, uid, {{"deviceLocked", false}}, {"deviceId", "name", "platform"});
     return done({{"message", "Device unlocked"}});
 }
 

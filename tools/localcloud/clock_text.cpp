@@ -40,6 +40,16 @@ std::string compact_utc(std::int64_t ms)
     return text;
 }
 
+std::string receipt_date(std::int64_t ms)
+{
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm parts {};
+    localtime_r(&seconds, &parts);
+    char text[32];
+    std::strftime(text, sizeof text, "%d/%m/%Y %H:%M", &parts);
+    return text;
+}
+
 std::int64_t start_of_local_day_ms(std::int64_t ms)
 {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);

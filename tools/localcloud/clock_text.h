@@ -13,6 +13,9 @@ std::string rfc3339_utc(std::int64_t ms);
 // "20240501_100000": for file names.
 std::string compact_utc(std::int64_t ms);
 
+// "05/03/2026 09:07": local day, month, year, hour and minute, as receipts show them.
+std::string receipt_date(std::int64_t ms);
+
 // Milliseconds since the epoch of the current day's local midnight.
 std::int64_t start_of_local_day_ms(std::int64_t ms);
 

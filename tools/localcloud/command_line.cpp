@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr char usage[] = R"(Usage: localcloud [--port N] [--auth-emulator HOST:PORT] [--firestore-emulator HOST:PORT]
+constexpr char usage[] = R"(Usage: localcloud --firestore-emulator HOST:PORT [--port N] [--auth-emulator HOST:PORT]
                   [--project ID] [--tallyvane-dir DIR]
 
 Stands in for the backend web service and the login mail script on 127.0.0.1, for tests and the demo.
@@ -15,15 +15,17 @@ Prints "listening on 127.0.0.1:N" once it accepts connections; stops on SIGTERM 
   --auth-emulator HOST:PORT      Firebase Auth emulator: checks callers' ID tokens and holds the accounts that
                                  the backend creates. Without it any non-empty bearer token is accepted and
                                  accounts exist only inside this process.
-  --firestore-emulator HOST:PORT Cloud Firestore emulator (accepted; business records are kept in memory)
+  --firestore-emulator HOST:PORT Cloud Firestore emulator that holds every business record (required)
   --project ID                   Firebase project id (default demo-brevlo)
-  --tallyvane-dir DIR            folder that sale completions name for their CSV file (default /tmp/brevlo-tallyvane)
+  --tallyvane-dir DIR            folder under which sale completions name a folder per store for their CSV
+                                 files (default /tmp/brevlo-tallyvane)
   --help                         this text
 
 Paths:
   POST /ordana                               backend actions
   POST /email/send_merchant_login_email.php  login notification (recorded)
-  /_control/...                              test control: health, requests, script, outbox, documents, reset
+  /_control/...                              test control: health, requests, script, outbox, documents, demo,
+                                             reset
 )";
 
 bool is_host_port(std::string_view text)
@@ -62,12 +64,17 @@ ParsedCommandLine parse_command_line(int argc, char **argv)
         } else if (flag == "--auth-emulator" || flag == "--firestore-emulator") {
             if (!is_host_port(value))
                 return failure(std::string(flag) + " needs HOST:PORT");
-            (flag == "--auth-emulator" ? options.auth_emulator : options.firestore_emulator) = value;
+            if (flag == "--auth-emulator")
+                options.auth_emulator = value;
+            else
+                options.firestore_emulator = value;
         } else if (flag == "--project") {
             options.project = value;
         } else {
             options.tallyvane_dir = value;
         }
     }
+    if (options.firestore_emulator.empty())
+        return failure("--firestore-emulator is required");
     return {options, 0, {}};
 }

@@ -1,5 +1,7 @@
 #include "control_routes.h"
 
+#include "clock_text.h"
+#include "demo_data.h"
 #include "json_reply.h"
 #include "local_cloud.h"
 
@@ -99,6 +101,22 @@ void add_document_routes(httplib::Server &server, LocalCloud &cloud)
     });
 }
 
+// Replaces every document and sign-in account with the demo data of the body (tools/localcloud/demo.json).
+void add_demo_route(httplib::Server &server, LocalCloud &cloud)
+{
+    server.Post("/_control/demo", [&cloud](const httplib::Request &request, httplib::Response &response) {
+        const Json demo = Json::parse(request.body, nullptr, false);
+        if (demo.is_discarded())
+            return send_json(response, 400, {{"error", "the body is not JSON"}});
+        try {
+            const Json accounts = load_demo_data(demo, cloud.documents, cloud.accounts, now_ms());
+            send_json(response, 200, {{"success", true}, {"accounts", accounts}});
+        } catch (const std::invalid_argument &error) {
+            send_json(response, 400, {{"error", error.what()}});
+        }
+    });
+}
+
 } // namespace
 
 void add_control_routes(httplib::Server &server, LocalCloud &cloud)
@@ -109,6 +127,7 @@ void add_control_routes(httplib::Server &server, LocalCloud &cloud)
     add_request_routes(server, cloud);
     add_script_routes(server, cloud);
     add_document_routes(server, cloud);
+    add_demo_route(server, cloud);
     server.Get("/_control/outbox", [&cloud](const httplib::Request &, httplib::Response &response) {
         send_json(response, 200, cloud.codes.outbox());
     });

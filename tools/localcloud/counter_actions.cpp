@@ -1,5 +1,6 @@
 // The counter: purchase-token validation, item-by-item verification and sale completion.
-// A validated token opens a verification session that counts the scans of each purchased item.
+// A validated token opens a verification session (a document of its own) that counts the scans of each
+// purchased item; the token cannot be validated again while that session is open or once the sale is done.
 #include "business_records.h"
 #include "clock_text.h"
 #include "tallyvane_export.h"
@@ -11,11 +12,14 @@ namespace {
 const std::string sessions = "verification_sessions";
 constexpr const char *identifier_keys[] = {"barcode", "barCode", "sku", "SKU", "productId", "productID",
                                            "productCode", "code", "id"};
+constexpr double service_charge = 200;
+// A session left open this long (a counter that closed mid-way) no longer holds its purchase.
+constexpr std::int64_t session_lapse_ms = 15 * 60 * 1000;
 
-int required_quantity(const Json &item)
+// The quantity to verify: a whole number, or a text holding one; 1 otherwise.
+long long required_quantity(const Json &item)
 {
-    const std::optional<double> qty = number_field(item, "qty");
-    return qty && *qty == static_cast<int>(*qty) ? static_cast<int>(*qty) : 1;
+    return whole_number(item.value("qty", Json())).value_or(1);
 }
 
 // What a scanned code or name is compared with, for one purchased item.
@@ -41,7 +45,7 @@ Json session_item(const Json &item)
 
 bool item_verified(const Json &item)
 {
-    return item["scannedQty"].get<int>() >= item["requiredQty"].get<int>();
+    return item["scannedQty"].get<long long>() >= item["requiredQty"].get<long long>();
 }
 
 bool all_verified(const Json &session)
@@ -58,20 +62,57 @@ Json item_counts(const Json &item, bool every_item_verified)
             {"allItemsVerified", every_item_verified}};
 }
 
-// The open session of the request's store, or the refusal to send.
-std::optional<Json> open_session(ActionContext &context, ActionReply &refusal, Json refusal_fields)
+// The purchase's gross amount: its amount, else its total, else the sum of its lines.
+double purchase_amount(const Json &purchase)
+{
+    if (const auto amount = number_field(purchase, "amount"))
+        return *amount;
+    if (const auto total = number_field(purchase, "total"))
+        return *total;
+    double sum = 0;
+    for (const Json &item : purchase.value("items", Json::array())) {
+        if (item.is_object())
+            sum += static_cast<double>(required_quantity(item)) * number_field(item, "price").value_or(0);
+    }
+    return sum;
+}
+
+// The request's session when it belongs to the request's store and staff member, or the refusal to send.
+std::optional<Json> requested_session(ActionContext &context, ActionReply &refusal, const Json &refusal_fields)
 {
     const std::string session_id = text_field(context.body, "verificationSessionId");
     std::optional<Json> session = session_id.empty() ? std::nullopt : context.services.documents.get(sessions, session_id);
-    if (!session || text_field(*session, "storeId") != text_field(context.body, "storeId")) {
-        refusal = refused(200, "Verification session not found", std::move(refusal_fields));
-        return std::nullopt;
-    }
-    if (text_field(*session, "status") != "open") {
-        refusal = refused(200, "This sale has already been completed", std::move(refusal_fields));
+    if (!session || text_field(*session, "storeId") != text_field(context.body, "storeId") ||
+        text_field(*session, "staffUid") != text_field(context.body, "staffUid")) {
+        refusal = refused(200, "Verification session not found", refusal_fields);
         return std::nullopt;
     }
     return session;
+}
+
+std::optional<ActionReply> closed_session_refusal(const Json &session, const Json &refusal_fields)
+{
+    const std::string status = text_field(session, "status");
+    if (status == "completed")
+        return refused(200, "This sale has already been completed", refusal_fields);
+    if (status != "open")
+        return refused(200, "This verification session has expired. Validate the token again.", refusal_fields);
+    return std::nullopt;
+}
+
+// Refuses while another counter's session holds the purchase; lets a lapsed one go.
+std::optional<ActionReply> purchase_held_refusal(DocumentStore &documents, const std::string &store_id,
+                                                 const std::string &purchase_id, std::int64_t now)
+{
+    for (const Document &session : documents.where(sessions, "purchaseId", purchase_id)) {
+        if (text_field(session.fields, "storeId") != store_id || text_field(session.fields, "status") != "open")
+            continue;
+        const std::int64_t opened = timestamp_ms(session.fields.value("createdAt", Json())).value_or(0);
+        if (now - opened < session_lapse_ms)
+            return refused(200, "This purchase is already being verified");
+        documents.update(sessions, session.id, {{"status", "lapsed"}});
+    }
+    return std::nullopt;
 }
 
 ActionReply validate_token(ActionContext &context)
@@ -90,36 +131,44 @@ ActionReply validate_token(ActionContext &context)
     const std::vector<Document> found = documents.where(purchases_of(store_id), "token", token);
     if (found.empty())
         return refused(200, "Invalid token");
-    const Document &purchase = found.front();
-    if (text_field(purchase.fields, "status") == "used")
+    const auto unused = std::find_if(found.begin(), found.end(), [](const Document &purchase) {
+        return text_field(purchase.fields, "status") != "used";
+    });
+    if (unused == found.end())
         return refused(200, "This purchase has already been used");
+    const std::int64_t now = now_ms();
+    if (auto refusal = purchase_held_refusal(documents, store_id, unused->id, now))
+        return *refusal;
 
     Json items = Json::array();
-    for (const Json &item : purchase.fields.value("items", Json::array())) {
+    for (const Json &item : unused->fields.value("items", Json::array())) {
         if (item.is_object())
             items.push_back(session_item(item));
     }
     const std::string session_id = documents.add(sessions, {{"storeId", store_id},
-                                                            {"purchaseId", purchase.id},
+                                                            {"purchaseId", unused->id},
+                                                            {"token", token},
                                                             {"staffUid", staff_uid},
                                                             {"status", "open"},
                                                             {"items", items},
-                                                            {"createdAt", timestamp_value(now_ms())}});
+                                                            {"createdAt", timestamp_value(now)}});
 
-    Json view = plain_values(purchase.fields);
+    Json view = plain_values(unused->fields);
     view.erase("status");
-    view.erase("usedAt");
-    view.erase("staffId");
+    view["token"] = text_field(unused->fields, "token");
     view["verificationSessionId"] = session_id;
     return done({{"message", "Token is valid"}, {"data", view}});
 }
 
 ActionReply items_validation(ActionContext &context)
 {
+    const Json not_verified {{"verified", false}};
     ActionReply refusal;
-    std::optional<Json> session = open_session(context, refusal, {{"verified", false}});
+    std::optional<Json> session = requested_session(context, refusal, not_verified);
     if (!session)
         return refusal;
+    if (auto closed = closed_session_refusal(*session, not_verified))
+        return *closed;
 
     const std::string code = normalised_code(text_field(context.body, "barcode"));
     const std::string name = normalised_name(text_field(context.body, "productName"));
@@ -138,19 +187,35 @@ ActionReply items_validation(ActionContext &context)
         return refused(200, "Item already fully verified",
                        {{"verified", false}, {"data", item_counts(*item, all_verified(*session))}});
 
-    (*item)["scannedQty"] = (*item)["scannedQty"].get<int>() + 1;
+    (*item)["scannedQty"] = (*item)["scannedQty"].get<long long>() + 1;
     const Json counts = item_counts(*item, all_verified(*session));
     context.services.documents.update(sessions, text_field(context.body, "verificationSessionId"), {{"items", items}});
     return done({{"verified", true}, {"message", "Item verified"}, {"data", counts}});
 }
 
+std::string name_or(DocumentStore &documents, const std::string &collection, const std::string &id,
+                    const std::string &fallback)
+{
+    const std::optional<Json> record = id.empty() ? std::nullopt : documents.get(collection, id);
+    const std::string name = record ? text_field(*record, "name") : std::string();
+    return name.empty() ? fallback : name;
+}
+
 // Marks the purchase used by the staff member and hands back the receipt data and the Tallyvane export.
+// Asked again for a session it completed, it answers as it did the first time (the counter may not have
+// received that answer).
 ActionReply complete_items_validation(ActionContext &context)
 {
     ActionReply refusal;
-    const std::optional<Json> session = open_session(context, refusal, Json::object());
+    const std::optional<Json> session = requested_session(context, refusal, Json::object());
     if (!session)
         return refusal;
+    if (text_field(*session, "status") == "completed" && session->contains("receipt"))
+        return done({{"message", "Sale completed"},
+                     {"data", (*session)["receipt"]},
+                     {"tallyvaneExport", (*session)["tallyvaneExport"]}});
+    if (auto closed = closed_session_refusal(*session, Json::object()))
+        return *closed;
     if (!all_verified(*session))
         return refused(200, "Not all items have been verified");
 
@@ -165,21 +230,43 @@ ActionReply complete_items_validation(ActionContext &context)
     if (text_field(*purchase, "status") == "used")
         return refused(200, "This purchase has already been used");
 
-    const std::int64_t completed = now_ms();
-    documents.update(purchases_of(store_id), purchase_id,
-                     {{"status", "used"}, {"usedAt", timestamp_value(completed)}, {"staffId", staff_uid}});
-    documents.update(sessions, session_id, {{"status", "completed"}, {"completedAt", timestamp_value(completed)}});
+    const double amount = purchase_amount(*purchase);
+    const Json net_amount = money_value(std::max(0.0, amount - service_charge));
+    const CompletedSale sale {session_id,
+                              store_id,
+                              name_or(documents, stores, store_id, "Store"),
+                              staff_uid,
+                              name_or(documents, staff_of(store_id), staff_uid, "Staff"),
+                              text_field(*purchase, "reference"),
+                              text_field(*purchase, "token"),
+                              plain_values(purchase->value("items", Json::array())),
+                              now_ms()};
+    const Json receipt {{"transactionId", sale.transaction_id},
+                        {"reference", sale.reference},
+                        {"token", sale.token},
+                        {"storeName", sale.store_name},
+                        {"cashierName", sale.cashier_name},
+                        {"items", sale.items},
+                        {"total", money_value(amount)},
+                        {"amount", money_value(amount)},
+                        {"serviceCharge", money_value(service_charge)},
+                        {"netAmount", net_amount},
+                        {"date", receipt_date(sale.completed_ms)},
+                        {"completedAt", rfc3339_utc(sale.completed_ms)}};
+    const Json export_block = tallyvane_export(context.services.tallyvane_dir, sale);
 
-    const Json plain = plain_values(*purchase);
-    Json data = Json::object();
-    for (const char *key : {"items", "amount", "total", "reference", "token"}) {
-        if (plain.contains(key))
-            data[key] = plain[key];
-    }
-    return done({{"message", "Sale completed"},
-                 {"data", data},
-                 {"tallyvaneExport", tallyvane_export(context.services.tallyvane_dir, session_id, store_id, staff_uid,
-                                                      plain, completed)}});
+    documents.update(purchases_of(store_id), purchase_id,
+                     {{"status", "used"},
+                      {"usedAt", timestamp_value(sale.completed_ms)},
+                      {"staffId", staff_uid},
+                      {"amount", money_value(amount)},
+                      {"netAmount", net_amount}});
+    documents.update(sessions, session_id,
+                     {{"status", "completed"},
+                      {"completedAt", timestamp_value(sale.completed_ms)},
+                      {"receipt", receipt},
+                      {"tallyvaneExport", export_block}});
+    return done({{"message", "Sale completed"}, {"data", receipt}, {"tallyvaneExport", export_block}});
 }
 
 } // namespace

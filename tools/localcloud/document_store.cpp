@@ -4,17 +4,6 @@
 
 #include <random>
 
-bool DocumentStore::update(const std::string &collection, const std::string &id, const Json &changes)
-{
-    std::optional<Json> fields = get(collection, id);
-    if (!fields)
-        return false;
-    for (const auto &[key, value] : changes.items())
-        (*fields)[key] = value;
-    set(collection, id, *fields);
-    return true;
-}
-
 Json timestamp_value(std::int64_t ms)
 {
     return Json {{"$timestamp", rfc3339_utc(ms)}};

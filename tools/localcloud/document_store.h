@@ -8,8 +8,7 @@
 #include <vector>
 
 // A collection is addressed by its path ("stores", "stores/<id>/staff"), as in Firestore.
-// Timestamps are held as {"$timestamp": "<RFC 3339 text>"} so that a store over Firestore can write them as
-// timestamp values.
+// Timestamps are held as {"$timestamp": "<RFC 3339 text>"} so that they are written as timestamp values.
 struct Document {
     std::string id;
     Json fields;
@@ -29,10 +28,12 @@ public:
     virtual std::vector<Document> list(const std::string &collection) = 0;
     // The documents whose field equals the value, by document id.
     virtual std::vector<Document> where(const std::string &collection, const std::string &field, const Json &value) = 0;
+    // Sets the given top-level fields, removes the named ones and keeps the others; false when the document
+    // does not exist.
+    virtual bool update(const std::string &collection, const std::string &id, const Json &changes,
+                        const std::vector<std::string> &removed_fields = {}) = 0;
+    // Removes every document.
     virtual void clear() = 0;
-
-    // Sets the given top-level fields and keeps the others; false when the document does not exist.
-    bool update(const std::string &collection, const std::string &id, const Json &changes);
 };
 
 Json timestamp_value(std::int64_t ms);

@@ -47,6 +47,28 @@ std::optional<double> number_field(const Json &object, const std::string &key)
     return value;
 }
 
+std::optional<long long> whole_number(const Json &value)
+{
+    if (value.is_number_integer())
+        return value.get<long long>();
+    if (!value.is_string())
+        return std::nullopt;
+    const std::string text = value.get<std::string>();
+    char *end = nullptr;
+    const long long number = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || end != text.c_str() + text.size())
+        return std::nullopt;
+    return number;
+}
+
+Json money_value(double amount)
+{
+    constexpr double largest_exact = 9007199254740992.0; // 2^53
+    if (std::floor(amount) == amount && std::fabs(amount) < largest_exact)
+        return static_cast<long long>(amount);
+    return amount;
+}
+
 std::string normalised_code(const std::string &text)
 {
     std::string code;

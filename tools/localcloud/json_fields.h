@@ -20,6 +20,12 @@ bool is_true(const Json &object, const std::string &key);
 // object[key] as a number when it is one, or a text holding one.
 std::optional<double> number_field(const Json &object, const std::string &key);
 
+// A whole number stored as one, or as a text holding one; none for anything else (2.5, "two", 2.0).
+std::optional<long long> whole_number(const Json &value);
+
+// A sum of money as JSON: a whole number when it is one, else a real.
+Json money_value(double amount);
+
 // Trimmed, white space removed, upper case: how item codes are compared.
 std::string normalised_code(const std::string &text);
 

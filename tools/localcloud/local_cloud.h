@@ -2,8 +2,8 @@
 
 #include "backend.h"
 #include "command_line.h"
+#include "firestore_document_store.h"
 #include "id_token_check.h"
-#include "memory_document_store.h"
 #include "one_time_codes.h"
 #include "reply_script.h"
 #include "request_log.h"
@@ -13,7 +13,8 @@
 // Everything the server's paths share.
 struct LocalCloud {
     explicit LocalCloud(const Options &options)
-        : accounts(options.auth_emulator, options.project),
+        : documents(options.firestore_emulator, options.project),
+          accounts(options.auth_emulator, options.project),
           token_check(options.auth_emulator),
           services {documents, accounts, codes, options.tallyvane_dir},
           backend(services, token_check)
@@ -25,7 +26,7 @@ struct LocalCloud {
 
     RequestLog requests;
     ReplyScript script;
-    MemoryDocumentStore documents;
+    FirestoreDocumentStore documents;
     UserAccounts accounts;
     OneTimeCodes codes;
     IdTokenCheck token_check;

@@ -1,6 +1,7 @@
 // localcloud: the backend web service and the login mail script on 127.0.0.1, for tests and the demo.
 #include "command_line.h"
 #include "control_routes.h"
+#include "json_reply.h"
 #include "local_cloud.h"
 #include "recorded_routes.h"
 
@@ -48,6 +49,14 @@ int main(int argc, char **argv)
     server.set_socket_options([](socket_t socket) {
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // An emulator that fails a call fails the control request that made it, with the reason.
+    server.set_exception_handler([](const httplib::Request &, httplib::Response &response, std::exception_ptr failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &error) {
+            send_json(response, 502, {{"error", error.what()}});
+        }
     });
     add_recorded_routes(server, cloud);
     add_control_routes(server, cloud);

@@ -1,0 +1,226 @@
+#include "firestore_document_store.h"
+
+#include "firestore_values.h"
+
+#include <httplib.h>
+
+#include <cctype>
+#include <stdexcept>
+
+namespace {
+
+constexpr int page_size = 300;
+
+std::string percent_encoded(const std::string &text)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            encoded.push_back(static_cast<char>(c));
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(hex[c >> 4]);
+            encoded.push_back(hex[c & 15]);
+        }
+    }
+    return encoded;
+}
+
+// "stores/s 1/purchases" as a URL path, each segment encoded.
+std::string encoded_path(const std::string &path)
+{
+    std::string encoded;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        encoded += "/" + percent_encoded(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return encoded;
+}
+
+// A field name as a field path: plain names as they are, any other in back quotes.
+std::string field_path(const std::string &name)
+{
+    const bool plain = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
+                       name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
+                           std::string::npos;
+    if (plain)
+        return name;
+    std::string quoted = "`";
+    for (const char c : name) {
+        if (c == '`' || c == '\\')
+            quoted.push_back('\\');
+        quoted.push_back(c);
+    }
+    return quoted + "`";
+}
+
+Document document_of(const Json &rest_document)
+{
+    const std::string name = text_field(rest_document, "name");
+    return {name.substr(name.rfind('/') + 1), plain_fields(rest_document.value("fields", Json::object()))};
+}
+
+[[noreturn]] void fail(const std::string &what, int status, const Json &body)
+{
+    const Json error = body.is_object() ? body.value("error", Json::object()) : Json::object();
+    const std::string detail = error.is_object() ? text_field(error, "status") + " " + text_field(error, "message")
+                                                 : std::string();
+    throw std::runtime_error("Firestore " + what + " failed (" +
+                             (status == 0 ? std::string("no connection") : std::to_string(status)) + ") " + detail);
+}
+
+} // namespace
+
+FirestoreDocumentStore::FirestoreDocumentStore(std::string host_port, std::string project)
+    : host_port_(std::move(host_port)),
+      documents_root_("/v1/projects/" + percent_encoded(project) + "/databases/(default)/documents"),
+      emulator_documents_("/emulator/v1/projects/" + percent_encoded(project) + "/databases/(default)/documents")
+{
+}
+
+FirestoreDocumentStore::~FirestoreDocumentStore() = default;
+
+std::unique_ptr<httplib::Client> FirestoreDocumentStore::take_client()
+{
+    {
+        std::lock_guard lock(clients_mutex_);
+        if (!idle_clients_.empty()) {
+            std::unique_ptr<httplib::Client> client = std::move(idle_clients_.back());
+            idle_clients_.pop_back();
+            return client;
+        }
+    }
+    auto client = std::make_unique<httplib::Client>("http://" + host_port_);
+    client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);
+    client->set_connection_timeout(5);
+    client->set_read_timeout(30);
+    return client;
+}
+
+void FirestoreDocumentStore::return_client(std::unique_ptr<httplib::Client> client)
+{
+    std::lock_guard lock(clients_mutex_);
+    idle_clients_.push_back(std::move(client));
+}
+
+FirestoreDocumentStore::Reply FirestoreDocumentStore::call(const std::string &method, const std::string &target,
+                                                           const Json &body)
+{
+    std::unique_ptr<httplib::Client> client = take_client();
+    const httplib::Headers headers {{"Authorization", "Bearer owner"}};
+    const std::string payload = body.is_null() ? std::string() : body.dump();
+    httplib::Result result = method == "GET"    ? client->Get(target, headers)
+                             : method == "POST" ? client->Post(target, headers, payload, "application/json")
+                             : method == "PATCH" ? client->Patch(target, headers, payload, "application/json")
+                                                 : client->Delete(target, headers);
+    if (!result)
+        return {};
+    Reply reply {result->status, Json::parse(result->body, nullptr, false)};
+    return_client(std::move(client));
+    return reply;
+}
+
+std::optional<Json> FirestoreDocumentStore::get(const std::string &collection, const std::string &id)
+{
+    const Reply reply = call("GET", documents_root_ + encoded_path(collection + "/" + id));
+    if (reply.status == 404)
+        return std::nullopt;
+    if (reply.status != 200)
+        fail("read of " + collection + "/" + id, reply.status, reply.body);
+    return document_of(reply.body).fields;
+}
+
+void FirestoreDocumentStore::set(const std::string &collection, const std::string &id, const Json &fields)
+{
+    const Reply reply = call("PATCH", documents_root_ + encoded_path(collection + "/" + id),
+                             {{"fields", typed_fields(fields)}});
+    if (reply.status != 200)
+        fail("write of " + collection + "/" + id, reply.status, reply.body);
+}
+
+std::string FirestoreDocumentStore::add(const std::string &collection, const Json &fields)
+{
+    const std::string id = new_document_id();
+    set(collection, id, fields);
+    return id;
+}
+
+void FirestoreDocumentStore::remove(const std::string &collection, const std::string &id)
+{
+    const Reply reply = call("DELETE", documents_root_ + encoded_path(collection + "/" + id));
+    if (reply.status != 200)
+        fail("removal of " + collection + "/" + id, reply.status, reply.body);
+}
+
+std::vector<Document> FirestoreDocumentStore::list(const std::string &collection)
+{
+    std::vector<Document> documents;
+    std::string page_token;
+    do {
+        std::string target = documents_root_ + encoded_path(collection) + "?pageSize=" + std::to_string(page_size);
+        if (!page_token.empty())
+            target += "&pageToken=" + percent_encoded(page_token);
+        const Reply reply = call("GET", target);
+        if (reply.status != 200)
+            fail("listing of " + collection, reply.status, reply.body);
+        for (const Json &document : reply.body.value("documents", Json::array()))
+            documents.push_back(document_of(document));
+        page_token = text_field(reply.body, "nextPageToken");
+        // The emulator hands out a page token even after the last page; an empty page ends the listing.
+        if (!reply.body.contains("documents"))
+            break;
+    } while (!page_token.empty());
+    return documents;
+}
+
+std::vector<Document> FirestoreDocumentStore::where(const std::string &collection, const std::string &field,
+                                                    const Json &value)
+{
+    const std::size_t last_slash = collection.rfind('/');
+    const std::string parent = last_slash == std::string::npos ? std::string() : collection.substr(0, last_slash);
+    const std::string collection_id = collection.substr(last_slash == std::string::npos ? 0 : last_slash + 1);
+    const Json query {{"structuredQuery",
+                       {{"from", Json::array({{{"collectionId", collection_id}}})},
+                        {"where",
+                         {{"fieldFilter",
+                           {{"field", {{"fieldPath", field_path(field)}}}, {"op", "EQUAL"}, {"value", typed_value(value)}}}}}}}};
+    const Reply reply =
+        call("POST", documents_root_ + (parent.empty() ? std::string() : encoded_path(parent)) + ":runQuery", query);
+    if (reply.status != 200 || !reply.body.is_array())
+        fail("query of " + collection, reply.status, reply.body);
+    // A query without a match answers with one element that holds only a read time.
+    std::vector<Document> documents;
+    for (const Json &element : reply.body) {
+        if (element.contains("document"))
+            documents.push_back(document_of(element["document"]));
+    }
+    return documents;
+}
+
+bool FirestoreDocumentStore::update(const std::string &collection, const std::string &id, const Json &changes,
+                                    const std::vector<std::string> &removed_fields)
+{
+    std::string target = documents_root_ + encoded_path(collection + "/" + id) + "?currentDocument.exists=true";
+    for (const auto &[key, value] : changes.items())
+        target += "&updateMask.fieldPaths=" + percent_encoded(field_path(key));
+    // A field named in the mask but missing from the body is removed.
+    for (const std::string &key : removed_fields)
+        target += "&updateMask.fieldPaths=" + percent_encoded(field_path(key));
+    const Reply reply = call("PATCH", target, {{"fields", typed_fields(changes)}});
+    if (reply.status == 404)
+        return false;
+    if (reply.status != 200)
+        fail("update of " + collection + "/" + id, reply.status, reply.body);
+    return true;
+}
+
+void FirestoreDocumentStore::clear()
+{
+    const Reply reply = call("DELETE", emulator_documents_);
+    if (reply.status != 200)
+        fail("clearing", reply.status, reply.body);
+}

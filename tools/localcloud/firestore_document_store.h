@@ -1,0 +1,44 @@
+#pragma once
+
+#include "document_store.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace httplib {
+class Client;
+}
+
+// Documents in the Cloud Firestore emulator, reached over its REST API as the administrator (security rules
+// do not apply). A failed call throws std::runtime_error with Firestore's status.
+class FirestoreDocumentStore final : public DocumentStore {
+public:
+    FirestoreDocumentStore(std::string host_port, std::string project);
+    ~FirestoreDocumentStore() override;
+
+    std::optional<Json> get(const std::string &collection, const std::string &id) override;
+    void set(const std::string &collection, const std::string &id, const Json &fields) override;
+    std::string add(const std::string &collection, const Json &fields) override;
+    void remove(const std::string &collection, const std::string &id) override;
+    std::vector<Document> list(const std::string &collection) override;
+    std::vector<Document> where(const std::string &collection, const std::string &field, const Json &value) override;
+    bool update(const std::string &collection, const std::string &id, const Json &changes,
+                const std::vector<std::string> &removed_fields) override;
+    void clear() override;
+
+private:
+    struct Reply {
+        int status = 0;
+        Json body;
+    };
+    Reply call(const std::string &method, const std::string &target, const Json &body = nullptr);
+    std::unique_ptr<httplib::Client> take_client();
+    void return_client(std::unique_ptr<httplib::Client> client);
+
+    std::string host_port_;
+    std::string documents_root_; // "/v1/projects/<project>/databases/(default)/documents"
+    std::string emulator_documents_; // the emulator's own path that removes every document
+    std::mutex clients_mutex_;
+    std::vector<std::unique_ptr<httplib::Client>> idle_clients_; // kept alive between calls
+};
