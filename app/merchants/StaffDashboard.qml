@@ -1,9 +1,290 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Brevlo
 
+// The counter: today's figures, the purchase token, and the verification of the purchase.
 Page {
+    id: screen
     objectName: "StaffDashboard"
+
     property string storeId
-    background: Rectangle { color: AppTheme.surface }
+
+    readonly property color deepOrange: "#FF5722"
+    readonly property color orange: "#FF9800"
+    readonly property color darkOrange: "#E65100"
+    readonly property color green: "#2E7D32"
+    property bool tokenFieldShown: false
+
+    StaffDashboardState {
+        id: dashboardState
+        objectName: "dashboardState"
+        storeId: screen.storeId
+        tokenFieldHasFocus: tokenField.activeFocus
+        onTokenTextSet: text => tokenField.text = text
+        onTokenFocusReleased: tokenField.focus = false
+        onItemVerificationRequested: verificationDialog.open()
+        onItemResultShown: (id, result) => {
+            const dialog = resultDialogComponent.createObject(screen, { "result": result })
+            dialog.closed.connect(() => {
+                // A dialog still open when the screen goes is closed by its going.
+                if (dashboardState)
+                    dashboardState.closeItemResult(id)
+                dialog.destroy()
+            })
+            dialog.open()
+        }
+        onLoggedOut: screen.StackView.view.replace(screen, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
+    }
+
+    background: Rectangle { color: "#FAFAFA" }
+
+    header: ToolBar {
+        objectName: "appBar"
+        height: 60
+        background: Rectangle { color: screen.deepOrange }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.rightMargin: 8
+            spacing: 8
+            BackButton { screen: screen; Material.foreground: "white" }
+            Label {
+                objectName: "storeNameLabel"
+                Layout.fillWidth: true
+                Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                text: dashboardState.storeName
+                font.pixelSize: 20
+                font.bold: true
+                color: "white"
+                elide: Text.ElideRight
+            }
+            Rectangle {
+                objectName: "onlineDot"
+                width: 10; height: 10; radius: 5
+                color: dashboardState.online ? "#4CAF50" : "#9E9E9E"
+                border.color: "white"
+                border.width: 1
+            }
+            Label {
+                objectName: "staffNameLabel"
+                text: dashboardState.staffName
+                font.pixelSize: 15
+                color: "white"
+            }
+            ToolButton {
+                objectName: "logoutButton"
+                contentItem: MaterialIcon { name: "logout"; color: "white" }
+                onClicked: dashboardState.logout()
+                Accessible.name: "Logout"
+            }
+        }
+    }
+
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        visible: dashboardState.loading
+        running: dashboardState.loading
+    }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+        visible: !dashboardState.loading
+
+        ColumnLayout {
+            width: Math.min(scroller.availableWidth - 40, 760)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 16
+
+            Item { Layout.preferredHeight: 4 }
+
+            // The banner.
+            Rectangle {
+                objectName: "dashboardBanner"
+                Layout.fillWidth: true
+                implicitHeight: 84
+                radius: 16
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0.0; color: screen.orange }
+                    GradientStop { position: 1.0; color: screen.darkOrange }
+                }
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 20
+                    anchors.rightMargin: 16
+                    spacing: 12
+                    MaterialIcon { name: "point_of_sale"; color: "white"; size: 32 }
+                    Label {
+                        Layout.fillWidth: true
+                        text: "Today's Dashboard"
+                        font.pixelSize: 22
+                        font.bold: true
+                        color: "white"
+                    }
+                    Button {
+                        objectName: "printerButton"
+                        flat: true
+                        Material.foreground: "white"
+                        font.capitalization: Font.MixedCase
+                        font.bold: true
+                        leftPadding: 14; rightPadding: 16
+                        background: Rectangle { radius: 20; color: "#33FFFFFF"; border.color: "#99FFFFFF" }
+                        contentItem: RowLayout {
+                            spacing: 6
+                            MaterialIcon { name: "print"; color: "white"; size: 20 }
+                            Label { text: "Printer"; color: "white"; font.bold: true }
+                        }
+                        onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("PrinterSetupScreen.qml")))
+                    }
+                }
+            }
+
+            // Today's figures.
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 16
+                FigureCard {
+                    objectName: "earningsCard"
+                    Layout.fillWidth: true
+                    icon: dashboardState.figuresFailed ? "error" : "payments"
+                    value: dashboardState.earningsText
+                    label: "Valid Earnings"
+                    tint: screen.green
+                }
+                FigureCard {
+                    objectName: "itemsSoldCard"
+                    Layout.fillWidth: true
+                    icon: dashboardState.figuresFailed ? "error" : "shopping_cart"
+                    value: dashboardState.itemsSoldText
+                    label: "Items Sold"
+                    tint: screen.darkOrange
+                }
+            }
+
+            TextField {
+                id: tokenField
+                objectName: "tokenField"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 56
+                placeholderText: "Enter purchase token or scan QR"
+                leftPadding: 48
+                font.pixelSize: 17
+                font.letterSpacing: 1
+                inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
+                background: Rectangle {
+                    radius: 12
+                    color: "white"
+                    border.color: tokenField.activeFocus ? screen.deepOrange : "#E0E0E0"
+                    border.width: tokenField.activeFocus ? 2 : 1
+                }
+                MaterialIcon {
+                    name: "qr_code_scanner"
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: tokenField.activeFocus ? screen.deepOrange : AppTheme.grey
+                }
+                onTextEdited: dashboardState.tokenEdited(text)
+                // The field is focused when it first appears, once the names have loaded.
+                onVisibleChanged: if (visible && !screen.tokenFieldShown) {
+                    screen.tokenFieldShown = true
+                    forceActiveFocus()
+                }
+            }
+
+            Rectangle {
+                objectName: "statusLine"
+                Layout.fillWidth: true
+                visible: dashboardState.hasStatusMessage
+                implicitHeight: statusText.implicitHeight + 24
+                radius: 10
+                color: "#FFF3E0"
+                border.color: "#FFCC80"
+                Label {
+                    id: statusText
+                    objectName: "statusText"
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    text: dashboardState.statusMessage
+                    font.pixelSize: 16
+                    font.bold: true
+                    color: "#3E2723"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.WordWrap
+                }
+            }
+
+            PendingPurchaseSummary {
+                objectName: "pendingPurchaseSummary"
+                Layout.fillWidth: true
+                visible: dashboardState.hasPendingPurchase && !dashboardState.working
+                dashboard: dashboardState
+            }
+
+            Button {
+                objectName: "todaysTransactionsButton"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 56
+                background: Rectangle { radius: 12; color: parent.down ? screen.darkOrange : screen.orange }
+                contentItem: RowLayout {
+                    spacing: 10
+                    Item { Layout.fillWidth: true }
+                    MaterialIcon { name: "receipt_long"; color: "white" }
+                    Label { text: "Today's Transactions"; color: "white"; font.bold: true; font.pixelSize: 16 }
+                    Item { Layout.fillWidth: true }
+                }
+                onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("TodayTransactionsScreen.qml")),
+                                                      { "storeId": screen.storeId })
+            }
+
+            Item { Layout.preferredHeight: 16 }
+        }
+    }
+
+    ItemVerificationDialog {
+        id: verificationDialog
+        dashboard: dashboardState
+    }
+
+    Component {
+        id: resultDialogComponent
+        ItemResultDialog {}
+    }
+
+    component FigureCard: Rectangle {
+        id: card
+        property string icon
+        property string value
+        property string label
+        property color tint
+
+        implicitHeight: 124
+        radius: 16
+        color: "white"
+        border.color: "#EEEEEE"
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 6
+            Rectangle {
+                width: 40; height: 40; radius: 20
+                color: Qt.rgba(card.tint.r, card.tint.g, card.tint.b, 0.12)
+                MaterialIcon { anchors.centerIn: parent; name: card.icon; color: card.tint; size: 22 }
+            }
+            Label {
+                objectName: card.objectName + "Value"
+                text: card.value
+                font.pixelSize: 26
+                font.bold: true
+                color: AppTheme.surfaceText
+            }
+            Label { text: card.label; color: AppTheme.grey; font.pixelSize: 14 }
+        }
+    }
 }

@@ -44,6 +44,8 @@ int main(int argc, char **argv)
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(worker_count); };
     server.set_keep_alive_max_count(requests_per_connection);
+    // Replies go out at once instead of waiting for the client's delayed ACK.
+    server.set_tcp_nodelay(true);
     // Rebinding must work while old connections linger in TIME_WAIT, but a second server on the same port
     // must fail (httplib's default, SO_REUSEPORT, would let it share the port).
     server.set_socket_options([](socket_t socket) {

@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// What became of one item code that was not verified; CONTINUE closes it.
+Popup {
+    id: dialog
+
+    // title, message, code, and when known itemName, quantity and requiredQuantity
+    property var result: ({})
+
+    readonly property color red: "#D32F2F"
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent.width - 48, 440)
+    z: 1
+    modal: true
+    focus: true
+    closePolicy: Popup.NoAutoClose
+    padding: 24
+    background: Rectangle { radius: 20; color: "white" }
+
+    contentItem: ColumnLayout {
+        spacing: 10
+
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            width: 72; height: 72; radius: 36
+            color: "#FFEBEE"
+            MaterialIcon { anchors.centerIn: parent; name: "cancel"; color: dialog.red; size: 44 }
+        }
+        Label {
+            objectName: "itemResultTitle"
+            Layout.fillWidth: true
+            text: dialog.result.title
+            color: dialog.red
+            font.pixelSize: 20
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+        }
+        Label {
+            objectName: "itemResultMessage"
+            Layout.fillWidth: true
+            text: dialog.result.message
+            font.pixelSize: 15
+            color: AppTheme.surfaceText
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+        }
+        Label {
+            objectName: "itemResultName"
+            Layout.fillWidth: true
+            visible: dialog.result.itemName !== undefined
+            text: dialog.result.itemName ?? ""
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+        }
+        Label {
+            objectName: "itemResultCounts"
+            Layout.fillWidth: true
+            visible: dialog.result.quantity !== undefined
+            text: "Verified: " + dialog.result.quantity + " / " + dialog.result.requiredQuantity
+            color: "#2E7D32"
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Label {
+            objectName: "itemResultCode"
+            Layout.fillWidth: true
+            visible: (dialog.result.code ?? "") !== ""
+            text: "Code: " + dialog.result.code
+            color: AppTheme.grey
+            font.pixelSize: 12
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WrapAnywhere
+        }
+        Button {
+            objectName: "itemResultContinueButton"
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.preferredHeight: 48
+            text: "CONTINUE"
+            highlighted: true
+            Material.accent: dialog.red
+            font.bold: true
+            onClicked: dialog.close()
+        }
+    }
+}

@@ -1,0 +1,236 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// Every purchased item is scanned (or its code typed) here; only the completed sale closes it.
+Popup {
+    id: dialog
+    objectName: "itemVerificationDialog"
+
+    property StaffDashboardState dashboard
+
+    readonly property color green: "#2E7D32"
+    readonly property color orange: "#EF6C00"
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent.width - 48, 580)
+    height: Math.min(implicitHeight, parent.height - 48)
+    modal: true
+    focus: true
+    closePolicy: Popup.NoAutoClose
+    padding: 24
+    background: Rectangle { radius: 20; color: "white" }
+
+    onAboutToShow: {
+        dialogState.opened()
+        dashboard.itemVerificationShown()
+    }
+    onOpened: codeField.forceActiveFocus()
+    onAboutToHide: dialogState.closing()
+    onClosed: dashboard.itemVerificationClosed()
+
+    ItemVerificationDialogState {
+        id: dialogState
+        objectName: "itemVerificationState"
+        dashboard: dialog.dashboard
+        onCodeCleared: codeField.text = ""
+        onCodeFocusRequested: codeField.forceActiveFocus()
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 14
+
+        RowLayout {
+            spacing: 10
+            MaterialIcon { name: "verified_user"; color: dialog.orange; size: 30 }
+            Label {
+                Layout.fillWidth: true
+                text: "Verify Purchased Items"
+                font.pixelSize: 22
+                font.bold: true
+                color: AppTheme.surfaceText
+            }
+        }
+        Label {
+            Layout.fillWidth: true
+            text: "Scan every physical item purchased by the customer."
+            color: AppTheme.grey
+            wrapMode: Text.WordWrap
+        }
+
+        Rectangle {
+            objectName: "verificationProgress"
+            Layout.fillWidth: true
+            implicitHeight: 52
+            radius: 12
+            color: dialogState.allVerified ? "#E8F5E9" : "#FFF3E0"
+            border.color: dialogState.allVerified ? "#A5D6A7" : "#FFCC80"
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 14
+                spacing: 10
+                MaterialIcon {
+                    name: dialogState.allVerified ? "check_circle" : "pending"
+                    color: dialogState.allVerified ? dialog.green : dialog.orange
+                }
+                Label {
+                    objectName: "verificationCount"
+                    Layout.fillWidth: true
+                    text: dialogState.totalScanned + " / " + dialogState.totalRequired + " items verified"
+                    font.pixelSize: 16
+                    font.bold: true
+                    color: dialogState.allVerified ? dialog.green : "#BF360C"
+                }
+            }
+        }
+
+        ListView {
+            id: rows
+            objectName: "verificationRows"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(contentHeight, 330)
+            clip: true
+            spacing: 8
+            model: dialogState.rows
+            boundsBehavior: Flickable.StopAtBounds
+            readonly property bool scrolls: contentHeight > height + 1
+            interactive: scrolls
+            ScrollBar.vertical: ScrollBar { policy: rows.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
+            delegate: Rectangle {
+                required property var modelData
+                required property int index
+                objectName: "verificationRow" + index
+                width: rows.width - (rows.scrolls ? 12 : 0)
+                implicitHeight: 60
+                radius: 12
+                color: modelData.verified ? "#F1F8E9" : "#FAFAFA"
+                border.color: modelData.verified ? "#A5D6A7" : "#E0E0E0"
+
+                RowLayout {
+                    anchors.fill: parent
+                    anchors.leftMargin: 12
+                    anchors.rightMargin: 12
+                    spacing: 12
+                    Rectangle {
+                        width: 32; height: 32; radius: 8
+                        color: modelData.verified ? "#C8E6C9" : "#EEEEEE"
+                        border.color: modelData.verified ? dialog.green : "#E0E0E0"
+                        MaterialIcon {
+                            anchors.centerIn: parent
+                            name: modelData.verified ? "check" : "radio_button_unchecked"
+                            color: modelData.verified ? dialog.green : "#9E9E9E"
+                            size: 20
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label {
+                            Layout.fillWidth: true
+                            text: modelData.name
+                            font.bold: true
+                            elide: Text.ElideRight
+                            color: AppTheme.surfaceText
+                        }
+                        Label {
+                            text: "Required: " + modelData.required
+                            font.pixelSize: 12
+                            color: AppTheme.grey
+                        }
+                    }
+                    Rectangle {
+                        implicitWidth: badge.implicitWidth + 20
+                        implicitHeight: 28
+                        radius: 14
+                        color: modelData.verified ? dialog.green : dialog.orange
+                        Label {
+                            id: badge
+                            objectName: "rowBadge"
+                            anchors.centerIn: parent
+                            text: modelData.scanned + " / " + modelData.required
+                            color: "white"
+                            font.bold: true
+                        }
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            visible: !dialogState.allVerified
+            spacing: 10
+
+            TextField {
+                id: codeField
+                objectName: "itemCodeField"
+                Layout.fillWidth: true
+                placeholderText: "Enter barcode, SKU or enter product name"
+                leftPadding: 44
+                rightPadding: 44
+                inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
+                MaterialIcon {
+                    name: "qr_code"
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: AppTheme.grey
+                }
+                ToolButton {
+                    objectName: "clearCodeButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    contentItem: MaterialIcon { name: "clear"; color: AppTheme.grey }
+                    onClicked: dialogState.clearCode()
+                    Accessible.name: "Clear"
+                }
+                onTextEdited: dialogState.codeEdited(text)
+                onAccepted: dialogState.verifyEnteredItem()
+            }
+            Button {
+                objectName: "verifyItemButton"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 50
+                highlighted: true
+                Material.accent: dialog.orange
+                contentItem: RowLayout {
+                    spacing: 8
+                    Item { Layout.fillWidth: true }
+                    MaterialIcon { name: "verified"; color: "white"; size: 20 }
+                    Label { text: "VERIFY ITEM"; color: "white"; font.bold: true }
+                    Item { Layout.fillWidth: true }
+                }
+                onClicked: dialogState.verifyEnteredItem()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Enter the item code manually or use your barcode scanner."
+                font.pixelSize: 12
+                color: AppTheme.grey
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "You can scan the item or manually enter its barcode, SKU, product ID, product code, or item ID."
+                font.pixelSize: 12
+                color: "#C62828"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
+        }
+
+        Label {
+            objectName: "allVerifiedLine"
+            Layout.fillWidth: true
+            visible: dialogState.allVerified
+            text: "✓ All purchased items have been verified."
+            color: dialog.green
+            font.pixelSize: 16
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// The purchase under verification, as the dashboard shows it while no dialog covers it.
+Rectangle {
+    id: summary
+
+    property StaffDashboardState dashboard
+
+    implicitHeight: content.implicitHeight + 32
+    radius: 16
+    color: "white"
+    border.color: "#FFE0B2"
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 10
+
+        Label {
+            text: "Purchase Verification"
+            font.pixelSize: 18
+            font.bold: true
+            color: AppTheme.surfaceText
+        }
+        Label {
+            objectName: "summaryCount"
+            text: summary.dashboard.summaryScanned + " / " + summary.dashboard.summaryRequired + " items verified"
+            color: AppTheme.surfaceVariantText
+        }
+        ProgressBar {
+            objectName: "summaryProgress"
+            Layout.fillWidth: true
+            value: summary.dashboard.summaryFraction
+            Material.accent: "#FF9800"
+        }
+        // Rows in a plain column: a repeater's items come and go with each scan.
+        Column {
+            Layout.fillWidth: true
+            spacing: 6
+            Repeater {
+                model: summary.dashboard.summaryRows
+                delegate: Item {
+                    required property var modelData
+                    width: parent.width
+                    height: 30
+                    MaterialIcon {
+                        id: mark
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: modelData.verified ? "check_circle" : "pending"
+                        color: modelData.verified ? "#2E7D32" : "#FF9800"
+                        size: 22
+                    }
+                    Label {
+                        anchors.left: mark.right
+                        anchors.leftMargin: 10
+                        anchors.right: count.left
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.name
+                        elide: Text.ElideRight
+                        color: AppTheme.surfaceText
+                    }
+                    Label {
+                        id: count
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: modelData.scanned + " / " + modelData.required
+                        font.bold: true
+                        color: modelData.verified ? "#2E7D32" : "#E65100"
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "code_burst.h"
+#include "staff_dashboard_screen.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The dialog in which every purchased item is scanned or typed: its figures follow the
+// dashboard's pending purchase, and each submitted code goes to the dashboard's queue.
+class ItemVerificationDialogState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(StaffDashboardState* dashboard READ dashboard WRITE setDashboard NOTIFY dashboardChanged)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY figuresChanged)
+    Q_PROPERTY(qint64 totalScanned READ totalScanned NOTIFY figuresChanged)
+    Q_PROPERTY(qint64 totalRequired READ totalRequired NOTIFY figuresChanged)
+    Q_PROPERTY(bool allVerified READ allVerified NOTIFY figuresChanged)
+
+public:
+    explicit ItemVerificationDialogState(QObject* parent = nullptr);
+
+    StaffDashboardState* dashboard() const { return m_dashboard; }
+    void setDashboard(StaffDashboardState* dashboard);
+    QVariantList rows() const { return m_rows; }
+    qint64 totalScanned() const { return m_totalScanned; }
+    qint64 totalRequired() const { return m_totalRequired; }
+    bool allVerified() const { return m_totalRequired > 0 && m_totalScanned >= m_totalRequired; }
+
+    // The dialog is shown again from empty, or is closing for good.
+    Q_INVOKABLE void opened();
+    Q_INVOKABLE void closing();
+    // A change typed into the code field (a scanner types too).
+    Q_INVOKABLE void codeEdited(const QString& text);
+    // Enter, "VERIFY ITEM", or a burst that has ended.
+    Q_INVOKABLE void verifyEnteredItem();
+    Q_INVOKABLE void clearCode();
+
+signals:
+    void dashboardChanged();
+    void figuresChanged();
+    // The view empties the code field (not a typed change) or gives it the focus.
+    void codeCleared();
+    void codeFocusRequested();
+
+private:
+    void refresh();
+    void submitIfStillBursting();
+    void emptyCodeField();
+
+    QPointer<StaffDashboardState> m_dashboard;
+    QVariantList m_rows;
+    qint64 m_totalScanned = 0;
+    qint64 m_totalRequired = 0;
+    QString m_code;
+    bool m_closing = false;
+    CodeBurst m_burst;
+    QTimer m_burstTimer;
+};

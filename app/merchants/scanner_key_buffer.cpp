@@ -1,0 +1,24 @@
+#include "scanner_key_buffer.h"
+
+#include "item_codes.h"
+
+ScannerKeyBuffer::Taken ScannerKeyBuffer::take(const ScannerKey& key, qint64 nowMicros)
+{
+    // Keys without a character count as the last key too: a scanner may send Shift.
+    if (m_lastKeyMicros && nowMicros - *m_lastKeyMicros > kBurstGapMicros)
+        m_buffer.clear();
+    m_lastKeyMicros = nowMicros;
+
+    const bool terminator = key.terminatorKey || key.text.contains(u'\n') || key.text.contains(u'\r');
+    if (!terminator) {
+        if (key.text.isEmpty())
+            return {};
+        m_buffer += key.text;
+        return {true, std::nullopt};
+    }
+    const QString code = normalizeCode(m_buffer);
+    m_buffer.clear();
+    if (code.isEmpty())
+        return {};
+    return {true, code};
+}

@@ -1,0 +1,275 @@
+// The counter's speed against the local stack, every backend reply held 5 ms:
+//  (a) from a scanner burst's last key to the request leaving the program (token scans through
+//      the process-wide scanner, item scans through the verification dialog's field);
+//  (b) a 100-item purchase verified through the queue against the same purchase verified one
+//      item at a time.
+// Run with the stack up and its environment set: tools/localstack up; . <stack dir>/env;
+// QT_QPA_PLATFORM=offscreen build/bench/counter_bench
+
+#include "counter_stack.h"
+#include "first_byte_proxy.h"
+#include "item_verification_dialog.h"
+#include "staff_dashboard_screen.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
+#include <cstdio>
+
+namespace {
+
+constexpr int kReplyDelayMs = 5;
+constexpr int kKeyTrials = 40;
+constexpr int kPurchaseItems = 100;
+constexpr int kRounds = 3;
+
+void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+// Runs the event loop until done() holds. Unlike QTest::qWaitFor, which sleeps 10 ms between
+// rounds, it wakes at once for every event, as the application's own loop does.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double percentile95(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * 95 / 100)];
+}
+
+class CounterBench {
+public:
+    bool start();
+    std::vector<double> tokenScanToRequest();
+    std::vector<double> itemScanToRequest();
+    double verifyPurchase(bool queued, bool fixedReplies);
+
+private:
+    bool openDashboard();
+    bool validate(const QString& token);
+    void scriptItemReplies(int count, bool fixedReplies);
+
+    std::unique_ptr<FirstByteProxy> m_proxy;
+    CounterStack m_stack;
+    std::unique_ptr<StaffDashboardState> m_dashboard;
+};
+
+bool CounterBench::start()
+{
+    const QUrl backend(qEnvironmentVariable("BREVLO_BACKEND_URL"));
+    if (!backend.isValid() || backend.port() <= 0) {
+        std::fprintf(stderr, "counter_bench: BREVLO_BACKEND_URL is not set; bring the local stack up first\n");
+        return false;
+    }
+    m_proxy = std::make_unique<FirstByteProxy>(QHostAddress(backend.host()), quint16(backend.port()));
+    if (m_proxy->port() == 0)
+        return false;
+    // The program talks to the backend through the proxy, which sees each request leave.
+    qputenv("BREVLO_BACKEND_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(m_proxy->port()));
+    if (!m_stack.start()) {
+        std::fprintf(stderr, "counter_bench: %s\n", qPrintable(m_stack.error()));
+        return false;
+    }
+    return openDashboard();
+}
+
+bool CounterBench::openDashboard()
+{
+    m_dashboard = std::make_unique<StaffDashboardState>();
+    StaffDashboardState* dashboard = m_dashboard.get();
+    dashboard->setStoreId(m_stack.storeId());
+    QObject::connect(dashboard, &StaffDashboardState::itemVerificationRequested, dashboard,
+                     [dashboard] { dashboard->itemVerificationShown(); });
+    QObject::connect(dashboard, &StaffDashboardState::itemResultShown, dashboard,
+                     [dashboard](int id, const QVariantMap&) { dashboard->closeItemResult(id); });
+    dashboard->componentComplete();
+    return waitUntil([dashboard] { return !dashboard->loading(); }, 10000);
+}
+
+bool CounterBench::validate(const QString& token)
+{
+    m_dashboard->tokenEdited(token);
+    return waitUntil([this] { return !m_dashboard->validating(); }, 15000) && m_dashboard->hasPendingPurchase();
+}
+
+std::vector<double> CounterBench::tokenScanToRequest()
+{
+    QWindow window;
+    std::vector<double> micros;
+    const QString token = QStringLiteral("QZ7K2M9X4T");
+    for (int i = 0; i < kKeyTrials; ++i) {
+        m_stack.cloud().script({{"type", "validate_token"},
+                                {"status", 200},
+                                {"body", R"({"success":false,"message":"Store closed"})"},
+                                {"delayMs", kReplyDelayMs}});
+        for (const QChar character : token) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key(character.unicode()), Qt::NoModifier, character);
+            QCoreApplication::sendEvent(&window, &key);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        const std::int64_t lastKey = FirstByteProxy::nowMicros();
+        QCoreApplication::sendEvent(&window, &enter);
+        if (!waitUntil([this] { return !m_dashboard->validating(); }, 10000))
+            break;
+        const std::int64_t left = m_proxy->firstArrivalAfter(lastKey);
+        if (left >= 0)
+            micros.push_back(double(left - lastKey));
+    }
+    return micros;
+}
+
+std::vector<double> CounterBench::itemScanToRequest()
+{
+    std::vector<double> micros;
+    const QString token = m_stack.addPurchase({CounterStack::item("Bench item", "6151234599990", 10 * kKeyTrials)});
+    if (token.isEmpty() || !validate(token))
+        return micros;
+    ItemVerificationDialogState dialog;
+    dialog.setDashboard(m_dashboard.get());
+    dialog.opened();
+    const QString code = QStringLiteral("6151234599990");
+    for (int i = 0; i < kKeyTrials; ++i) {
+        m_stack.cloud().script({{"type", "items_validation"}, {"delayMs", kReplyDelayMs}});
+        for (qsizetype typed = 1; typed <= code.size(); ++typed)
+            dialog.codeEdited(code.left(typed));
+        const int revision = m_dashboard->scanRevision();
+        const std::int64_t lastKey = FirstByteProxy::nowMicros();
+        dialog.verifyEnteredItem(); // the scanner's Enter
+        if (!waitUntil([&] { return m_dashboard->scanRevision() != revision; }, 10000))
+            break;
+        const std::int64_t left = m_proxy->firstArrivalAfter(lastKey);
+        if (left >= 0)
+            micros.push_back(double(left - lastKey));
+    }
+    return micros;
+}
+
+void CounterBench::scriptItemReplies(int count, bool fixedReplies)
+{
+    for (int i = 0; i < count; ++i) {
+        QJsonObject reply{{"type", "items_validation"}, {"delayMs", kReplyDelayMs}};
+        if (fixedReplies) {
+            const bool last = i == count - 1;
+            reply.insert("status", 200);
+            reply.insert("body", QStringLiteral(R"({"success":true,"verified":true,"data":{"itemName":"Bench item",)"
+                                                R"("scannedQty":1,"requiredQty":1,"allItemsVerified":%1}})")
+                                     .arg(last ? "true" : "false"));
+        }
+        m_stack.cloud().script(reply);
+    }
+}
+
+double CounterBench::verifyPurchase(bool queued, bool fixedReplies)
+{
+    // Ten products of ten units each: a hundred scans.
+    QVariantList items;
+    QStringList codes;
+    for (int product = 0; product < 10; ++product) {
+        const QString barcode = QStringLiteral("61512346%1").arg(product, 5, 10, QLatin1Char('0'));
+        items.append(CounterStack::item(QStringLiteral("Product %1").arg(product), barcode, kPurchaseItems / 10));
+        for (int unit = 0; unit < kPurchaseItems / 10; ++unit)
+            codes.append(barcode);
+    }
+    const QString token = m_stack.addPurchase(items);
+    if (token.isEmpty() || !validate(token))
+        return -1;
+    scriptItemReplies(kPurchaseItems, fixedReplies);
+
+    bool handedOver = false;
+    QMetaObject::Connection done = QObject::connect(m_dashboard.get(), &StaffDashboardState::saleCompletionStarted,
+                                                    [&handedOver] { handedOver = true; });
+    int next = 0;
+    QMetaObject::Connection oneAtATime;
+    if (!queued) {
+        oneAtATime = QObject::connect(m_dashboard.get(), &StaffDashboardState::scanRevisionChanged, [&] {
+            if (next < codes.size())
+                m_dashboard->enqueueItemScan(codes[next++]);
+        });
+    }
+    const std::int64_t started = FirstByteProxy::nowMicros();
+    if (queued) {
+        for (const QString& code : std::as_const(codes))
+            m_dashboard->enqueueItemScan(code);
+    } else {
+        m_dashboard->enqueueItemScan(codes[next++]);
+    }
+    const bool finished = waitUntil([&handedOver] { return handedOver; }, 120000);
+    const std::int64_t ended = FirstByteProxy::nowMicros();
+    QObject::disconnect(done);
+    QObject::disconnect(oneAtATime);
+    m_dashboard->itemVerificationClosed();
+    return finished ? double(ended - started) / 1000.0 : -1;
+}
+
+void printLatency(const char* what, const std::vector<double>& micros)
+{
+    std::printf("  %-34s median %7.0f us   p95 %7.0f us   (%zu scans)\n", what, median(micros), percentile95(micros),
+                micros.size());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    qInstallMessageHandler(quiet);
+
+    CounterBench bench;
+    if (!bench.start())
+        return 1;
+
+    std::printf("Counter benchmark, every backend reply held %d ms\n\n", kReplyDelayMs);
+    std::printf("(a) last key of a scanner burst -> request leaving the program (goal: under 1 ms)\n");
+    const std::vector<double> tokens = bench.tokenScanToRequest();
+    const std::vector<double> items = bench.itemScanToRequest();
+    printLatency("purchase token (scanner handler)", tokens);
+    printLatency("item code (verification dialog)", items);
+    const bool latencyMet = !tokens.empty() && !items.empty() && median(tokens) < 1000 && median(items) < 1000;
+    std::printf("  goal %s\n\n", latencyMet ? "met" : "NOT met");
+
+    std::printf("(b) %d-item purchase, queue of 10 vs one at a time (goal: at least 8x)\n", kPurchaseItems);
+    bool ratioMet = true;
+    for (const bool fixedReplies : {true, false}) {
+        std::vector<double> queued;
+        std::vector<double> single;
+        for (int round = 0; round < kRounds; ++round) {
+            queued.push_back(bench.verifyPurchase(true, fixedReplies));
+            single.push_back(bench.verifyPurchase(false, fixedReplies));
+        }
+        const double ratio = median(single) / median(queued);
+        std::printf("  %-34s queue %8.1f ms   one at a time %8.1f ms   ratio %5.1fx\n",
+                    fixedReplies ? "fixed 5 ms replies" : "local cloud's own item sessions", median(queued),
+                    median(single), ratio);
+        if (fixedReplies)
+            ratioMet = ratio >= 8;
+    }
+    std::printf("  goal %s (on the fixed replies)\n", ratioMet ? "met" : "NOT met");
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QMutex>
+#include <QThread>
+
+#include <cstdint>
+#include <vector>
+
+class QTcpServer;
+
+// A pass-through TCP proxy in a thread of its own, in front of the backend: it notes, on a
+// steady clock, each moment request bytes arrive from the program under measurement, which is
+// when a request has really left it.
+class FirstByteProxy {
+public:
+    FirstByteProxy(QHostAddress upstreamHost, quint16 upstreamPort);
+    ~FirstByteProxy();
+
+    // The port it listens on (127.0.0.1), 0 when it could not listen.
+    quint16 port() const { return m_port; }
+    // Steady-clock microseconds of the first arrival at or after since, or -1.
+    std::int64_t firstArrivalAfter(std::int64_t sinceMicros) const;
+
+    static std::int64_t nowMicros();
+
+private:
+    void noteArrival();
+
+    QThread m_thread;
+    QObject* m_context = nullptr; // lives in m_thread
+    QTcpServer* m_server = nullptr;
+    quint16 m_port = 0;
+    mutable QMutex m_lock;
+    std::vector<std::int64_t> m_arrivals;
+};

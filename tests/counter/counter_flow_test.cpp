@@ -1,0 +1,653 @@
+// The staff dashboard's state against the local stack, without its view: names and today's
+// figures from the Firestore emulator, the purchase token through the local cloud (retries,
+// refusals, malformed replies), the scanner, and the queue of item requests.
+
+#include "counter_stack.h"
+#include "pending_purchase.h"
+#include "staff_dashboard_screen.h"
+
+#include "app_services.h"
+#include "app_settings.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+QMutex g_linesLock;
+QStringList g_lines;
+
+void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    QMutexLocker lock(&g_linesLock);
+    g_lines.append(message);
+}
+
+QStringList linesStartingWith(const QString& prefix)
+{
+    QMutexLocker lock(&g_linesLock);
+    QStringList found;
+    for (const QString& line : g_lines) {
+        if (line.startsWith(prefix))
+            found.append(line);
+    }
+    return found;
+}
+
+QJsonObject body(const QJsonValue& request)
+{
+    return QJsonDocument::fromJson(request.toObject().value("body").toString().toUtf8()).object();
+}
+
+struct ShownResult {
+    int id;
+    QVariantMap dialog;
+};
+
+} // namespace
+
+class CounterFlowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void staffInfo_data();
+    void staffInfo();
+    void noSignedInUser();
+    void figuresFollowTodaysSales();
+    void figuresShowErrWhenTheQueryFails();
+
+    void tokenFieldStartsValidations();
+    void validationAttempts_data();
+    void validationAttempts();
+    void validatedPurchaseOpensTheDialog();
+    void failureBeforeTheDialogLeavesTheCounterReady();
+    void scannerTakesCodesOnlyWhileIdle();
+
+    void queueRunsTenAtTheServerInScanOrder();
+    void itemResults();
+    void completionWaitsForOpenResultDialogs();
+    void purchaseWithoutSessionShowsVerificationError();
+
+private:
+    std::unique_ptr<StaffDashboardState> openDashboard(const QString& storeId = {});
+    bool validate(StaffDashboardState& dashboard, const QString& token);
+    void script(const QString& type, const QJsonObject& reply);
+    void closeResults(StaffDashboardState& dashboard);
+
+    CounterStack m_stack;
+    bool m_dialogOpens = true;
+    bool m_closeResultsAtOnce = true;
+    QList<ShownResult> m_results;
+};
+
+void CounterFlowTest::initTestCase()
+{
+    qInstallMessageHandler(captureMessage);
+    QVERIFY2(m_stack.start(), qPrintable(m_stack.error()));
+}
+
+void CounterFlowTest::init()
+{
+    QVERIFY(m_stack.cloud().clearScripts());
+    QVERIFY(m_stack.cloud().clearRequests());
+    if (!m_stack.auth().currentUser())
+        QVERIFY(m_stack.signIn());
+    m_dialogOpens = true;
+    m_closeResultsAtOnce = true;
+    m_results.clear();
+    QMutexLocker lock(&g_linesLock);
+    g_lines.clear();
+}
+
+void CounterFlowTest::cleanup()
+{
+    QVERIFY(m_stack.cloud().clearScripts());
+}
+
+std::unique_ptr<StaffDashboardState> CounterFlowTest::openDashboard(const QString& storeId)
+{
+    auto dashboard = std::make_unique<StaffDashboardState>();
+    StaffDashboardState* state = dashboard.get();
+    state->setStoreId(storeId.isEmpty() ? m_stack.storeId() : storeId);
+    // The view's part: the dialog shows when asked (unless a test says it cannot), result
+    // dialogs are noted and, unless a test holds them, closed at once.
+    connect(state, &StaffDashboardState::itemVerificationRequested, state, [this, state] {
+        if (m_dialogOpens)
+            state->itemVerificationShown();
+    });
+    connect(state, &StaffDashboardState::itemResultShown, state, [this, state](int id, const QVariantMap& dialog) {
+        m_results.append({id, dialog});
+        if (m_closeResultsAtOnce)
+            QMetaObject::invokeMethod(state, [state, id] { state->closeItemResult(id); }, Qt::QueuedConnection);
+    });
+    state->componentComplete();
+    if (!QTest::qWaitFor([state] { return !state->loading(); }, 10000))
+        qWarning("the dashboard is still loading");
+    return dashboard;
+}
+
+bool CounterFlowTest::validate(StaffDashboardState& dashboard, const QString& token)
+{
+    dashboard.tokenEdited(token);
+    return QTest::qWaitFor([&] { return !dashboard.validating(); }, 15000);
+}
+
+void CounterFlowTest::script(const QString& type, const QJsonObject& reply)
+{
+    QJsonObject entry = reply;
+    entry.insert("type", type);
+    QVERIFY(m_stack.cloud().script(entry));
+}
+
+void CounterFlowTest::closeResults(StaffDashboardState& dashboard)
+{
+    for (const ShownResult& result : std::as_const(m_results))
+        dashboard.closeItemResult(result.id);
+}
+
+// ---- Names and figures ----
+
+void CounterFlowTest::staffInfo_data()
+{
+    QTest::addColumn<QVariantMap>("store");  // empty: no store record
+    QTest::addColumn<QVariantMap>("staff");  // empty: no staff record
+    QTest::addColumn<QString>("storeName");
+    QTest::addColumn<QString>("staffName");
+    QTest::addColumn<bool>("online");
+
+    QTest::newRow("both records") << QVariantMap{{"name", "Ikeja Till"}} << QVariantMap{{"name", "Chidi"}, {"online", true}}
+                                  << "Ikeja Till" << "Chidi" << true;
+    QTest::newRow("offline") << QVariantMap{{"name", "S"}} << QVariantMap{{"name", "Chidi"}, {"online", false}} << "S"
+                             << "Chidi" << false;
+    QTest::newRow("online missing shows online") << QVariantMap{{"name", "S"}} << QVariantMap{{"name", "Chidi"}} << "S"
+                                                 << "Chidi" << true;
+    QTest::newRow("online as text shows offline")
+        << QVariantMap{{"name", "S"}} << QVariantMap{{"online", "true"}} << "S" << "Staff" << false;
+    QTest::newRow("no staff record") << QVariantMap{{"name", "S"}} << QVariantMap{} << "S" << "Staff" << true;
+    QTest::newRow("no store record") << QVariantMap{} << QVariantMap{{"name", "Chidi"}} << "Store" << "Chidi" << true;
+    QTest::newRow("name as a number") << QVariantMap{{"name", qint64(42)}} << QVariantMap{{"name", 1.5}} << "42"
+                                      << "1.5" << true;
+}
+
+void CounterFlowTest::staffInfo()
+{
+    QFETCH(QVariantMap, store);
+    QFETCH(QVariantMap, staff);
+    QFETCH(QString, storeName);
+    QFETCH(QString, staffName);
+    QFETCH(bool, online);
+
+    const QString storeId = QStringLiteral("info-%1-%2").arg(m_stack.uid().left(8)).arg(QTest::currentDataTag()).replace(' ', '-');
+    if (!store.isEmpty())
+        QVERIFY(m_stack.writeDocument("stores/" + storeId, store));
+    if (!staff.isEmpty())
+        QVERIFY(m_stack.writeDocument(QStringLiteral("stores/%1/staff/%2").arg(storeId, m_stack.uid()), staff));
+
+    auto dashboard = openDashboard(storeId);
+    QVERIFY(!dashboard->loading());
+    QCOMPARE(dashboard->storeName(), storeName);
+    QCOMPARE(dashboard->staffName(), staffName);
+    QCOMPARE(dashboard->online(), online);
+    QVERIFY(linesStartingWith("LOAD STAFF ERROR: ").isEmpty());
+}
+
+void CounterFlowTest::noSignedInUser()
+{
+    m_stack.auth().signOut();
+    auto dashboard = openDashboard();
+    QVERIFY(!dashboard->loading());
+    QCOMPARE(dashboard->storeName(), QStringLiteral("Store"));
+    QCOMPARE(dashboard->staffName(), QStringLiteral("Staff"));
+    QCOMPARE(dashboard->earningsText(), QStringLiteral("₦0"));
+    QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("0"));
+
+    // A token then meets an expired session, and nothing is sent.
+    QCOMPARE(QString(), dashboard->statusMessage());
+    dashboard->tokenEdited("ABCDEFGHJK");
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Staff session expired"));
+    QVERIFY(!dashboard->validating());
+    QCOMPARE(m_stack.cloud().requests("validate_token").size(), 0);
+}
+
+void CounterFlowTest::figuresFollowTodaysSales()
+{
+    const QString storeId = m_stack.newStore("Figures Store");
+    QVERIFY(!storeId.isEmpty());
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime todayEarly = now.date().startOfDay().addSecs(1);
+    const QString uid = m_stack.uid();
+    auto purchase = [&](const QString& id, const QVariantMap& fields) {
+        QVariantMap record{{"token", id}, {"status", "used"}, {"staffId", uid}, {"usedAt", now.addSecs(-5)}};
+        record.insert(fields);
+        QVERIFY(m_stack.writeDocument(QStringLiteral("stores/%1/purchases/%2").arg(storeId, id), record));
+    };
+    purchase("p1", {{"amount", qint64(1000)}, {"usedAt", todayEarly},
+                    {"items", QVariantList{QVariantMap{{"qty", "3"}}, QVariantMap{{"name", "no qty"}}, qint64(9)}}});
+    purchase("p2", {{"amount", qint64(2000)}});
+    purchase("p3", {{"amount", qint64(150)}});
+    purchase("p4", {{"amount", "1200.5"}, {"items", QVariantList{QVariantMap{{"qty", 2.0}}}}});
+    // Not counted: yesterday's, another staff member's, and one not used.
+    purchase("p5", {{"amount", qint64(9000)}, {"usedAt", now.date().startOfDay().addSecs(-1)}});
+    purchase("p6", {{"amount", qint64(9000)}, {"staffId", "someone-else"}});
+    purchase("p7", {{"amount", qint64(9000)}, {"status", "paid"}});
+
+    auto dashboard = openDashboard(storeId);
+    // 800 + 1800 + 0 + 1000.5; 3 + 1 + 1 items.
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->earningsText(), QStringLiteral("₦3,600.5"), 10000);
+    QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("5"));
+    QVERIFY(!dashboard->figuresFailed());
+
+    // A sale completed while the dashboard is shown appears by itself.
+    purchase("p8", {{"amount", qint64(1200)}, {"items", QVariantList{QVariantMap{{"qty", qint64(4)}}}}});
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->earningsText(), QStringLiteral("₦4,600.5"), 10000);
+    QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("9"));
+}
+
+void CounterFlowTest::figuresShowErrWhenTheQueryFails()
+{
+    // A Firestore that cannot be reached; the store and staff reads fail with it.
+    QNetworkAccessManager network;
+    firebase::EndpointConfig unreachable{qEnvironmentVariable("FIREBASE_AUTH_EMULATOR_HOST"),
+                                         QStringLiteral("127.0.0.1:9")};
+    firebase::FirebaseApp app(&network, unreachable);
+    QVERIFY(app.initializeApp({"k", "1:1:web:1", "1", CounterStack::kProject, {}, {}, {}}).ok());
+    firebase::Firestore firestore(&app, &m_stack.auth());
+    AppSettings settings = AppSettings::fromJson({});
+    settings.applyEnvironment();
+    AppServices::install(std::make_unique<AppServices>(settings, &m_stack.auth(), &firestore));
+
+    {
+        auto dashboard = openDashboard();
+        QTRY_COMPARE_WITH_TIMEOUT(dashboard->earningsText(), QStringLiteral("ERR"), 10000);
+        QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("ERR"));
+        QVERIFY(dashboard->figuresFailed());
+        QCOMPARE(dashboard->storeName(), QStringLiteral("Store"));
+        QCOMPARE(dashboard->staffName(), QStringLiteral("Staff"));
+        QVERIFY(dashboard->online());
+        QCOMPARE(linesStartingWith("LOAD STAFF ERROR: ").size(), 1);
+    }
+    AppServices::install(std::make_unique<AppServices>(settings, &m_stack.auth(), &m_stack.firestore()));
+}
+
+// ---- Purchase token ----
+
+void CounterFlowTest::tokenFieldStartsValidations()
+{
+    auto dashboard = openDashboard();
+    script("validate_token", {{"status", 200}, {"body", R"({"success":false,"message":"Store closed"})"}, {"delayMs", 400}});
+
+    dashboard->tokenEdited("ABCDEFGHJ");    // nine
+    dashboard->tokenEdited("ABCDEFGHJKL");  // eleven
+    QVERIFY(!dashboard->validating());
+    dashboard->tokenEdited("  abcdefghjk \n"); // ten once trimmed
+    QVERIFY(dashboard->validating());
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("⏳ Checking purchase..."));
+    dashboard->tokenEdited("ABCDEFGHJX");   // while one runs: nothing
+    QTRY_VERIFY_WITH_TIMEOUT(!dashboard->validating(), 10000);
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("Store closed"));
+
+    const QJsonArray sent = m_stack.cloud().requests("validate_token");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].toObject().value("body").toString(),
+             QStringLiteral(R"({"type":"validate_token","storeId":"%1","token":"ABCDEFGHJK","staffUid":"%2"})")
+                 .arg(m_stack.storeId(), m_stack.uid()));
+
+    // Deleting back to ten characters starts a new validation.
+    script("validate_token", {{"status", 200}, {"body", R"({"success":false})"}});
+    dashboard->tokenEdited("ABCDEFGHJK");
+    QTRY_VERIFY_WITH_TIMEOUT(!dashboard->validating(), 10000);
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Purchase cannot be verified"));
+    QCOMPARE(m_stack.cloud().requests("validate_token").size(), 2);
+}
+
+void CounterFlowTest::validationAttempts_data()
+{
+    QTest::addColumn<QJsonArray>("replies"); // scripted, in order; fewer than three: the cloud's own after them
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("attempts");
+    QTest::addColumn<QStringList>("attemptErrors"); // the "VALIDATE ATTEMPT ERROR => " lines
+
+    auto reply = [](int status, const char* text) { return QJsonObject{{"status", status}, {"body", text}}; };
+    const QJsonObject invalid = reply(200, R"({"success":false,"message":"Invalid Token"})");
+    QTest::newRow("invalid token three times")
+        << QJsonArray{invalid, reply(403, R"({"success":false,"message":"INVALID TOKEN"})"),
+                      reply(200, R"({"success":false,"message":"invalid token, try again"})")}
+        << "❌ Unable to verify purchase" << 3 << QStringList{};
+    QTest::newRow("another message is shown at once")
+        << QJsonArray{reply(200, R"({"success":false,"message":"This purchase has already been used"})")}
+        << "This purchase has already been used" << 1 << QStringList{};
+    QTest::newRow("no message") << QJsonArray{reply(200, R"({"success":false,"error":"x"})")}
+                                << "❌ Purchase cannot be verified" << 1 << QStringList{};
+    QTest::newRow("success not the boolean true")
+        << QJsonArray{reply(200, R"({"success":"true","message":"Token is valid"})")} << "Token is valid" << 1
+        << QStringList{};
+    QTest::newRow("malformed replies are retried")
+        << QJsonArray{reply(200, "<html>busy</html>"), reply(200, "[1,2]"),
+                      reply(200, R"({"success":false,"message":42})")}
+        << "❌ Unable to verify purchase" << 3
+        << QStringList{"Invalid server response", "Invalid server response", "the reply's message is not a text"};
+    QTest::newRow("server errors and a dropped connection are retried")
+        << QJsonArray{reply(500, R"({"success":true})"), QJsonObject{{"drop", true}}, reply(502, "Bad gateway")}
+        << "❌ Unable to verify purchase" << 3 << QStringList{"*"};
+    QTest::newRow("no items") << QJsonArray{reply(200, R"({"success":true,"data":{"items":[]}})")}
+                              << "❌ This purchase has no items" << 1 << QStringList{};
+    QTest::newRow("no data") << QJsonArray{reply(200, R"({"success":true,"data":[{"items":[{"qty":1}]}]})")}
+                             << "❌ This purchase has no items" << 1 << QStringList{};
+    QTest::newRow("an item that is not an object")
+        << QJsonArray{reply(200, R"({"success":true,"data":{"items":[{"name":"A"},5],"verificationSessionId":"S"}})")}
+        << "❌ Network error" << 1 << QStringList{};
+}
+
+void CounterFlowTest::validationAttempts()
+{
+    QFETCH(QJsonArray, replies);
+    QFETCH(QString, status);
+    QFETCH(int, attempts);
+    QFETCH(QStringList, attemptErrors);
+
+    for (const QJsonValue& reply : replies)
+        script("validate_token", reply.toObject());
+    auto dashboard = openDashboard();
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(validate(*dashboard, "K7M2Q9X4TA"));
+    const qint64 tookMs = clock.elapsed();
+
+    QCOMPARE(dashboard->statusMessage(), status);
+    QVERIFY(!dashboard->hasPendingPurchase());
+    const QJsonArray sent = m_stack.cloud().requests("validate_token");
+    QCOMPARE(sent.size(), qsizetype(attempts));
+    if (attempts == 3) {
+        // 700 ms between attempts, and after the last one before giving up.
+        for (int i = 1; i < 3; ++i)
+            QVERIFY(sent[i]["time"].toInteger() - sent[i - 1]["time"].toInteger() >= 700);
+        QVERIFY(tookMs >= 2100);
+    }
+    const QStringList errors = linesStartingWith("VALIDATE ATTEMPT ERROR => ");
+    if (attemptErrors == QStringList{"*"}) {
+        QCOMPARE(errors.size(), 1); // the dropped connection; the others had a status
+    } else {
+        QStringList expected;
+        for (const QString& error : attemptErrors)
+            expected.append("VALIDATE ATTEMPT ERROR => " + error);
+        QCOMPARE(errors, expected);
+    }
+    // Every reply that came is written out.
+    QCOMPARE(linesStartingWith("VALIDATE STATUS => ").size(), qsizetype(attempts) - (attemptErrors == QStringList{"*"} ? 1 : 0));
+    if (status == "❌ Network error")
+        QCOMPARE(linesStartingWith("VALIDATION ERROR => ").size(), 1);
+}
+
+void CounterFlowTest::validatedPurchaseOpensTheDialog()
+{
+    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "6151234500034", 2),
+                                               CounterStack::item("Rice 5kg", "6151234500010", 1)});
+    QVERIFY(!token.isEmpty());
+    auto dashboard = openDashboard();
+    QSignalSpy requested(dashboard.get(), &StaffDashboardState::itemVerificationRequested);
+    QSignalSpy focusReleased(dashboard.get(), &StaffDashboardState::tokenFocusReleased);
+    QVERIFY(validate(*dashboard, token.toLower()));
+
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("🔍 Verify every purchased item"));
+    QVERIFY(dashboard->hasPendingPurchase());
+    QCOMPARE(requested.size(), 1);
+    QCOMPARE(focusReleased.size(), 1);
+    QVERIFY(dashboard->working());
+    QCOMPARE(linesStartingWith("VALIDATE STATUS => "), QStringList{"VALIDATE STATUS => 200"});
+    QCOMPARE(linesStartingWith("VALIDATE BODY => ").size(), 1);
+
+    const auto& pending = *dashboard->pendingPurchase();
+    QCOMPARE(QString::fromStdString(pending["token"].get<std::string>()), token);
+    QCOMPARE(QString::fromStdString(pending["reference"].get<std::string>()), "REF-" + token);
+    QCOMPARE(pending["total"].get<qint64>(), qint64(5000));
+    QVERIFY(verificationSessionId(pending).has_value());
+    QCOMPARE(dashboard->summaryScanned(), qint64(0));
+    QCOMPARE(dashboard->summaryRequired(), qint64(3));
+
+    // The dialog closes (the completed sale closes it): the working flag goes.
+    dashboard->itemVerificationClosed();
+    QVERIFY(!dashboard->working());
+}
+
+void CounterFlowTest::failureBeforeTheDialogLeavesTheCounterReady()
+{
+    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "111", 1)});
+    auto dashboard = openDashboard();
+    m_dialogOpens = false;
+    QVERIFY(validate(*dashboard, token));
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Network error"));
+    QCOMPARE(linesStartingWith("VALIDATION ERROR => ").size(), 1);
+    QVERIFY(!dashboard->hasPendingPurchase());
+    QVERIFY(!dashboard->working());
+
+    // The next shopper's token goes through.
+    m_dialogOpens = true;
+    const QString next = m_stack.addPurchase({CounterStack::item("Bread", "222", 1)});
+    QVERIFY(validate(*dashboard, next));
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("🔍 Verify every purchased item"));
+    QVERIFY(dashboard->hasPendingPurchase());
+}
+
+void CounterFlowTest::scannerTakesCodesOnlyWhileIdle()
+{
+    QWindow window;
+    auto dashboard = openDashboard();
+    QSignalSpy tokenSet(dashboard.get(), &StaffDashboardState::tokenTextSet);
+    auto scan = [&window](const QString& code) {
+        for (const QChar character : code) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key(character.toUpper().unicode()), Qt::NoModifier, character);
+            QCoreApplication::sendEvent(&window, &key);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QCoreApplication::sendEvent(&window, &enter);
+    };
+
+    // While the token field has the focus, the field takes the keys itself.
+    dashboard->setProperty("tokenFieldHasFocus", true);
+    scan("zzzzzzzzzz");
+    QCOMPARE(tokenSet.size(), 0);
+    dashboard->setProperty("tokenFieldHasFocus", false);
+
+    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "111", 1)});
+    scan(token.left(4).toLower() + " " + token.mid(4));
+    QCOMPARE(tokenSet.size(), 1);
+    QCOMPARE(tokenSet[0][0].toString(), token);
+    QTRY_VERIFY_WITH_TIMEOUT(dashboard->hasPendingPurchase(), 10000);
+    const QJsonArray sent = m_stack.cloud().requests("validate_token");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(body(sent[0])["token"].toString(), token);
+
+    // While a purchase is pending the scanner takes nothing: the dialog's field does.
+    scan("ABCDEFGHJK");
+    QCOMPARE(tokenSet.size(), 1);
+    QCOMPARE(m_stack.cloud().requests("validate_token").size(), 1);
+}
+
+// ---- Item verification ----
+
+void CounterFlowTest::queueRunsTenAtTheServerInScanOrder()
+{
+    // 25 units over three items, scanned one by one.
+    const QString token = m_stack.addPurchase({CounterStack::item("Rice", "1001", 10),
+                                               CounterStack::item("Oil", "1002", 10),
+                                               CounterStack::item("Milk", "1003", 5)});
+    auto dashboard = openDashboard();
+    QVERIFY(validate(*dashboard, token));
+    QVERIFY(dashboard->hasPendingPurchase());
+
+    QStringList scanned;
+    for (int i = 0; i < 25; ++i)
+        scanned.append(i < 10 ? "1001" : i < 20 ? "1002" : "1003");
+    std::rotate(scanned.begin(), scanned.begin() + 3, scanned.end()); // mixed, not grouped
+    // Each request, in the order it arrives, waits longer than the one before, so that they
+    // finish one at a time and the next code starts in the freed place.
+    QList<qint64> delays;
+    for (int i = 0; i < 25; ++i) {
+        delays.append(400 + 40 * i);
+        script("items_validation", {{"delayMs", delays.last()}});
+    }
+
+    QSignalSpy handedOver(dashboard.get(), &StaffDashboardState::saleCompletionStarted);
+    int revisionAtHandOver = -1;
+    connect(dashboard.get(), &StaffDashboardState::saleCompletionStarted, this,
+            [&] { revisionAtHandOver = dashboard->scanRevision(); });
+    for (const QString& code : std::as_const(scanned))
+        dashboard->enqueueItemScan(code);
+
+    QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, 30000);
+    QCOMPARE(revisionAtHandOver, 25); // every reply handled first
+    const QJsonArray sent = m_stack.cloud().requests("items_validation");
+    QCOMPARE(sent.size(), qsizetype(25));
+
+    QList<qint64> arrived;
+    QStringList order;
+    for (const QJsonValue& request : sent) {
+        arrived.append(request["time"].toInteger());
+        order.append(body(request)["barcode"].toString());
+    }
+    // Ten at once: all ten arrive before the first of them can have been answered.
+    QVERIFY2(arrived[9] - arrived[0] < delays[0], qPrintable(QString::number(arrived[9] - arrived[0])));
+    // Never more: when a later one arrives, at most nine of those before it are surely running.
+    for (int i = 10; i < 25; ++i) {
+        int running = 0;
+        for (int j = 0; j < i; ++j)
+            running += arrived[j] + delays[j] > arrived[i] ? 1 : 0;
+        QVERIFY2(running <= 9, qPrintable(QStringLiteral("request %1 found %2 running").arg(i).arg(running)));
+    }
+    // The first ten are the first ten scanned; the rest come in scan order.
+    QStringList firstTen = order.mid(0, 10);
+    QStringList scannedTen = scanned.mid(0, 10);
+    firstTen.sort();
+    scannedTen.sort();
+    QCOMPARE(firstTen, scannedTen);
+    QCOMPARE(order.mid(10), scanned.mid(10));
+
+    // The counts are the backend's: every item reached its quantity.
+    QCOMPARE(dashboard->summaryScanned(), qint64(25));
+    QCOMPARE(dashboard->summaryRequired(), qint64(25));
+    const VerificationProgress progress = dialogProgress(*dashboard->pendingPurchase());
+    QVERIFY(progress.allVerified());
+    QCOMPARE(progress.rows[2].toMap()["scanned"].toLongLong(), qint64(5));
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("✅ All items verified"));
+    QVERIFY(m_results.isEmpty());
+
+    // Codes after the hand-over are dropped.
+    dashboard->enqueueItemScan("1001");
+    QTest::qWait(200);
+    QCOMPARE(m_stack.cloud().requests("items_validation").size(), qsizetype(25));
+    QCOMPARE(handedOver.size(), 1);
+}
+
+void CounterFlowTest::itemResults()
+{
+    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "6151234500034", 1),
+                                               CounterStack::item("Rice", "6151234500010", 2)});
+    auto dashboard = openDashboard();
+    QVERIFY(validate(*dashboard, token));
+    const QString session = *verificationSessionId(*dashboard->pendingPurchase());
+    QSignalSpy revisions(dashboard.get(), &StaffDashboardState::scanRevisionChanged);
+
+    // Accepted by name: one of one.
+    dashboard->enqueueItemScan(" milk ");
+    QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 1, 10000);
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("✅ Milk verified"));
+    QCOMPARE(m_stack.cloud().requests("items_validation")[0].toObject().value("body").toString(),
+             QStringLiteral(R"({"type":"items_validation","storeId":"%1","staffUid":"%2","verificationSessionId":"%3","barcode":"MILK","productName":"MILK"})")
+                 .arg(m_stack.storeId(), m_stack.uid(), session));
+    QCOMPARE(linesStartingWith("ITEM VALIDATION STATUS => "), QStringList{"ITEM VALIDATION STATUS => 200"});
+
+    // Scanned again: refused, and it matches an item.
+    dashboard->enqueueItemScan("6151234500034");
+    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 10000);
+    QCOMPARE(m_results[0].dialog["title"].toString(), QStringLiteral("Milk ALREADY VERIFIED"));
+    QCOMPARE(m_results[0].dialog["message"].toString(), QStringLiteral("Item already fully verified"));
+    QCOMPARE(m_results[0].dialog["itemName"].toString(), QStringLiteral("Milk"));
+    QCOMPARE(m_results[0].dialog["quantity"].toLongLong(), qint64(1));
+    QCOMPARE(m_results[0].dialog["requiredQuantity"].toLongLong(), qint64(1));
+    QCOMPARE(m_results[0].dialog["code"].toString(), QStringLiteral("6151234500034"));
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("Item already fully verified"));
+
+    // Not part of the purchase.
+    dashboard->enqueueItemScan("999");
+    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 2, 10000);
+    QCOMPARE(m_results[1].dialog["title"].toString(), QStringLiteral("NOT VERIFIED"));
+    QVERIFY(!m_results[1].dialog.contains("quantity"));
+
+    // The server fails: nothing changes, the staff member scans again.
+    script("items_validation", {{"status", 500}, {"body", R"({"success":true,"verified":true})"}});
+    dashboard->enqueueItemScan("6151234500010");
+    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 3, 10000);
+    QCOMPARE(m_results[2].dialog["title"].toString(), QStringLiteral("VALIDATION ERROR"));
+    QCOMPARE(m_results[2].dialog["message"].toString(),
+             QStringLiteral("Unable to verify this item with the server.\n\nPlease try scanning it again."));
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Unable to verify item"));
+    QCOMPARE(linesStartingWith("ITEM VALIDATION ERROR => "), QStringList{"ITEM VALIDATION ERROR => Server returned 500"});
+    QCOMPARE(dashboard->summaryScanned(), qint64(1));
+
+    // A reply with fewer scans than shown replaces the count.
+    script("items_validation", {{"status", 200},
+                                {"body", R"({"success":true,"verified":true,"data":{"itemName":"Milk","scannedQty":0,"requiredQty":1,"allItemsVerified":false}})"}});
+    dashboard->enqueueItemScan("MILK");
+    QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 2, 10000);
+    QCOMPARE(dashboard->summaryScanned(), qint64(0));
+    QVERIFY(!dashboard->working());
+}
+
+void CounterFlowTest::completionWaitsForOpenResultDialogs()
+{
+    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1), CounterStack::item("Rice", "RICE-1", 1)});
+    auto dashboard = openDashboard();
+    QVERIFY(validate(*dashboard, token));
+    m_closeResultsAtOnce = false;
+    QSignalSpy handedOver(dashboard.get(), &StaffDashboardState::saleCompletionStarted);
+    QSignalSpy revisions(dashboard.get(), &StaffDashboardState::scanRevisionChanged);
+
+    dashboard->enqueueItemScan("MILK-1");
+    dashboard->enqueueItemScan("NOT-HERE");
+    QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 1, 10000);
+    dashboard->enqueueItemScan("RICE-1");
+    QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 2, 10000);
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("✅ All items verified"));
+    QTest::qWait(300);
+    QCOMPARE(handedOver.size(), 0); // the refusal's dialog is still open
+
+    closeResults(*dashboard);
+    QTRY_COMPARE(handedOver.size(), 1);
+    QTest::qWait(200);
+    QCOMPARE(handedOver.size(), 1);
+}
+
+void CounterFlowTest::purchaseWithoutSessionShowsVerificationError()
+{
+    script("validate_token", {{"status", 200}, {"body", R"({"success":true,"data":{"items":[{"name":"Milk","qty":1}],"verificationSessionId":"  "}})"}});
+    auto dashboard = openDashboard();
+    QVERIFY(validate(*dashboard, "ABCDEFGHJK"));
+    QVERIFY(dashboard->hasPendingPurchase());
+    const QString statusBefore = dashboard->statusMessage();
+
+    dashboard->enqueueItemScan("MILK");
+    QTRY_COMPARE(m_results.size(), 1);
+    QCOMPARE(m_results[0].dialog["title"].toString(), QStringLiteral("VERIFICATION ERROR"));
+    QCOMPARE(m_results[0].dialog["message"].toString(),
+             QStringLiteral("This purchase does not have a valid verification session."));
+    QCOMPARE(m_results[0].dialog["code"].toString(), QStringLiteral("MILK"));
+    QCOMPARE(dashboard->statusMessage(), statusBefore);
+    QCOMPARE(m_stack.cloud().requests("items_validation").size(), 0);
+}
+
+QTEST_MAIN(CounterFlowTest)
+#include "counter_flow_test.moc"
