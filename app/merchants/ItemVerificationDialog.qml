@@ -232,5 +232,29 @@ Popup {
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
         }
+
+        // After a failed completion: post it again, or let the shopper go and take the next token.
+        RowLayout {
+            Layout.fillWidth: true
+            visible: dialog.dashboard.completionFailed
+            spacing: 10
+            Button {
+                objectName: "retryCompletionButton"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 50
+                highlighted: true
+                Material.accent: dialog.green
+                text: "COMPLETE SALE"
+                onClicked: dialog.dashboard.retryCompletion()
+            }
+            Button {
+                objectName: "abandonPurchaseButton"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 50
+                flat: true
+                text: "ABANDON PURCHASE"
+                onClicked: dialog.dashboard.abandonPurchase()
+            }
+        }
     }
 }

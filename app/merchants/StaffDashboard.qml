@@ -25,6 +25,9 @@ Page {
         onTokenTextSet: text => tokenField.text = text
         onTokenFocusReleased: tokenField.focus = false
         onItemVerificationRequested: verificationDialog.open()
+        onItemVerificationCloseRequested: verificationDialog.close()
+        onSaleCompleteShown: saleCompleteDialog.open()
+        onTokenFocusRequested: tokenField.forceActiveFocus()
         onItemResultShown: (id, result) => {
             const dialog = resultDialogComponent.createObject(screen, { "result": result })
             dialog.closed.connect(() => {
@@ -254,6 +257,11 @@ Page {
     Component {
         id: resultDialogComponent
         ItemResultDialog {}
+    }
+
+    SaleCompleteDialog {
+        id: saleCompleteDialog
+        onClosed: dashboardState.saleCompleteClosed()
     }
 
     component FigureCard: Rectangle {

@@ -21,6 +21,8 @@ public:
 
     // What the scanner reads of a key event.
     static ScannerKey scannerKey(const QKeyEvent& event);
+    // The next key starts a new code.
+    void reset() { m_buffer.clear(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -22,3 +22,9 @@ ScannerKeyBuffer::Taken ScannerKeyBuffer::take(const ScannerKey& key, qint64 now
         return {};
     return {true, code};
 }
+
+void ScannerKeyBuffer::clear()
+{
+    m_buffer.clear();
+    m_lastKeyMicros.reset();
+}

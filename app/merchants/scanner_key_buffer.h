@@ -23,6 +23,8 @@ public:
 
     // nowMicros: a monotonic time of the key.
     Taken take(const ScannerKey& key, qint64 nowMicros);
+    // Forgets the keys so far and the time of the last one.
+    void clear();
 
 private:
     QString m_buffer;

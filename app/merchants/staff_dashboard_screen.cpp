@@ -6,12 +6,16 @@
 #include "item_codes.h"
 #include "json_text.h"
 #include "pending_purchase.h"
+#include "pos_printer_service.h"
 #include "purchase_record.h"
+#include "sale_completion.h"
 #include "store_records.h"
+#include "tallyvane_export.h"
 
 #include <firebase/auth.h>
 #include <firebase/firestore.h>
 
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -238,6 +242,7 @@ void StaffDashboardState::autoValidate(const QString& token)
     m_queue.reset();
     m_allVerified = false;
     m_completing = false;
+    setCompletionFailed(false);
 
     PurchaseTokenCheck::run(AppServices::instance().backend(), {m_storeId, normalized, *uid}, this,
                             [this, normalized](const PurchaseTokenCheck::Outcome& outcome) {
@@ -408,15 +413,146 @@ void StaffDashboardState::closeItemResult(int id)
 
 void StaffDashboardState::tryCompleteItemVerification()
 {
-    if (!m_pending || !m_allVerified || m_completing || !m_queue.isEmpty() || m_queue.running() != 0)
+    if (!m_pending || !m_allVerified || m_completing || m_completionResultOpen || !m_queue.isEmpty() ||
+        m_queue.running() != 0)
         return;
     m_completing = true;
     completeItemVerification();
 }
 
+// ---- Sale completion ----
+
 void StaffDashboardState::completeItemVerification()
 {
     emit saleCompletionStarted();
+    const auto uid = signedInUid();
+    const auto session = m_pending ? verificationSessionId(*m_pending) : std::nullopt;
+    if (!uid || !session) {
+        // Later scans must not be dropped as if a completion were running.
+        m_completing = false;
+        return;
+    }
+    setCompletionFailed(false);
+    setWorking(true);
+    setStatus(QStringLiteral("⏳ Completing sale..."));
+    AppServices::instance().backend().send(
+        "complete_items_validation",
+        {{"storeId", m_storeId.toStdString()},
+         {"staffUid", uid->toStdString()},
+         {"verificationSessionId", session->toStdString()}},
+        this, [this, run = m_validationRun](const BackendReply& reply) {
+            if (run == m_validationRun)
+                completionReplied(reply);
+        });
+}
+
+void StaffDashboardState::completionReplied(const BackendReply& reply)
+{
+    if (reply.arrived()) {
+        debugLine(QStringLiteral("COMPLETE SALE STATUS => %1").arg(reply.status));
+        debugLine(QStringLiteral("COMPLETE SALE BODY => ") + QString::fromUtf8(reply.body));
+    }
+    const SaleCompletionReply read = readSaleCompletionReply(reply);
+    if (read.error) {
+        completionFailedWith(*read.error);
+        return;
+    }
+    const ordered_json data = receiptData(m_pending.value_or(ordered_json::object()), read.data);
+
+    setPending(std::nullopt);
+    m_queue.reset();
+    m_allVerified = false;
+    setWorking(false);
+    setValidating(false);
+    emit tokenTextSet(QString());
+    setStatus(QStringLiteral("✅ Sale completed successfully"));
+    if (m_scanner)
+        m_scanner->reset();
+    emit itemVerificationCloseRequested();
+
+    if (read.exportBlock)
+        exportTallyvaneSilently(TallyvaneExport::fromJson(*read.exportBlock),
+                                AppServices::instance().settings().tallyvaneDropFolder);
+    else
+        debugLine(QStringLiteral("Tallyvane export data was not returned by the backend."));
+    printReceipt(data);
+}
+
+void StaffDashboardState::completionFailedWith(const QString& error)
+{
+    debugLine(QStringLiteral("COMPLETE SALE ERROR => ") + error);
+    QString shown = error;
+    if (const auto at = shown.indexOf(QStringLiteral("Exception: ")); at >= 0)
+        shown.remove(at, QStringLiteral("Exception: ").size());
+    setWorking(false);
+    setStatus(QStringLiteral("❌ ") + shown);
+    m_completing = false;
+    m_completionResultOpen = true;
+    showItemResult({QStringLiteral("SALE NOT COMPLETED"),
+                    QStringLiteral("All items were verified, but the sale could not be completed.\n\n"
+                                   "Please do not rescan the items. Try completing the sale again."),
+                    QString(), std::nullopt, std::nullopt, std::nullopt},
+                   [this] {
+                       m_completionResultOpen = false;
+                       setCompletionFailed(true);
+                   });
+}
+
+void StaffDashboardState::retryCompletion()
+{
+    if (m_completionFailed)
+        tryCompleteItemVerification();
+}
+
+void StaffDashboardState::abandonPurchase()
+{
+    if (!m_completionFailed || m_completing || m_completionResultOpen)
+        return;
+    // Replies still on their way belong to the abandoned purchase.
+    ++m_validationRun;
+    setCompletionFailed(false);
+    setPending(std::nullopt);
+    m_queue.reset();
+    m_allVerified = false;
+    emit tokenTextSet(QString());
+    emit itemVerificationCloseRequested();
+    keepScannerReady();
+}
+
+void StaffDashboardState::printReceipt(const ordered_json& receiptData)
+{
+    QPointer<StaffDashboardState> self(this);
+    auto shown = [self](bool) {
+        // Printed or not, the sale is complete.
+        if (self)
+            emit self->saleCompleteShown();
+    };
+    try {
+        PosPrinterService::instance().printReceipt(
+            saleReceipt(receiptData, m_staffName, m_storeName, QDateTime::currentDateTime()), shown);
+    } catch (const std::exception& error) {
+        debugLine(QStringLiteral("RECEIPT PRINT ERROR => ") + QString::fromUtf8(error.what()));
+        shown(false);
+    }
+}
+
+void StaffDashboardState::saleCompleteClosed()
+{
+    keepScannerReady();
+}
+
+void StaffDashboardState::keepScannerReady()
+{
+    if (!m_pending && !m_tokenFieldHasFocus)
+        emit tokenFocusRequested();
+}
+
+void StaffDashboardState::setCompletionFailed(bool failed)
+{
+    if (m_completionFailed == failed)
+        return;
+    m_completionFailed = failed;
+    emit completionFailedChanged();
 }
 
 // ---- Logout ----

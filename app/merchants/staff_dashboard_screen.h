@@ -50,6 +50,7 @@ class StaffDashboardState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(qint64 summaryRequired READ summaryRequired NOTIFY summaryChanged)
     Q_PROPERTY(double summaryFraction READ summaryFraction NOTIFY summaryChanged)
     Q_PROPERTY(bool tokenFieldHasFocus MEMBER m_tokenFieldHasFocus NOTIFY tokenFieldHasFocusChanged)
+    Q_PROPERTY(bool completionFailed READ completionFailed NOTIFY completionFailedChanged)
 
 public:
     // Item requests that run at once; more codes wait in the queue.
@@ -81,6 +82,8 @@ public:
     qint64 summaryScanned() const { return m_summary.scanned; }
     qint64 summaryRequired() const { return m_summary.required; }
     double summaryFraction() const;
+    // The last completion failed: the staff member may retry it or abandon the purchase.
+    bool completionFailed() const { return m_completionFailed; }
     // The purchase under verification; the verification dialog only reads it.
     const std::optional<nlohmann::ordered_json>& pendingPurchase() const { return m_pending; }
 
@@ -94,6 +97,13 @@ public:
     void enqueueItemScan(const QString& code);
     // The user closed the result dialog of that id.
     Q_INVOKABLE void closeItemResult(int id);
+    // After a failed completion: post it again with the same session, once its result dialog
+    // is closed and no item request is queued or running.
+    Q_INVOKABLE void retryCompletion();
+    // After a failed completion: drop the purchase and make the counter ready for the next token.
+    Q_INVOKABLE void abandonPurchase();
+    // The user closed the sale-complete dialog.
+    Q_INVOKABLE void saleCompleteClosed();
 
 signals:
     void storeIdChanged();
@@ -107,6 +117,7 @@ signals:
     void scanRevisionChanged();
     void summaryChanged();
     void tokenFieldHasFocusChanged();
+    void completionFailedChanged();
 
     // The program puts a scanned code into the token field.
     void tokenTextSet(const QString& text);
@@ -119,6 +130,12 @@ signals:
     void loggedOut();
     // Every item is verified and no request is queued or running: the sale goes to completion.
     void saleCompletionStarted();
+    // Close the item verification dialog, the navigator's topmost route.
+    void itemVerificationCloseRequested();
+    // Show the sale-complete dialog; saleCompleteClosed() when the user closes it.
+    void saleCompleteShown();
+    // Give the token field the keyboard focus.
+    void tokenFocusRequested();
 
 private:
     void loadStaffInfo();
@@ -143,6 +160,11 @@ private:
     void showItemResult(const ItemResultDialog& dialog, ItemScanQueue::Finished closed);
     void tryCompleteItemVerification();
     void completeItemVerification();
+    void completionReplied(const BackendReply& reply);
+    void completionFailedWith(const QString& error);
+    void printReceipt(const nlohmann::ordered_json& receiptData);
+    void keepScannerReady();
+    void setCompletionFailed(bool failed);
 
     std::optional<QString> signedInUid() const;
     void setLoading(bool loading);
@@ -166,6 +188,9 @@ private:
     bool m_verificationShown = false;
     bool m_allVerified = false;
     bool m_completing = false;
+    bool m_completionFailed = false;
+    // The "SALE NOT COMPLETED" dialog is open; no retry until it is closed.
+    bool m_completionResultOpen = false;
     int m_scanRevision = 0;
     quint64 m_validationRun = 0;
     std::optional<nlohmann::ordered_json> m_pending;

@@ -1,6 +1,7 @@
 // The staff dashboard's state against the local stack, without its view: names and today's
 // figures from the Firestore emulator, the purchase token through the local cloud (retries,
-// refusals, malformed replies), the scanner, and the queue of item requests.
+// refusals, malformed replies), the scanner, the queue of item requests, and the sale completion
+// with its export and its failures.
 
 #include "counter_stack.h"
 #include "pending_purchase.h"
@@ -9,7 +10,9 @@
 #include "app_services.h"
 #include "app_settings.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -81,16 +84,25 @@ private slots:
     void completionWaitsForOpenResultDialogs();
     void purchaseWithoutSessionShowsVerificationError();
 
+    void completionOutcomes_data();
+    void completionOutcomes();
+    void failedCompletionCanBeRetriedOnce();
+    void failedCompletionCanBeAbandoned();
+
 private:
     std::unique_ptr<StaffDashboardState> openDashboard(const QString& storeId = {});
     bool validate(StaffDashboardState& dashboard, const QString& token);
     void script(const QString& type, const QJsonObject& reply);
     void closeResults(StaffDashboardState& dashboard);
+    // A one-item purchase, validated and its item scanned: the completion has been posted.
+    std::unique_ptr<StaffDashboardState> verifyWholePurchase();
 
     CounterStack m_stack;
     bool m_dialogOpens = true;
     bool m_closeResultsAtOnce = true;
     QList<ShownResult> m_results;
+    int m_verificationCloses = 0;
+    int m_saleCompleteDialogs = 0;
 };
 
 void CounterFlowTest::initTestCase()
@@ -108,6 +120,8 @@ void CounterFlowTest::init()
     m_dialogOpens = true;
     m_closeResultsAtOnce = true;
     m_results.clear();
+    m_verificationCloses = 0;
+    m_saleCompleteDialogs = 0;
     QMutexLocker lock(&g_linesLock);
     g_lines.clear();
 }
@@ -132,6 +146,14 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::openDashboard(const QStrin
         m_results.append({id, dialog});
         if (m_closeResultsAtOnce)
             QMetaObject::invokeMethod(state, [state, id] { state->closeItemResult(id); }, Qt::QueuedConnection);
+    });
+    connect(state, &StaffDashboardState::itemVerificationCloseRequested, state, [this, state] {
+        ++m_verificationCloses;
+        state->itemVerificationClosed();
+    });
+    connect(state, &StaffDashboardState::saleCompleteShown, state, [this, state] {
+        ++m_saleCompleteDialogs;
+        QMetaObject::invokeMethod(state, [state] { state->saleCompleteClosed(); }, Qt::QueuedConnection);
     });
     state->componentComplete();
     if (!QTest::qWaitFor([state] { return !state->loading(); }, 10000))
@@ -500,10 +522,15 @@ void CounterFlowTest::queueRunsTenAtTheServerInScanOrder()
         script("items_validation", {{"delayMs", delays.last()}});
     }
 
+    // The completion stays in flight while the hand-over is looked at.
+    script("complete_items_validation", {{"delayMs", 3000}});
     QSignalSpy handedOver(dashboard.get(), &StaffDashboardState::saleCompletionStarted);
     int revisionAtHandOver = -1;
-    connect(dashboard.get(), &StaffDashboardState::saleCompletionStarted, this,
-            [&] { revisionAtHandOver = dashboard->scanRevision(); });
+    QString statusAtHandOver;
+    connect(dashboard.get(), &StaffDashboardState::saleCompletionStarted, this, [&] {
+        revisionAtHandOver = dashboard->scanRevision();
+        statusAtHandOver = dashboard->statusMessage();
+    });
     for (const QString& code : std::as_const(scanned))
         dashboard->enqueueItemScan(code);
 
@@ -541,7 +568,8 @@ void CounterFlowTest::queueRunsTenAtTheServerInScanOrder()
     const VerificationProgress progress = dialogProgress(*dashboard->pendingPurchase());
     QVERIFY(progress.allVerified());
     QCOMPARE(progress.rows[2].toMap()["scanned"].toLongLong(), qint64(5));
-    QCOMPARE(dashboard->statusMessage(), QStringLiteral("✅ All items verified"));
+    QCOMPARE(statusAtHandOver, QStringLiteral("✅ All items verified"));
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("⏳ Completing sale..."));
     QVERIFY(m_results.isEmpty());
 
     // Codes after the hand-over are dropped.
@@ -647,6 +675,221 @@ void CounterFlowTest::purchaseWithoutSessionShowsVerificationError()
     QCOMPARE(m_results[0].dialog["code"].toString(), QStringLiteral("MILK"));
     QCOMPARE(dashboard->statusMessage(), statusBefore);
     QCOMPARE(m_stack.cloud().requests("items_validation").size(), 0);
+}
+
+// ---- Sale completion ----
+
+namespace {
+
+const QString kNotCompletedMessage = QStringLiteral(
+    "All items were verified, but the sale could not be completed.\n\n"
+    "Please do not rescan the items. Try completing the sale again.");
+
+QString dropFolder()
+{
+    return AppServices::instance().settings().tallyvaneDropFolder;
+}
+
+// A complete export block; folder is where it puts the file.
+QJsonObject exportBlock(const QString& folder, const QString& name)
+{
+    return {{"transactionId", "T-" + name},
+            {"csvContent", "id,total\nT-" + name + ",200\n"},
+            {"targetDirectoryPath", folder},
+            {"timestamp", "20260105T090700"},
+            {"baseFileName", name},
+            {"tempFileName", name + ".tmp"},
+            {"fileName", name + ".csv"},
+            {"tempFilePath", folder + "/" + name + ".tmp"},
+            {"csvFilePath", folder + "/" + name + ".csv"}};
+}
+
+QString replyBody(const QJsonObject& reply)
+{
+    return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact));
+}
+
+} // namespace
+
+std::unique_ptr<StaffDashboardState> CounterFlowTest::verifyWholePurchase()
+{
+    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1)});
+    auto dashboard = openDashboard();
+    if (!validate(*dashboard, token) || !dashboard->hasPendingPurchase())
+        return nullptr;
+    dashboard->enqueueItemScan("MILK-1");
+    if (!QTest::qWaitFor([] { return !linesStartingWith("COMPLETE SALE STATUS => ").isEmpty() ||
+                                     !linesStartingWith("COMPLETE SALE ERROR => ").isEmpty(); },
+                         15000))
+        return nullptr;
+    return dashboard;
+}
+
+void CounterFlowTest::completionOutcomes_data()
+{
+    QTest::addColumn<QJsonObject>("reply");   // scripted; empty: the local cloud's own
+    QTest::addColumn<QString>("status");      // the status line afterwards
+    QTest::addColumn<QString>("exportLine");  // the export's debug line; empty for a failure
+    QTest::addColumn<QString>("savedFile");   // a file the export must leave; empty: none
+    QTest::addColumn<QString>("absentFolder"); // a folder the export must not create
+
+    const QString completed = QStringLiteral("✅ Sale completed successfully");
+    const QString inside = dropFolder() + "/flow-test";
+    const QString hostile = QDir::tempPath() + "/brevlo-hostile-export";
+    QJsonObject withoutTimestamp = exportBlock(inside + "/no-timestamp", "no-timestamp");
+    withoutTimestamp.remove("timestamp");
+
+    QTest::newRow("the local cloud's receipt and export")
+        << QJsonObject() << completed << "Tallyvane CSV saved: " << "" << "";
+    QTest::newRow("no export block")
+        << QJsonObject{{"status", 200}, {"body", R"({"success":true,"data":{"reference":"R-1"}})"}} << completed
+        << "Tallyvane export data was not returned by the backend." << "" << "";
+    QTest::newRow("export without timestamp")
+        << QJsonObject{{"status", 200},
+                       {"body", replyBody({{"success", true}, {"tallyvaneExport", withoutTimestamp}})}}
+        << completed << "Tallyvane export skipped: incomplete backend export data." << ""
+        << inside + "/no-timestamp";
+    QTest::newRow("export in a new folder inside the drop folder")
+        << QJsonObject{{"status", 200},
+                       {"body", replyBody({{"success", true},
+                                           {"tallyvaneExport", exportBlock(inside + "/new/deeper", "nested")}})}}
+        << completed << "Tallyvane CSV saved: " << inside + "/new/deeper/nested.csv" << "";
+    QTest::newRow("export outside the drop folder")
+        << QJsonObject{{"status", 200},
+                       {"body", replyBody({{"success", true}, {"tallyvaneExport", exportBlock(hostile, "hostile")}})}}
+        << completed << "Tallyvane export skipped: " << "" << hostile;
+    QTest::newRow("export climbing out with ..")
+        << QJsonObject{{"status", 200},
+                       {"body", replyBody({{"success", true},
+                                           {"tallyvaneExport", exportBlock(inside + "/../../escape", "escape")}})}}
+        << completed << "Tallyvane export skipped: " << "" << inside + "/../../escape";
+    QTest::newRow("status 500") << QJsonObject{{"status", 500}, {"body", R"({"success":true})"}}
+                                << "❌ Completion failed: 500" << "" << "" << "";
+    QTest::newRow("not JSON") << QJsonObject{{"status", 200}, {"body", "<html>busy</html>"}}
+                              << "❌ Invalid completion response" << "" << "" << "";
+    QTest::newRow("refused with a message")
+        << QJsonObject{{"status", 200}, {"body", R"({"success":false,"message":"Session expired"})"}}
+        << "❌ Session expired" << "" << "" << "";
+    QTest::newRow("refused without a message")
+        << QJsonObject{{"status", 200}, {"body", R"({"success":"true"})"}} << "❌ Sale could not be completed" << ""
+        << "" << "";
+}
+
+void CounterFlowTest::completionOutcomes()
+{
+    QFETCH(QJsonObject, reply);
+    QFETCH(QString, status);
+    QFETCH(QString, exportLine);
+    QFETCH(QString, savedFile);
+    QFETCH(QString, absentFolder);
+    QVERIFY(!dropFolder().isEmpty());
+    if (!savedFile.isEmpty())
+        QFile::remove(savedFile);
+    if (!absentFolder.isEmpty())
+        QDir(absentFolder).removeRecursively();
+    if (!reply.isEmpty())
+        script("complete_items_validation", reply);
+
+    auto dashboard = verifyWholePurchase();
+    QVERIFY(dashboard);
+    const auto posted = m_stack.cloud().requests("complete_items_validation");
+    QCOMPARE(posted.size(), 1);
+    QCOMPARE(body(posted[0]).keys(), (QStringList{"staffUid", "storeId", "type", "verificationSessionId"}));
+    QCOMPARE(body(posted[0]).value("staffUid").toString(), m_stack.uid());
+    QCOMPARE(linesStartingWith("COMPLETE SALE BODY => ").size(), 1);
+    QCOMPARE(dashboard->statusMessage(), status);
+    QVERIFY(!dashboard->working());
+
+    if (exportLine.isEmpty()) {
+        // Failed: the purchase and its dialog stay; the result dialog says so.
+        QCOMPARE(linesStartingWith("COMPLETE SALE ERROR => ").size(), 1);
+        QVERIFY(dashboard->hasPendingPurchase());
+        QCOMPARE(m_verificationCloses, 0);
+        QTRY_COMPARE(m_results.size(), 1);
+        QCOMPARE(m_results[0].dialog["title"].toString(), QStringLiteral("SALE NOT COMPLETED"));
+        QCOMPARE(m_results[0].dialog["message"].toString(), kNotCompletedMessage);
+        QCOMPARE(m_results[0].dialog["code"].toString(), QString());
+        QTRY_VERIFY(dashboard->completionFailed());
+        QCOMPARE(m_saleCompleteDialogs, 0);
+        return;
+    }
+    QVERIFY(!dashboard->hasPendingPurchase());
+    QCOMPARE(m_verificationCloses, 1);
+    QTRY_COMPARE(m_saleCompleteDialogs, 1); // printed or not: no printer here
+    QTRY_COMPARE_WITH_TIMEOUT(linesStartingWith(exportLine).size(), 1, 10000);
+    QVERIFY(!dashboard->completionFailed());
+
+    if (reply.isEmpty()) {
+        // The local cloud's own export: the file holds the reply's content.
+        const QString body = linesStartingWith("COMPLETE SALE BODY => ")[0].mid(22);
+        const QJsonObject block = QJsonDocument::fromJson(body.toUtf8()).object().value("tallyvaneExport").toObject();
+        savedFile = block.value("csvFilePath").toString();
+        QCOMPARE(linesStartingWith(exportLine)[0], exportLine + savedFile);
+        QFile csv(savedFile);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(csv.readAll()), block.value("csvContent").toString());
+        QVERIFY(!QFile::exists(block.value("tempFilePath").toString()));
+    } else if (!savedFile.isEmpty()) {
+        QFile csv(savedFile);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QVERIFY(csv.readAll().startsWith("id,total\n"));
+    }
+    if (!absentFolder.isEmpty())
+        QVERIFY(!QFileInfo::exists(absentFolder));
+}
+
+void CounterFlowTest::failedCompletionCanBeRetriedOnce()
+{
+    m_closeResultsAtOnce = false;
+    script("complete_items_validation", {{"status", 500}, {"body", "{}"}});
+    auto dashboard = verifyWholePurchase();
+    QVERIFY(dashboard);
+    QTRY_COMPARE(m_results.size(), 1);
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Completion failed: 500"));
+
+    // Not while the result dialog is open.
+    dashboard->retryCompletion();
+    QTest::qWait(200);
+    QCOMPARE(m_stack.cloud().requests("complete_items_validation").size(), 1);
+    QVERIFY(!dashboard->completionFailed());
+
+    closeResults(*dashboard);
+    QVERIFY(dashboard->completionFailed());
+    QVERIFY(dashboard->hasPendingPurchase());
+    // Two taps while the first retry runs post it once.
+    script("complete_items_validation", {{"delayMs", 300}});
+    dashboard->retryCompletion();
+    dashboard->retryCompletion();
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("⏳ Completing sale..."));
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), QStringLiteral("✅ Sale completed successfully"), 10000);
+    QCOMPARE(m_stack.cloud().requests("complete_items_validation").size(), 2);
+    QCOMPARE(m_stack.cloud().requests("items_validation").size(), 1); // no item scanned again
+    QVERIFY(!dashboard->hasPendingPurchase());
+    QTRY_COMPARE(m_saleCompleteDialogs, 1);
+}
+
+void CounterFlowTest::failedCompletionCanBeAbandoned()
+{
+    script("complete_items_validation", {{"status", 200}, {"body", R"({"success":false,"message":"Try later"})"}});
+    auto dashboard = verifyWholePurchase();
+    QVERIFY(dashboard);
+    QTRY_VERIFY(dashboard->completionFailed());
+    QSignalSpy focus(dashboard.get(), &StaffDashboardState::tokenFocusRequested);
+    QSignalSpy tokenText(dashboard.get(), &StaffDashboardState::tokenTextSet);
+
+    dashboard->abandonPurchase();
+    QVERIFY(!dashboard->hasPendingPurchase());
+    QVERIFY(!dashboard->completionFailed());
+    QCOMPARE(m_verificationCloses, 1);
+    QCOMPARE(focus.size(), 1);
+    QCOMPARE(tokenText.size(), 1);
+    QCOMPARE(tokenText[0][0].toString(), QString());
+    QCOMPARE(m_saleCompleteDialogs, 0);
+
+    // The counter takes the next token.
+    const QString next = m_stack.addPurchase({CounterStack::item("Rice", "RICE-1", 1)});
+    QVERIFY(validate(*dashboard, next));
+    QVERIFY(dashboard->hasPendingPurchase());
 }
 
 QTEST_MAIN(CounterFlowTest)

@@ -1,12 +1,23 @@
 // The counter as a staff member uses it, in the running module on the demo data: sign in, type
-// the shopper's token, scan every item as the scanner's key bursts into the real dialog.
+// the shopper's token, scan every item as the scanner's key bursts into the real dialog, and
+// see the sale completed. With BREVLO_CUPS_JOBS (the printing_cups fixture) the receipt goes
+// through a real CUPS raw queue and its bytes are compared.
 
 #include "app_services.h"
+#include "app_settings.h"
 #include "local_cloud_control.h"
 #include "module_harness.h"
+#include "pos_printer_service.h"
+#include "purchase_record.h"
+#include "receipt_layout.h"
+
+#include <receipt_printer/ble_printers.h>
+#include <receipt_printer/receipt_printer_library.h>
+#include <receipt_printer/spooler_printers.h>
 
 #include <firebase/auth.h>
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -14,6 +25,8 @@
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QSignalSpy>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 class CounterScreenTest : public QObject {
@@ -34,7 +47,14 @@ private:
     void typeSlowly(const QByteArray& text);
     QString shownText(const QString& objectName) const;
     bool shown(const QString& objectName) const;
+    // The receipt queue's jobs, oldest first; empty without the queue.
+    QList<QByteArray> printedJobs() const;
 
+    std::optional<QDir> m_cupsJobs;
+    QTemporaryDir m_preferences;
+    receipt_printer::SpoolerPrinters m_spooler;
+    receipt_printer::BlePrinters m_ble;
+    receipt_printer::ReceiptPrinterLibrary m_printers{&m_spooler, &m_ble};
     LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};
     ModuleHarness m_harness;
 };
@@ -61,6 +81,35 @@ void CounterScreenTest::initTestCase()
     QVERIFY2(m_cloud.isValid(), "the local stack's environment is not set");
     QVERIFY2(loadDemoData(), "the demo data could not be loaded");
     QVERIFY(m_harness.start());
+    if (qEnvironmentVariableIsEmpty("BREVLO_CUPS_JOBS"))
+        return;
+    m_cupsJobs = QDir(qEnvironmentVariable("BREVLO_CUPS_JOBS"));
+    const QString preferences = m_preferences.filePath(QStringLiteral("brevlo.ini"));
+    PosPrinterService::install(std::make_unique<PosPrinterService>(
+        &m_printers, [preferences] { return std::make_unique<QSettings>(preferences, QSettings::IniFormat); }));
+    std::optional<bool> connected;
+    PosPrinterService::instance().connect(
+        {QStringLiteral("Counter receipt printer"), QStringLiteral("Receipts"), receipt_printer::ConnectionType::Usb,
+         {}, {}, false},
+        [&](bool ready) { connected = ready; });
+    QTRY_COMPARE_WITH_TIMEOUT(connected, std::optional(true), 10000);
+}
+
+QList<QByteArray> CounterScreenTest::printedJobs() const
+{
+    if (!m_cupsJobs)
+        return {};
+    QStringList names = m_cupsJobs->entryList({QStringLiteral("job-*.prn")}, QDir::Files);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return a.mid(4).chopped(4).toInt() < b.mid(4).chopped(4).toInt();
+    });
+    QList<QByteArray> contents;
+    for (const QString& name : names) {
+        QFile file(m_cupsJobs->filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            contents.append(file.readAll());
+    }
+    return contents;
 }
 
 void CounterScreenTest::signIn(const QString& email, const QString& password)
@@ -118,6 +167,8 @@ void CounterScreenTest::staffVerifiesADemoPurchaseWithTheKeyboard()
     QCOMPARE(shownText("staffNameLabel"), QStringLiteral("Chidi Okafor"));
     QCOMPARE(m_harness.findItem("onlineDot")->property("color").value<QColor>(), QColor("#4CAF50"));
     QTRY_VERIFY_WITH_TIMEOUT(shownText("earningsCardValue").startsWith(QStringLiteral("₦")), 10000);
+    QTest::qWait(500);
+    const QString itemsSoldBefore = shownText("itemsSoldCardValue");
 
     // The token field has the focus: the staff member types the shopper's token.
     QQuickItem* tokenField = m_harness.findItem("tokenField");
@@ -158,6 +209,13 @@ void CounterScreenTest::staffVerifiesADemoPurchaseWithTheKeyboard()
 
     // The rest of the purchase: oil twice, milk three times. Each scan waits for the one before
     // it: replies for one item may come back in any order, and the last one handled is shown.
+    // The completion takes a while, so that the finished rows can be seen before the dialog goes.
+    QVERIFY(m_cloud.script({{"type", "complete_items_validation"}, {"delayMs", 1500}}));
+    const qsizetype completionsBefore = m_cloud.requests("complete_items_validation").size();
+    const qsizetype jobsBefore = printedJobs().size();
+    const QDateTime printedFrom = QDateTime::currentDateTime();
+    const QDir exports(AppServices::instance().settings().tallyvaneDropFolder + QStringLiteral("/store-ikeja"));
+    const QStringList exportsBefore = exports.entryList({QStringLiteral("*.csv")}, QDir::Files);
     const struct {
         const char* code;
         bool withEnter;
@@ -181,6 +239,66 @@ void CounterScreenTest::staffVerifiesADemoPurchaseWithTheKeyboard()
     QTRY_VERIFY2(rows().contains("1 / 1") && rows().contains("2 / 2") && rows().contains("3 / 3"),
                  qPrintable(rows().join(", ")));
     QCOMPARE(m_cloud.requests("items_validation").size(), sentBefore + 6);
+    QCOMPARE(shownText("statusText"), QStringLiteral("⏳ Completing sale..."));
+
+    // The sale completes: the verification dialog goes and the counter says so.
+    QTRY_VERIFY_WITH_TIMEOUT(shown("saleCompleteTitle"), 10000);
+    QTRY_VERIFY(!shown("allVerifiedLine"));
+    QCOMPARE(shownText("saleCompleteTitle"), QStringLiteral("Sale Completed"));
+    QCOMPARE(shownText("saleCompleteMessage"),
+             QStringLiteral("All items were verified successfully.\n\nThe sale has been completed."));
+    QCOMPARE(shownText("statusText"), QStringLiteral("✅ Sale completed successfully"));
+    QCOMPARE(tokenField->property("text").toString(), QString());
+    QCOMPARE(m_cloud.requests("complete_items_validation").size(), completionsBefore + 1);
+    // The sale's CSV lands in the store's Tallyvane folder: a header and one line an item.
+    auto newExports = [&] {
+        QStringList names = exports.entryList({QStringLiteral("*.csv")}, QDir::Files);
+        names.removeIf([&](const QString& name) { return exportsBefore.contains(name); });
+        return names;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(newExports().size(), 1, 10000);
+    QFile csv(exports.filePath(newExports().first()));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> csvLines = csv.readAll().trimmed().split('\n');
+    QCOMPARE(csvLines.size(), 4);
+    QVERIFY2(csvLines[3].contains(",BRV-001041,K7M2Q9X4TA,6151234500034,Milk,3,"), csvLines[3].constData());
+    if (m_cupsJobs) {
+        // The store's copy, then the customer's, for this sale, printed within these minutes;
+        // other jobs on the queue are passed over.
+        QTRY_VERIFY_WITH_TIMEOUT(printedJobs().size() >= jobsBefore + 2, 10000);
+        QTest::qWait(300);
+        const QList<QByteArray> copies = printedJobs().mid(jobsBefore);
+        const QDateTime printedTo = QDateTime::currentDateTime();
+        auto item = [](const char* name, int qty, int price) {
+            return QVariantMap{{"name", name}, {"qty", qty}, {"price", price}};
+        };
+        SaleReceipt sale{QStringLiteral("Adunni Provisions Ikeja"),
+                         QStringLiteral("Chidi Okafor"),
+                         printedFrom,
+                         {item("Long Grain Rice 5kg", 1, 8500), item("Vegetable Oil 1L", 2, 2600), item("Milk", 3, 1200)},
+                         QStringLiteral("BRV-001041"),
+                         17300,
+                         QStringLiteral("K7M2Q9X4TA")};
+        bool matched = false;
+        for (const QDateTime& at : {printedFrom, printedTo}) {
+            sale.date = at;
+            const QByteArray store = receipt_layout::createReceiptBytes(sale, storeShare(17300), "STORE COPY");
+            const QByteArray customer = receipt_layout::createReceiptBytes(sale, storeShare(17300), "CUSTOMER COPY");
+            for (qsizetype i = 0; i + 1 < copies.size(); ++i)
+                matched = matched || (copies[i] == store && copies[i + 1] == customer);
+        }
+        QVERIFY2(matched, copies[0].constData());
+    }
+    // A tap outside leaves it open; DONE closes it and the token field takes the next shopper.
+    QTest::mouseClick(m_harness.window(), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::qWait(200);
+    QVERIFY(shown("saleCompleteTitle"));
+    m_harness.click(m_harness.findItem("saleCompleteDoneButton"));
+    QTRY_VERIFY(!shown("saleCompleteTitle"));
+    QTRY_VERIFY(tokenField->hasActiveFocus());
+    QCOMPARE(tokenField->property("text").toString(), QString());
+    // The six items sold count in today's figures.
+    QTRY_COMPARE_WITH_TIMEOUT(shownText("itemsSoldCardValue"), QString::number(itemsSoldBefore.toInt() + 6), 10000);
     QVERIFY2(m_harness.qmlWarnings().isEmpty(), qPrintable(m_harness.qmlWarnings().join('\n')));
 }
 

@@ -1,0 +1,121 @@
+// Reading the completion reply, and the receipt made from the purchase and the reply's data.
+
+#include "sale_completion.h"
+
+#include <QTest>
+
+using nlohmann::ordered_json;
+
+class SaleCompletionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replies_data();
+    void replies();
+    void replyDataLaidOverThePurchase();
+    void receiptValues_data();
+    void receiptValues();
+};
+
+void SaleCompletionTest::replies_data()
+{
+    QTest::addColumn<int>("status"); // 0: no reply arrived
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("error"); // empty: accepted
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("hasExport");
+
+    QTest::newRow("accepted") << 200 << QByteArray(R"({"success":true,"data":{"total":5},"tallyvaneExport":{"fileName":"a"}})")
+                              << "" << QByteArray(R"({"total":5})") << true;
+    QTest::newRow("data not an object, export not an object")
+        << 200 << QByteArray(R"({"success":true,"data":[1],"tallyvaneExport":"x"})") << "" << QByteArray("{}") << false;
+    QTest::newRow("status 500 with success") << 500 << QByteArray(R"({"success":true})") << "Completion failed: 500"
+                                             << QByteArray("{}") << false;
+    QTest::newRow("status 201") << 201 << QByteArray(R"({"success":true})") << "Completion failed: 201"
+                                << QByteArray("{}") << false;
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "Invalid completion response" << QByteArray("{}") << false;
+    QTest::newRow("JSON but a list") << 200 << QByteArray("[]") << "Invalid completion response" << QByteArray("{}")
+                                     << false;
+    QTest::newRow("success as text") << 200 << QByteArray(R"({"success":"true"})") << "Sale could not be completed"
+                                     << QByteArray("{}") << false;
+    QTest::newRow("refused with message") << 200 << QByteArray(R"({"success":false,"message":"Already used"})")
+                                          << "Already used" << QByteArray("{}") << false;
+    QTest::newRow("message as a number") << 200 << QByteArray(R"({"success":false,"message":42})") << "42"
+                                         << QByteArray("{}") << false;
+    QTest::newRow("no reply") << 0 << QByteArray("Connection refused") << "Connection refused" << QByteArray("{}")
+                              << false;
+}
+
+void SaleCompletionTest::replies()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, error);
+    QFETCH(QByteArray, data);
+    QFETCH(bool, hasExport);
+
+    const BackendReply reply = status == 0 ? BackendReply::fromTransportError(QString::fromUtf8(body))
+                                           : BackendReply::fromHttp(status, body);
+    const SaleCompletionReply read = readSaleCompletionReply(reply);
+    QCOMPARE(read.error.value_or(QString()), error);
+    QCOMPARE(read.error.has_value(), !error.isEmpty());
+    QVERIFY2(read.data == ordered_json::parse(data.toStdString()), read.data.dump().c_str());
+    QCOMPARE(read.exportBlock.has_value(), hasExport);
+}
+
+void SaleCompletionTest::replyDataLaidOverThePurchase()
+{
+    const auto pending = ordered_json::parse(R"({"token":"K7M2","items":[{"name":"Milk"}],"amount":100})");
+    const auto data = ordered_json::parse(R"({"items":[{"name":"Rice"}],"reference":"R-9","amount":null})");
+    const ordered_json merged = receiptData(pending, data);
+    QCOMPARE(merged.dump(), std::string(R"({"token":"K7M2","items":[{"name":"Rice"}],"amount":null,"reference":"R-9"})"));
+    QVERIFY(receiptData(pending, ordered_json::object()) == pending);
+}
+
+void SaleCompletionTest::receiptValues_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("token");
+
+    QTest::newRow("total as text") << QByteArray(R"({"total":"1500.50"})") << 1500.5 << 0 << "" << "";
+    QTest::newRow("total not a number") << QByteArray(R"({"total":"abc","amount":9})") << 0.0 << 0 << "" << "";
+    QTest::newRow("null total falls back to amount") << QByteArray(R"({"total":null,"amount":"12"})") << 12.0 << 0
+                                                     << "" << "";
+    QTest::newRow("neither") << QByteArray("{}") << 0.0 << 0 << "" << "";
+    QTest::newRow("nan is not a number") << QByteArray(R"({"total":"nan"})") << 0.0 << 0 << "" << "";
+    QTest::newRow("items, reference and token")
+        << QByteArray(R"({"items":[{"name":"Milk","qty":2,"price":100},{"name":"Rice"}],"reference":7,"token":"K7"})")
+        << 0.0 << 2 << "7" << "K7";
+    QTest::newRow("items not a list") << QByteArray(R"({"items":{"name":"Milk"}})") << 0.0 << 0 << "" << "";
+}
+
+void SaleCompletionTest::receiptValues()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(double, total);
+    QFETCH(int, items);
+    QFETCH(QString, reference);
+    QFETCH(QString, token);
+
+    const QDateTime at(QDate(2026, 1, 5), QTime(9, 7));
+    const SaleReceipt sale = saleReceipt(ordered_json::parse(data.toStdString()), "Chidi", "Ikeja", at);
+    QCOMPARE(sale.total, total);
+    QCOMPARE(sale.items.size(), items);
+    QCOMPARE(sale.reference, reference);
+    QCOMPARE(sale.token, token);
+    QCOMPARE(sale.cashier, QStringLiteral("Chidi"));
+    QCOMPARE(sale.storeName, QStringLiteral("Ikeja"));
+    QCOMPARE(sale.date, at);
+    if (items == 2) {
+        const QVariantMap first = sale.items[0].toMap();
+        QCOMPARE(first["name"].toString(), QStringLiteral("Milk"));
+        QCOMPARE(first["qty"].toInt(), 2);
+        QCOMPARE(first["price"].toDouble(), 100.0);
+    }
+}
+
+QTEST_GUILESS_MAIN(SaleCompletionTest)
+#include "sale_completion_test.moc"
