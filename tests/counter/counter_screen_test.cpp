@@ -22,8 +22,6 @@
 #include <QJsonArray>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QQmlContext>
-#include <QQmlExpression>
 #include <QSignalSpy>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -114,11 +112,7 @@ QList<QByteArray> CounterScreenTest::printedJobs() const
 
 void CounterScreenTest::signIn(const QString& email, const QString& password)
 {
-    QQuickItem* navigator = m_harness.findItem("navigator");
-    QQmlExpression(qmlContext(navigator), navigator,
-                   "replace(null, String(Qt.resolvedUrl('merchants/MerchantEntryScreen.qml')), {}, "
-                   "StackView.Immediate)")
-        .evaluate();
+    m_harness.showOnly("MerchantEntryScreen");
     QTRY_VERIFY(m_harness.navigationSettled());
     // The screens replaced go, with any dialog they left open.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

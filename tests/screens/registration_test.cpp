@@ -5,8 +5,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QQmlContext>
-#include <QQmlExpression>
 #include <QTest>
 #include <QUuid>
 
@@ -24,11 +22,7 @@ private slots:
     {
         QVERIFY(m_cloud.clearScripts());
         QVERIFY(m_cloud.clearRequests());
-        QQuickItem* navigator = m_harness.findItem("navigator");
-        QQmlExpression(qmlContext(navigator), navigator,
-                       "replace(null, String(Qt.resolvedUrl('merchants/MerchantLoginScreen.qml')), {}, "
-                       "StackView.Immediate)")
-            .evaluate();
+        m_harness.showOnly("MerchantLoginScreen");
         QTRY_VERIFY(m_harness.navigationSettled());
         m_harness.click(m_harness.findItem("registerLink"));
         QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("MerchantRegisterScreen"));

@@ -10,8 +10,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QQmlContext>
-#include <QQmlExpression>
 #include <QTest>
 #include <QUuid>
 
@@ -94,11 +92,7 @@ void SignInTest::init()
 void SignInTest::openSignIn()
 {
     // A fresh sign-in over the entry screen, as "Continue as Merchant" leaves it.
-    QQuickItem* navigator = m_harness->findItem("navigator");
-    QQmlExpression(qmlContext(navigator), navigator,
-                   "replace(null, String(Qt.resolvedUrl('merchants/MerchantEntryScreen.qml')), {}, "
-                   "StackView.Immediate)")
-        .evaluate();
+    m_harness->showOnly("MerchantEntryScreen");
     QTRY_VERIFY(m_harness->navigationSettled());
     QTRY_VERIFY(m_harness->findItem("continueButton"));
     m_harness->click(m_harness->findItem("continueButton"));

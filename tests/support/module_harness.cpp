@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QTest>
 
 #include <cstdio>
@@ -132,6 +134,16 @@ int ModuleHarness::stackDepth() const
 {
     QQuickItem* navigator = findItem(QStringLiteral("navigator"));
     return navigator ? navigator->property("depth").toInt() : -1;
+}
+
+void ModuleHarness::showOnly(const QString& screen)
+{
+    QQuickItem* navigator = findByName(root(), QStringLiteral("navigator"));
+    QQmlExpression(qmlContext(navigator), navigator,
+                   QStringLiteral("replace(null, String(Qt.resolvedUrl('merchants/%1.qml')), {}, "
+                                  "StackView.Immediate)")
+                       .arg(screen))
+        .evaluate();
 }
 
 bool ModuleHarness::navigationSettled() const

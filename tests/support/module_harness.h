@@ -28,6 +28,8 @@ public:
     // The screen on top of the navigation stack.
     QQuickItem* currentScreen() const;
     int stackDepth() const;
+    // Makes that screen (a file under merchants/) the only one on the stack, at once.
+    void showOnly(const QString& screen);
     // True once the navigation stack has finished its transition.
     bool navigationSettled() const;
 
