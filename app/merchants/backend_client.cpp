@@ -1,6 +1,7 @@
 #include "backend_client.h"
 
 #include "one_shot_body.h"
+#include "url_path.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -17,12 +18,7 @@ BackendClient::BackendClient(QNetworkAccessManager* network, QUrl backendAddress
 
 QUrl BackendClient::endpoint() const
 {
-    QUrl url = m_address;
-    QString path = url.path();
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    url.setPath(path + QStringLiteral("/ordana"));
-    return url;
+    return withAppendedPath(m_address, QStringLiteral("/ordana"));
 }
 
 void BackendClient::send(std::string_view type, const ActionValues& values, QObject* context,

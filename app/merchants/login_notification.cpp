@@ -1,5 +1,7 @@
 #include "login_notification.h"
 
+#include "url_path.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <nlohmann/json.hpp>
@@ -9,11 +11,8 @@ void LoginNotification::send(QNetworkAccessManager& network, const QUrl& webHost
                              QObject* context, std::function<void()> done,
                              std::chrono::milliseconds patience)
 {
-    QUrl url = webHost;
-    QString path = url.path();
-    while (path.endsWith(u'/'))
-        path.chop(1);
-    url.setPath(path + QStringLiteral("/email/send_merchant_login_email.php"));
+    const QUrl url =
+        withAppendedPath(webHost, QStringLiteral("/email/send_merchant_login_email.php"));
 
     nlohmann::ordered_json body;
     body["email"] = email.toStdString();
