@@ -515,10 +515,11 @@ void CounterFlowTest::queueRunsTenAtTheServerInScanOrder()
         scanned.append(i < 10 ? "1001" : i < 20 ? "1002" : "1003");
     std::rotate(scanned.begin(), scanned.begin() + 3, scanned.end()); // mixed, not grouped
     // Each request, in the order it arrives, waits longer than the one before, so that they
-    // finish one at a time and the next code starts in the freed place.
+    // finish one at a time and the next code starts in the freed place. The first delay leaves
+    // room for ten connections to open on a slow, busy two-core machine.
     QList<qint64> delays;
     for (int i = 0; i < 25; ++i) {
-        delays.append(400 + 40 * i);
+        delays.append(2000 + 40 * i);
         script("items_validation", {{"delayMs", delays.last()}});
     }
 
