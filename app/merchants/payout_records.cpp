@@ -1,6 +1,7 @@
 #include "payout_records.h"
 
 #include "json_text.h"
+#include "purchase_record.h"
 
 using firebase::Query;
 using Op = firebase::Query::Operator;
@@ -31,12 +32,7 @@ std::optional<PayoutBankDetails> bankDetailsOf(const QVariant& value)
 QList<PayoutLine> linesOf(const QVariant& items)
 {
     QList<PayoutLine> lines;
-    if (items.typeId() != QMetaType::QVariantList)
-        return lines;
-    for (const QVariant& item : items.toList()) {
-        if (item.typeId() != QMetaType::QVariantMap)
-            continue;
-        const QVariantMap line = item.toMap();
+    for (const QVariantMap& line : purchaseLines(items)) {
         lines.append(PayoutLine{variantAsText(line.value(QStringLiteral("name"))),
                                 variantAsText(line.value(QStringLiteral("qty"))),
                                 variantAsText(line.value(QStringLiteral("unitPrice")))});

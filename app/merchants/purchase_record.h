@@ -30,7 +30,7 @@ struct PurchaseLine {
 };
 PurchaseLine purchaseLine(const QVariantMap& line);
 
-// The item lines that are objects; none when `items` is not a list.
+// The lines of a record's `items` that are objects; none when `items` is not a list.
 QList<QVariantMap> purchaseLines(const QVariant& items);
 
 bool isUsedPurchase(const QVariantMap& record);
