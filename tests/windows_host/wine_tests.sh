@@ -94,6 +94,8 @@ while read -r name dpi theme origin size titlebar; do
         "ñandú 日本" ""
     expect_status 0
     expect_line "preferences folder com.brevlo/brevlo"
+    expect_line "icon group 16@32 32@32 48@32 64@32 128@32 256@32"
+    expect_line "class icon set 1"
     expect_line 'asset folder data\assets'
     expect_line 'data file data\icudtl.dat'
     expect_line 'module data\app.so'
@@ -112,6 +114,7 @@ while read -r name dpi theme origin size titlebar; do
     expect_line "window after dpi change title [brevlo] at 100,120 size 1600x900"
     expect_line "view after dpi change fills client 1"
     expect_lines_starting "title-bar attribute" "$titlebar"
+    expect_line "host window class registered 1"
     expect_line "engine stopped"
 done <<'CASES'
 light_96dpi 96 1 10,10 1280x720 title-bar attribute 20 0|title-bar attribute 20 1

@@ -3,6 +3,7 @@
 // hands it and what the host's windows do. After the first frame it exercises the host's
 // message handling once, then closes the window (unless BREVLO_TEST_ENGINE_STAY_OPEN is set).
 
+#include "program_icons.h"
 #include "test_log.h"
 #include "windows/version_names.h"
 
@@ -159,6 +160,7 @@ struct ViewController::Impl {
     void (*entry)() = nullptr;
     std::unique_ptr<TestEngine> engine;
     std::unique_ptr<TestView> view;
+    std::wstring hostWindowClass;
 
     bool loadModule(const EngineProject& project);
     void drawFirstFrame(HWND viewWindow);
@@ -246,6 +248,10 @@ void ViewController::Impl::reportWindow(HWND viewWindow, const std::string& when
 void ViewController::Impl::exerciseHost(HWND viewWindow)
 {
     HWND top = GetParent(viewWindow);
+    wchar_t className[256] = {};
+    GetClassNameW(top, className, 256);
+    hostWindowClass = className;
+    testLog("class icon set " + flag(GetClassLongPtrW(top, GCLP_HICON) != 0));
     testLog("focus on view " + flag(GetFocus() == viewWindow));
     SendMessageW(top, WM_FONTCHANGE, 0, 0);
     testLog("claimed message result " + std::to_string(SendMessageW(top, kClaimedMessage, 0, 0)));
@@ -261,6 +267,7 @@ void ViewController::Impl::exerciseHost(HWND viewWindow)
 ViewController::ViewController(int width, int height, const EngineProject& project)
     : d(std::make_unique<Impl>())
 {
+    logProgramIcons();
     const VersionNames names = programVersionNames();
     testLog("preferences folder " + utf8(names.company) + "/" + utf8(names.product));
     logProject(project);
@@ -281,6 +288,15 @@ ViewController::~ViewController()
     d->engine.reset();
     if (d->module)
         FreeLibrary(d->module);
+    // The host stops the engine while its window is destroyed; its class stays until the
+    // window object goes.
+    if (!d->hostWindowClass.empty()) {
+        WNDCLASSEXW hostClass{};
+        hostClass.cbSize = sizeof(hostClass);
+        testLog("host window class registered " +
+                flag(GetClassInfoExW(GetModuleHandleW(nullptr), d->hostWindowClass.c_str(),
+                                     &hostClass)));
+    }
     testLog("engine stopped");
 }
 
