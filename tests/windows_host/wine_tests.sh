@@ -60,8 +60,10 @@ run_host() { # program, arguments...
     mkdir -p "$build/logs"
     rm -f "$log"
     touch "$log"
-    BREVLO_TEST_ENGINE_LOG="Z:$log" wine "$@" >"$build/logs/$scenario.out" 2>&1
+    # A program that never closes its window is a failure, not a hung test run.
+    BREVLO_TEST_ENGINE_LOG="Z:$log" timeout 300 wine "$@" >"$build/logs/$scenario.out" 2>&1
     status=$?
+    [ "$status" -ne 124 ] || wineserver -k
     recorded=$(<"$log")
 }
 
