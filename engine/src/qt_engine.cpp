@@ -12,6 +12,10 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include "windows/qt_application.h"
+#endif
+
 namespace engine {
 namespace {
 
@@ -72,6 +76,9 @@ QtEngine::~QtEngine()
 
 std::unique_ptr<QtEngine> QtEngine::start(const EngineProject& project, QSize viewSize)
 {
+#ifdef Q_OS_WIN
+    ensureQtApplication();
+#endif
     std::unique_ptr<QtEngine> engine(new QtEngine(project, viewSize));
     if (!engine->loadEntry())
         return nullptr;

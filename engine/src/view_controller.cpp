@@ -10,7 +10,15 @@ namespace {
 class QtView final : public View {
 public:
     explicit QtView(QQuickWindow* window) : m_window(window) {}
-    NativeWindow nativeWindow() const override { return m_window; }
+    NativeWindow nativeWindow() const override
+    {
+#ifdef Q_OS_WIN
+        // The Win32 host parents the view by its window handle.
+        return reinterpret_cast<NativeWindow>(m_window->winId());
+#else
+        return m_window;
+#endif
+    }
 
 private:
     QQuickWindow* m_window;
