@@ -16,6 +16,8 @@ Drawer {
     width: parent ? parent.width : 0
     height: parent ? parent.height * 0.6 : 0
     modal: true
+    // Made for one showing.
+    onClosed: destroy()
     background: Rectangle { color: "#F5F7FB"; radius: 20 }
 
     PayoutBreakdownState {

@@ -20,6 +20,8 @@ Drawer {
     width: parent ? parent.width : 0
     height: parent ? parent.height * 0.85 : 0
     modal: true
+    // Made for one showing.
+    onClosed: destroy()
     background: Rectangle { color: "#F5F7FB"; radius: 20 }
 
     PayoutHistoryState {
@@ -28,10 +30,9 @@ Drawer {
         since: sheet.since
     }
 
+    // Over this sheet, in its window.
     function openSheet(component, properties) {
-        const child = component.createObject(sheet, properties)
-        child.closed.connect(() => child.destroy())
-        child.open()
+        component.createObject(sheet.contentItem, properties).open()
     }
 
     Component { id: itemsSheet; PayoutItemsSheet {} }

@@ -25,7 +25,9 @@ ChartView {
             trendLine.append(point.x, point.y)
             dots.append(point.x, point.y)
         }
-        for (const label of valueAxis.categoriesLabels)
+        // Labels name the categories: the old ones go before the new ones come.
+        const oldLabels = Array.from(valueAxis.categoriesLabels)
+        for (const label of oldLabels)
             valueAxis.remove(label)
         for (const tick of analytics.chartTicks)
             valueAxis.append(tick.label, tick.value)

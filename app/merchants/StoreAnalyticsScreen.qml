@@ -20,9 +20,7 @@ Page {
         objectName: "analyticsState"
         ownerId: screen.ownerId
         onPaymentBreakdownRequested: (storeId, since) => {
-            const sheet = historySheet.createObject(screen, { "storeId": storeId, "since": since })
-            sheet.closed.connect(() => sheet.destroy())
-            sheet.open()
+            historySheet.createObject(screen, { "storeId": storeId, "since": since }).open()
         }
     }
 
@@ -204,19 +202,20 @@ Page {
                     Label { text: "Store Analytics"; font.pixelSize: 20; font.bold: true; color: AppTheme.surfaceText }
                 }
 
-                FigureCard {
-                    objectName: "storeCard"
-                    visible: storeAnalytics.storeLoaded
-                    Layout.fillWidth: true
-                    icon: "storefront"
-                    value: storeAnalytics.storeName
-                    label: storeAnalytics.storeAddress
-                    tint: screen.accent
-                }
-
+                // The store, its paid-out sales and its staff, side by side.
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 14
+                    FigureCard {
+                        objectName: "storeCard"
+                        visible: storeAnalytics.storeLoaded
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 2
+                        icon: "storefront"
+                        value: storeAnalytics.storeName
+                        label: storeAnalytics.storeAddress
+                        tint: screen.accent
+                    }
                     FigureCard {
                         objectName: "totalSalesCard"
                         Layout.fillWidth: true
@@ -253,7 +252,7 @@ Page {
                         Label { text: "Sales Trend"; font.pixelSize: 18; font.bold: true; color: AppTheme.surfaceText }
                         SalesTrendChart {
                             Layout.fillWidth: true
-                            Layout.preferredHeight: 300
+                            Layout.preferredHeight: 250
                             analytics: storeAnalytics
                             lineColor: screen.accent
                         }

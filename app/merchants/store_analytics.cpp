@@ -85,8 +85,10 @@ QString chartTooltip(double value)
 QList<ChartTick> chartValueTicks(double largest)
 {
     constexpr int kSteps = 4;
+    // A tenth more room above the largest point, so that its dot shows whole.
+    const double top = largest * 1.1;
     // A step of 1, 2, 2.5 or 5 times a power of ten, never below 1 so that labels stay apart.
-    const double rough = std::max(largest, 1.0) / kSteps;
+    const double rough = std::max(top, 1.0) / kSteps;
     const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
     double step = magnitude;
     for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
@@ -99,7 +101,7 @@ QList<ChartTick> chartValueTicks(double largest)
     for (int index = 0; index <= kSteps; ++index) {
         const double value = index * step;
         ticks.append(ChartTick{value, chartValueLabel(value)});
-        if (index > 0 && value >= largest)
+        if (index > 0 && value >= top)
             break;
     }
     return ticks;

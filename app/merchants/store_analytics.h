@@ -36,7 +36,7 @@ struct ChartTick {
     double value;
     QString label;
 };
-// Evenly spaced value-axis ticks from 0 up to at least the largest value, on a round step.
+// Evenly spaced value-axis ticks on a round step, from 0 to a little above the largest value.
 QList<ChartTick> chartValueTicks(double largest);
 
 // The store picker: a store is listed when its name or address, lower-cased, holds the search

@@ -65,8 +65,8 @@ private slots:
     void chartBuckets();
     void chartLabels_data();
     void chartLabels();
-    void valueTicksCoverTheLargestPoint_data();
-    void valueTicksCoverTheLargestPoint();
+    void valueTicksRiseAboveTheLargestPoint_data();
+    void valueTicksRiseAboveTheLargestPoint();
     void storeFilter_data();
     void storeFilter();
     void payoutCards_data();
@@ -234,17 +234,17 @@ void AnalyticsFiguresTest::chartLabels()
     QCOMPARE(chartTooltip(value), tooltip);
 }
 
-void AnalyticsFiguresTest::valueTicksCoverTheLargestPoint_data()
+void AnalyticsFiguresTest::valueTicksRiseAboveTheLargestPoint_data()
 {
     QTest::addColumn<double>("largest");
     QTest::addColumn<QStringList>("labels");
     QTest::newRow("empty chart") << 0.0 << QStringList{"0", "1"};
     QTest::newRow("small sums") << 7.0 << QStringList{"0", "2", "4", "6", "8"};
     QTest::newRow("a day's sales") << 17300.0 << QStringList{"0", "5.0k", "10.0k", "15.0k", "20.0k"};
-    QTest::newRow("on a step") << 1000.0 << QStringList{"0", "250", "500", "750", "1.0k"};
+    QTest::newRow("room above a point on a step") << 1000.0 << QStringList{"0", "500", "1.0k", "1.5k"};
 }
 
-void AnalyticsFiguresTest::valueTicksCoverTheLargestPoint()
+void AnalyticsFiguresTest::valueTicksRiseAboveTheLargestPoint()
 {
     QFETCH(double, largest);
     QFETCH(QStringList, labels);
@@ -253,7 +253,7 @@ void AnalyticsFiguresTest::valueTicksCoverTheLargestPoint()
     for (const ChartTick& tick : ticks)
         shown.append(tick.label);
     QCOMPARE(shown, labels);
-    QVERIFY(ticks.constLast().value >= largest);
+    QVERIFY(ticks.constLast().value > largest);
 }
 
 void AnalyticsFiguresTest::storeFilter_data()

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QJsonArray>
 #include <QPointF>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -31,6 +32,12 @@ QQuickItem* findUnder(QQuickItem* item, const QString& name)
             return found;
     }
     return nullptr;
+}
+
+// What a bottom sheet shows.
+QQuickItem* contentOf(QObject* sheet)
+{
+    return sheet ? sheet->property("contentItem").value<QQuickItem*>() : nullptr;
 }
 
 QList<QPointF> pointsOf(const QVariant& chartPoints)
@@ -65,6 +72,10 @@ private:
     void seed(const QString& path, const QJsonObject& fields);
     QObject* analytics() const { return m_harness->findObject("analyticsState"); }
     void openStore(const QString& label);
+    // The bottom sheet of that name (on the screen, else over the history) once it is fully open.
+    QObject* findSheet(const QString& name) const;
+    QObject* openedSheet(const QString& name) const;
+    void closeSheet(const QString& name) const;
     QQuickItem* openHistory(const QString& period);
     QStringList textsOf(const QString& objectName) const;
     void typeText(const QByteArray& keys) const;
@@ -189,19 +200,41 @@ void StoreAnalyticsScreenTest::openStore(const QString& label)
     QTRY_COMPARE(analytics()->property("selectedStore").toString(), id(label));
 }
 
+QObject* StoreAnalyticsScreenTest::findSheet(const QString& name) const
+{
+    if (QObject* sheet = m_harness->findObject(name))
+        return sheet;
+    QObject* history = m_harness->findObject("payoutHistorySheet");
+    return history ? history->findChild<QObject*>(name) : nullptr;
+}
+
+QObject* StoreAnalyticsScreenTest::openedSheet(const QString& name) const
+{
+    QObject* sheet = nullptr;
+    const bool opened = QTest::qWaitFor([&] {
+        sheet = findSheet(name);
+        return sheet && sheet->property("position").toDouble() == 1.0;
+    });
+    return opened ? sheet : nullptr;
+}
+
+void StoreAnalyticsScreenTest::closeSheet(const QString& name) const
+{
+    QMetaObject::invokeMethod(findSheet(name), "close");
+    QTRY_VERIFY(!findSheet(name));
+}
+
 QQuickItem* StoreAnalyticsScreenTest::openHistory(const QString& period)
 {
     analytics()->setProperty("period", period);
     QQuickItem* button = m_harness->findItem("trackPaymentsButton");
-    if (!button)
+    if (!button || !QTest::qWaitFor([button] { return button->isVisible() && button->width() > 0; }))
         return nullptr;
+    // The store view is laid out by the next frame; a click before it would land elsewhere.
+    QSignalSpy frame(m_harness->window(), &QQuickWindow::frameSwapped);
+    frame.wait(2000);
     m_harness->click(button);
-    QQuickItem* sheet = nullptr;
-    const bool opened = QTest::qWaitFor([&] {
-        sheet = m_harness->findItem("payoutHistorySheet");
-        return sheet && sheet->property("position").toDouble() == 1.0;
-    });
-    return opened ? sheet : nullptr;
+    return contentOf(openedSheet("payoutHistorySheet"));
 }
 
 void StoreAnalyticsScreenTest::opensOnTheStorePickerWithThisMonth()
@@ -330,26 +363,23 @@ void StoreAnalyticsScreenTest::historyOfTodayWithItemsAndBreakdown()
 
     // The items as the payout stores them.
     m_harness->click(findUnder(pending, "itemsSoldButton"));
-    QQuickItem* items = nullptr;
-    QTRY_VERIFY((items = m_harness->findItem("payoutItemsSheet")) && items->property("position").toDouble() == 1.0);
+    QQuickItem* items = contentOf(openedSheet("payoutItemsSheet"));
+    QVERIFY(items);
     QTRY_COMPARE(ModuleHarness::visibleTexts(items),
                  (QStringList{"Sugar 1kg", "Qty: 2  Price: ₦1500.0", "Milk", "Qty: 1  Price: ₦0"}));
     snap("items");
-    QMetaObject::invokeMethod(items, "close");
-    QTRY_VERIFY(!m_harness->findItem("payoutItemsSheet"));
+    closeSheet("payoutItemsSheet");
 
     // The breakdown: only this store's items of this payout; a text amount shows ₦0.00.
     m_harness->click(findUnder(pending, "breakdownButton"));
-    QQuickItem* breakdown = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((breakdown = m_harness->findItem("payoutBreakdownSheet")) &&
-                                 findUnder(breakdown, "breakdownList")->isVisible(),
-                             15000);
+    QQuickItem* breakdown = contentOf(openedSheet("payoutBreakdownSheet"));
+    QVERIFY(breakdown);
+    QTRY_VERIFY_WITH_TIMEOUT(findUnder(breakdown, "breakdownList")->isVisible(), 15000);
     QTRY_COMPARE(ModuleHarness::visibleTexts(breakdown),
                  (QStringList{"Token: TOK-A", "Amount: ₦0.00\nNet: ₦1,300.00", "Token: TOK-B",
                               "Amount: ₦1,700.00\nNet: ₦1,500.50"}));
     snap("breakdown");
-    QMetaObject::invokeMethod(breakdown, "close");
-    QTRY_VERIFY(!m_harness->findItem("payoutBreakdownSheet"));
+    closeSheet("payoutBreakdownSheet");
     QVERIFY(sheet->isVisible());
     QVERIFY(m_harness->qmlWarnings().isEmpty());
 }
@@ -364,8 +394,7 @@ void StoreAnalyticsScreenTest::historyOfTheMonthHasYesterdayOnlyWithinIt()
     QTRY_COMPARE(findUnder(sheet, "payoutCard_2") != nullptr, yesterdayInThisMonth);
     if (yesterdayInThisMonth)
         QVERIFY(ModuleHarness::visibleTexts(findUnder(sheet, "payoutCard_2")).contains("PROCESSING"));
-    QMetaObject::invokeMethod(sheet, "close");
-    QTRY_VERIFY(!m_harness->findItem("payoutHistorySheet"));
+    closeSheet("payoutHistorySheet");
 
     // A store without payouts.
     m_harness->click(m_harness->findItem("storeViewBackButton"));
@@ -374,8 +403,7 @@ void StoreAnalyticsScreenTest::historyOfTheMonthHasYesterdayOnlyWithinIt()
     QVERIFY(sheet);
     QTRY_VERIFY_WITH_TIMEOUT(findUnder(sheet, "noPayoutsText")->isVisible(), 15000);
     QCOMPARE(ModuleHarness::visibleTexts(findUnder(sheet, "noPayoutsText")), QStringList{"No payout records found"});
-    QMetaObject::invokeMethod(sheet, "close");
-    QTRY_VERIFY(!m_harness->findItem("payoutHistorySheet"));
+    closeSheet("payoutHistorySheet");
 }
 
 void StoreAnalyticsScreenTest::failingPayoutQueryReplacesTheStoreView()
@@ -406,19 +434,17 @@ void StoreAnalyticsScreenTest::failingBreakdownQueryShowsItsError()
     openStore("b-ikeja");
     QTRY_VERIFY_WITH_TIMEOUT(m_harness->findItem("storeView")->isVisible(), 15000);
     QQuickItem* sheet = openHistory("day");
-    QVERIFY(sheet);
+    QVERIFY2(sheet, qPrintable(analytics()->property("payoutError").toString()));
     QTRY_VERIFY_WITH_TIMEOUT(findUnder(sheet, "payoutCard_0"), 15000);
     m_harness->click(findUnder(findUnder(sheet, "payoutCard_0"), "breakdownButton"));
-    QQuickItem* breakdown = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((breakdown = m_harness->findItem("payoutBreakdownSheet")) &&
-                                 findUnder(breakdown, "breakdownErrorText")->isVisible(),
-                             15000);
+    QQuickItem* breakdown = contentOf(openedSheet("payoutBreakdownSheet"));
+    QVERIFY(breakdown);
+    QTRY_VERIFY_WITH_TIMEOUT(findUnder(breakdown, "breakdownErrorText")->isVisible(), 15000);
     const QString error = findUnder(breakdown, "breakdownErrorText")->property("text").toString();
     QVERIFY2(error.startsWith("PAYOUT ITEMS ERROR:\n\n") && error.size() > 22, qPrintable(error));
     QVERIFY(!findUnder(breakdown, "breakdownList")->isVisible());
-    QMetaObject::invokeMethod(breakdown, "close");
-    QMetaObject::invokeMethod(sheet, "close");
-    QTRY_VERIFY(!m_harness->findItem("payoutHistorySheet"));
+    closeSheet("payoutBreakdownSheet");
+    closeSheet("payoutHistorySheet");
 }
 
 QTEST_MAIN(StoreAnalyticsScreenTest)
