@@ -41,10 +41,11 @@ ChartView {
 
     ValueAxis {
         id: dayAxis
-        min: chart.analytics.chartFirstX
-        max: chart.analytics.chartLastX
+        // Half a step of room at both ends, so that the first and last dots show whole.
+        min: chart.analytics.chartFirstX - 0.5
+        max: chart.analytics.chartLastX + 0.5
         tickType: ValueAxis.TicksDynamic
-        tickAnchor: min
+        tickAnchor: chart.analytics.chartFirstX
         tickInterval: chart.analytics.period === "day" ? 2 : 3
         labelFormat: "%d"
         minorGridVisible: false
