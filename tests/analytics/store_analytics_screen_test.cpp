@@ -2,6 +2,7 @@
 // Firestore emulator with an owner's stores, staff, purchases and payouts seeded for the test.
 
 #include "emulator_admin.h"
+#include "firestore_fields.h"
 #include "module_harness.h"
 #include "store_analytics.h"
 
@@ -12,16 +13,12 @@
 #include <QTest>
 #include <QUuid>
 
+using namespace firestore_fields;
+
 namespace {
 
 const QString kProject = QStringLiteral("demo-brevlo");
 
-QJsonObject text(const QString& value) { return {{"stringValue", value}}; }
-QJsonObject whole(qint64 value) { return {{"integerValue", QString::number(value)}}; }
-QJsonObject real(double value) { return {{"doubleValue", value}}; }
-QJsonObject time(const QDateTime& at) { return {{"timestampValue", at.toUTC().toString(Qt::ISODateWithMs)}}; }
-QJsonObject map(const QJsonObject& fields) { return {{"mapValue", QJsonObject{{"fields", fields}}}}; }
-QJsonObject list(const QJsonArray& values) { return {{"arrayValue", QJsonObject{{"values", values}}}}; }
 
 QQuickItem* findUnder(QQuickItem* item, const QString& name)
 {
