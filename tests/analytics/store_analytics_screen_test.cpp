@@ -20,17 +20,6 @@ namespace {
 const QString kProject = QStringLiteral("demo-brevlo");
 
 
-QQuickItem* findUnder(QQuickItem* item, const QString& name)
-{
-    if (!item || item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findUnder(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 // What a bottom sheet shows.
 QQuickItem* contentOf(QObject* sheet)
 {
@@ -338,28 +327,28 @@ void StoreAnalyticsScreenTest::historyOfTodayWithItemsAndBreakdown()
     QQuickItem* sheet = openHistory("day");
     QVERIFY(sheet);
     // Today's two, newest first; yesterday's and last year's are not in today.
-    QTRY_VERIFY_WITH_TIMEOUT(findUnder(sheet, "payoutCard_1"), 15000);
-    QVERIFY(!findUnder(sheet, "payoutCard_2"));
+    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::findIn(sheet, "payoutCard_1"), 15000);
+    QVERIFY(!ModuleHarness::findIn(sheet, "payoutCard_2"));
     QVERIFY(ModuleHarness::visibleTexts(sheet).contains("Payment History"));
 
-    QQuickItem* pending = findUnder(sheet, "payoutCard_0");
+    QQuickItem* pending = ModuleHarness::findIn(sheet, "payoutCard_0");
     const QStringList pendingTexts = ModuleHarness::visibleTexts(pending);
     for (const char* shown : {"PENDING", "Staff: Unknown Staff", "Email: -", "Net Amount: ₦3,000.00",
                               "Revenue: ₦3,200.00", "Bank Details", "Bank: -", "Account Name: -",
                               "Account Number: -", "Items Sold", "Breakdown"})
         QVERIFY2(pendingTexts.contains(shown), shown);
-    QCOMPARE(findUnder(pending, "statusBadge")->property("tint").value<QColor>(), QColor("#EF6C00"));
+    QCOMPARE(ModuleHarness::findIn(pending, "statusBadge")->property("tint").value<QColor>(), QColor("#EF6C00"));
 
-    QQuickItem* paid = findUnder(sheet, "payoutCard_1");
+    QQuickItem* paid = ModuleHarness::findIn(sheet, "payoutCard_1");
     const QStringList paidTexts = ModuleHarness::visibleTexts(paid);
     for (const char* shown : {"PAID", "Staff: Chidi Okafor", "Email: chidi@example.com", "Net Amount: ₦1,000.50",
                               "Bank: Lagos Merchant Bank", "Account Number: 0123456789"})
         QVERIFY2(paidTexts.contains(shown), shown);
-    QCOMPARE(findUnder(paid, "statusBadge")->property("tint").value<QColor>(), QColor("#2E7D32"));
+    QCOMPARE(ModuleHarness::findIn(paid, "statusBadge")->property("tint").value<QColor>(), QColor("#2E7D32"));
     snap("history");
 
     // The items as the payout stores them.
-    m_harness->click(findUnder(pending, "itemsSoldButton"));
+    m_harness->click(ModuleHarness::findIn(pending, "itemsSoldButton"));
     QQuickItem* items = contentOf(openedSheet("payoutItemsSheet"));
     QVERIFY(items);
     QTRY_COMPARE(ModuleHarness::visibleTexts(items),
@@ -368,10 +357,10 @@ void StoreAnalyticsScreenTest::historyOfTodayWithItemsAndBreakdown()
     closeSheet("payoutItemsSheet");
 
     // The breakdown: only this store's items of this payout; a text amount shows ₦0.00.
-    m_harness->click(findUnder(pending, "breakdownButton"));
+    m_harness->click(ModuleHarness::findIn(pending, "breakdownButton"));
     QQuickItem* breakdown = contentOf(openedSheet("payoutBreakdownSheet"));
     QVERIFY(breakdown);
-    QTRY_VERIFY_WITH_TIMEOUT(findUnder(breakdown, "breakdownList")->isVisible(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::findIn(breakdown, "breakdownList")->isVisible(), 15000);
     QTRY_COMPARE(ModuleHarness::visibleTexts(breakdown),
                  (QStringList{"Token: TOK-A", "Amount: ₦0.00\nNet: ₦1,300.00", "Token: TOK-B",
                               "Amount: ₦1,700.00\nNet: ₦1,500.50"}));
@@ -386,11 +375,11 @@ void StoreAnalyticsScreenTest::historyOfTheMonthHasYesterdayOnlyWithinIt()
     openStore("b-ikeja");
     QQuickItem* sheet = openHistory("month");
     QVERIFY(sheet);
-    QTRY_VERIFY_WITH_TIMEOUT(findUnder(sheet, "payoutCard_1"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::findIn(sheet, "payoutCard_1"), 15000);
     const bool yesterdayInThisMonth = m_now.date().day() > 1;
-    QTRY_COMPARE(findUnder(sheet, "payoutCard_2") != nullptr, yesterdayInThisMonth);
+    QTRY_COMPARE(ModuleHarness::findIn(sheet, "payoutCard_2") != nullptr, yesterdayInThisMonth);
     if (yesterdayInThisMonth)
-        QVERIFY(ModuleHarness::visibleTexts(findUnder(sheet, "payoutCard_2")).contains("PROCESSING"));
+        QVERIFY(ModuleHarness::visibleTexts(ModuleHarness::findIn(sheet, "payoutCard_2")).contains("PROCESSING"));
     closeSheet("payoutHistorySheet");
 
     // A store without payouts.
@@ -398,8 +387,8 @@ void StoreAnalyticsScreenTest::historyOfTheMonthHasYesterdayOnlyWithinIt()
     openStore("a-hq");
     sheet = openHistory("year");
     QVERIFY(sheet);
-    QTRY_VERIFY_WITH_TIMEOUT(findUnder(sheet, "noPayoutsText")->isVisible(), 15000);
-    QCOMPARE(ModuleHarness::visibleTexts(findUnder(sheet, "noPayoutsText")), QStringList{"No payout records found"});
+    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::findIn(sheet, "noPayoutsText")->isVisible(), 15000);
+    QCOMPARE(ModuleHarness::visibleTexts(ModuleHarness::findIn(sheet, "noPayoutsText")), QStringList{"No payout records found"});
     closeSheet("payoutHistorySheet");
 }
 
@@ -432,14 +421,14 @@ void StoreAnalyticsScreenTest::failingBreakdownQueryShowsItsError()
     QTRY_VERIFY_WITH_TIMEOUT(m_harness->findItem("storeView")->isVisible(), 15000);
     QQuickItem* sheet = openHistory("day");
     QVERIFY2(sheet, qPrintable(analytics()->property("payoutError").toString()));
-    QTRY_VERIFY_WITH_TIMEOUT(findUnder(sheet, "payoutCard_0"), 15000);
-    m_harness->click(findUnder(findUnder(sheet, "payoutCard_0"), "breakdownButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::findIn(sheet, "payoutCard_0"), 15000);
+    m_harness->click(ModuleHarness::findIn(ModuleHarness::findIn(sheet, "payoutCard_0"), "breakdownButton"));
     QQuickItem* breakdown = contentOf(openedSheet("payoutBreakdownSheet"));
     QVERIFY(breakdown);
-    QTRY_VERIFY_WITH_TIMEOUT(findUnder(breakdown, "breakdownErrorText")->isVisible(), 15000);
-    const QString error = findUnder(breakdown, "breakdownErrorText")->property("text").toString();
+    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::findIn(breakdown, "breakdownErrorText")->isVisible(), 15000);
+    const QString error = ModuleHarness::findIn(breakdown, "breakdownErrorText")->property("text").toString();
     QVERIFY2(error.startsWith("PAYOUT ITEMS ERROR:\n\n") && error.size() > 22, qPrintable(error));
-    QVERIFY(!findUnder(breakdown, "breakdownList")->isVisible());
+    QVERIFY(!ModuleHarness::findIn(breakdown, "breakdownList")->isVisible());
     closeSheet("payoutBreakdownSheet");
     closeSheet("payoutHistorySheet");
 }
