@@ -5,27 +5,18 @@
 
 #include "await_result.h"
 #include "emulator_admin.h"
+#include "firestore_fields.h"
 #include "firebase_under_test.h"
 
 #include <QJsonArray>
 #include <QTest>
 
+using namespace firestore_fields;
+
 namespace {
 
 const QString kProject = QStringLiteral("payout-records-test");
 
-QJsonObject text(const QString& value) { return {{"stringValue", value}}; }
-QJsonObject whole(qint64 value) { return {{"integerValue", QString::number(value)}}; }
-QJsonObject real(double value) { return {{"doubleValue", value}}; }
-QJsonObject time(const QDateTime& at) { return {{"timestampValue", at.toUTC().toString(Qt::ISODateWithMs)}}; }
-QJsonObject map(const QJsonObject& fields) { return {{"mapValue", QJsonObject{{"fields", fields}}}}; }
-QJsonObject list(const QJsonArray& values) { return {{"arrayValue", QJsonObject{{"values", values}}}}; }
-
-firebase::DocumentSnapshot document(const QString& path, const QJsonObject& fields)
-{
-    return firebase::DocumentSnapshot::fromDocument(
-        {{"name", QStringLiteral("projects/p/databases/(default)/documents/") + path}, {"fields", fields}});
-}
 
 QStringList idsOf(const firebase::QuerySnapshot& snapshot)
 {

@@ -34,17 +34,6 @@ PrinterRecord printer(ConnectionType type, const QString& address, std::optional
 const PrinterRecord kUsb = printer(ConnectionType::Usb, "Receipts", "TM-T20", "04b8", "0e15");
 const PrinterRecord kBle = printer(ConnectionType::Ble, "66:22:B1:0C:7E:41", "PT-210");
 
-QQuickItem* findIn(QQuickItem* item, const QString& name)
-{
-    if (!item || item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findIn(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 class PrinterSetupScreenTest : public QObject {
@@ -132,7 +121,7 @@ void PrinterSetupScreenTest::openScreen()
 QString PrinterSetupScreenTest::status() const
 {
     QQuickItem* box = m_harness->findItem(QStringLiteral("statusBox"));
-    QQuickItem* message = findIn(box, QStringLiteral("statusMessage"));
+    QQuickItem* message = ModuleHarness::findIn(box, QStringLiteral("statusMessage"));
     return box && box->isVisible() && message ? message->property("text").toString() : QString();
 }
 
@@ -153,7 +142,7 @@ QStringList PrinterSetupScreenTest::tileTexts(int index) const
 
 void PrinterSetupScreenTest::clickIn(QQuickItem* parent, const QString& name)
 {
-    QQuickItem* item = findIn(parent, name);
+    QQuickItem* item = ModuleHarness::findIn(parent, name);
     QVERIFY2(item && item->isVisible(), qPrintable(name));
     QVERIFY2(item->isEnabled(), qPrintable(name + " is disabled"));
     click(item);
@@ -222,7 +211,7 @@ void PrinterSetupScreenTest::opensWithoutASavedPrinter()
                              "Searches for USB, Bluetooth/BLE and network printers.", "No printers detected.",
                              "Make sure the printer is powered on and connected, then scan again."})
         QVERIFY2(shown.contains(text), text);
-    QVERIFY(!findIn(m_harness->currentScreen(), "testPrintButton")->isVisible());
+    QVERIFY(!ModuleHarness::findIn(m_harness->currentScreen(), "testPrintButton")->isVisible());
     QCOMPARE(m_library->starts, 0); // no search until asked
 }
 
@@ -321,14 +310,14 @@ void PrinterSetupScreenTest::selectConnectsAndSaves()
     clickIn(tile(0), "selectButton");
     QTRY_COMPARE(status(), QStringLiteral("Connecting to TM-T20..."));
     // One selection at a time, and nothing else meanwhile.
-    QVERIFY(!findIn(tile(1), "selectButton")->isEnabled());
+    QVERIFY(!ModuleHarness::findIn(tile(1), "selectButton")->isEnabled());
     QVERIFY(!m_harness->findItem("scanButton")->isEnabled());
 
     QTRY_COMPARE(status(), QStringLiteral("TM-T20 selected successfully."));
     QCOMPARE(m_library->connects, QList<PrinterRecord>{kUsb});
     QCOMPARE(m_service->printer(), std::optional(kUsb.withConnected(true)));
     QVERIFY(tileTexts(0).contains("SELECTED"));
-    QVERIFY(!findIn(tile(0), "selectButton")->isVisible());
+    QVERIFY(!ModuleHarness::findIn(tile(0), "selectButton")->isVisible());
     QVERIFY(texts().contains("Connected"));
 
     QSettings saved(m_folder->filePath("brevlo.ini"), QSettings::IniFormat);
@@ -347,7 +336,7 @@ void PrinterSetupScreenTest::selectThatCannotConnectKeepsTheSavedPrinter()
     QTRY_COMPARE(status(), QStringLiteral("Could not connect to printer."));
     QSettings saved(m_folder->filePath("brevlo.ini"), QSettings::IniFormat);
     QCOMPARE(saved.value("printer_address").toString(), kBle.address);
-    QVERIFY(findIn(tile(0), "selectButton")->isEnabled());
+    QVERIFY(ModuleHarness::findIn(tile(0), "selectButton")->isEnabled());
 }
 
 void PrinterSetupScreenTest::renamedPrinterIsAnotherPrinter()
@@ -359,7 +348,7 @@ void PrinterSetupScreenTest::renamedPrinterIsAnotherPrinter()
     renamed.name = QStringLiteral("TM-T20 II");
     m_library->announce({renamed});
     QTRY_COMPARE(tileTexts(0).first(), QStringLiteral("TM-T20 II"));
-    QVERIFY(findIn(tile(0), "selectButton")->isVisible());
+    QVERIFY(ModuleHarness::findIn(tile(0), "selectButton")->isVisible());
     // The configured printer is still the one selected.
     QVERIFY(ModuleHarness::visibleTexts(m_harness->findItem("configuredPrinterCard")).contains("TM-T20"));
 }
@@ -410,7 +399,7 @@ void PrinterSetupScreenTest::removeForgetsThePrinter()
     clickIn(m_harness->currentScreen(), "removeButton");
     QTRY_COMPARE(status(), QStringLiteral("Printer removed."));
     QVERIFY(texts().contains("No printer selected."));
-    QVERIFY(findIn(tile(0), "selectButton")->isVisible());
+    QVERIFY(ModuleHarness::findIn(tile(0), "selectButton")->isVisible());
     QVERIFY(QSettings(m_folder->filePath("brevlo.ini"), QSettings::IniFormat).allKeys().isEmpty());
 
     // The next sale receipt finds no printer.
@@ -450,7 +439,7 @@ void PrinterSetupScreenTest::preferencesThatCannotBeWritten()
     clickIn(tile(0), "selectButton");
     QTRY_COMPARE(status(), QStringLiteral("Printer connection error: the printer could not be saved in the preferences"));
     QVERIFY(texts().contains("No printer selected."));
-    QVERIFY(findIn(tile(0), "selectButton")->isEnabled());
+    QVERIFY(ModuleHarness::findIn(tile(0), "selectButton")->isEnabled());
 
     m_preferencesPath = writable;
     selectFirst();

@@ -26,19 +26,6 @@ void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& me
     std::fprintf(stderr, "%s%s\n", type == QtWarningMsg ? "warning: " : "", qPrintable(message));
 }
 
-QQuickItem* findByName(QQuickItem* item, const QString& name)
-{
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem* child : item->childItems()) {
-        if (QQuickItem* found = findByName(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 void collectTexts(const QQuickItem* item, QStringList& texts)
 {
     if (!item->isVisible())
@@ -106,14 +93,14 @@ QQuickItem* ModuleHarness::root() const
 QQuickItem* ModuleHarness::findItem(const QString& objectName) const
 {
     // Screens beneath the top one hold items of the same names: the top screen comes first.
-    QQuickItem* navigator = findByName(root(), QStringLiteral("navigator"));
+    QQuickItem* navigator = findIn(root(), QStringLiteral("navigator"));
     if (navigator && objectName != navigator->objectName()) {
-        if (QQuickItem* found = findByName(currentScreen(), objectName))
+        if (QQuickItem* found = findIn(currentScreen(), objectName))
             return found;
     }
     // Popups live in the window's overlay, beside the root.
     QQuickWindow* view = window();
-    return view ? findByName(view->contentItem(), objectName) : nullptr;
+    return view ? findIn(view->contentItem(), objectName) : nullptr;
 }
 
 QObject* ModuleHarness::findObject(const QString& objectName) const
@@ -126,7 +113,7 @@ QObject* ModuleHarness::findObject(const QString& objectName) const
 
 QQuickItem* ModuleHarness::currentScreen() const
 {
-    QQuickItem* navigator = findByName(root(), QStringLiteral("navigator"));
+    QQuickItem* navigator = findIn(root(), QStringLiteral("navigator"));
     return navigator ? navigator->property("currentItem").value<QQuickItem*>() : nullptr;
 }
 
@@ -138,7 +125,7 @@ int ModuleHarness::stackDepth() const
 
 void ModuleHarness::showOnly(const QString& screen)
 {
-    QQuickItem* navigator = findByName(root(), QStringLiteral("navigator"));
+    QQuickItem* navigator = findIn(root(), QStringLiteral("navigator"));
     QQmlExpression(qmlContext(navigator), navigator,
                    QStringLiteral("replace(null, String(Qt.resolvedUrl('merchants/%1.qml')), {}, "
                                   "StackView.Immediate)")
@@ -150,6 +137,17 @@ bool ModuleHarness::navigationSettled() const
 {
     QQuickItem* navigator = findItem(QStringLiteral("navigator"));
     return navigator && !navigator->property("busy").toBool();
+}
+
+QQuickItem* ModuleHarness::findIn(QQuickItem* item, const QString& objectName)
+{
+    if (!item || item->objectName() == objectName)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findIn(child, objectName))
+            return found;
+    }
+    return nullptr;
 }
 
 QStringList ModuleHarness::visibleTexts(const QQuickItem* item)

@@ -33,6 +33,8 @@ public:
     // True once the navigation stack has finished its transition.
     bool navigationSettled() const;
 
+    // The item of that name at or under item, else null.
+    static QQuickItem* findIn(QQuickItem* item, const QString& objectName);
     // Texts of every visible text item under item, in tree order.
     static QStringList visibleTexts(const QQuickItem* item);
     void click(QQuickItem* item);

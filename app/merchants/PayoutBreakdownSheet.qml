@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevlo
+
+// One payout by purchase token, read once when the sheet opens.
+Drawer {
+    id: sheet
+    objectName: "payoutBreakdownSheet"
+
+    property string storeId
+    property string payoutId
+
+    parent: Overlay.overlay
+    edge: Qt.BottomEdge
+    width: parent ? parent.width : 0
+    height: parent ? parent.height * 0.6 : 0
+    modal: true
+    // Made for one showing.
+    onClosed: destroy()
+    background: Rectangle { color: "#F5F7FB"; radius: 20 }
+
+    PayoutBreakdownState {
+        id: breakdown
+        storeId: sheet.storeId
+        payoutId: sheet.payoutId
+    }
+
+    BusyIndicator {
+        objectName: "breakdownLoading"
+        anchors.centerIn: parent
+        visible: breakdown.loading
+        running: breakdown.loading
+    }
+
+    Label {
+        objectName: "breakdownErrorText"
+        anchors.fill: parent
+        anchors.margins: 20
+        visible: breakdown.errorText !== ""
+        text: breakdown.errorText
+        color: AppTheme.error
+        wrapMode: Text.Wrap
+    }
+
+    ListView {
+        objectName: "breakdownList"
+        anchors.fill: parent
+        anchors.margins: 20
+        visible: !breakdown.loading && breakdown.errorText === ""
+        clip: true
+        spacing: 10
+        model: breakdown.items
+        delegate: Rectangle {
+            required property var modelData
+            width: ListView.view.width
+            implicitHeight: entry.implicitHeight + 24
+            radius: 12
+            color: "white"
+            border.color: "#E6E8EE"
+            ColumnLayout {
+                id: entry
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 4
+                Label { text: modelData.title; font.bold: true; color: AppTheme.surfaceText }
+                Label { text: modelData.detail; color: AppTheme.surfaceVariantText }
+            }
+        }
+    }
+}

@@ -1,0 +1,149 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// The payout history of a store since the period's start, newest first.
+Drawer {
+    id: sheet
+    objectName: "payoutHistorySheet"
+
+    property string storeId
+    property var since
+
+    readonly property color green: "#2E7D32"
+    readonly property color orange: "#EF6C00"
+
+    parent: Overlay.overlay
+    edge: Qt.BottomEdge
+    width: parent ? parent.width : 0
+    height: parent ? parent.height * 0.85 : 0
+    modal: true
+    // Made for one showing.
+    onClosed: destroy()
+    background: Rectangle { color: "#F5F7FB"; radius: 20 }
+
+    PayoutHistoryState {
+        id: history
+        storeId: sheet.storeId
+        since: sheet.since
+    }
+
+    // Over this sheet, in its window.
+    function openSheet(component, properties) {
+        component.createObject(sheet.contentItem, properties).open()
+    }
+
+    Component { id: itemsSheet; PayoutItemsSheet {} }
+    Component { id: breakdownSheet; PayoutBreakdownSheet {} }
+
+    BusyIndicator {
+        objectName: "historyLoading"
+        anchors.centerIn: parent
+        visible: history.loading
+        running: history.loading
+    }
+
+    Label {
+        objectName: "noPayoutsText"
+        anchors.centerIn: parent
+        visible: !history.loading && history.payouts.length === 0
+        text: "No payout records found"
+        color: AppTheme.grey
+        font.pixelSize: 16
+    }
+
+    ListView {
+        id: payoutList
+        objectName: "payoutList"
+        anchors.fill: parent
+        anchors.margins: 20
+        visible: !history.loading && history.payouts.length > 0
+        clip: true
+        spacing: 12
+        model: history.payouts
+        header: Label {
+            text: "Payment History"
+            font.pixelSize: 20
+            font.bold: true
+            color: AppTheme.surfaceText
+            bottomPadding: 12
+        }
+        delegate: Rectangle {
+            id: card
+            required property var modelData
+            required property int index
+            objectName: "payoutCard_" + index
+            width: ListView.view.width
+            implicitHeight: cardColumn.implicitHeight + 32
+            radius: 16
+            color: "white"
+            border.color: "#E6E8EE"
+
+            ColumnLayout {
+                id: cardColumn
+                anchors.fill: parent
+                anchors.margins: 16
+                spacing: 4
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        Layout.fillWidth: true
+                        text: card.modelData.time
+                        font.bold: true
+                        color: AppTheme.surfaceText
+                    }
+                    Rectangle {
+                        objectName: "statusBadge"
+                        readonly property color tint: card.modelData.paid ? sheet.green : sheet.orange
+                        implicitWidth: badgeText.implicitWidth + 20
+                        implicitHeight: badgeText.implicitHeight + 8
+                        radius: height / 2
+                        color: Qt.rgba(tint.r, tint.g, tint.b, 0.14)
+                        Label {
+                            id: badgeText
+                            anchors.centerIn: parent
+                            text: card.modelData.status
+                            color: parent.tint
+                            font.bold: true
+                            font.pixelSize: 12
+                        }
+                    }
+                }
+                Label { text: card.modelData.staff; color: AppTheme.surfaceText }
+                Label { text: card.modelData.email; color: AppTheme.surfaceVariantText }
+                Item { implicitHeight: 4 }
+                Label { text: card.modelData.net; font.bold: true; color: sheet.green }
+                Label { text: card.modelData.revenue; color: AppTheme.surfaceText }
+                Item { implicitHeight: 4 }
+                Label { text: "Bank Details"; font.bold: true; color: AppTheme.surfaceText }
+                Label { text: card.modelData.bankName; color: AppTheme.surfaceVariantText }
+                Label { text: card.modelData.accountName; color: AppTheme.surfaceVariantText }
+                Label { text: card.modelData.accountNumber; color: AppTheme.surfaceVariantText }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    spacing: 12
+                    Button {
+                        objectName: "itemsSoldButton"
+                        Layout.fillWidth: true
+                        text: "Items Sold"
+                        font.capitalization: Font.MixedCase
+                        onClicked: sheet.openSheet(itemsSheet, { "items": card.modelData.items })
+                    }
+                    Button {
+                        objectName: "breakdownButton"
+                        Layout.fillWidth: true
+                        text: "Breakdown"
+                        font.capitalization: Font.MixedCase
+                        highlighted: true
+                        onClicked: sheet.openSheet(breakdownSheet,
+                                                   { "storeId": sheet.storeId, "payoutId": card.modelData.id })
+                    }
+                }
+            }
+        }
+    }
+}

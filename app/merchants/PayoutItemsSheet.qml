@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevlo
+
+// The items sold in one payout, as the payout's card had them.
+Drawer {
+    id: sheet
+    objectName: "payoutItemsSheet"
+
+    property var items: []
+
+    parent: Overlay.overlay
+    edge: Qt.BottomEdge
+    width: parent ? parent.width : 0
+    height: parent ? parent.height * 0.6 : 0
+    modal: true
+    // Made for one showing.
+    onClosed: destroy()
+    background: Rectangle { color: "white"; radius: 20 }
+
+    ListView {
+        objectName: "payoutItemsList"
+        anchors.fill: parent
+        anchors.margins: 20
+        clip: true
+        model: sheet.items
+        delegate: ItemDelegate {
+            required property var modelData
+            width: ListView.view.width
+            contentItem: ColumnLayout {
+                spacing: 2
+                Label { text: modelData.name; font.bold: true; color: AppTheme.surfaceText }
+                Label { text: modelData.detail; color: AppTheme.surfaceVariantText }
+            }
+        }
+    }
+}

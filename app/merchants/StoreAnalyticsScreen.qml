@@ -1,0 +1,318 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtCharts
+import Brevlo
+
+// An owner's store analytics: pick one of the stores, then its sales, staff and sales trend.
+Page {
+    id: screen
+    objectName: "StoreAnalyticsScreen"
+
+    property string ownerId
+
+    readonly property color accent: "#1565C0"
+    readonly property color green: "#2E7D32"
+
+    StoreAnalyticsState {
+        id: storeAnalytics
+        objectName: "analyticsState"
+        ownerId: screen.ownerId
+        onPaymentBreakdownRequested: (storeId, since) => {
+            historySheet.createObject(screen, { "storeId": storeId, "since": since }).open()
+        }
+    }
+
+    Component {
+        id: historySheet
+        PayoutHistorySheet {}
+    }
+
+    background: Rectangle { color: "#F5F7FB" }
+
+    header: ToolBar {
+        height: 60
+        background: Rectangle { color: screen.accent }
+        RowLayout {
+            anchors.fill: parent
+            spacing: 8
+            BackButton { screen: screen; Material.foreground: "white" }
+            Label {
+                Layout.fillWidth: true
+                Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                text: "Analytics"
+                font.pixelSize: 20
+                font.bold: true
+                color: "white"
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 16
+
+        // The periods.
+        RowLayout {
+            objectName: "periodChips"
+            Layout.fillWidth: true
+            spacing: 10
+            Repeater {
+                model: [{ "label": "Today", "period": "day" },
+                        { "label": "Last 30 Days", "period": "month" },
+                        { "label": "Last 1 Year", "period": "year" }]
+                delegate: Button {
+                    required property var modelData
+                    readonly property bool current: storeAnalytics.period === modelData.period
+                    objectName: "periodChip_" + modelData.period
+                    text: modelData.label
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    font.bold: current
+                    Material.foreground: current ? "white" : AppTheme.surfaceText
+                    background: Rectangle {
+                        implicitHeight: 36
+                        radius: 18
+                        color: parent.current ? screen.accent : "white"
+                        border.color: parent.current ? screen.accent : AppTheme.outlineVariant
+                    }
+                    onClicked: storeAnalytics.period = modelData.period
+                }
+            }
+            Item { Layout.fillWidth: true }
+        }
+
+        // The store picker.
+        ColumnLayout {
+            objectName: "storePicker"
+            visible: !storeAnalytics.hasSelectedStore
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 12
+
+            TextField {
+                id: searchField
+                objectName: "storeSearchField"
+                Layout.fillWidth: true
+                placeholderText: "Search stores by name or address..."
+                leftPadding: 44
+                rightPadding: 44
+                background: Rectangle {
+                    implicitHeight: 48
+                    radius: 12
+                    color: "white"
+                    border.color: searchField.activeFocus ? screen.accent : AppTheme.outlineVariant
+                }
+                MaterialIcon { name: "search"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
+                ToolButton {
+                    objectName: "clearSearchButton"
+                    visible: storeAnalytics.searchText !== ""
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    contentItem: MaterialIcon { name: "clear"; color: AppTheme.grey }
+                    onClicked: {
+                        searchField.clear()
+                        storeAnalytics.searchText = ""
+                    }
+                    Accessible.name: "Clear"
+                }
+                onTextEdited: storeAnalytics.searchText = text
+            }
+
+            Label {
+                objectName: "noStoresText"
+                visible: storeAnalytics.stores.length === 0
+                Layout.topMargin: 24
+                Layout.alignment: Qt.AlignHCenter
+                text: "No stores found"
+                color: AppTheme.grey
+                font.pixelSize: 16
+            }
+
+            ListView {
+                objectName: "storeList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                spacing: 10
+                model: storeAnalytics.stores
+                delegate: ItemDelegate {
+                    required property var modelData
+                    objectName: "store_" + modelData.id
+                    width: ListView.view.width
+                    padding: 16
+                    background: Rectangle { radius: 12; color: parent.down ? "#E3EDF9" : "white"; border.color: "#E6E8EE" }
+                    contentItem: RowLayout {
+                        spacing: 14
+                        Rectangle {
+                            width: 40; height: 40; radius: 20
+                            color: "#E3EDF9"
+                            MaterialIcon { anchors.centerIn: parent; name: "storefront"; color: screen.accent; size: 22 }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label { text: modelData.name; font.bold: true; font.pixelSize: 16; color: AppTheme.surfaceText }
+                            Label { text: modelData.address; color: AppTheme.grey; elide: Text.ElideRight; Layout.fillWidth: true }
+                        }
+                        MaterialIcon { name: "chevron_right"; color: AppTheme.grey }
+                    }
+                    onClicked: storeAnalytics.selectStore(modelData.id)
+                }
+            }
+        }
+
+        // A failed payout query replaces the store view.
+        Label {
+            objectName: "payoutErrorText"
+            visible: storeAnalytics.hasSelectedStore && storeAnalytics.payoutError !== ""
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            text: storeAnalytics.payoutError
+            color: AppTheme.error
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        // The store view.
+        ScrollView {
+            id: storeView
+            objectName: "storeView"
+            visible: storeAnalytics.hasSelectedStore && storeAnalytics.payoutError === ""
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            clip: true
+
+            ColumnLayout {
+                width: storeView.availableWidth
+                spacing: 14
+
+                RowLayout {
+                    spacing: 4
+                    ToolButton {
+                        objectName: "storeViewBackButton"
+                        contentItem: MaterialIcon { name: "arrow_back"; color: AppTheme.surfaceText }
+                        onClicked: storeAnalytics.clearSelectedStore()
+                        Accessible.name: "Back to stores"
+                    }
+                    Label { text: "Store Analytics"; font.pixelSize: 20; font.bold: true; color: AppTheme.surfaceText }
+                }
+
+                // The store, its paid-out sales and its staff, side by side.
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 14
+                    FigureCard {
+                        objectName: "storeCard"
+                        visible: storeAnalytics.storeLoaded
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 2
+                        icon: "storefront"
+                        value: storeAnalytics.storeName
+                        label: storeAnalytics.storeAddress
+                        tint: screen.accent
+                    }
+                    FigureCard {
+                        objectName: "totalSalesCard"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        icon: "payments"
+                        value: storeAnalytics.totalSales
+                        label: "Total Sales"
+                        tint: screen.green
+                    }
+                    FigureCard {
+                        objectName: "staffCard"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        icon: "groups"
+                        value: storeAnalytics.staffCount
+                        label: "Staff"
+                        tint: "#6A1B9A"
+                    }
+                }
+
+                Rectangle {
+                    objectName: "salesTrendBox"
+                    Layout.fillWidth: true
+                    implicitHeight: trendColumn.implicitHeight + 32
+                    radius: 16
+                    color: "white"
+                    border.color: "#E6E8EE"
+
+                    ColumnLayout {
+                        id: trendColumn
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        spacing: 8
+                        Label { text: "Sales Trend"; font.pixelSize: 18; font.bold: true; color: AppTheme.surfaceText }
+                        SalesTrendChart {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 250
+                            analytics: storeAnalytics
+                            lineColor: screen.accent
+                        }
+                        Button {
+                            objectName: "trackPaymentsButton"
+                            Layout.fillWidth: true
+                            text: "Track Daily Payments"
+                            font.capitalization: Font.MixedCase
+                            highlighted: true
+                            Material.accent: screen.accent
+                            onClicked: storeAnalytics.showPaymentBreakdownSheet()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // A figure: an icon, the value in large type and its label beneath.
+    component FigureCard: Rectangle {
+        id: card
+        property string icon
+        property string value
+        property string label
+        property color tint
+
+        implicitHeight: 92
+        radius: 16
+        color: "white"
+        border.color: "#E6E8EE"
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 16
+            spacing: 14
+            Rectangle {
+                width: 44; height: 44; radius: 22
+                color: Qt.rgba(card.tint.r, card.tint.g, card.tint.b, 0.12)
+                MaterialIcon { anchors.centerIn: parent; name: card.icon; color: card.tint; size: 24 }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label {
+                    objectName: card.objectName + "Value"
+                    Layout.fillWidth: true
+                    text: card.value
+                    font.pixelSize: 22
+                    font.bold: true
+                    color: AppTheme.surfaceText
+                    elide: Text.ElideRight
+                }
+                Label {
+                    objectName: card.objectName + "Label"
+                    Layout.fillWidth: true
+                    text: card.label
+                    color: AppTheme.grey
+                    elide: Text.ElideRight
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#include "payout_history_sheet.h"
+
+#include "app_services.h"
+#include "debug_output.h"
+#include "firebase_error_text.h"
+#include "payout_card.h"
+#include "payout_records.h"
+
+#include <firebase/firestore.h>
+#include <firebase/listener_registration.h>
+
+PayoutHistoryState::PayoutHistoryState(QObject* parent) : QObject(parent) {}
+
+PayoutHistoryState::~PayoutHistoryState() = default;
+
+void PayoutHistoryState::componentComplete()
+{
+    firebase::Firestore* firestore = AppServices::instance().firestore();
+    if (!firestore || m_storeId.isEmpty() || !m_since.isValid())
+        return;
+    m_query = firestore->listenToQuery(storePayoutsSince(m_storeId, m_since), [this](const auto& result) {
+        if (!result.ok()) {
+            debugLine(QStringLiteral("PAYOUT HISTORY ERROR: ") + firebaseErrorText(result.error()));
+            return;
+        }
+        m_payouts.clear();
+        for (const firebase::DocumentSnapshot& document : result.value().documents)
+            m_payouts.append(payoutCard(PayoutRecord::fromSnapshot(document)));
+        m_loading = false;
+        emit payoutsChanged();
+    });
+}
+
+PayoutBreakdownState::PayoutBreakdownState(QObject* parent) : QObject(parent) {}
+
+void PayoutBreakdownState::componentComplete()
+{
+    firebase::Firestore* firestore = AppServices::instance().firestore();
+    if (!firestore) {
+        m_loading = false;
+        m_errorText = QStringLiteral("PAYOUT ITEMS ERROR:\n\nCloud Firestore is not available");
+        emit itemsChanged();
+        return;
+    }
+    firestore->runQuery(payoutItemsOf(m_storeId, m_payoutId), this, [this](auto result) {
+        m_loading = false;
+        if (result.ok()) {
+            for (const firebase::DocumentSnapshot& document : result.value().documents)
+                m_items.append(payoutItemCard(PayoutItemRecord::fromSnapshot(document)));
+        } else {
+            m_errorText = QStringLiteral("PAYOUT ITEMS ERROR:\n\n") + firebaseErrorText(result.error());
+        }
+        emit itemsChanged();
+    });
+}

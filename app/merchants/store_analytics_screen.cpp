@@ -1,0 +1,253 @@
+#include "store_analytics_screen.h"
+
+#include "app_services.h"
+#include "debug_output.h"
+#include "firebase_error_text.h"
+#include "payout_records.h"
+#include "purchase_record.h"
+#include "store_analytics.h"
+#include "store_records.h"
+
+#include <firebase/firestore.h>
+#include <firebase/listener_registration.h>
+
+#include <algorithm>
+
+namespace {
+
+const QString kNoSales = formatNaira(0);
+const QString kNoStaff = QStringLiteral("0");
+
+QVariantMap storeEntry(const firebase::DocumentSnapshot& store)
+{
+    const QVariant name = store.value(QStringLiteral("name"));
+    const QVariant address = store.value(QStringLiteral("address"));
+    return {{QStringLiteral("id"), store.id()},
+            {QStringLiteral("name"), name.typeId() == QMetaType::QString ? name.toString() : QString()},
+            {QStringLiteral("address"), address.typeId() == QMetaType::QString ? address.toString() : QString()}};
+}
+
+QString textOr(const QVariant& value, const QString& fallback)
+{
+    return value.typeId() == QMetaType::QString ? value.toString() : fallback;
+}
+
+} // namespace
+
+StoreAnalyticsState::StoreAnalyticsState(QObject* parent)
+    : QObject(parent), m_staffCount(kNoStaff), m_totalSales(kNoSales)
+{
+}
+
+StoreAnalyticsState::~StoreAnalyticsState() = default;
+
+void StoreAnalyticsState::componentComplete()
+{
+    m_started = true;
+    storesStream();
+}
+
+void StoreAnalyticsState::setOwnerId(const QString& ownerId)
+{
+    if (m_ownerId == ownerId)
+        return;
+    m_ownerId = ownerId;
+    emit ownerIdChanged();
+    if (m_started)
+        storesStream();
+}
+
+void StoreAnalyticsState::setPeriod(const QString& period)
+{
+    if (m_period == period || !isAnalyticsPeriod(period))
+        return;
+    m_period = period;
+    emit periodChanged();
+    if (hasSelectedStore())
+        purchasesStream();
+}
+
+void StoreAnalyticsState::setSearchText(const QString& text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+    emit storesChanged();
+}
+
+QVariantList StoreAnalyticsState::stores() const
+{
+    QVariantList matching;
+    std::copy_if(m_allStores.cbegin(), m_allStores.cend(), std::back_inserter(matching),
+                 [this](const QVariant& store) { return storeMatchesSearch(store.toMap(), m_searchText); });
+    return matching;
+}
+
+int StoreAnalyticsState::chartFirstX() const
+{
+    return m_period == QLatin1String("day") ? 0 : 1;
+}
+
+int StoreAnalyticsState::chartLastX() const
+{
+    return m_period == QLatin1String("day") ? 23 : 31;
+}
+
+QString StoreAnalyticsState::tooltipText(double value) const
+{
+    return chartTooltip(value);
+}
+
+void StoreAnalyticsState::selectStore(const QString& storeId)
+{
+    if (m_selectedStore == storeId)
+        return;
+    m_selectedStore = storeId;
+    followSelectedStore();
+    emit selectedStoreChanged();
+}
+
+void StoreAnalyticsState::clearSelectedStore()
+{
+    selectStore(QString());
+}
+
+void StoreAnalyticsState::showPaymentBreakdownSheet()
+{
+    if (!hasSelectedStore())
+        return;
+    emit paymentBreakdownRequested(m_selectedStore, periodStart(m_period, QDateTime::currentDateTime()));
+}
+
+// ---- Live queries ----
+
+void StoreAnalyticsState::storesStream()
+{
+    m_storesQuery.reset();
+    m_allStores.clear();
+    emit storesChanged();
+    firebase::Firestore* firestore = AppServices::instance().firestore();
+    if (!firestore || m_ownerId.isEmpty())
+        return;
+    m_storesQuery = firestore->listenToQuery(storesOfOwner(m_ownerId), [this](const auto& result) {
+        if (!result.ok()) {
+            debugLine(QStringLiteral("STORES ERROR: ") + firebaseErrorText(result.error()));
+            return;
+        }
+        m_allStores.clear();
+        for (const firebase::DocumentSnapshot& store : result.value().documents)
+            m_allStores.append(storeEntry(store));
+        emit storesChanged();
+    });
+}
+
+void StoreAnalyticsState::followSelectedStore()
+{
+    clearStoreView();
+    if (!hasSelectedStore())
+        return;
+    firebase::Firestore* firestore = AppServices::instance().firestore();
+    const auto storePath = storeRecordPath(m_selectedStore);
+    if (firestore && storePath) {
+        m_storeDocument = firestore->listenToDocument(*storePath, [this](const auto& result) {
+            const bool loaded = result.ok() && result.value().exists();
+            m_storeLoaded = loaded;
+            m_storeName = loaded ? textOr(result.value().value(QStringLiteral("name")), QStringLiteral("Store"))
+                                 : QString();
+            m_storeAddress = loaded ? textOr(result.value().value(QStringLiteral("address")),
+                                             QStringLiteral("Address"))
+                                    : QString();
+            emit storeChanged();
+        });
+    }
+    staffCountStream();
+    purchasesStream();
+    payoutStream();
+}
+
+void StoreAnalyticsState::clearStoreView()
+{
+    m_storeDocument.reset();
+    m_staffQuery.reset();
+    m_purchasesQuery.reset();
+    m_payoutsQuery.reset();
+    m_storeLoaded = false;
+    m_storeName.clear();
+    m_storeAddress.clear();
+    m_staffCount = kNoStaff;
+    m_totalSales = kNoSales;
+    m_payoutError.clear();
+    emit storeChanged();
+    emit staffCountChanged();
+    emit payoutsChanged();
+    showChart({}, 0);
+}
+
+void StoreAnalyticsState::staffCountStream()
+{
+    firebase::Firestore* firestore = AppServices::instance().firestore();
+    const auto query = staffOfStore(m_selectedStore);
+    if (!firestore || !query)
+        return;
+    m_staffQuery = firestore->listenToQuery(*query, [this](const auto& result) {
+        if (!result.ok())
+            return;
+        m_staffCount = QString::number(result.value().documents.size());
+        emit staffCountChanged();
+    });
+}
+
+void StoreAnalyticsState::purchasesStream()
+{
+    m_purchasesQuery.reset();
+    showChart({}, 0);
+    firebase::Firestore* firestore = AppServices::instance().firestore();
+    const auto query = storePurchasesSince(m_selectedStore, periodStart(m_period, QDateTime::currentDateTime()));
+    if (!firestore || !query)
+        return;
+    m_purchasesQuery = firestore->listenToQuery(*query, [this](const auto& result) {
+        if (!result.ok()) {
+            // The store view stays, with an empty chart.
+            debugLine(QStringLiteral("PURCHASES ERROR: ") + firebaseErrorText(result.error()));
+            showChart({}, 0);
+            return;
+        }
+        QVariantList points;
+        double largest = 0;
+        for (const QPointF& point : buildChart(m_period, result.value().documents)) {
+            points.append(point);
+            largest = std::max(largest, point.y());
+        }
+        showChart(points, largest);
+    });
+}
+
+void StoreAnalyticsState::payoutStream()
+{
+    firebase::Firestore* firestore = AppServices::instance().firestore();
+    if (!firestore)
+        return;
+    m_payoutsQuery = firestore->listenToQuery(storePayouts(m_selectedStore), [this](const auto& result) {
+        if (result.ok()) {
+            m_payoutError.clear();
+            m_totalSales = formatNaira(calculateSales(result.value().documents));
+        } else {
+            m_payoutError = QStringLiteral("PAYOUT ERROR:\n\n") + firebaseErrorText(result.error());
+        }
+        emit payoutsChanged();
+    });
+}
+
+void StoreAnalyticsState::showChart(const QVariantList& points, double largest)
+{
+    m_chartPoints = points;
+    m_chartTicks.clear();
+    const QList<ChartTick> ticks = chartValueTicks(largest);
+    for (const ChartTick& tick : ticks) {
+        m_chartTicks.append(QVariantMap{{QStringLiteral("value"), tick.value},
+                                        {QStringLiteral("label"), tick.label}});
+    }
+    m_chartTop = ticks.constLast().value;
+    emit chartChanged();
+}

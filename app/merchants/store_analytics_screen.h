@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace firebase {
+class ListenerRegistration;
+} // namespace firebase
+
+// An owner's store analytics: the owner's stores to pick from, then the picked store's figures
+// and its sales trend for the chosen period, all from live queries. It writes nothing.
+class StoreAnalyticsState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString ownerId READ ownerId WRITE setOwnerId NOTIFY ownerIdChanged)
+    Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY periodChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QVariantList stores READ stores NOTIFY storesChanged)
+    Q_PROPERTY(QString selectedStore READ selectedStore NOTIFY selectedStoreChanged)
+    Q_PROPERTY(bool hasSelectedStore READ hasSelectedStore NOTIFY selectedStoreChanged)
+    Q_PROPERTY(bool storeLoaded READ storeLoaded NOTIFY storeChanged)
+    Q_PROPERTY(QString storeName READ storeName NOTIFY storeChanged)
+    Q_PROPERTY(QString storeAddress READ storeAddress NOTIFY storeChanged)
+    Q_PROPERTY(QString staffCount READ staffCount NOTIFY staffCountChanged)
+    Q_PROPERTY(QString totalSales READ totalSales NOTIFY payoutsChanged)
+    Q_PROPERTY(QString payoutError READ payoutError NOTIFY payoutsChanged)
+    Q_PROPERTY(QVariantList chartPoints READ chartPoints NOTIFY chartChanged)
+    Q_PROPERTY(QVariantList chartTicks READ chartTicks NOTIFY chartChanged)
+    Q_PROPERTY(double chartTop READ chartTop NOTIFY chartChanged)
+    Q_PROPERTY(int chartFirstX READ chartFirstX NOTIFY periodChanged)
+    Q_PROPERTY(int chartLastX READ chartLastX NOTIFY periodChanged)
+
+public:
+    explicit StoreAnalyticsState(QObject* parent = nullptr);
+    ~StoreAnalyticsState() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    QString ownerId() const { return m_ownerId; }
+    void setOwnerId(const QString& ownerId);
+    QString period() const { return m_period; }
+    // One of "day", "month" and "year"; anything else is ignored.
+    void setPeriod(const QString& period);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    // The owner's stores that match the search text, in query order: {id, name, address}.
+    QVariantList stores() const;
+    QString selectedStore() const { return m_selectedStore; }
+    bool hasSelectedStore() const { return !m_selectedStore.isEmpty(); }
+    bool storeLoaded() const { return m_storeLoaded; }
+    QString storeName() const { return m_storeName; }
+    QString storeAddress() const { return m_storeAddress; }
+    QString staffCount() const { return m_staffCount; }
+    QString totalSales() const { return m_totalSales; }
+    // "PAYOUT ERROR:\n\n<error>" once the payout query failed; empty otherwise.
+    QString payoutError() const { return m_payoutError; }
+    // Points {x, y} of the sales trend, by x.
+    QVariantList chartPoints() const { return m_chartPoints; }
+    // The value axis: {value, label}, from 0 up.
+    QVariantList chartTicks() const { return m_chartTicks; }
+    double chartTop() const { return m_chartTop; }
+    // The bottom axis: the hours of a day, or the days of a month.
+    int chartFirstX() const;
+    int chartLastX() const;
+
+    Q_INVOKABLE void selectStore(const QString& storeId);
+    // Back to the store picker; the period and the search text stay.
+    Q_INVOKABLE void clearSelectedStore();
+    // Opens the payout history of the period for the selected store; nothing without one.
+    Q_INVOKABLE void showPaymentBreakdownSheet();
+    Q_INVOKABLE QString tooltipText(double value) const;
+
+signals:
+    void ownerIdChanged();
+    void periodChanged();
+    void searchTextChanged();
+    void storesChanged();
+    void selectedStoreChanged();
+    void storeChanged();
+    void staffCountChanged();
+    void payoutsChanged();
+    void chartChanged();
+    // Show the payout history of that store since that moment.
+    void paymentBreakdownRequested(const QString& storeId, const QDateTime& since);
+
+private:
+    void storesStream();
+    void followSelectedStore();
+    void staffCountStream();
+    void purchasesStream();
+    void payoutStream();
+    void showChart(const QVariantList& points, double largest);
+    void clearStoreView();
+
+    bool m_started = false;
+    QString m_ownerId;
+    QString m_period = QStringLiteral("month");
+    QString m_searchText;
+    QVariantList m_allStores;
+    QString m_selectedStore;
+    bool m_storeLoaded = false;
+    QString m_storeName;
+    QString m_storeAddress;
+    QString m_staffCount;
+    QString m_totalSales;
+    QString m_payoutError;
+    QVariantList m_chartPoints;
+    QVariantList m_chartTicks;
+    double m_chartTop = 0;
+
+    std::unique_ptr<firebase::ListenerRegistration> m_storesQuery;
+    std::unique_ptr<firebase::ListenerRegistration> m_storeDocument;
+    std::unique_ptr<firebase::ListenerRegistration> m_staffQuery;
+    std::unique_ptr<firebase::ListenerRegistration> m_purchasesQuery;
+    std::unique_ptr<firebase::ListenerRegistration> m_payoutsQuery;
+};
