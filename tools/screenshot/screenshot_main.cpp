@@ -1,8 +1,13 @@
 // Renders one screen of the real module to a PNG, for review:
 //   brevlo_screenshot <out.png> [Screen [json-properties]]
 // The screen is pushed over the entry screen; run it under xvfb-run for complete pictures.
+// With BREVLO_SCREENSHOT_EMAIL and BREVLO_SCREENSHOT_PASSWORD set, that user is signed in first, for
+// screens that show the signed-in user's records.
 
+#include "app_services.h"
 #include "module_harness.h"
+
+#include <firebase/auth.h>
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -11,6 +16,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -26,6 +32,16 @@ int main(int argc, char** argv)
     ModuleHarness harness;
     if (!harness.start())
         return 1;
+    if (qEnvironmentVariableIsSet("BREVLO_SCREENSHOT_EMAIL")) {
+        std::optional<bool> signedIn;
+        AppServices::instance().auth()->signInWithEmailAndPassword(
+            qEnvironmentVariable("BREVLO_SCREENSHOT_EMAIL"), qEnvironmentVariable("BREVLO_SCREENSHOT_PASSWORD"),
+            nullptr, [&signedIn](firebase::Result<firebase::User> user) { signedIn = user.ok(); });
+        if (!QTest::qWaitFor([&signedIn] { return signedIn.has_value(); }, 20000) || !*signedIn) {
+            std::fprintf(stderr, "brevlo_screenshot: the sign-in failed\n");
+            return 1;
+        }
+    }
     if (arguments.size() > 2) {
         QQuickItem* navigator = harness.findItem(QStringLiteral("navigator"));
         const QString properties = arguments.size() > 3 ? arguments[3] : QStringLiteral("{}");
