@@ -135,7 +135,7 @@ Page {
                         textRole: "text"
                         valueRole: "value"
                         model: [{ text: "Staff", value: "staff" }, { text: "Manager", value: "manager" }]
-                        currentIndex: indexOfValue(staffState.role)
+                        currentIndex: count > 0 ? indexOfValue(staffState.role) : -1
                         onActivated: staffState.role = currentValue
                     }
                 }
@@ -195,7 +195,7 @@ Page {
                 objectName: "storeList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                implicitHeight: contentHeight
+                implicitHeight: count * 52
                 clip: true
                 model: staffState.shownStores
                 delegate: ItemDelegate {
@@ -203,6 +203,7 @@ Page {
                     readonly property bool chosen: modelData.id === staffState.selectedStoreId
                     objectName: "storeEntry_" + modelData.id
                     width: ListView.view.width
+                    height: 52
                     highlighted: chosen
                     contentItem: RowLayout {
                         spacing: 12

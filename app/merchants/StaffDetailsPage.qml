@@ -25,7 +25,7 @@ Page {
         staffId: screen.staffId
         ownerUid: screen.ownerUid
         onMessage: text => snackBar.show(text)
-        onStaffDeleted: text => ScreenNavigation.closeWithMessage(screen, text)
+        onStaffDeleted: text => ScreenNavigation.closeWithMessage(screen.StackView.view, screen.StackView.index, text)
     }
 
     background: Rectangle { color: "#F5F7FB" }

@@ -28,7 +28,7 @@ Page {
             "Edit Store?", "Update store details", screen.blue, () => editDialog.openWith(name, address))
         onEditSaved: editDialog.close()
         onTokenRequested: tokenDialog.open()
-        onStoreDeleted: message => ScreenNavigation.closeWithMessage(screen, message)
+        onStoreDeleted: message => ScreenNavigation.closeWithMessage(screen.StackView.view, screen.StackView.index, message)
         onMessage: text => snackBar.show(text)
         onStaffDetailsRequested: (storeId, staffId, ownerUid) => screen.StackView.view.push(
             String(Qt.resolvedUrl("StaffDetailsPage.qml")), { storeId: storeId, staffId: staffId, ownerUid: ownerUid })

@@ -61,6 +61,8 @@ void AddStaffScreenTest::init()
     QVERIFY(m_stage.signInOwner());
     // Beneath it, the owner's console that opened it.
     m_stage.harness().showOnly("MerchantDashboard");
+    // The screens replaced go, with any dialog they left open.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_stage.harness().push("AddStaffScreen");
     QTRY_COMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("AddStaffScreen"));
     QTRY_VERIFY_WITH_TIMEOUT(item("storePicker")->isVisible(), 20000);
@@ -151,7 +153,7 @@ void AddStaffScreenTest::storePickerListsAndSearchesTheOwnersStores()
     QTRY_VERIFY(isShown("storeSheet"));
     // Only this owner's stores, a nameless one as "Unnamed Store".
     QTRY_COMPARE(state()->property("shownStores").toList().size(), 3);
-    QVERIFY(ModuleHarness::visibleTexts(item("storeList")).contains("Unnamed Store"));
+    QTRY_VERIFY(ModuleHarness::visibleTexts(item("storeList")).contains("Unnamed Store"));
     QVERIFY(!item("storeSearchField")->hasActiveFocus());
 
     // Filtered a while after the typing stops, whatever the capitals.
@@ -159,7 +161,7 @@ void AddStaffScreenTest::storePickerListsAndSearchesTheOwnersStores()
     m_stage.type("IKEJA");
     QCOMPARE(state()->property("shownStores").toList().size(), 3);
     QTRY_COMPARE(state()->property("shownStores").toList().size(), 1);
-    QVERIFY(item("storeEntry_" + m_ikeja));
+    QTRY_VERIFY(item("storeEntry_" + m_ikeja));
     QVERIFY(!item("storeEntry_" + m_lekki));
 
     m_stage.harness().click(item("storeEntry_" + m_ikeja));
@@ -171,6 +173,7 @@ void AddStaffScreenTest::storePickerListsAndSearchesTheOwnersStores()
     QTRY_VERIFY(isShown("storeSheet"));
     QCOMPARE(text("storeSearchField"), QString());
     QTRY_COMPARE(state()->property("shownStores").toList().size(), 3);
+    QTRY_VERIFY(item("storeEntry_" + m_ikeja) && item("storeEntry_" + m_lekki));
     QVERIFY(item("storeEntry_" + m_ikeja)->property("highlighted").toBool());
     QVERIFY(!item("storeEntry_" + m_lekki)->property("highlighted").toBool());
     QTest::keyClick(m_stage.harness().window(), Qt::Key_Escape);

@@ -232,15 +232,17 @@ void StaffDetailsPageTest::unlockFreesTheDevice()
 
 void StaffDetailsPageTest::deleteRemovesTheAccountAndReturnsToTheStore()
 {
-    const QString uid = m_stage.addStaff(m_store, "leaving", {{"name", "Sade"}, {"email", "sade@shop.test"}, {"role", "staff"}},
+    // A store of its own, so that the row is on screen to be tapped.
+    const QString store = m_stage.addStore("leaving-store", {{"name", "Oshodi"}});
+    const QString uid = m_stage.addStaff(store, "leaving", {{"name", "Sade"}, {"email", "sade@shop.test"}, {"role", "staff"}},
                                          QVariantMap{{"role", "staff"}});
     // Opened from the store's staff list, with the store, the staff member and the owner.
-    m_stage.harness().showOnly("StoreDetailsPage", QStringLiteral("{storeId: '%1'}").arg(m_store));
+    m_stage.harness().showOnly("StoreDetailsPage", QStringLiteral("{storeId: '%1'}").arg(store));
     QTRY_VERIFY_WITH_TIMEOUT(item("staffRow_" + uid), 10000);
     tap("staffRow_" + uid);
     QTRY_COMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("StaffDetailsPage"));
     QQuickItem* page = m_stage.harness().currentScreen();
-    QCOMPARE(page->property("storeId").toString(), m_store);
+    QCOMPARE(page->property("storeId").toString(), store);
     QCOMPARE(page->property("staffId").toString(), uid);
     QCOMPARE(page->property("ownerUid").toString(), m_stage.ownerUid());
     QTRY_COMPARE_WITH_TIMEOUT(text("staffName"), QStringLiteral("Sade"), 10000);
@@ -249,7 +251,7 @@ void StaffDetailsPageTest::deleteRemovesTheAccountAndReturnsToTheStore()
     confirm("staffDeleteButton", "staffDeleteDialog");
     QTRY_COMPARE_WITH_TIMEOUT(m_stage.harness().currentScreen()->objectName(), QStringLiteral("StoreDetailsPage"), 20000);
     QTRY_COMPARE(snackBarText(), QStringLiteral("Staff deleted"));
-    QVERIFY(!m_stage.exists(QStringLiteral("stores/%1/staff/%2").arg(m_store, uid)));
+    QVERIFY(!m_stage.exists(QStringLiteral("stores/%1/staff/%2").arg(store, uid)));
     QVERIFY(!m_stage.exists("merchant_users/" + uid));
     QVERIFY(!m_stage.canSignIn(m_stage.email("leaving"), OwnerStage::kPassword));
     QTRY_VERIFY_WITH_TIMEOUT(!item("staffRow_" + uid), 10000);

@@ -300,7 +300,7 @@ void StoreDetailsPageTest::deletionFailures()
         QVERIFY2(!snackBarText().startsWith("Exception"), qPrintable(snackBarText()));
     else
         QCOMPARE(snackBarText(), message);
-    QVERIFY(!isShown("tokenDialog"));
+    QTRY_VERIFY(!isShown("tokenDialog"));
     QCOMPARE(m_stage.harness().currentScreen()->property("storeId").toString(), closes ? QStringLiteral("beneath") : store);
 }
 
