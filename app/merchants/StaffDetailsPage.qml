@@ -146,6 +146,8 @@ Page {
 
     Dialog {
         id: editDialog
+
+        font.capitalization: Font.MixedCase
         objectName: "staffEditDialog"
 
         property string chosenRole
@@ -237,6 +239,7 @@ Page {
     // A question with "Cancel" and a coloured confirming button; a tap outside is no answer.
     component ConfirmDialog: Dialog {
         id: question
+        font.capitalization: Font.MixedCase
         property string text
         property string confirmText
         property color confirmColour

@@ -105,8 +105,8 @@ Page {
                         enabled: !storeState.admin
                         font.capitalization: Font.MixedCase
                         background: Rectangle {
-                            implicitHeight: 44
-                            radius: 22
+                            implicitHeight: 36
+                            radius: 4
                             color: "transparent"
                             border.color: parent.enabled ? screen.blue : AppTheme.outlineVariant
                         }
@@ -158,9 +158,9 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label { text: modelData.name; font.pixelSize: 16; font.bold: true; color: AppTheme.surfaceText }
-                            Label { text: modelData.email; color: AppTheme.surfaceVariantText }
-                            Label { text: modelData.role; color: AppTheme.grey; font.pixelSize: 12 }
+                            Label { Layout.fillWidth: true; text: modelData.name; font.pixelSize: 16; font.bold: true; color: AppTheme.surfaceText }
+                            Label { Layout.fillWidth: true; text: modelData.email; color: AppTheme.surfaceVariantText }
+                            Label { Layout.fillWidth: true; text: modelData.role; color: AppTheme.grey; font.pixelSize: 12 }
                         }
                         MaterialIcon { name: "arrow_forward_ios"; size: 18; color: AppTheme.grey }
                     }
@@ -235,7 +235,7 @@ Page {
                     text: "Cancel"
                     flat: true
                     font.capitalization: Font.MixedCase
-                    background: Rectangle { implicitHeight: 44; radius: 22; color: "transparent"; border.color: AppTheme.outlineVariant }
+                    background: Rectangle { implicitHeight: 36; radius: 4; color: "transparent"; border.color: AppTheme.outlineVariant }
                     onClicked: confirmSheet.close()
                 }
                 Button {
@@ -259,6 +259,8 @@ Page {
 
     Dialog {
         id: editDialog
+
+        font.capitalization: Font.MixedCase
         objectName: "storeEditDialog"
 
         function openWith(name, address) {
@@ -293,6 +295,8 @@ Page {
 
     Dialog {
         id: tokenDialog
+
+        font.capitalization: Font.MixedCase
         objectName: "tokenDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -344,7 +348,7 @@ Page {
             Button { objectName: "tokenCancel"; text: "Cancel"; flat: true; onClicked: tokenDialog.close() }
             Button {
                 objectName: "tokenVerify"
-                text: "Verify & Delete"
+                text: "Verify && Delete"
                 highlighted: true
                 Material.accent: screen.red
                 onClicked: {

@@ -53,16 +53,23 @@ bool StoreDetailsPageState::isAdminRole(const QVariant& role)
     return variantAsText(role).value_or(QString()).toLower() == QLatin1String("owner");
 }
 
-void StoreDetailsPageState::loadStoreRole()
+void StoreDetailsPageState::readStore(std::function<void(const firebase::DocumentSnapshot&)> done)
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
     const auto path = storeRecordPath(m_storeId);
     if (!firestore || !path)
         return;
-    firestore->getDocument(*path, this, [this](firebase::Result<firebase::DocumentSnapshot> store) {
-        if (!store.ok())
-            return;
-        const bool admin = isAdminRole(store.value().value(QStringLiteral("role")));
+    // A failed read ends silently: the page keeps what it shows.
+    firestore->getDocument(*path, this, [done = std::move(done)](firebase::Result<firebase::DocumentSnapshot> store) {
+        if (store.ok())
+            done(store.value());
+    });
+}
+
+void StoreDetailsPageState::loadStoreRole()
+{
+    readStore([this](const firebase::DocumentSnapshot& store) {
+        const bool admin = isAdminRole(store.value(QStringLiteral("role")));
         if (admin == m_admin)
             return;
         m_admin = admin;
@@ -100,13 +107,8 @@ void StoreDetailsPageState::follow()
 
 void StoreDetailsPageState::startEdit()
 {
-    firebase::Firestore* firestore = AppServices::instance().firestore();
-    const auto path = storeRecordPath(m_storeId);
-    if (!firestore || !path)
-        return;
-    firestore->getDocument(*path, this, [this](firebase::Result<firebase::DocumentSnapshot> store) {
-        if (store.ok())
-            emit editConfirmationRequested(fieldText(store.value(), "name"), fieldText(store.value(), "address"));
+    readStore([this](const firebase::DocumentSnapshot& store) {
+        emit editConfirmationRequested(fieldText(store, "name"), fieldText(store, "address"));
     });
 }
 

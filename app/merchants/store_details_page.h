@@ -6,11 +6,13 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 namespace firebase {
+class DocumentSnapshot;
 class ListenerRegistration;
-}
+} // namespace firebase
 struct BackendReply;
 
 // The owner's page for one store: its name, address and staff, editing, and deletion confirmed
@@ -73,6 +75,8 @@ signals:
     void staffDetailsRequested(const QString& storeId, const QString& staffId, const QString& ownerUid);
 
 private:
+    // One read of the store record; done runs only when it succeeds.
+    void readStore(std::function<void(const firebase::DocumentSnapshot&)> done);
     void loadStoreRole();
     void follow();
     void deletionFailed(const BackendReply& reply, const QString& fallback);

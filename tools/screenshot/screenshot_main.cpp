@@ -2,7 +2,8 @@
 //   brevlo_screenshot <out.png> [Screen [json-properties]]
 // The screen is pushed over the entry screen; run it under xvfb-run for complete pictures.
 // With BREVLO_SCREENSHOT_EMAIL and BREVLO_SCREENSHOT_PASSWORD set, that user is signed in first, for
-// screens that show the signed-in user's records.
+// screens that show the signed-in user's records. BREVLO_SCREENSHOT_EVAL is a JavaScript expression
+// run in the screen's own scope before the grab (to open one of its dialogs, say).
 
 #include "app_services.h"
 #include "module_harness.h"
@@ -48,6 +49,11 @@ int main(int argc, char** argv)
         const QString push = QStringLiteral("push(String(Qt.resolvedUrl('merchants/%1.qml')), %2)")
                                  .arg(arguments[2], properties);
         QQmlExpression(qmlContext(navigator), navigator, push).evaluate();
+    }
+    if (qEnvironmentVariableIsSet("BREVLO_SCREENSHOT_EVAL")) {
+        QTest::qWait(1500);
+        QQuickItem* screen = harness.currentScreen();
+        QQmlExpression(qmlContext(screen), screen, qEnvironmentVariable("BREVLO_SCREENSHOT_EVAL")).evaluate();
     }
     QTest::qWait(qEnvironmentVariableIsSet("BREVLO_SCREENSHOT_DELAY_MS")
                      ? qEnvironmentVariableIntValue("BREVLO_SCREENSHOT_DELAY_MS")
