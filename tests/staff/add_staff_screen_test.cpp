@@ -8,7 +8,9 @@
 
 #include <firebase/auth.h>
 
+#include <QGuiApplication>
 #include <QJsonArray>
+#include <QStyleHints>
 #include <QTest>
 
 class AddStaffScreenTest : public QObject {
@@ -66,6 +68,8 @@ void AddStaffScreenTest::init()
     m_stage.harness().push("AddStaffScreen");
     QTRY_COMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("AddStaffScreen"));
     QTRY_VERIFY_WITH_TIMEOUT(item("storePicker")->isVisible(), 20000);
+    // A first tap on this screen is never the second half of a double click on the one before.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }
 
 void AddStaffScreenTest::fill(const QString& name, const QString& email, const QString& password,
