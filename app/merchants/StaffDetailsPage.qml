@@ -146,7 +146,6 @@ Page {
 
     Dialog {
         id: editDialog
-
         font.capitalization: Font.MixedCase
         objectName: "staffEditDialog"
 

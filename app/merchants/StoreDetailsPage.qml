@@ -259,7 +259,6 @@ Page {
 
     Dialog {
         id: editDialog
-
         font.capitalization: Font.MixedCase
         objectName: "storeEditDialog"
 
@@ -295,7 +294,6 @@ Page {
 
     Dialog {
         id: tokenDialog
-
         font.capitalization: Font.MixedCase
         objectName: "tokenDialog"
         parent: Overlay.overlay
