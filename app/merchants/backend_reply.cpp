@@ -1,6 +1,7 @@
 #include "backend_reply.h"
 
 #include "json_qt.h"
+#include "json_text.h"
 
 BackendReply BackendReply::fromHttp(int status, QByteArray body)
 {
@@ -43,6 +44,11 @@ QString BackendReply::text(const char* key) const
 bool BackendReply::hasText(const char* key) const
 {
     return value(key).is_string();
+}
+
+QString BackendReply::textOr(const char* key, const QString& fallback) const
+{
+    return jsonAsText(value(key)).value_or(fallback);
 }
 
 bool BackendReply::isDone(DoneTest test) const

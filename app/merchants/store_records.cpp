@@ -25,6 +25,13 @@ std::optional<QString> staffRecordPath(const QString& storeId, const QString& ui
     return QStringLiteral("stores/%1/staff/%2").arg(storeId, uid);
 }
 
+std::optional<QString> merchantUserRecordPath(const QString& uid)
+{
+    if (!isDocumentId(uid))
+        return std::nullopt;
+    return QStringLiteral("merchant_users/") + uid;
+}
+
 bool isAdminStoreRole(const QVariant& role)
 {
     return role.typeId() == QMetaType::QString && role.toString() == QLatin1String("owner");

@@ -18,6 +18,9 @@ std::optional<QString> storeRecordPath(const QString& storeId);
 // "stores/<storeId>/staff/<uid>".
 std::optional<QString> staffRecordPath(const QString& storeId, const QString& uid);
 
+// "merchant_users/<uid>".
+std::optional<QString> merchantUserRecordPath(const QString& uid);
+
 // Store record: the owner's own store, the admin store, has the role "owner", exactly.
 bool isAdminStoreRole(const QVariant& role);
 

@@ -13,38 +13,6 @@ namespace {
 
 const QString kPassword = QStringLiteral("counter-pass-1");
 
-QJsonObject firestoreValue(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return {{"stringValue", value.toString()}};
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return {{"integerValue", QString::number(value.toLongLong())}};
-    case QMetaType::Double:
-        return {{"doubleValue", value.toDouble()}};
-    case QMetaType::Bool:
-        return {{"booleanValue", value.toBool()}};
-    case QMetaType::QDateTime:
-        return {{"timestampValue", value.toDateTime().toUTC().toString(Qt::ISODateWithMs)}};
-    case QMetaType::QVariantList: {
-        QJsonArray values;
-        for (const QVariant& element : value.toList())
-            values.append(firestoreValue(element));
-        return {{"arrayValue", QJsonObject{{"values", values}}}};
-    }
-    case QMetaType::QVariantMap: {
-        QJsonObject fields;
-        const QVariantMap map = value.toMap();
-        for (auto field = map.begin(); field != map.end(); ++field)
-            fields.insert(field.key(), firestoreValue(field.value()));
-        return {{"mapValue", QJsonObject{{"fields", fields}}}};
-    }
-    default:
-        return {{"nullValue", QJsonValue::Null}};
-    }
-}
-
 // Ten characters of the kind the service gives its purchase tokens.
 QString newToken()
 {
@@ -121,7 +89,7 @@ bool CounterStack::signIn()
 
 bool CounterStack::writeDocument(const QString& path, const QVariantMap& fields)
 {
-    return m_admin->writeDocument(kProject, path, firestoreValue(fields)["mapValue"].toObject()["fields"].toObject());
+    return m_admin->writeFields(kProject, path, fields);
 }
 
 QString CounterStack::addPurchase(const QVariantList& items)

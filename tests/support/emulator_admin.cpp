@@ -7,6 +7,43 @@
 #include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
+#include <QDateTime>
+
+namespace {
+
+QJsonObject firestoreValue(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return {{"stringValue", value.toString()}};
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return {{"integerValue", QString::number(value.toLongLong())}};
+    case QMetaType::Double:
+        return {{"doubleValue", value.toDouble()}};
+    case QMetaType::Bool:
+        return {{"booleanValue", value.toBool()}};
+    case QMetaType::QDateTime:
+        return {{"timestampValue", value.toDateTime().toUTC().toString(Qt::ISODateWithMs)}};
+    case QMetaType::QVariantList: {
+        QJsonArray values;
+        for (const QVariant& element : value.toList())
+            values.append(firestoreValue(element));
+        return {{"arrayValue", QJsonObject{{"values", values}}}};
+    }
+    case QMetaType::QVariantMap: {
+        QJsonObject fields;
+        const QVariantMap map = value.toMap();
+        for (auto field = map.begin(); field != map.end(); ++field)
+            fields.insert(field.key(), firestoreValue(field.value()));
+        return {{"mapValue", QJsonObject{{"fields", fields}}}};
+    }
+    default:
+        return {{"nullValue", QJsonValue::Null}};
+    }
+}
+
+} // namespace
 
 std::optional<firebase::EndpointConfig> EmulatorAdmin::endpointsFromEnvironment()
 {
@@ -119,4 +156,9 @@ QByteArray EmulatorAdmin::documentUrl(const QString& projectId, const QString& d
 {
     return "http://" + endpoints_.firestoreEmulatorHost.toUtf8() + "/v1/projects/" + projectId.toUtf8()
         + "/databases/(default)/documents" + firebase::encodedPath(documentPath.split(u'/'));
+}
+
+bool EmulatorAdmin::writeFields(const QString& projectId, const QString& documentPath, const QVariantMap& fields)
+{
+    return writeDocument(projectId, documentPath, firestoreValue(fields)["mapValue"].toObject()["fields"].toObject());
 }

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -35,6 +36,9 @@ public:
     // The stored document, as the REST API shows it (no "name" when missing).
     QJsonObject documentAsStored(const QString& projectId, const QString& documentPath);
     bool writeDocument(const QString& projectId, const QString& documentPath, const QJsonObject& fields);
+    // The same with the fields as Firestore types them: texts, whole numbers (qint64), reals,
+    // booleans, times (QDateTime), lists and maps.
+    bool writeFields(const QString& projectId, const QString& documentPath, const QVariantMap& fields);
     bool deleteDocument(const QString& projectId, const QString& documentPath);
 
 private:

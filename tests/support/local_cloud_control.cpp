@@ -64,3 +64,8 @@ bool LocalCloudControl::clearRequests()
 {
     return call("DELETE", QStringLiteral("/_control/requests")).status == 200;
 }
+
+QJsonArray LocalCloudControl::outbox()
+{
+    return QJsonDocument::fromJson(call("GET", QStringLiteral("/_control/outbox")).body).array();
+}

@@ -24,6 +24,8 @@ public:
     // Recorded requests to that path (the mail script's, say).
     QJsonArray requestsTo(const QString& path);
     bool clearRequests();
+    // The confirmation codes "mailed" so far, oldest first.
+    QJsonArray outbox();
 
 private:
     struct Reply {

@@ -123,13 +123,22 @@ int ModuleHarness::stackDepth() const
     return navigator ? navigator->property("depth").toInt() : -1;
 }
 
-void ModuleHarness::showOnly(const QString& screen)
+void ModuleHarness::showOnly(const QString& screen, const QString& properties)
 {
     QQuickItem* navigator = findIn(root(), QStringLiteral("navigator"));
     QQmlExpression(qmlContext(navigator), navigator,
-                   QStringLiteral("replace(null, String(Qt.resolvedUrl('merchants/%1.qml')), {}, "
+                   QStringLiteral("replace(null, String(Qt.resolvedUrl('merchants/%1.qml')), %2, "
                                   "StackView.Immediate)")
-                       .arg(screen))
+                       .arg(screen, properties))
+        .evaluate();
+}
+
+void ModuleHarness::push(const QString& screen, const QString& properties)
+{
+    QQuickItem* navigator = findByName(root(), QStringLiteral("navigator"));
+    QQmlExpression(qmlContext(navigator), navigator,
+                   QStringLiteral("push(String(Qt.resolvedUrl('merchants/%1.qml')), %2, StackView.Immediate)")
+                       .arg(screen, properties))
         .evaluate();
 }
 

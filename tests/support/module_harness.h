@@ -28,8 +28,11 @@ public:
     // The screen on top of the navigation stack.
     QQuickItem* currentScreen() const;
     int stackDepth() const;
-    // Makes that screen (a file under merchants/) the only one on the stack, at once.
-    void showOnly(const QString& screen);
+    // Makes that screen (a file under merchants/) the only one on the stack, at once, with those
+    // properties (a JavaScript object literal).
+    void showOnly(const QString& screen, const QString& properties = QStringLiteral("{}"));
+    // Pushes that screen on top, with those properties.
+    void push(const QString& screen, const QString& properties = QStringLiteral("{}"));
     // True once the navigation stack has finished its transition.
     bool navigationSettled() const;
 

@@ -1,8 +1,14 @@
 // Renders one screen of the real module to a PNG, for review:
 //   brevlo_screenshot <out.png> [Screen [json-properties]]
 // The screen is pushed over the entry screen; run it under xvfb-run for complete pictures.
+// With BREVLO_SCREENSHOT_EMAIL and BREVLO_SCREENSHOT_PASSWORD set, that user is signed in first, for
+// screens that show the signed-in user's records. BREVLO_SCREENSHOT_EVAL is a JavaScript expression
+// run in the screen's own scope before the grab (to open one of its dialogs, say).
 
+#include "app_services.h"
 #include "module_harness.h"
+
+#include <firebase/auth.h>
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -11,6 +17,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char** argv)
 {
@@ -26,12 +33,27 @@ int main(int argc, char** argv)
     ModuleHarness harness;
     if (!harness.start())
         return 1;
+    if (qEnvironmentVariableIsSet("BREVLO_SCREENSHOT_EMAIL")) {
+        std::optional<bool> signedIn;
+        AppServices::instance().auth()->signInWithEmailAndPassword(
+            qEnvironmentVariable("BREVLO_SCREENSHOT_EMAIL"), qEnvironmentVariable("BREVLO_SCREENSHOT_PASSWORD"),
+            nullptr, [&signedIn](firebase::Result<firebase::User> user) { signedIn = user.ok(); });
+        if (!QTest::qWaitFor([&signedIn] { return signedIn.has_value(); }, 20000) || !*signedIn) {
+            std::fprintf(stderr, "brevlo_screenshot: the sign-in failed\n");
+            return 1;
+        }
+    }
     if (arguments.size() > 2) {
         QQuickItem* navigator = harness.findItem(QStringLiteral("navigator"));
         const QString properties = arguments.size() > 3 ? arguments[3] : QStringLiteral("{}");
         const QString push = QStringLiteral("push(String(Qt.resolvedUrl('merchants/%1.qml')), %2)")
                                  .arg(arguments[2], properties);
         QQmlExpression(qmlContext(navigator), navigator, push).evaluate();
+    }
+    if (qEnvironmentVariableIsSet("BREVLO_SCREENSHOT_EVAL")) {
+        QTest::qWait(1500);
+        QQuickItem* screen = harness.currentScreen();
+        QQmlExpression(qmlContext(screen), screen, qEnvironmentVariable("BREVLO_SCREENSHOT_EVAL")).evaluate();
     }
     QTest::qWait(qEnvironmentVariableIsSet("BREVLO_SCREENSHOT_DELAY_MS")
                      ? qEnvironmentVariableIntValue("BREVLO_SCREENSHOT_DELAY_MS")

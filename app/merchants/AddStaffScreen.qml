@@ -1,0 +1,270 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// The owner creates a staff or manager account for one of their stores.
+Page {
+    id: screen
+    objectName: "AddStaffScreen"
+
+    readonly property color accent: "#1565C0"
+
+    AddStaffScreenState {
+        id: staffState
+        objectName: "addStaffState"
+        name: nameField.text
+        email: emailField.text
+        password: passwordField.text
+        confirmPassword: confirmField.text
+        onErrorShown: message => {
+            errorDialog.message = message
+            errorDialog.open()
+        }
+        onStaffCreated: successDialog.open()
+    }
+
+    background: Rectangle { color: "#F5F7FB" }
+    header: ToolBar {
+        background: Rectangle { color: AppTheme.surface }
+        RowLayout {
+            anchors.fill: parent
+            BackButton { screen: screen }
+            Label {
+                Layout.fillWidth: true
+                Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                text: "Add Staff"
+                font.pixelSize: 22
+                color: AppTheme.surfaceText
+            }
+        }
+    }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: Math.min(scroller.availableWidth - 40, 640)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 18
+
+            Item { Layout.preferredHeight: 8 }
+
+            RowLayout {
+                spacing: 14
+                Rectangle {
+                    width: 56; height: 56; radius: 28
+                    color: AppTheme.primaryContainer
+                    MaterialIcon { anchors.centerIn: parent; name: "person_add"; size: 30; color: screen.accent }
+                }
+                ColumnLayout {
+                    spacing: 4
+                    Label { text: "Create Staff Account"; font.pixelSize: 24; font.bold: true; color: AppTheme.surfaceText }
+                    Label { text: "Add staff members and assign them to a branch."; color: AppTheme.grey }
+                }
+            }
+
+            Pane {
+                Layout.fillWidth: true
+                padding: 20
+                background: Rectangle { radius: 16; color: "white"; border.color: "#E3E7EE" }
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 14
+                    StaffField { id: nameField; objectName: "nameField"; hint: "Full Name"; icon: "person" }
+                    StaffField {
+                        id: emailField; objectName: "emailField"; hint: "Email Address"; icon: "email"
+                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText
+                    }
+                    StaffField {
+                        id: passwordField; objectName: "passwordField"; hint: "Password"; icon: "lock"
+                        obscure: true
+                        hidden: staffState.passwordHidden
+                        onToggleHidden: staffState.passwordHidden = !staffState.passwordHidden
+                    }
+                    StaffField {
+                        id: confirmField; objectName: "confirmPasswordField"; hint: "Confirm Password"; icon: "lock"
+                        obscure: true
+                        hidden: staffState.confirmationHidden
+                        onToggleHidden: staffState.confirmationHidden = !staffState.confirmationHidden
+                    }
+
+                    BusyIndicator {
+                        objectName: "storesLoading"
+                        Layout.alignment: Qt.AlignHCenter
+                        visible: !staffState.storesLoaded
+                        running: visible
+                    }
+                    ItemDelegate {
+                        objectName: "storePicker"
+                        Layout.fillWidth: true
+                        visible: staffState.storesLoaded
+                        padding: 12
+                        background: Rectangle { radius: 8; color: "transparent"; border.color: AppTheme.outlineVariant }
+                        contentItem: RowLayout {
+                            spacing: 12
+                            MaterialIcon { name: "store"; color: AppTheme.grey }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Label { text: "Select Store"; font.pixelSize: 12; color: AppTheme.grey }
+                                Label {
+                                    objectName: "selectedStoreLabel"
+                                    Layout.fillWidth: true
+                                    text: staffState.hasSelectedStore ? staffState.selectedStoreName : "Choose a store"
+                                    color: staffState.hasSelectedStore ? AppTheme.surfaceText : AppTheme.grey
+                                    font.pixelSize: 16
+                                    elide: Text.ElideRight
+                                }
+                            }
+                            MaterialIcon { name: "arrow_drop_down"; color: AppTheme.grey }
+                        }
+                        onClicked: {
+                            staffState.openStorePicker()
+                            storeSheet.open()
+                        }
+                    }
+
+                    ComboBox {
+                        id: rolePicker
+                        objectName: "rolePicker"
+                        Layout.fillWidth: true
+                        textRole: "text"
+                        valueRole: "value"
+                        model: [{ text: "Staff", value: "staff" }, { text: "Manager", value: "manager" }]
+                        currentIndex: count > 0 ? indexOfValue(staffState.role) : -1
+                        onActivated: staffState.role = currentValue
+                    }
+                }
+            }
+
+            Button {
+                objectName: "createButton"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 54
+                Layout.bottomMargin: 32
+                highlighted: true
+                Material.accent: screen.accent
+                enabled: !staffState.busy
+                text: staffState.busy ? "" : "Create Staff Account"
+                font.pixelSize: 16
+                font.capitalization: Font.MixedCase
+                onClicked: staffState.saveStaff()
+                BusyIndicator {
+                    objectName: "createBusy"
+                    anchors.centerIn: parent
+                    width: 28; height: 28
+                    visible: staffState.busy
+                    running: visible
+                }
+            }
+        }
+    }
+
+    // The store picker's bottom sheet: a search over the owner's stores.
+    Popup {
+        id: storeSheet
+        objectName: "storeSheet"
+        parent: Overlay.overlay
+        modal: true
+        width: Math.min(parent.width, 720)
+        x: (parent.width - width) / 2
+        height: Math.min(500, sheetColumn.implicitHeight + topPadding + bottomPadding)
+        y: parent.height - height
+        padding: 16
+        background: Rectangle { color: "white"; radius: 16; Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: "white" } }
+
+        ColumnLayout {
+            id: sheetColumn
+            anchors.fill: parent
+            spacing: 10
+            TextField {
+                objectName: "storeSearchField"
+                Layout.fillWidth: true
+                placeholderText: "Search store..."
+                leftPadding: 44
+                focus: false
+                text: staffState.searchText
+                onTextEdited: staffState.searchText = text
+                MaterialIcon { name: "search"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
+            }
+            ListView {
+                objectName: "storeList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                implicitHeight: count * 52
+                clip: true
+                model: staffState.shownStores
+                delegate: ItemDelegate {
+                    required property var modelData
+                    readonly property bool chosen: modelData.id === staffState.selectedStoreId
+                    objectName: "storeEntry_" + modelData.id
+                    width: ListView.view.width
+                    height: 52
+                    highlighted: chosen
+                    contentItem: RowLayout {
+                        spacing: 12
+                        MaterialIcon { name: "store"; color: chosen ? screen.accent : AppTheme.grey }
+                        Label {
+                            Layout.fillWidth: true
+                            text: modelData.name
+                            font.bold: chosen
+                            color: AppTheme.surfaceText
+                            elide: Text.ElideRight
+                        }
+                        MaterialIcon { visible: chosen; name: "check"; color: screen.accent }
+                    }
+                    onClicked: {
+                        staffState.chooseStore(modelData.id)
+                        storeSheet.close()
+                    }
+                }
+            }
+        }
+    }
+
+    NoticeDialog {
+        id: successDialog
+        objectName: "successDialog"
+        iconName: "check_circle"
+        heading: "Success"
+        message: "Staff account created successfully."
+        colour: "#2E7D32"
+        onClosed: screen.StackView.view.pop()
+    }
+
+    NoticeDialog {
+        id: errorDialog
+        objectName: "errorDialog"
+        iconName: "error"
+        heading: "Error"
+        colour: "#C62828"
+    }
+
+    component StaffField: TextField {
+        property string hint
+        property string icon
+        property bool obscure: false
+        property bool hidden: false
+        signal toggleHidden()
+
+        Layout.fillWidth: true
+        placeholderText: hint
+        leftPadding: 44
+        rightPadding: obscure ? 48 : 12
+        echoMode: obscure && hidden ? TextInput.Password : TextInput.Normal
+        inputMethodHints: obscure ? Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase : Qt.ImhNone
+        MaterialIcon { name: parent.icon; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
+        ToolButton {
+            objectName: parent.objectName + "Toggle"
+            visible: parent.obscure
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            contentItem: MaterialIcon { name: parent.parent.hidden ? "visibility_off" : "visibility"; color: AppTheme.grey }
+            onClicked: parent.toggleHidden()
+        }
+    }
+}

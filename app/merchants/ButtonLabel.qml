@@ -1,0 +1,18 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevlo
+
+// A button's content: an icon and a bold label, centred, in one colour.
+RowLayout {
+    id: content
+    property string iconName
+    property string label
+    property color colour: "white"
+
+    spacing: 8
+    Item { Layout.fillWidth: true }
+    MaterialIcon { name: content.iconName; color: content.colour; size: 20 }
+    Label { text: content.label; color: content.colour; font.pixelSize: 15; font.bold: true }
+    Item { Layout.fillWidth: true }
+}

@@ -1,0 +1,10 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A white card of the store and staff detail pages.
+Pane {
+    Layout.fillWidth: true
+    padding: 18
+    background: Rectangle { radius: 14; color: "white"; border.color: "#E3E7EE" }
+}

@@ -1,0 +1,272 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+import "screen_navigation.js" as ScreenNavigation
+
+// One staff member of a store: the account, its bound device and last login; edit, delete, unlock.
+Page {
+    id: screen
+    objectName: "StaffDetailsPage"
+
+    property string storeId
+    property string staffId
+    property string ownerUid
+
+    readonly property color green: "#2E7D32"
+    readonly property color orange: "#EF6C00"
+    readonly property color red: "#C62828"
+
+    StaffDetailsPageState {
+        id: staffState
+        objectName: "staffDetailsState"
+        storeId: screen.storeId
+        staffId: screen.staffId
+        ownerUid: screen.ownerUid
+        onMessage: text => snackBar.show(text)
+        onStaffDeleted: text => ScreenNavigation.closeWithMessage(screen.StackView.view, screen.StackView.index, text)
+    }
+
+    background: Rectangle { color: "#F5F7FB" }
+    header: ToolBar {
+        background: Rectangle { color: AppTheme.surface }
+        RowLayout {
+            anchors.fill: parent
+            BackButton { screen: screen }
+            Label {
+                Layout.fillWidth: true
+                Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                text: "Staff Details"
+                font.pixelSize: 22
+                color: AppTheme.surfaceText
+            }
+        }
+    }
+
+    BusyIndicator {
+        objectName: "busyIndicator"
+        anchors.centerIn: parent
+        visible: staffState.busy
+        running: visible
+    }
+
+    ScrollView {
+        id: scroller
+        objectName: "staffBody"
+        anchors.fill: parent
+        contentWidth: availableWidth
+        visible: !staffState.busy
+
+        ColumnLayout {
+            width: Math.min(scroller.availableWidth - 40, 720)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 12
+
+            Item { Layout.preferredHeight: 8 }
+
+            DetailCard {
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 16
+                    RowLayout {
+                        spacing: 16
+                        Rectangle {
+                            width: 64; height: 64; radius: 32
+                            color: AppTheme.primaryContainer
+                            Label {
+                                objectName: "avatarLetter"
+                                anchors.centerIn: parent
+                                text: staffState.avatarLetter
+                                font.pixelSize: 28
+                                font.bold: true
+                                color: AppTheme.primary
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            Label {
+                                objectName: "staffName"
+                                Layout.fillWidth: true
+                                text: staffState.staffName
+                                font.pixelSize: 20
+                                font.bold: true
+                                color: AppTheme.surfaceText
+                                elide: Text.ElideRight
+                            }
+                            Label { objectName: "staffEmail"; text: staffState.staffEmail; color: AppTheme.surfaceVariantText }
+                            Label { objectName: "staffRole"; text: staffState.staffRole; color: AppTheme.grey; font.pixelSize: 13 }
+                        }
+                    }
+                    Button {
+                        objectName: "unlockButton"
+                        Layout.fillWidth: true
+                        highlighted: true
+                        Material.accent: screen.green
+                        font.capitalization: Font.MixedCase
+                        contentItem: ButtonLabel { iconName: "lock_open"; label: "Unlock Device" }
+                        onClicked: unlockDialog.open()
+                    }
+                }
+            }
+
+            InfoCard { objectName: "lastLoginCard"; label: "Last Login"; value: staffState.lastLogin }
+            InfoCard { objectName: "deviceNameCard"; label: "Device Name"; value: staffState.deviceName }
+            InfoCard { objectName: "platformCard"; label: "Platform"; value: staffState.platform }
+            InfoCard { objectName: "deviceIdCard"; label: "Device ID"; value: staffState.deviceId }
+
+            RowLayout {
+                Layout.topMargin: 8
+                Layout.bottomMargin: 24
+                spacing: 12
+                Button {
+                    objectName: "staffEditButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    highlighted: true
+                    Material.accent: screen.orange
+                    font.capitalization: Font.MixedCase
+                    contentItem: ButtonLabel { iconName: "edit"; label: "Edit" }
+                    onClicked: editDialog.openFor(staffState.mergedName, staffState.mergedRole)
+                }
+                Button {
+                    objectName: "staffDeleteButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    highlighted: true
+                    Material.accent: screen.red
+                    font.capitalization: Font.MixedCase
+                    contentItem: ButtonLabel { iconName: "delete"; label: "Delete" }
+                    onClicked: deleteDialog.open()
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: editDialog
+        font.capitalization: Font.MixedCase
+        objectName: "staffEditDialog"
+
+        property string chosenRole
+
+        function openFor(name, role) {
+            nameField.text = name
+            chosenRole = role
+            roleField.currentIndex = roleField.indexOfValue(role)
+            open()
+        }
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 420)
+        modal: true
+        title: "Edit Staff"
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 12
+            Label { text: "Name"; color: AppTheme.grey; font.pixelSize: 12 }
+            TextField { id: nameField; objectName: "staffNameField"; Layout.fillWidth: true }
+            ComboBox {
+                id: roleField
+                objectName: "staffRoleField"
+                Layout.fillWidth: true
+                textRole: "text"
+                valueRole: "value"
+                model: [{ text: "Staff", value: "staff" }, { text: "Manager", value: "manager" }]
+                onActivated: editDialog.chosenRole = currentValue || "staff"
+            }
+        }
+        footer: DialogButtonBox {
+            Button { objectName: "staffEditCancel"; text: "Cancel"; flat: true; onClicked: editDialog.close() }
+            Button {
+                objectName: "staffEditSave"
+                text: "Save"
+                flat: true
+                onClicked: {
+                    editDialog.close()
+                    staffState.editStaff(nameField.text, editDialog.chosenRole)
+                }
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: deleteDialog
+        objectName: "staffDeleteDialog"
+        title: "Delete Staff"
+        text: "This action is permanent. Do you want to continue?"
+        confirmText: "Delete"
+        confirmColour: screen.red
+        onConfirmed: staffState.deleteStaff()
+    }
+
+    ConfirmDialog {
+        id: unlockDialog
+        objectName: "unlockDialog"
+        title: "Unlock Device"
+        text: "Are you sure you want to unlock this staff device?\n\n" + staffState.mergedEmail
+        confirmText: "Unlock"
+        confirmColour: screen.green
+        onConfirmed: staffState.unlockDevice()
+    }
+
+    SnackBar { id: snackBar }
+
+    component InfoCard: DetailCard {
+        id: info
+        property string label
+        property string value
+        RowLayout {
+            anchors.fill: parent
+            spacing: 12
+            Label { text: info.label; color: AppTheme.surfaceVariantText; font.pixelSize: 15 }
+            Label {
+                objectName: info.objectName + "Value"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignRight
+                text: info.value
+                font.bold: true
+                font.pixelSize: 15
+                color: AppTheme.surfaceText
+                elide: Text.ElideMiddle
+            }
+        }
+    }
+
+    // A question with "Cancel" and a coloured confirming button; a tap outside is no answer.
+    component ConfirmDialog: Dialog {
+        id: question
+        font.capitalization: Font.MixedCase
+        property string text
+        property string confirmText
+        property color confirmColour
+        signal confirmed()
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 420)
+        modal: true
+        Label {
+            objectName: question.objectName + "Text"
+            width: question.availableWidth
+            text: question.text
+            wrapMode: Text.WordWrap
+            color: AppTheme.surfaceVariantText
+        }
+        footer: DialogButtonBox {
+            Button { objectName: question.objectName + "Cancel"; text: "Cancel"; flat: true; onClicked: question.close() }
+            Button {
+                objectName: question.objectName + "Confirm"
+                text: question.confirmText
+                highlighted: true
+                Material.accent: question.confirmColour
+                onClicked: {
+                    question.close()
+                    question.confirmed()
+                }
+            }
+        }
+    }
+}

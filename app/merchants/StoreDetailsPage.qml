@@ -1,0 +1,365 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+import "screen_navigation.js" as ScreenNavigation
+
+// The owner's page for one store: name, address and staff; editing and deletion.
+Page {
+    id: screen
+    objectName: "StoreDetailsPage"
+
+    property string storeId
+
+    readonly property color blue: "#1565C0"
+    readonly property color red: "#C62828"
+
+    // A message from a screen closed above this one.
+    function showMessage(text) {
+        snackBar.show(text)
+    }
+
+    StoreDetailsPageState {
+        id: storeState
+        objectName: "storeDetailsState"
+        storeId: screen.storeId
+        onEditConfirmationRequested: (name, address) => confirmSheet.ask(
+            "Edit Store?", "Update store details", screen.blue, () => editDialog.openWith(name, address))
+        onEditSaved: editDialog.close()
+        onTokenRequested: tokenDialog.open()
+        onStoreDeleted: message => ScreenNavigation.closeWithMessage(screen.StackView.view, screen.StackView.index, message)
+        onMessage: text => snackBar.show(text)
+        onStaffDetailsRequested: (storeId, staffId, ownerUid) => screen.StackView.view.push(
+            String(Qt.resolvedUrl("StaffDetailsPage.qml")), { storeId: storeId, staffId: staffId, ownerUid: ownerUid })
+    }
+
+    background: Rectangle { color: "#F5F7FB" }
+    header: ToolBar {
+        background: Rectangle { color: AppTheme.surface }
+        RowLayout {
+            anchors.fill: parent
+            BackButton { screen: screen }
+            Label {
+                Layout.fillWidth: true
+                Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                text: "Store Details"
+                font.pixelSize: 22
+                color: AppTheme.surfaceText
+            }
+        }
+    }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: Math.min(scroller.availableWidth - 40, 720)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 12
+
+            Item { Layout.preferredHeight: 8 }
+
+            DetailCard {
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 6
+                    Label {
+                        objectName: "storeName"
+                        Layout.fillWidth: true
+                        text: storeState.storeName
+                        font.pixelSize: 24
+                        font.bold: true
+                        color: AppTheme.surfaceText
+                        wrapMode: Text.WordWrap
+                    }
+                    Label {
+                        objectName: "storeAddress"
+                        Layout.fillWidth: true
+                        text: storeState.storeAddress
+                        color: AppTheme.surfaceVariantText
+                        wrapMode: Text.WordWrap
+                    }
+                }
+            }
+
+            DetailCard {
+                RowLayout {
+                    anchors.fill: parent
+                    Label { Layout.fillWidth: true; text: "Staff"; font.pixelSize: 15; color: AppTheme.surfaceVariantText }
+                    Label { objectName: "staffCount"; text: storeState.staffCount; font.pixelSize: 15; font.bold: true }
+                }
+            }
+
+            DetailCard {
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 12
+                    Button {
+                        objectName: "storeEditButton"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        flat: true
+                        enabled: !storeState.admin
+                        font.capitalization: Font.MixedCase
+                        background: Rectangle {
+                            implicitHeight: 36
+                            radius: 4
+                            color: "transparent"
+                            border.color: parent.enabled ? screen.blue : AppTheme.outlineVariant
+                        }
+                        contentItem: ButtonLabel {
+                            iconName: "edit"; label: "Edit"
+                            colour: parent.enabled ? screen.blue : AppTheme.grey
+                        }
+                        onClicked: storeState.startEdit()
+                    }
+                    Button {
+                        objectName: "storeDeleteButton"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        highlighted: true
+                        enabled: !storeState.admin
+                        Material.accent: screen.red
+                        font.capitalization: Font.MixedCase
+                        contentItem: ButtonLabel {
+                            iconName: "delete"; label: "Delete"
+                            colour: parent.enabled ? "white" : AppTheme.grey
+                        }
+                        onClicked: confirmSheet.ask(
+                            "Delete Store?",
+                            "A 6-digit confirmation token will be sent to your email before the store is deleted.",
+                            screen.red, () => storeState.deleteStore())
+                    }
+                }
+            }
+
+            Label {
+                Layout.topMargin: 8
+                text: "Staff"
+                font.pixelSize: 18
+                font.bold: true
+                color: AppTheme.surfaceText
+            }
+
+            Repeater {
+                model: storeState.staffRows
+                delegate: ItemDelegate {
+                    required property var modelData
+                    objectName: "staffRow_" + modelData.id
+                    Layout.fillWidth: true
+                    padding: 14
+                    background: Rectangle { radius: 12; color: parent.down ? "#EEF1F8" : "white"; border.color: "#E3E7EE" }
+                    contentItem: RowLayout {
+                        spacing: 14
+                        MaterialIcon { name: "person"; color: screen.blue }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label { Layout.fillWidth: true; text: modelData.name; font.pixelSize: 16; font.bold: true; color: AppTheme.surfaceText }
+                            Label { Layout.fillWidth: true; text: modelData.email; color: AppTheme.surfaceVariantText }
+                            Label { Layout.fillWidth: true; text: modelData.role; color: AppTheme.grey; font.pixelSize: 12 }
+                        }
+                        MaterialIcon { name: "arrow_forward_ios"; size: 18; color: AppTheme.grey }
+                    }
+                    onClicked: storeState.openStaff(modelData.id)
+                }
+            }
+
+            Item { Layout.preferredHeight: 24 }
+        }
+    }
+
+    // The confirmation sheet: a tap outside, or "Cancel", is no.
+    Popup {
+        id: confirmSheet
+        objectName: "confirmSheet"
+
+        property string heading
+        property string message
+        property color colour
+        property var onYes: null
+
+        function ask(title, text, sheetColour, yes) {
+            heading = title
+            message = text
+            colour = sheetColour
+            onYes = yes
+            open()
+        }
+
+        parent: Overlay.overlay
+        modal: true
+        width: Math.min(parent.width, 720)
+        x: (parent.width - width) / 2
+        y: parent.height - height
+        padding: 24
+        topPadding: 12
+        background: Rectangle {
+            color: "white"
+            radius: 20
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 20; color: "white" }
+        }
+        onClosed: onYes = null
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 12
+            Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: 2; color: AppTheme.outlineVariant }
+            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "warning_amber"; size: 56; color: confirmSheet.colour }
+            Label {
+                objectName: "confirmSheetTitle"
+                Layout.alignment: Qt.AlignHCenter
+                text: confirmSheet.heading
+                font.pixelSize: 20
+                font.bold: true
+                color: AppTheme.surfaceText
+            }
+            Label {
+                objectName: "confirmSheetMessage"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: confirmSheet.message
+                wrapMode: Text.WordWrap
+                color: AppTheme.grey
+            }
+            RowLayout {
+                Layout.topMargin: 8
+                spacing: 12
+                Button {
+                    objectName: "confirmSheetCancel"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: "Cancel"
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    background: Rectangle { implicitHeight: 36; radius: 4; color: "transparent"; border.color: AppTheme.outlineVariant }
+                    onClicked: confirmSheet.close()
+                }
+                Button {
+                    objectName: "confirmSheetConfirm"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    text: "Confirm"
+                    highlighted: true
+                    Material.accent: confirmSheet.colour
+                    font.capitalization: Font.MixedCase
+                    onClicked: {
+                        const yes = confirmSheet.onYes
+                        confirmSheet.close()
+                        if (yes)
+                            yes()
+                    }
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: editDialog
+        font.capitalization: Font.MixedCase
+        objectName: "storeEditDialog"
+
+        function openWith(name, address) {
+            nameField.text = name
+            addressField.text = address
+            open()
+        }
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 460)
+        modal: true
+        title: "Edit Store"
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 8
+            Label { text: "Name"; color: AppTheme.grey; font.pixelSize: 12 }
+            TextField { id: nameField; objectName: "storeNameField"; Layout.fillWidth: true }
+            Label { text: "Address"; color: AppTheme.grey; font.pixelSize: 12 }
+            TextField { id: addressField; objectName: "storeAddressField"; Layout.fillWidth: true }
+        }
+        footer: DialogButtonBox {
+            Button { objectName: "storeEditCancel"; text: "Cancel"; flat: true; onClicked: editDialog.close() }
+            Button {
+                objectName: "storeEditSave"
+                text: "Save"
+                flat: true
+                onClicked: storeState.editStore(nameField.text, addressField.text)
+            }
+        }
+    }
+
+    Dialog {
+        id: tokenDialog
+        font.capitalization: Font.MixedCase
+        objectName: "tokenDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 460)
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        onOpened: {
+            tokenField.text = ""
+            tokenField.forceActiveFocus()
+        }
+
+        header: RowLayout {
+            spacing: 10
+            MaterialIcon { Layout.leftMargin: 24; Layout.topMargin: 24; name: "shield"; color: screen.red; size: 28 }
+            Label {
+                Layout.topMargin: 24
+                Layout.fillWidth: true
+                text: "Confirm Store Deletion"
+                font.pixelSize: 20
+                font.bold: true
+                color: AppTheme.surfaceText
+            }
+        }
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 10
+            Label {
+                Layout.fillWidth: true
+                text: "A 6-digit confirmation token has been sent to your email address."
+                wrapMode: Text.WordWrap
+                color: AppTheme.surfaceVariantText
+            }
+            Label { Layout.topMargin: 6; text: "Confirmation token"; color: AppTheme.grey; font.pixelSize: 12 }
+            TextField {
+                id: tokenField
+                objectName: "tokenField"
+                Layout.fillWidth: true
+                placeholderText: "000000"
+                maximumLength: 6
+                horizontalAlignment: TextInput.AlignHCenter
+                font.pixelSize: 26
+                font.bold: true
+                font.letterSpacing: 8
+                inputMethodHints: Qt.ImhDigitsOnly
+            }
+            Label { text: "The token expires in 5 minutes."; font.pixelSize: 12; color: AppTheme.grey }
+        }
+        footer: DialogButtonBox {
+            Button { objectName: "tokenCancel"; text: "Cancel"; flat: true; onClicked: tokenDialog.close() }
+            Button {
+                objectName: "tokenVerify"
+                text: "Verify && Delete"
+                highlighted: true
+                Material.accent: screen.red
+                onClicked: {
+                    if (!storeState.isCompleteToken(tokenField.text)) {
+                        snackBar.show("Enter the 6-digit token.")
+                        return
+                    }
+                    tokenDialog.close()
+                    storeState.confirmDeletion(tokenField.text)
+                }
+            }
+        }
+    }
+
+    SnackBar { id: snackBar }
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "backend_actions.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+
+namespace firebase {
+class ListenerRegistration;
+}
+struct BackendReply;
+
+// One staff member of a store, as its owner sees it: the staff record with the merchant user
+// record of the same uid (bound device, last login), and the edit, delete and unlock actions.
+class StaffDetailsPageState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY argumentsChanged)
+    Q_PROPERTY(QString staffId MEMBER m_staffId NOTIFY argumentsChanged)
+    Q_PROPERTY(QString ownerUid MEMBER m_ownerUid NOTIFY argumentsChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // From the staff record alone.
+    Q_PROPERTY(QString staffName READ staffName NOTIFY recordsChanged)
+    Q_PROPERTY(QString staffEmail READ staffEmail NOTIFY recordsChanged)
+    Q_PROPERTY(QString staffRole READ staffRole NOTIFY recordsChanged)
+    // From the merged record.
+    Q_PROPERTY(QString avatarLetter READ avatarLetter NOTIFY recordsChanged)
+    Q_PROPERTY(QString mergedName READ mergedName NOTIFY recordsChanged)
+    Q_PROPERTY(QString mergedRole READ mergedRole NOTIFY recordsChanged)
+    Q_PROPERTY(QString mergedEmail READ mergedEmail NOTIFY recordsChanged)
+    // From the merchant user record alone.
+    Q_PROPERTY(QString lastLogin READ lastLogin NOTIFY recordsChanged)
+    Q_PROPERTY(QString deviceName READ deviceName NOTIFY recordsChanged)
+    Q_PROPERTY(QString platform READ platform NOTIFY recordsChanged)
+    Q_PROPERTY(QString deviceId READ deviceId NOTIFY recordsChanged)
+
+public:
+    explicit StaffDetailsPageState(QObject* parent = nullptr);
+    ~StaffDetailsPageState() override;
+
+    void classBegin() override {}
+    // The page is built: follow both records.
+    void componentComplete() override;
+
+    bool busy() const { return m_busy; }
+    QString staffName() const;
+    QString staffEmail() const;
+    QString staffRole() const;
+    QString avatarLetter() const;
+    QString mergedName() const;
+    QString mergedRole() const;
+    QString mergedEmail() const;
+    QString lastLogin() const;
+    QString deviceName() const;
+    QString platform() const;
+    QString deviceId() const;
+
+    // Each runs after the user has confirmed its dialog.
+    Q_INVOKABLE void editStaff(const QString& name, const QString& role);
+    Q_INVOKABLE void deleteStaff();
+    Q_INVOKABLE void unlockDevice();
+
+    // The staff record's fields written over the merchant user record's.
+    static QVariantMap mergedRecord(const QVariantMap& merchantUser, const QVariantMap& staff);
+    // Local time as 2024-05-01 14:03:07.250 (microseconds are not kept by the reader).
+    static QString lastLoginText(const QVariant& lastLoginAt);
+    // What a reply shows: done, refused (the reply's "error", or the fallback), or a failure to
+    // reach the backend or read its reply ("Error: " and its description).
+    static QString outcomeText(const BackendReply& reply, const QString& done, const QString& refusedFallback);
+
+signals:
+    void argumentsChanged();
+    void busyChanged();
+    void recordsChanged();
+    // Show that message in a snack bar.
+    void message(const QString& text);
+    // The staff member is gone: close the page and show that message on the screen beneath.
+    void staffDeleted(const QString& text);
+
+private:
+    void follow();
+    // Sends the action; done(reply) runs while the page lives, with the busy flag already cleared.
+    void run(std::string_view type, const ActionValues& values,
+             std::function<void(const BackendReply&)> done);
+    void setBusy(bool busy);
+
+    QString m_storeId;
+    QString m_staffId;
+    QString m_ownerUid;
+    bool m_busy = false;
+    QVariantMap m_staff;
+    QVariantMap m_merchantUser;
+    std::unique_ptr<firebase::ListenerRegistration> m_staffStream;
+    std::unique_ptr<firebase::ListenerRegistration> m_merchantUserStream;
+};
