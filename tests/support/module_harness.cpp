@@ -135,7 +135,7 @@ void ModuleHarness::showOnly(const QString& screen, const QString& properties)
 
 void ModuleHarness::push(const QString& screen, const QString& properties)
 {
-    QQuickItem* navigator = findByName(root(), QStringLiteral("navigator"));
+    QQuickItem* navigator = findIn(root(), QStringLiteral("navigator"));
     QQmlExpression(qmlContext(navigator), navigator,
                    QStringLiteral("push(String(Qt.resolvedUrl('merchants/%1.qml')), %2, StackView.Immediate)")
                        .arg(screen, properties))
