@@ -60,6 +60,11 @@ QJsonArray LocalCloudControl::requestsTo(const QString& path)
         .array();
 }
 
+QJsonArray LocalCloudControl::outbox()
+{
+    return QJsonDocument::fromJson(call("GET", QStringLiteral("/_control/outbox")).body).array();
+}
+
 bool LocalCloudControl::clearRequests()
 {
     return call("DELETE", QStringLiteral("/_control/requests")).status == 200;

@@ -24,6 +24,8 @@ public:
     // Recorded requests to that path (the mail script's, say).
     QJsonArray requestsTo(const QString& path);
     bool clearRequests();
+    // The one-time codes "mailed" so far, oldest first ({"purpose", "subject", "to", "code"}).
+    QJsonArray outbox();
 
 private:
     struct Reply {
