@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
 
@@ -29,11 +30,11 @@ Item {
         objectName: "deleteConfirmDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 460)
+        width: Math.min(Math.max(parent.width - 48, 280), 460)
         modal: true
         title: "Delete Account"
         Label {
-            width: parent.width
+            width: confirmDialog.availableWidth
             wrapMode: Text.Wrap
             text: "This will permanently delete your account, stores and merchant records. \n This action cannot be undone. \n We will send an OTP to confirm account deletion."
         }
@@ -48,7 +49,7 @@ Item {
                 objectName: "sendOtpButton"
                 text: "Send OTP"
                 flat: true
-                contentItem: Label { text: "Send OTP"; color: "#D32F2F"; font.bold: true; horizontalAlignment: Text.AlignHCenter }
+                Material.foreground: "#D32F2F"
                 onClicked: {
                     confirmDialog.close()
                     deletion.sendCode(deletion.uid)
@@ -62,13 +63,13 @@ Item {
         objectName: "otpDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 400)
+        width: Math.min(Math.max(parent.width - 48, 280), 400)
         modal: true
         title: "Enter OTP"
         TextField {
             id: codeField
             objectName: "otpField"
-            width: parent.width
+            width: codeDialog.availableWidth
             placeholderText: "6-digit code"
             inputMethodHints: Qt.ImhDigitsOnly
         }
@@ -97,14 +98,14 @@ Item {
         objectName: "accountDeletedDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 400)
+        width: Math.min(Math.max(parent.width - 48, 280), 400)
         modal: true
         title: "Account Deleted"
         closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
         onClosed: deletion.deletedClosed()
         Label {
             objectName: "accountDeletedText"
-            width: parent.width
+            width: deletedDialog.availableWidth
             wrapMode: Text.Wrap
             text: "Your account has been permanently deleted."
         }

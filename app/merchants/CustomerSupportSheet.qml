@@ -13,6 +13,8 @@ Drawer {
     signal chatSupportChosen()
 
     edge: Qt.BottomEdge
+    // Opened by the navigation bar only, never by a drag from the window's edge.
+    dragMargin: 0
     width: parent ? parent.width : 0
     // Opens at 90 % of the window; dragging its handle moves it between 50 % and 95 %.
     height: (parent ? parent.height : 0) * heightShare

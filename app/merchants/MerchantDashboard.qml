@@ -90,8 +90,8 @@ Page {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 12
-                StatCard { objectName: "storesFigure"; icon: "store"; value: String(dashboardState.storesCount); label: "Stores" }
-                StatCard { objectName: "productsFigure"; icon: "inventory_2"; value: dashboardState.productsText; label: "Products" }
+                StatCard { objectName: "storesFigure"; iconName: "store"; value: String(dashboardState.storesCount); label: "Stores" }
+                StatCard { objectName: "productsFigure"; iconName: "inventory_2"; value: dashboardState.productsText; label: "Products" }
             }
 
             GridLayout {
@@ -99,12 +99,12 @@ Page {
                 columns: 2
                 columnSpacing: 12
                 rowSpacing: 12
-                StatCard { objectName: "staffFigure"; icon: "groups"; value: dashboardState.staffCountText; label: "Staff" }
-                GridItem { objectName: "createStoreTile"; icon: "add_business"; label: "Create Store" }
-                GridItem { objectName: "productsTile"; icon: "shopping_bag"; label: "Products" }
-                GridItem { objectName: "addStaffTile"; icon: "person_add"; label: "Add Staff" }
-                GridItem { objectName: "addProductTile"; icon: "add_box"; label: "Add Product" }
-                GridItem { objectName: "analyticsTile"; icon: "analytics"; label: "Analytics" }
+                StatCard { objectName: "staffFigure"; iconName: "groups"; value: dashboardState.staffCountText; label: "Staff" }
+                GridItem { objectName: "createStoreTile"; iconName: "add_business"; label: "Create Store" }
+                GridItem { objectName: "productsTile"; iconName: "shopping_bag"; label: "Products" }
+                GridItem { objectName: "addStaffTile"; iconName: "person_add"; label: "Add Staff" }
+                GridItem { objectName: "addProductTile"; iconName: "add_box"; label: "Add Product" }
+                GridItem { objectName: "analyticsTile"; iconName: "analytics"; label: "Analytics" }
             }
 
             ListToggle {
@@ -217,6 +217,7 @@ Page {
         id: accountMenu
         objectName: "accountMenu"
         edge: Qt.BottomEdge
+        dragMargin: 0
         width: screen.width
         height: menuColumn.implicitHeight + 24
         ColumnLayout {
@@ -239,10 +240,14 @@ Page {
 
     Component { id: messageDialogComponent; MessageDialog {} }
 
-    SnackBar { id: snack }
+    SnackBar {
+        id: snack
+        // Above the navigation bar, which stays usable while it shows.
+        y: parent.height - height - 24 - navigation.height
+    }
 
     component StatCard: Pane {
-        property string icon
+        property string iconName
         property string value
         property string label
         Layout.fillWidth: true
@@ -252,21 +257,21 @@ Page {
         ColumnLayout {
             anchors.fill: parent
             spacing: 4
-            MaterialIcon { name: icon; color: screen.accent; size: 28 }
+            MaterialIcon { name: iconName; color: screen.accent; size: 28 }
             Label { objectName: "figureValue"; text: value; font.pixelSize: 28; font.bold: true; color: AppTheme.surfaceText }
             Label { text: label; color: AppTheme.grey; font.pixelSize: 14 }
         }
     }
 
     component GridItem: ItemDelegate {
-        property string icon
+        property string iconName
         property string label
         Layout.fillWidth: true
         Layout.preferredHeight: 120
         background: Rectangle { radius: 14; color: parent.down ? "#FBE9E7" : "white"; border.color: "#EEEEEE" }
         contentItem: ColumnLayout {
             spacing: 8
-            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: icon; color: screen.accent; size: 32 }
+            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: iconName; color: screen.accent; size: 32 }
             Label { Layout.alignment: Qt.AlignHCenter; text: label; font.pixelSize: 15; font.bold: true; color: AppTheme.surfaceText }
         }
         onClicked: dashboardState.openTile(label)

@@ -17,13 +17,13 @@ Dialog {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(parent.width - 48, 440)
+    width: Math.min(Math.max(parent.width - 48, 280), 440)
     modal: true
 
     Label {
         id: message
         objectName: "messageDialogText"
-        width: parent.width
+        width: dialog.availableWidth
         wrapMode: Text.Wrap
     }
 

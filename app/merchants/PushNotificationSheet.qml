@@ -20,6 +20,8 @@ Drawer {
     }
 
     edge: Qt.BottomEdge
+    // Opened by the navigation bar only, never by a drag from the window's edge.
+    dragMargin: 0
     width: parent ? parent.width : 0
     height: content.implicitHeight + 40
     background: Rectangle { color: "white"; radius: 16 }

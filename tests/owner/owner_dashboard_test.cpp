@@ -389,7 +389,8 @@ void OwnerDashboardTest::accountDeletion()
             code = mail["code"].toString();
     QCOMPARE(code.size(), 6);
     dashboard->confirmDeleteAccount(m_uid, "  " + code + " ");
-    QTRY_COMPARE_WITH_TIMEOUT(deleted.size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(deleted.size() == 1 || snacks.size() == 2, 10000);
+    QVERIFY2(deleted.size() == 1, qPrintable(snacks.last().first().toString()));
     QVERIFY(!m_stack.auth().currentUser());
     QCOMPARE(snacks.size(), 1);
     QCOMPARE(lastBody(m_stack.cloud(), "delete_account").value("token").toString(), code);

@@ -17,6 +17,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -50,7 +52,11 @@ private:
     QObject* dashboardState() const { return m_harness.findObject(QStringLiteral("dashboardState")); }
     QStringList textsOf(const QString& objectName) const { return ModuleHarness::visibleTexts(m_harness.findItem(objectName)); }
     bool popupOpen(const QString& objectName) const;
+    // Closed, its closing transition over.
+    bool popupGone(const QString& objectName) const;
     void clickItem(const QString& objectName);
+    // Back from whatever screen a control opened over the dashboard.
+    void popToDashboard();
     // Under BREVLO_SCREENSHOT_DIR, the window as it is now.
     void saveScreenshot(const QString& name);
 
@@ -95,11 +101,23 @@ bool OwnerScreenTest::popupOpen(const QString& objectName) const
     return popup && popup->property("opened").toBool();
 }
 
+bool OwnerScreenTest::popupGone(const QString& objectName) const
+{
+    QObject* popup = m_harness.findObject(objectName);
+    return !popup || !popup->property("visible").toBool();
+}
+
 void OwnerScreenTest::clickItem(const QString& objectName)
 {
     QQuickItem* item = m_harness.findItem(objectName);
     QVERIFY2(item, qPrintable(objectName));
     m_harness.click(item);
+}
+
+void OwnerScreenTest::popToDashboard()
+{
+    QQuickItem* navigator = m_harness.findItem(QStringLiteral("navigator"));
+    QQmlExpression(qmlContext(navigator), navigator, QStringLiteral("pop(find(item => item.objectName === 'MerchantDashboard'), StackView.Immediate)")).evaluate();
 }
 
 void OwnerScreenTest::saveScreenshot(const QString& name)
@@ -149,7 +167,7 @@ void OwnerScreenTest::demoOwnerFindsTheirBusiness()
     m_harness.findItem("searchField")->setProperty("text", "LEKKI");
     QTRY_VERIFY(!ModuleHarness::visibleTexts(m_harness.currentScreen()).contains("Adunni Provisions Ikeja"));
     clickItem("staffToggle");
-    QTRY_VERIFY(ModuleHarness::visibleTexts(m_harness.currentScreen()).contains("Search staff..."));
+    QTRY_COMPARE(m_harness.findItem("searchField")->property("placeholderText").toString(), "Search staff...");
     QTRY_VERIFY(ModuleHarness::visibleTexts(m_harness.currentScreen()).contains("No staff found"));
     m_harness.findItem("searchField")->setProperty("text", "");
     QTRY_VERIFY(ModuleHarness::visibleTexts(m_harness.currentScreen()).contains("Store: Adunni Provisions Lekki"));
@@ -162,7 +180,7 @@ void OwnerScreenTest::demoOwnerFindsTheirBusiness()
     saveScreenshot("owner_dashboard_staff");
     m_harness.findItem("searchField")->setProperty("text", "");
     clickItem("storesToggle");
-    QTRY_VERIFY(ModuleHarness::visibleTexts(m_harness.currentScreen()).contains("Search stores..."));
+    QTRY_COMPARE(m_harness.findItem("searchField")->property("placeholderText").toString(), "Search stores...");
     QVERIFY(m_harness.qmlWarnings().isEmpty());
 }
 
@@ -183,7 +201,7 @@ void OwnerScreenTest::tilesAndStoreCardsOpenTheirScreens()
         // Back to the dashboard, whether or not that screen is there to be shown.
         QTRY_VERIFY(m_harness.navigationSettled());
         if (m_harness.currentScreen() != dashboard)
-            QMetaObject::invokeMethod(m_harness.findItem("navigator"), "pop", Q_ARG(QVariant, QVariant()));
+            popToDashboard();
         QTRY_COMPARE(m_harness.currentScreen(), dashboard);
     }
     clickItem("storeCard");
@@ -192,7 +210,7 @@ void OwnerScreenTest::tilesAndStoreCardsOpenTheirScreens()
     QCOMPARE(opened.first().at(1).toMap().value("storeId").toString(), "store-hq");
     QTRY_VERIFY(m_harness.navigationSettled());
     if (m_harness.stackDepth() > 1)
-        QMetaObject::invokeMethod(m_harness.findItem("navigator"), "pop", Q_ARG(QVariant, QVariant()));
+        popToDashboard();
     QTRY_COMPARE(m_harness.currentScreen()->objectName(), "MerchantDashboard");
 }
 
@@ -218,7 +236,7 @@ void OwnerScreenTest::pushSheet()
     QCOMPARE(message->property("text").toString(), QString(85, 'm'));
     saveScreenshot("owner_push_sheet");
     clickItem("sendPushButton");
-    QTRY_VERIFY(!popupOpen("pushSheet"));
+    QTRY_VERIFY(popupGone("pushSheet"));
     QTRY_VERIFY(m_harness.findItem("messageDialogText"));
     QTRY_COMPARE(m_harness.findItem("messageDialogText")->property("text").toString(),
                  "Your notification has been submitted successfully.\n\nIf approved, it will be sent within the next 5 minutes.");
@@ -235,7 +253,7 @@ void OwnerScreenTest::pushSheet()
     QTRY_VERIFY(popupOpen("pushSheet"));
     QCOMPARE(m_harness.findItem("pushTitleField")->property("text").toString(), QString());
     QTest::mouseClick(m_harness.window(), Qt::LeftButton, {}, QPoint(640, 40));
-    QTRY_VERIFY(!popupOpen("pushSheet"));
+    QTRY_VERIFY(popupGone("pushSheet"));
     QTest::qWait(300);
     QCOMPARE(m_cloud.requests("send_push").size(), 1);
 }
@@ -251,19 +269,20 @@ void OwnerScreenTest::supportSheetLeadsToChatAndSuggestions()
     saveScreenshot("owner_support_sheet");
     clickItem("chatSupportEntry");
     QTRY_COMPARE(opened.size(), 1);
-    QTRY_VERIFY(!popupOpen("supportSheet"));
+    QTRY_VERIFY(popupGone("supportSheet"));
     QCOMPARE(opened.first().at(0).toString(), "WebViewScreen");
     const QVariantMap arguments = opened.first().at(1).toMap();
     QCOMPARE(arguments.value("title").toString(), "Chat Support");
     QVERIFY(arguments.value("pageAddress").toString().contains("/chat-support?userType=merchant&email=adunni%40example.com&v="));
     QTRY_VERIFY(m_harness.navigationSettled());
     if (m_harness.stackDepth() > 1)
-        QMetaObject::invokeMethod(m_harness.findItem("navigator"), "pop", Q_ARG(QVariant, QVariant()));
+        popToDashboard();
     QTRY_COMPARE(m_harness.currentScreen()->objectName(), "MerchantDashboard");
 
     // The suggestion box, and back to the dashboard by itself after the thanks.
     clickItem("navigationSupport");
     QTRY_VERIFY(popupOpen("supportSheet"));
+    const int depth = m_harness.stackDepth();
     clickItem("suggestionBoxCard");
     QTRY_COMPARE(m_harness.currentScreen()->objectName(), "SuggestionBoxScreen");
     QTRY_VERIFY(m_harness.navigationSettled());
@@ -277,7 +296,8 @@ void OwnerScreenTest::supportSheetLeadsToChatAndSuggestions()
     saveScreenshot("suggestion_box_thanks");
     QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), QStringLiteral("MerchantDashboard"), 10000);
     QCOMPARE(m_harness.findItem("navigationBar")->property("currentIndex").toInt(), 2);
-    QCOMPARE(m_harness.stackDepth(), 1);
+    QTRY_VERIFY(m_harness.navigationSettled());
+    QCOMPARE(m_harness.stackDepth(), depth);
 }
 
 void OwnerScreenTest::logoutLeavesOnlyTheSignIn()
@@ -312,7 +332,7 @@ void OwnerScreenTest::accountDeletion()
     clickItem("deleteAccountEntry");
     QTRY_VERIFY(popupOpen("deleteConfirmDialog"));
     clickItem("deleteCancelButton");
-    QTRY_VERIFY(!popupOpen("deleteConfirmDialog"));
+    QTRY_VERIFY(popupGone("deleteConfirmDialog"));
     QTest::qWait(300);
     QVERIFY(m_cloud.requests("request_delete_account").isEmpty());
 
