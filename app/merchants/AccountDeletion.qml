@@ -33,8 +33,7 @@ Item {
         width: Math.min(Math.max(parent.width - 48, 280), 460)
         modal: true
         title: "Delete Account"
-        Label {
-            width: confirmDialog.availableWidth
+        contentItem: Label {
             wrapMode: Text.Wrap
             text: "This will permanently delete your account, stores and merchant records. \n This action cannot be undone. \n We will send an OTP to confirm account deletion."
         }

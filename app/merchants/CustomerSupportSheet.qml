@@ -95,9 +95,10 @@ Drawer {
                     spacing: 14
                     MaterialIcon { name: "email"; color: "#FF5722" }
                     ColumnLayout {
+                        Layout.fillWidth: true
                         spacing: 2
-                        Label { text: "Email Support"; font.bold: true }
-                        Label { objectName: "supportEmailLabel"; text: sheet.supportEmail; color: AppTheme.grey }
+                        Label { Layout.fillWidth: true; text: "Email Support"; font.bold: true }
+                        Label { Layout.fillWidth: true; objectName: "supportEmailLabel"; text: sheet.supportEmail; color: AppTheme.grey }
                     }
                 }
             }
@@ -115,8 +116,8 @@ Drawer {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label { text: "Chat Support"; font.bold: true }
-                        Label { text: "9:00am - 10pm"; color: AppTheme.grey }
+                        Label { Layout.fillWidth: true; text: "Chat Support"; font.bold: true }
+                        Label { Layout.fillWidth: true; text: "9:00am - 10pm"; color: AppTheme.grey }
                     }
                     MaterialIcon { name: "arrow_forward_ios"; color: AppTheme.grey; size: 18 }
                 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
 
@@ -76,6 +77,7 @@ Drawer {
             Layout.fillWidth: true
             text: "Send Push"
             highlighted: true
+            Material.accent: "#FF5722"
             onClicked: sheet.sendClicked(titleField.text, messageField.text)
         }
     }

@@ -139,6 +139,7 @@ Page {
                 Layout.preferredHeight: 8 * 22 + 24
                 placeholderText: "Tell us what would make your experience better..."
                 wrapMode: TextEdit.Wrap
+                padding: 14
                 background: Rectangle {
                     radius: 12
                     color: "white"

@@ -288,7 +288,9 @@ void OwnerScreenTest::supportSheetLeadsToChatAndSuggestions()
     QTRY_VERIFY(m_harness.navigationSettled());
     const QString suggestion = "Let me print a day's summary " + QUuid::createUuid().toString(QUuid::Id128);
     m_harness.findItem("suggestionField")->setProperty("text", suggestion);
+    QTRY_VERIFY(popupGone("supportSheet"));
     clickItem("categoryDesign");
+    QTRY_COMPARE(m_harness.findObject("suggestionState")->property("selectedCategory").toInt(), 2);
     saveScreenshot("suggestion_box");
     clickItem("submitSuggestionButton");
     QTRY_COMPARE(m_harness.findItem("submitLabel")->property("text").toString(), "Submitting...");
