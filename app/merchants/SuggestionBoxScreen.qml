@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
 
@@ -210,6 +211,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Close"
                 highlighted: true
+                Material.accent: "#43A047"
                 onClicked: boxState.leave()
             }
         }

@@ -121,9 +121,9 @@ void OwnerDashboardTest::ownRecordFiguresAndLists()
     const QString yaba = "yaba-" + m_prefix;
     QVERIFY(write("stores/" + ikeja, {{"ownerId", m_uid}, {"role", "store"}, {"name", "Mama Put Ikeja"}, {"address", "Allen Avenue"}}));
     QVERIFY(write("stores/" + yaba, {{"ownerId", m_uid}, {"role", "store"}, {"name", "Mama Put Yaba"}}));
-    for (const QString& name : {"Ade", "Bisi", "Chuka"})
+    for (const QString& name : QStringList{"Ade", "Bisi", "Chuka"})
         QVERIFY(write(QStringLiteral("stores/%1/staff/%2-%3").arg(ikeja, name, m_prefix), {{"name", name}, {"email", name.toLower() + "@ikeja"}}));
-    for (const QString& name : {"Dayo", "Efe"})
+    for (const QString& name : QStringList{"Dayo", "Efe"})
         QVERIFY(write(QStringLiteral("stores/%1/staff/%2-%3").arg(yaba, name, m_prefix), {{"name", name}, {"email", name.toLower() + "@yaba"}}));
     QVERIFY(write("products/a-" + m_prefix, {{"ownerId", m_uid}, {"name", "Rice"}, {"storeIds", QVariantList{m_adminStore, ikeja}}}));
     QVERIFY(write("products/b-" + m_prefix, {{"ownerId", m_uid}, {"name", "Beans"}, {"storeIds", QVariantList{m_adminStore}}}));

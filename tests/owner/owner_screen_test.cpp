@@ -13,10 +13,8 @@
 #include <url_launcher/url_launcher.h>
 
 #include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkReply>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QSignalSpy>
@@ -47,7 +45,6 @@ private slots:
     void hostPublishesTheUrlLauncher();
 
 private:
-    bool loadDemoData();
     void signIn(const QString& email, const QString& password);
     QObject* dashboardState() const { return m_harness.findObject(QStringLiteral("dashboardState")); }
     QStringList textsOf(const QString& objectName) const { return ModuleHarness::visibleTexts(m_harness.findItem(objectName)); }
@@ -65,27 +62,10 @@ private:
     ModuleHarness m_harness{QSize(1280, 1500)};
 };
 
-bool OwnerScreenTest::loadDemoData()
-{
-    QFile demo(QStringLiteral(BREVLO_DEMO_DATA));
-    if (!demo.open(QIODevice::ReadOnly))
-        return false;
-    QNetworkAccessManager network;
-    QUrl url = m_cloud.address();
-    url.setPath(QStringLiteral("/_control/demo"));
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply* reply = network.post(request, demo.readAll());
-    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 30000))
-        return false;
-    reply->deleteLater();
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-}
-
 void OwnerScreenTest::initTestCase()
 {
     QVERIFY2(m_cloud.isValid(), "the local stack's environment is not set");
-    QVERIFY2(loadDemoData(), "the demo data could not be loaded");
+    QVERIFY2(m_cloud.loadDemo(QStringLiteral(BREVLO_DEMO_DATA)), "the demo data could not be loaded");
     QVERIFY(m_harness.start());
 }
 
@@ -131,17 +111,7 @@ void OwnerScreenTest::saveScreenshot(const QString& name)
 
 void OwnerScreenTest::signIn(const QString& email, const QString& password)
 {
-    m_harness.showOnly("MerchantEntryScreen");
-    QTRY_VERIFY(m_harness.navigationSettled());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_harness.click(m_harness.findItem("continueButton"));
-    QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("MerchantLoginScreen"));
-    QTRY_VERIFY(m_harness.navigationSettled());
-    m_harness.findItem("emailField")->setProperty("text", email);
-    m_harness.findItem("passwordField")->setProperty("text", password);
-    m_harness.click(m_harness.findItem("loginButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), QStringLiteral("MerchantDashboard"), 20000);
-    QTRY_VERIFY(m_harness.navigationSettled());
+    QVERIFY(m_harness.signIn(email, password, QStringLiteral("MerchantDashboard")));
 }
 
 void OwnerScreenTest::demoOwnerFindsTheirBusiness()

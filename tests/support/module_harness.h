@@ -30,6 +30,9 @@ public:
     int stackDepth() const;
     // Makes that screen (a file under merchants/) the only one on the stack, at once.
     void showOnly(const QString& screen);
+    // From the entry screen through the real sign-in screen, until it has been replaced by that
+    // dashboard; false when it is not.
+    bool signIn(const QString& email, const QString& password, const QString& dashboard);
     // True once the navigation stack has finished its transition.
     bool navigationSettled() const;
 
