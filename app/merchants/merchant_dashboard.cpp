@@ -25,7 +25,7 @@ const QString kStaff = QStringLiteral("staff");
 
 MerchantDashboardState::MerchantDashboardState(QObject* parent)
     : QObject(parent)
-    , m_startUid(signedInUid().value_or(QString()))
+    , m_startUid(AppServices::instance().signedInUid().value_or(QString()))
 {
 }
 
@@ -50,19 +50,12 @@ void MerchantDashboardState::componentComplete()
     rebuild();
 }
 
-std::optional<QString> MerchantDashboardState::signedInUid() const
-{
-    firebase::Auth* auth = AppServices::instance().auth();
-    const auto user = auth ? auth->currentUser() : std::nullopt;
-    return user ? std::optional<QString>(user->uid) : std::nullopt;
-}
-
 // ---- The owner's own store record ----
 
 void MerchantDashboardState::followOwner()
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
-    const auto uid = signedInUid();
+    const auto uid = AppServices::instance().signedInUid();
     if (!firestore || !uid)
         return;
     m_ownerListener = firestore->listenToQuery(adminStoreOf(*uid), [this](firebase::Result<firebase::QuerySnapshot> result) {
@@ -178,7 +171,7 @@ void MerchantDashboardState::readAllStaff()
         emit staffChanged();
     };
     firebase::Firestore* firestore = AppServices::instance().firestore();
-    const auto uid = signedInUid();
+    const auto uid = AppServices::instance().signedInUid();
     if (!firestore || !uid) {
         finish(firebase::Error{QStringLiteral("unauthenticated"), QStringLiteral("No signed-in user")});
         return;
@@ -324,7 +317,7 @@ void MerchantDashboardState::openChatSupport()
 
 void MerchantDashboardState::deleteAccountChosen()
 {
-    if (const auto uid = signedInUid())
+    if (const auto uid = AppServices::instance().signedInUid())
         emit deleteConfirmationRequested(*uid);
 }
 

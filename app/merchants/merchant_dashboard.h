@@ -127,7 +127,6 @@ private:
     void followStores();
     void pushReplied(const BackendReply& reply);
     void deletionReplied(const BackendReply& reply);
-    std::optional<QString> signedInUid() const;
 
     QString m_storeId;
     bool m_started = false;
