@@ -1,5 +1,7 @@
 #include "app_services.h"
 
+#include <firebase/auth.h>
+
 namespace {
 std::unique_ptr<AppServices> g_services;
 }
@@ -22,4 +24,10 @@ AppServices& AppServices::instance()
 void AppServices::install(std::unique_ptr<AppServices> services)
 {
     g_services = std::move(services);
+}
+
+std::optional<QString> AppServices::signedInUid() const
+{
+    const auto user = m_auth ? m_auth->currentUser() : std::nullopt;
+    return user ? std::optional<QString>(user->uid) : std::nullopt;
 }

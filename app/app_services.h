@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 
 #include <memory>
+#include <optional>
 
 namespace firebase {
 class Auth;
@@ -26,6 +27,8 @@ public:
     BackendClient& backend() { return m_backend; }
     firebase::Auth* auth() const { return m_auth; }
     firebase::Firestore* firestore() const { return m_firestore; }
+    // The uid of the user signed in now, if any.
+    std::optional<QString> signedInUid() const;
 
 private:
     AppSettings m_settings;

@@ -1,9 +1,279 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Brevlo
 
+// The store owner's home: their business, the figures, every owner function, and the owner's
+// stores or staff.
 Page {
+    id: screen
     objectName: "MerchantDashboard"
+
     property string storeId
-    background: Rectangle { color: AppTheme.surface }
+
+    readonly property color accent: "#FF5722"
+    readonly property color accentDark: "#E64A19"
+
+    MerchantDashboardState {
+        id: dashboardState
+        objectName: "dashboardState"
+        storeId: screen.storeId
+        onOpenScreen: (name, args) => screen.StackView.view.push(String(Qt.resolvedUrl(name + ".qml")), args)
+        onPushSheetRequested: pushSheet.openEmpty()
+        onCustomerCareRequested: supportSheet.open()
+        onLoggedOut: screen.StackView.view.replace(null, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
+        onDialogRequested: (title, text, button) => {
+            // Each request ends in a dialog of its own.
+            const dialog = messageDialogComponent.createObject(screen)
+            dialog.closed.connect(dialog.destroy)
+            dialog.show(title, text, button)
+        }
+        onSnackBar: message => snack.show(message)
+        onDeleteConfirmationRequested: uid => accountDeletion.confirm(uid)
+        onOtpRequested: uid => accountDeletion.askForCode(uid)
+        onAccountDeleted: accountDeletion.showDeleted()
+    }
+
+    background: Rectangle { color: "#F5F5F5" }
+
+    header: ToolBar {
+        objectName: "appBar"
+        height: 60
+        background: Rectangle { color: screen.accent }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 8
+            Label {
+                objectName: "titleLabel"
+                Layout.fillWidth: true
+                text: dashboardState.title
+                font.pixelSize: 20
+                font.bold: true
+                color: "white"
+                elide: Text.ElideRight
+            }
+            ToolButton {
+                objectName: "logoutButton"
+                Accessible.name: "Log out"
+                onClicked: dashboardState.logout()
+                contentItem: ColumnLayout {
+                    spacing: 0
+                    MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "logout"; color: "white"; size: 22 }
+                    Label { Layout.alignment: Qt.AlignHCenter; text: "Log out"; color: "white"; font.pixelSize: 11 }
+                }
+            }
+        }
+    }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: Math.min(scroller.availableWidth - 32, 960)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 16
+
+            Item { Layout.preferredHeight: 4 }
+
+            OwnerHeader {
+                Layout.fillWidth: true
+                initials: dashboardState.initials
+                storeName: dashboardState.headerStoreName
+                ownerName: dashboardState.ownerName
+                onAvatarClicked: accountMenu.open()
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                StatCard { objectName: "storesFigure"; iconName: "store"; value: String(dashboardState.storesCount); label: "Stores" }
+                StatCard { objectName: "productsFigure"; iconName: "inventory_2"; value: dashboardState.productsText; label: "Products" }
+            }
+
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 2
+                columnSpacing: 12
+                rowSpacing: 12
+                StatCard { objectName: "staffFigure"; iconName: "groups"; value: dashboardState.staffCountText; label: "Staff" }
+                GridItem { objectName: "createStoreTile"; iconName: "add_business"; label: "Create Store" }
+                GridItem { objectName: "productsTile"; iconName: "shopping_bag"; label: "Products" }
+                GridItem { objectName: "addStaffTile"; iconName: "person_add"; label: "Add Staff" }
+                GridItem { objectName: "addProductTile"; iconName: "add_box"; label: "Add Product" }
+                GridItem { objectName: "analyticsTile"; iconName: "analytics"; label: "Analytics" }
+            }
+
+            ListToggle {
+                Layout.fillWidth: true
+                mode: dashboardState.listMode
+                onModeSelected: mode => dashboardState.selectListMode(mode)
+            }
+
+            TextField {
+                id: searchField
+                objectName: "searchField"
+                Layout.fillWidth: true
+                placeholderText: dashboardState.listMode === "stores" ? "Search stores..." : "Search staff..."
+                leftPadding: 44
+                onTextChanged: dashboardState.searchEdited(text)
+                MaterialIcon {
+                    name: "search"
+                    color: AppTheme.grey
+                    anchors.left: parent.left
+                    anchors.leftMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+
+            OwnerStoresList {
+                Layout.fillWidth: true
+                visible: dashboardState.listMode === "stores"
+                loaded: dashboardState.storesLoaded
+                stores: dashboardState.stores
+                onStoreClicked: id => dashboardState.openStore(id)
+            }
+
+            OwnerStaffList {
+                Layout.fillWidth: true
+                visible: dashboardState.listMode === "staff"
+                loading: dashboardState.staffLoading
+                error: dashboardState.staffError
+                staff: dashboardState.staff
+            }
+
+            Item { Layout.preferredHeight: 32 }
+        }
+    }
+
+    footer: TabBar {
+        id: navigation
+        objectName: "navigationBar"
+        currentIndex: dashboardState.selectedNavigationIndex
+        Material.accent: screen.accent
+        Repeater {
+            model: [ { "label": "Dashboard", "icon": "dashboard" },
+                     { "label": "Push", "icon": "campaign" },
+                     { "label": "Support", "icon": "support_agent" } ]
+            TabButton {
+                required property var modelData
+                required property int index
+                objectName: "navigation" + modelData.label
+                text: modelData.label
+                contentItem: ColumnLayout {
+                    spacing: 2
+                    MaterialIcon {
+                        Layout.alignment: Qt.AlignHCenter
+                        name: modelData.icon
+                        color: index === dashboardState.selectedNavigationIndex ? screen.accent : AppTheme.grey
+                    }
+                    Label {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: modelData.label
+                        font.pixelSize: 12
+                        color: index === dashboardState.selectedNavigationIndex ? screen.accent : AppTheme.grey
+                    }
+                }
+                // The bar follows the state; a tap on the item already chosen opens its sheet again.
+                onClicked: {
+                    dashboardState.selectNavigation(index)
+                    navigation.currentIndex = Qt.binding(() => dashboardState.selectedNavigationIndex)
+                }
+            }
+        }
+    }
+
+    PushNotificationSheet {
+        id: pushSheet
+        onSendClicked: (title, message) => {
+            const problem = dashboardState.pushSheetProblem(title, message)
+            if (problem !== "") {
+                snack.show(problem)
+                return
+            }
+            pushSheet.close()
+            dashboardState.sendPushNotification(title, message)
+        }
+    }
+
+    CustomerSupportSheet {
+        id: supportSheet
+        supportEmail: dashboardState.supportEmail
+        onSuggestionBoxChosen: dashboardState.openSuggestionBox()
+        onChatSupportChosen: dashboardState.openChatSupport()
+    }
+
+    AccountDeletion {
+        id: accountDeletion
+        onSendCode: uid => dashboardState.requestDeleteOtp(uid)
+        onCodeEntered: (uid, code) => dashboardState.confirmDeleteAccount(uid, code)
+        onDeletedClosed: screen.StackView.view.replace(null, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
+    }
+
+    Drawer {
+        id: accountMenu
+        objectName: "accountMenu"
+        edge: Qt.BottomEdge
+        dragMargin: 0
+        width: screen.width
+        height: menuColumn.implicitHeight + 24
+        ColumnLayout {
+            id: menuColumn
+            anchors.fill: parent
+            anchors.topMargin: 12
+            ItemDelegate {
+                objectName: "deleteAccountEntry"
+                Layout.fillWidth: true
+                text: "Delete Account"
+                leftPadding: 56
+                MaterialIcon { name: "delete"; color: "#D32F2F"; x: 16; anchors.verticalCenter: parent.verticalCenter }
+                onClicked: {
+                    accountMenu.close()
+                    dashboardState.deleteAccountChosen()
+                }
+            }
+        }
+    }
+
+    Component { id: messageDialogComponent; MessageDialog {} }
+
+    SnackBar {
+        id: snack
+        // Above the navigation bar, which stays usable while it shows.
+        y: parent.height - height - 24 - navigation.height
+    }
+
+    component StatCard: Pane {
+        property string iconName
+        property string value
+        property string label
+        Layout.fillWidth: true
+        Layout.preferredHeight: 120
+        padding: 16
+        background: Rectangle { radius: 14; color: "white"; border.color: "#EEEEEE" }
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 4
+            MaterialIcon { name: iconName; color: screen.accent; size: 28 }
+            Label { objectName: "figureValue"; text: value; font.pixelSize: 28; font.bold: true; color: AppTheme.surfaceText }
+            Label { text: label; color: AppTheme.grey; font.pixelSize: 14 }
+        }
+    }
+
+    component GridItem: ItemDelegate {
+        property string iconName
+        property string label
+        Layout.fillWidth: true
+        Layout.preferredHeight: 120
+        background: Rectangle { radius: 14; color: parent.down ? "#FBE9E7" : "white"; border.color: "#EEEEEE" }
+        contentItem: ColumnLayout {
+            spacing: 8
+            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: iconName; color: screen.accent; size: 32 }
+            Label { Layout.alignment: Qt.AlignHCenter; text: label; font.pixelSize: 15; font.bold: true; color: AppTheme.surfaceText }
+        }
+        onClicked: dashboardState.openTile(label)
+    }
 }

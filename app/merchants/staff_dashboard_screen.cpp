@@ -81,18 +81,11 @@ void StaffDashboardState::componentComplete()
     followFigures();
 }
 
-std::optional<QString> StaffDashboardState::signedInUid() const
-{
-    firebase::Auth* auth = AppServices::instance().auth();
-    const auto user = auth ? auth->currentUser() : std::nullopt;
-    return user ? std::optional<QString>(user->uid) : std::nullopt;
-}
-
 // ---- Store and staff names ----
 
 void StaffDashboardState::loadStaffInfo()
 {
-    const auto uid = signedInUid();
+    const auto uid = AppServices::instance().signedInUid();
     if (!uid) {
         setLoading(false);
         return;
@@ -159,7 +152,7 @@ void StaffDashboardState::scheduleRebuild()
 void StaffDashboardState::followFigures()
 {
     m_figures.reset();
-    const auto uid = signedInUid();
+    const auto uid = AppServices::instance().signedInUid();
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!uid || !firestore) {
         showFigures(QStringLiteral("₦0"), QStringLiteral("0"), false);
@@ -225,7 +218,7 @@ void StaffDashboardState::autoValidate(const QString& token)
         validationEnded();
         return;
     }
-    const auto uid = signedInUid();
+    const auto uid = AppServices::instance().signedInUid();
     if (!uid) {
         setStatus(QStringLiteral("❌ Staff session expired"));
         validationEnded();
@@ -330,7 +323,7 @@ void StaffDashboardState::pumpItemScanQueue()
 
 void StaffDashboardState::processItemScan(const QString& code, ItemScanQueue::Finished finished)
 {
-    const auto uid = signedInUid();
+    const auto uid = AppServices::instance().signedInUid();
     if (!m_pending || !uid) {
         finished();
         return;
@@ -421,7 +414,7 @@ void StaffDashboardState::tryCompleteItemVerification()
 void StaffDashboardState::completeItemVerification()
 {
     emit saleCompletionStarted();
-    const auto uid = signedInUid();
+    const auto uid = AppServices::instance().signedInUid();
     const auto session = m_pending ? verificationSessionId(*m_pending) : std::nullopt;
     if (!uid || !session) {
         // Later scans must not be dropped as if a completion were running.

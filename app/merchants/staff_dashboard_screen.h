@@ -166,7 +166,6 @@ private:
     void keepScannerReady();
     void setCompletionFailed(bool failed);
 
-    std::optional<QString> signedInUid() const;
     void setLoading(bool loading);
     void setStatus(const QString& message);
     void setValidating(bool validating);

@@ -3,6 +3,7 @@
 #include <firebase_plugins.h>
 #include <plugin_names.h>
 #include <receipt_printer_plugins.h>
+#include <url_launcher_plugins.h>
 
 namespace {
 
@@ -24,7 +25,7 @@ const PluginEntry kPlugins[] = {
     {plugin_names::kLocalAuthentication, nullptr},
     {plugin_names::kPermissions, nullptr},
     {plugin_names::kBluetoothLe, registerBluetoothLePlugin},
-    {plugin_names::kUrlLauncher, nullptr},
+    {plugin_names::kUrlLauncher, registerUrlLauncherPlugin},
     {plugin_names::kWebView, nullptr},
 };
 

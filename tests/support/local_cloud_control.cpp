@@ -1,6 +1,7 @@
 #include "local_cloud_control.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QTimer>
@@ -15,7 +16,7 @@ QUrl LocalCloudControl::addressFromEnvironment()
 LocalCloudControl::LocalCloudControl(QUrl address) : m_address(std::move(address)) {}
 
 LocalCloudControl::Reply LocalCloudControl::call(const QByteArray& method, const QString& path,
-                                                 const QByteArray& body)
+                                                 const QByteArray& body, int timeoutMs)
 {
     QUrl url = m_address;
     const qsizetype query = path.indexOf(u'?');
@@ -27,7 +28,7 @@ LocalCloudControl::Reply LocalCloudControl::call(const QByteArray& method, const
     QNetworkReply* reply = m_network.sendCustomRequest(request, method, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     Reply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                  reply->readAll()};
@@ -60,12 +61,21 @@ QJsonArray LocalCloudControl::requestsTo(const QString& path)
         .array();
 }
 
-bool LocalCloudControl::clearRequests()
+bool LocalCloudControl::loadDemo(const QString& demoFile)
 {
-    return call("DELETE", QStringLiteral("/_control/requests")).status == 200;
+    QFile demo(demoFile);
+    if (!demo.open(QIODevice::ReadOnly))
+        return false;
+    // Loading recreates every account in the Auth emulator: it takes a while.
+    return call("POST", QStringLiteral("/_control/demo"), demo.readAll(), 30000).status == 200;
 }
 
 QJsonArray LocalCloudControl::outbox()
 {
     return QJsonDocument::fromJson(call("GET", QStringLiteral("/_control/outbox")).body).array();
+}
+
+bool LocalCloudControl::clearRequests()
+{
+    return call("DELETE", QStringLiteral("/_control/requests")).status == 200;
 }

@@ -24,7 +24,9 @@ public:
     // Recorded requests to that path (the mail script's, say).
     QJsonArray requestsTo(const QString& path);
     bool clearRequests();
-    // The confirmation codes "mailed" so far, oldest first.
+    // Replaces every document and account with the demo data of that file (demo.json).
+    bool loadDemo(const QString& demoFile);
+    // The one-time codes "mailed" so far, oldest first ({"purpose", "subject", "to", "code"}).
     QJsonArray outbox();
 
 private:
@@ -32,7 +34,7 @@ private:
         int status = 0;
         QByteArray body;
     };
-    Reply call(const QByteArray& method, const QString& path, const QByteArray& body = {});
+    Reply call(const QByteArray& method, const QString& path, const QByteArray& body = {}, int timeoutMs = 10000);
 
     QUrl m_address;
     QNetworkAccessManager m_network;

@@ -142,6 +142,25 @@ void ModuleHarness::push(const QString& screen, const QString& properties)
         .evaluate();
 }
 
+bool ModuleHarness::signIn(const QString& email, const QString& password, const QString& dashboard)
+{
+    const auto shownAndSettled = [this](const QString& screen) {
+        return currentScreen() && currentScreen()->objectName() == screen && navigationSettled();
+    };
+    showOnly(QStringLiteral("MerchantEntryScreen"));
+    if (!QTest::qWaitFor([&] { return shownAndSettled(QStringLiteral("MerchantEntryScreen")); }))
+        return false;
+    // The screens replaced go, with any dialog they left open.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    click(findItem(QStringLiteral("continueButton")));
+    if (!QTest::qWaitFor([&] { return shownAndSettled(QStringLiteral("MerchantLoginScreen")); }))
+        return false;
+    findItem(QStringLiteral("emailField"))->setProperty("text", email);
+    findItem(QStringLiteral("passwordField"))->setProperty("text", password);
+    click(findItem(QStringLiteral("loginButton")));
+    return QTest::qWaitFor([&] { return shownAndSettled(dashboard); }, 20000);
+}
+
 bool ModuleHarness::navigationSettled() const
 {
     QQuickItem* navigator = findItem(QStringLiteral("navigator"));

@@ -33,6 +33,9 @@ public:
     void showOnly(const QString& screen, const QString& properties = QStringLiteral("{}"));
     // Pushes that screen on top, with those properties.
     void push(const QString& screen, const QString& properties = QStringLiteral("{}"));
+    // From the entry screen through the real sign-in screen, until it has been replaced by that
+    // dashboard; false when it is not.
+    bool signIn(const QString& email, const QString& password, const QString& dashboard);
     // True once the navigation stack has finished its transition.
     bool navigationSettled() const;
 

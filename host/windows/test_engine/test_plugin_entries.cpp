@@ -3,6 +3,7 @@
 
 #include <firebase_plugins.h>
 #include <receipt_printer_plugins.h>
+#include <url_launcher_plugins.h>
 
 namespace {
 
@@ -34,6 +35,11 @@ void registerReceiptPrinterPlugin(engine::PluginRegistrar* registrar)
 }
 
 void registerBluetoothLePlugin(engine::PluginRegistrar* registrar)
+{
+    publishNothing(registrar);
+}
+
+void registerUrlLauncherPlugin(engine::PluginRegistrar* registrar)
 {
     publishNothing(registrar);
 }

@@ -1,0 +1,128 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevlo
+
+// The way to the suggestion box, the support e-mail address and the chat-support page.
+Drawer {
+    id: sheet
+    objectName: "supportSheet"
+
+    property string supportEmail
+    signal suggestionBoxChosen()
+    signal chatSupportChosen()
+
+    edge: Qt.BottomEdge
+    // Opened by the navigation bar only, never by a drag from the window's edge.
+    dragMargin: 0
+    width: parent ? parent.width : 0
+    // Opens at 90 % of the window; dragging its handle moves it between 50 % and 95 %.
+    height: (parent ? parent.height : 0) * heightShare
+    property real heightShare: 0.9
+    onAboutToShow: heightShare = 0.9
+    background: Rectangle { color: "white"; radius: 16 }
+
+    MouseArea {
+        objectName: "supportSheetHandle"
+        width: parent.width
+        height: 28
+        cursorShape: Qt.SizeVerCursor
+        property real startY
+        onPressed: mouse => startY = mouse.y
+        onPositionChanged: mouse => {
+            const window = sheet.parent ? sheet.parent.height : 1
+            sheet.heightShare = Math.max(0.5, Math.min(0.95, sheet.heightShare - (mouse.y - startY) / window))
+        }
+        Rectangle { anchors.centerIn: parent; width: 40; height: 4; radius: 2; color: "#BDBDBD" }
+    }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        anchors.topMargin: 28
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: Math.min(scroller.availableWidth - 48, 640)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 14
+
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                width: 84; height: 84; radius: 42
+                color: "#FFE0D6"
+                MaterialIcon { anchors.centerIn: parent; name: "support_agent"; size: 48; color: "#FF5722" }
+            }
+            Label { Layout.alignment: Qt.AlignHCenter; text: "Customer Support"; font.pixelSize: 22; font.bold: true }
+
+            ItemDelegate {
+                objectName: "suggestionBoxCard"
+                Layout.fillWidth: true
+                padding: 16
+                background: Rectangle {
+                    radius: 14
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0.0; color: "#FF7043" }
+                        GradientStop { position: 1.0; color: "#FFA726" }
+                    }
+                }
+                onClicked: {
+                    sheet.close()
+                    sheet.suggestionBoxChosen()
+                }
+                contentItem: RowLayout {
+                    spacing: 14
+                    MaterialIcon { name: "lightbulb"; color: "white"; size: 30 }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label { text: "Suggestion Box"; color: "white"; font.bold: true; font.pixelSize: 16 }
+                        Label { text: "Share ideas, feedback & improvements"; color: "#FFF3E0" }
+                    }
+                    MaterialIcon { name: "arrow_forward_ios"; color: "white"; size: 18 }
+                }
+            }
+
+            Label { text: "Need help?"; font.pixelSize: 16; font.bold: true; color: AppTheme.surfaceText }
+
+            ItemDelegate {
+                objectName: "emailSupportEntry"
+                Layout.fillWidth: true
+                // Shows the address only.
+                hoverEnabled: false
+                contentItem: RowLayout {
+                    spacing: 14
+                    MaterialIcon { name: "email"; color: "#FF5722" }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label { Layout.fillWidth: true; text: "Email Support"; font.bold: true }
+                        Label { Layout.fillWidth: true; objectName: "supportEmailLabel"; text: sheet.supportEmail; color: AppTheme.grey }
+                    }
+                }
+            }
+
+            ItemDelegate {
+                objectName: "chatSupportEntry"
+                Layout.fillWidth: true
+                onClicked: {
+                    sheet.close()
+                    sheet.chatSupportChosen()
+                }
+                contentItem: RowLayout {
+                    spacing: 14
+                    MaterialIcon { name: "chat"; color: "#FF5722" }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+                        Label { Layout.fillWidth: true; text: "Chat Support"; font.bold: true }
+                        Label { Layout.fillWidth: true; text: "9:00am - 10pm"; color: AppTheme.grey }
+                    }
+                    MaterialIcon { name: "arrow_forward_ios"; color: AppTheme.grey; size: 18 }
+                }
+            }
+            Item { Layout.preferredHeight: 16 }
+        }
+    }
+}

@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevlo
+
+// The owner console's greeting: the business's initials (the way to the account menu), its
+// name and the name of the owner's own store.
+Pane {
+    id: header
+    property string initials
+    property string storeName
+    property string ownerName
+    signal avatarClicked()
+
+    padding: 18
+    background: Rectangle {
+        radius: 16
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0.0; color: "#FF7043" }
+            GradientStop { position: 1.0; color: "#FF9800" }
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 16
+        RoundButton {
+            objectName: "avatarButton"
+            Layout.preferredWidth: 64
+            Layout.preferredHeight: 64
+            Accessible.name: "Account"
+            onClicked: header.avatarClicked()
+            background: Rectangle { radius: 32; color: "white" }
+            contentItem: Label {
+                objectName: "avatarInitials"
+                text: header.initials
+                font.pixelSize: 24
+                font.bold: true
+                color: "#E64A19"
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label { text: "Welcome Back 👋"; color: "#FFF3E0"; font.pixelSize: 14 }
+            Label {
+                objectName: "headerStoreName"
+                Layout.fillWidth: true
+                text: header.storeName
+                color: "white"
+                font.pixelSize: 22
+                font.bold: true
+                elide: Text.ElideRight
+            }
+            Label {
+                objectName: "headerOwnerName"
+                Layout.fillWidth: true
+                visible: header.ownerName !== ""
+                text: header.ownerName
+                color: "white"
+                font.pixelSize: 15
+                elide: Text.ElideRight
+            }
+        }
+    }
+}

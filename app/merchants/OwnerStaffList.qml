@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevlo
+
+// The staff of all the owner's stores that pass the search.
+ColumnLayout {
+    id: list
+    property bool loading
+    property string error
+    property var staff: []
+    spacing: 10
+
+    BusyIndicator { Layout.alignment: Qt.AlignHCenter; visible: list.loading; running: visible }
+
+    Label {
+        objectName: "staffError"
+        Layout.fillWidth: true
+        visible: list.error !== ""
+        text: "Error: " + list.error
+        color: AppTheme.error
+        wrapMode: Text.Wrap
+    }
+
+    Label {
+        objectName: "noStaff"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 24
+        visible: !list.loading && list.error === "" && list.staff.length === 0
+        text: "No staff found"
+        color: AppTheme.grey
+        font.pixelSize: 16
+    }
+
+    Repeater {
+        model: list.staff
+        Pane {
+            required property var modelData
+            objectName: "staffCard"
+            Layout.fillWidth: true
+            padding: 16
+            background: Rectangle { radius: 12; color: "white"; border.color: "#EEEEEE" }
+            RowLayout {
+                anchors.fill: parent
+                spacing: 14
+                MaterialIcon { name: "person"; color: "#FF5722"; size: 28 }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label { Layout.fillWidth: true; text: modelData.name; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
+                    Label { Layout.fillWidth: true; text: modelData.email; color: AppTheme.grey; elide: Text.ElideRight }
+                    Label { Layout.fillWidth: true; text: "Store: " + modelData.storeName; color: AppTheme.grey; elide: Text.ElideRight }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevlo
+
+// The owner's stores that pass the search; a tap opens the store.
+ColumnLayout {
+    id: list
+    property bool loaded
+    property var stores: []
+    signal storeClicked(string id)
+    spacing: 10
+
+    BusyIndicator { Layout.alignment: Qt.AlignHCenter; visible: !list.loaded; running: visible }
+
+    ColumnLayout {
+        objectName: "noStores"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 24
+        visible: list.loaded && list.stores.length === 0
+        MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "store"; size: 72; color: "#BDBDBD" }
+        Label { Layout.alignment: Qt.AlignHCenter; text: "No stores yet"; color: AppTheme.grey; font.pixelSize: 16 }
+    }
+
+    Repeater {
+        model: list.loaded ? list.stores : []
+        ItemDelegate {
+            required property var modelData
+            objectName: "storeCard"
+            Layout.fillWidth: true
+            padding: 16
+            background: Rectangle { radius: 12; color: parent.down ? "#FBE9E7" : "white"; border.color: "#EEEEEE" }
+            onClicked: list.storeClicked(modelData.id)
+            contentItem: RowLayout {
+                spacing: 14
+                MaterialIcon { name: "storefront"; color: "#FF5722"; size: 28 }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label { Layout.fillWidth: true; text: modelData.name; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
+                    Label {
+                        Layout.fillWidth: true
+                        text: modelData.address !== undefined ? modelData.address : "No address"
+                        color: AppTheme.grey
+                        elide: Text.ElideRight
+                    }
+                }
+                MaterialIcon { name: "chevron_right"; color: AppTheme.grey }
+            }
+        }
+    }
+}

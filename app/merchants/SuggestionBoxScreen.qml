@@ -1,0 +1,229 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// A suggestion for the makers, tagged with a category; thanks, then back to the dashboard.
+Page {
+    id: screen
+    objectName: "SuggestionBoxScreen"
+
+    SuggestionBoxScreenState {
+        id: boxState
+        objectName: "suggestionState"
+        text: suggestionField.text
+        // Closes this box only, and only while it is the screen on top.
+        onCloseRequested: if (screen.StackView.view && screen.StackView.view.currentItem === screen)
+                              screen.StackView.view.pop()
+    }
+
+    readonly property color tint: boxState.categories[boxState.selectedCategory].color
+
+    background: Rectangle {
+        color: "#FAFAFA"
+        clip: true
+        GlowCircle { x: parent.width - width * 0.6; y: -height * 0.4; baseSize: 320; color: "#33FF9800" }
+        GlowCircle { x: -width * 0.4; y: parent.height - height * 0.6; baseSize: 280; color: "#332196F3" }
+    }
+
+    header: ToolBar {
+        height: 60
+        background: Rectangle { color: "transparent" }
+        RowLayout {
+            anchors.fill: parent
+            ToolButton {
+                objectName: "suggestionBackButton"
+                Accessible.name: "Back"
+                contentItem: MaterialIcon { name: "arrow_back" }
+                onClicked: boxState.leave()
+            }
+            Label { text: "Suggestion Box"; font.pixelSize: 20; font.bold: true; Layout.fillWidth: true }
+        }
+    }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+        visible: !boxState.submitted
+
+        ColumnLayout {
+            width: Math.min(scroller.availableWidth - 48, 720)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 16
+
+            Pane {
+                id: banner
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                padding: 20
+                background: Rectangle {
+                    radius: 18
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0.0; color: "#FF7043" }
+                        GradientStop { position: 1.0; color: "#FFA726" }
+                    }
+                }
+                transform: Translate {
+                    SequentialAnimation on y {
+                        loops: Animation.Infinite
+                        NumberAnimation { from: 0; to: -6; duration: 4000; easing.type: Easing.InOutSine }
+                        NumberAnimation { from: -6; to: 0; duration: 4000; easing.type: Easing.InOutSine }
+                    }
+                }
+                RowLayout {
+                    anchors.fill: parent
+                    spacing: 16
+                    Label { text: "🚀"; font.pixelSize: 40 }
+                    ColumnLayout {
+                        spacing: 2
+                        Label { text: "Help Improve Brevlo"; color: "white"; font.pixelSize: 20; font.bold: true }
+                        Label { text: "Your ideas shape the future"; color: "#FFF3E0"; font.pixelSize: 14 }
+                    }
+                }
+            }
+
+            Label { text: "Choose Category"; font.pixelSize: 16; font.bold: true }
+            ListView {
+                objectName: "categoryRow"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 96
+                orientation: ListView.Horizontal
+                spacing: 12
+                clip: true
+                model: boxState.categories
+                delegate: ItemDelegate {
+                    required property var modelData
+                    required property int index
+                    readonly property bool selected: index === boxState.selectedCategory
+                    objectName: "category" + modelData.title
+                    width: 120
+                    height: 92
+                    onClicked: boxState.selectedCategory = index
+                    background: Rectangle {
+                        radius: 14
+                        border.color: selected ? "transparent" : "#E0E0E0"
+                        gradient: Gradient {
+                            GradientStop {
+                                position: 0.0
+                                color: selected ? modelData.color : "white"
+                                Behavior on color { ColorAnimation { duration: 300 } }
+                            }
+                            GradientStop {
+                                position: 1.0
+                                color: selected ? Qt.rgba(modelData.color.r, modelData.color.g, modelData.color.b, 0.7) : "white"
+                                Behavior on color { ColorAnimation { duration: 300 } }
+                            }
+                        }
+                    }
+                    contentItem: ColumnLayout {
+                        spacing: 4
+                        Label { Layout.alignment: Qt.AlignHCenter; text: modelData.emoji; font.pixelSize: 28 }
+                        Label {
+                            Layout.alignment: Qt.AlignHCenter
+                            text: modelData.title
+                            font.bold: true
+                            color: selected ? "white" : "black"
+                            Behavior on color { ColorAnimation { duration: 300 } }
+                        }
+                    }
+                }
+            }
+
+            Label { text: "Your Suggestion"; font.pixelSize: 16; font.bold: true }
+            TextArea {
+                id: suggestionField
+                objectName: "suggestionField"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 8 * 22 + 24
+                placeholderText: "Tell us what would make your experience better..."
+                wrapMode: TextEdit.Wrap
+                padding: 14
+                background: Rectangle {
+                    radius: 12
+                    color: "white"
+                    border.width: 2
+                    border.color: Qt.rgba(screen.tint.r, screen.tint.g, screen.tint.b, 0.6)
+                    Behavior on border.color { ColorAnimation { duration: 250 } }
+                }
+            }
+
+            Button {
+                objectName: "submitSuggestionButton"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 52
+                enabled: !boxState.submitting
+                onClicked: boxState.submitSuggestion()
+                background: Rectangle { radius: 12; color: screen.tint; opacity: parent.enabled ? 1 : 0.6 }
+                contentItem: RowLayout {
+                    spacing: 10
+                    Item { Layout.fillWidth: true }
+                    BusyIndicator { visible: boxState.submitting; running: visible; Layout.preferredWidth: 24; Layout.preferredHeight: 24 }
+                    Label {
+                        objectName: "submitLabel"
+                        text: boxState.submitting ? "Submitting..." : "Submit Suggestion"
+                        color: "white"
+                        font.bold: true
+                        font.pixelSize: 16
+                    }
+                    Item { Layout.fillWidth: true }
+                }
+            }
+            Item { Layout.preferredHeight: 24 }
+        }
+    }
+
+    Pane {
+        id: thanks
+        objectName: "thankYouCard"
+        visible: boxState.submitted
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 420)
+        padding: 28
+        opacity: visible ? 1 : 0
+        scale: visible ? 1 : 0.8
+        Behavior on opacity { NumberAnimation { duration: 800 } }
+        Behavior on scale { NumberAnimation { duration: 800; easing.type: Easing.OutBack } }
+        background: Rectangle { radius: 20; color: "white"; border.color: "#EEEEEE" }
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 12
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                width: 88; height: 88; radius: 44
+                color: "#43A047"
+                scale: thanks.visible ? 1 : 0
+                Behavior on scale { SpringAnimation { spring: 3; damping: 0.2 } }
+                MaterialIcon { anchors.centerIn: parent; name: "thumb_up"; color: "white"; size: 44 }
+            }
+            Label { Layout.alignment: Qt.AlignHCenter; text: "Thank You 🎉"; font.pixelSize: 24; font.bold: true }
+            Label {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "Your input helps improve the Brevlo experience for everyone."
+                color: AppTheme.grey
+            }
+            Button {
+                objectName: "closeSuggestionButton"
+                Layout.alignment: Qt.AlignHCenter
+                text: "Close"
+                highlighted: true
+                Material.accent: "#43A047"
+                onClicked: boxState.leave()
+            }
+        }
+    }
+
+    component GlowCircle: Rectangle {
+        property real baseSize
+        width: baseSize; height: baseSize; radius: width / 2
+        SequentialAnimation on scale {
+            loops: Animation.Infinite
+            NumberAnimation { from: 1.0; to: 1.15; duration: 3000; easing.type: Easing.InOutSine }
+            NumberAnimation { from: 1.15; to: 1.0; duration: 3000; easing.type: Easing.InOutSine }
+        }
+    }
+}

@@ -1,0 +1,360 @@
+#include "merchant_dashboard.h"
+
+#include "all_staff_read.h"
+#include "app_services.h"
+#include "backend_reply.h"
+#include "debug_output.h"
+#include "firebase_error_text.h"
+#include "json_text.h"
+#include "owner_console_lists.h"
+#include "owner_requests.h"
+#include "store_records.h"
+
+#include <firebase/auth.h>
+#include <firebase/firestore.h>
+
+#include <QDateTime>
+#include <QTimer>
+
+namespace {
+
+const QString kStores = QStringLiteral("stores");
+const QString kStaff = QStringLiteral("staff");
+
+} // namespace
+
+MerchantDashboardState::MerchantDashboardState(QObject* parent)
+    : QObject(parent)
+    , m_startUid(AppServices::instance().signedInUid().value_or(QString()))
+{
+}
+
+MerchantDashboardState::~MerchantDashboardState() = default;
+
+void MerchantDashboardState::setStoreId(const QString& storeId)
+{
+    if (m_storeId == storeId)
+        return;
+    m_storeId = storeId;
+    emit storeIdChanged();
+    rebuild();
+}
+
+void MerchantDashboardState::componentComplete()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    followOwner();
+    followStores();
+    rebuild();
+}
+
+// ---- The owner's own store record ----
+
+void MerchantDashboardState::followOwner()
+{
+    firebase::Firestore* firestore = AppServices::instance().firestore();
+    const auto uid = AppServices::instance().signedInUid();
+    if (!firestore || !uid)
+        return;
+    m_ownerListener = firestore->listenToQuery(adminStoreOf(*uid), [this](firebase::Result<firebase::QuerySnapshot> result) {
+        if (!result.ok()) {
+            debugLine(QStringLiteral("OWNER RECORD ERROR: ") + firebaseErrorText(result.error()));
+            m_owner.reset();
+        } else if (result.value().documents.isEmpty()) {
+            m_owner.reset();
+        } else {
+            m_owner = result.value().documents.first();
+        }
+        emit ownerChanged();
+        rebuild();
+    });
+}
+
+QString MerchantDashboardState::title() const
+{
+    const auto name = m_owner ? variantAsText(m_owner->value(QStringLiteral("storeName"))) : std::nullopt;
+    return name.value_or(QStringLiteral("Store"));
+}
+
+QString MerchantDashboardState::headerStoreName() const
+{
+    const auto name = m_owner ? variantAsText(m_owner->value(QStringLiteral("storeName"))) : std::nullopt;
+    return name.value_or(QStringLiteral("My Store"));
+}
+
+QString MerchantDashboardState::ownerName() const
+{
+    const auto name = m_owner ? variantAsText(m_owner->value(QStringLiteral("name"))) : std::nullopt;
+    return name.value_or(QString());
+}
+
+QString MerchantDashboardState::initials() const
+{
+    const auto name = m_owner ? variantAsText(m_owner->value(QStringLiteral("storeName"))) : std::nullopt;
+    return getInitials(name.value_or(QString()));
+}
+
+// ---- The owner's stores ----
+
+void MerchantDashboardState::followStores()
+{
+    firebase::Firestore* firestore = AppServices::instance().firestore();
+    if (!firestore || m_startUid.isEmpty())
+        return;
+    m_storesListener = firestore->listenToQuery(storesOfOwner(m_startUid), [this](firebase::Result<firebase::QuerySnapshot> result) {
+        // A failed stream keeps what it showed last: the figure at 0 and the list waiting, at first.
+        if (!result.ok()) {
+            debugLine(QStringLiteral("STORES ERROR: ") + firebaseErrorText(result.error()));
+            return;
+        }
+        m_stores = result.value().documents;
+        emit storesChanged();
+        rebuild();
+    });
+}
+
+QVariantList MerchantDashboardState::stores() const
+{
+    return m_stores ? filterStores(*m_stores, m_searchText) : QVariantList();
+}
+
+// ---- Figures read once per build ----
+
+void MerchantDashboardState::rebuild()
+{
+    if (!m_started || m_rebuildScheduled)
+        return;
+    m_rebuildScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildScheduled = false;
+        readProductsCount();
+        readAllStaff();
+    });
+}
+
+void MerchantDashboardState::readProductsCount()
+{
+    const quint64 read = ++m_productsRead;
+    const auto show = [this, read](const QString& text) {
+        if (read != m_productsRead || text == m_productsText)
+            return;
+        m_productsText = text;
+        emit productsTextChanged();
+    };
+    firebase::Firestore* firestore = AppServices::instance().firestore();
+    if (!firestore) {
+        show(QStringLiteral("0"));
+        return;
+    }
+    firestore->runQuery(productsOfStore(m_storeId), this, [show](firebase::Result<firebase::QuerySnapshot> result) {
+        if (!result.ok())
+            debugLine(QStringLiteral("PRODUCTS COUNT ERROR: ") + firebaseErrorText(result.error()));
+        show(result.ok() ? QString::number(result.value().documents.size()) : QStringLiteral("0"));
+    });
+}
+
+void MerchantDashboardState::readAllStaff()
+{
+    const quint64 read = ++m_staffRead;
+    const auto finish = [this, read](firebase::Result<QVariantList> result) {
+        if (read != m_staffRead)
+            return;
+        if (result.ok()) {
+            m_staff = result.value();
+            m_staffError.reset();
+        } else {
+            m_staff.reset();
+            m_staffError = firebaseErrorText(result.error());
+        }
+        emit staffChanged();
+    };
+    firebase::Firestore* firestore = AppServices::instance().firestore();
+    const auto uid = AppServices::instance().signedInUid();
+    if (!firestore || !uid) {
+        finish(firebase::Error{QStringLiteral("unauthenticated"), QStringLiteral("No signed-in user")});
+        return;
+    }
+    AllStaffRead::run(firestore, *uid, this, finish);
+}
+
+QString MerchantDashboardState::staffCountText() const
+{
+    if (m_staff)
+        return QString::number(m_staff->size());
+    return m_staffError ? QStringLiteral("0") : QStringLiteral("...");
+}
+
+QVariantList MerchantDashboardState::staff() const
+{
+    return m_staff ? filterStaff(*m_staff, m_searchText) : QVariantList();
+}
+
+// ---- Controls ----
+
+void MerchantDashboardState::searchEdited(const QString& text)
+{
+    const QString lowered = text.toLower();
+    if (lowered == m_searchText)
+        return;
+    m_searchText = lowered;
+    emit searchTextChanged();
+    emit storesChanged();
+    emit staffChanged();
+    rebuild();
+}
+
+void MerchantDashboardState::selectListMode(const QString& mode)
+{
+    if (mode != kStores && mode != kStaff)
+        return;
+    if (mode != m_listMode) {
+        m_listMode = mode;
+        emit listModeChanged();
+    }
+    rebuild();
+}
+
+void MerchantDashboardState::selectNavigation(int index)
+{
+    if (index < 0 || index > 2)
+        return;
+    if (index != m_navigationIndex) {
+        m_navigationIndex = index;
+        emit selectedNavigationIndexChanged();
+    }
+    rebuild();
+    if (index == 1)
+        emit pushSheetRequested();
+    else if (index == 2)
+        emit customerCareRequested();
+}
+
+void MerchantDashboardState::openTile(const QString& tile)
+{
+    if (tile == QLatin1String("Create Store"))
+        emit openScreen(QStringLiteral("CreateStoreScreen"), {});
+    else if (tile == QLatin1String("Products"))
+        emit openScreen(QStringLiteral("StoreProductsScreen"), {{QStringLiteral("storeId"), m_storeId}});
+    else if (tile == QLatin1String("Add Staff"))
+        emit openScreen(QStringLiteral("AddStaffScreen"), {});
+    else if (tile == QLatin1String("Add Product"))
+        emit openScreen(QStringLiteral("AddEditProductScreen"), {});
+    else if (tile == QLatin1String("Analytics"))
+        emit openScreen(QStringLiteral("StoreAnalyticsScreen"), {{QStringLiteral("ownerId"), m_startUid}});
+}
+
+void MerchantDashboardState::openStore(const QString& storeId)
+{
+    emit openScreen(QStringLiteral("StoreDetailsPage"), {{QStringLiteral("storeId"), storeId}});
+}
+
+void MerchantDashboardState::logout()
+{
+    if (firebase::Auth* auth = AppServices::instance().auth())
+        auth->signOut();
+    emit loggedOut();
+}
+
+// ---- Push notification request ----
+
+QString MerchantDashboardState::pushSheetProblem(const QString& title, const QString& body) const
+{
+    return pushRequestProblem(title, body).value_or(QString());
+}
+
+void MerchantDashboardState::sendPushNotification(const QString& title, const QString& body)
+{
+    AppServices::instance().backend().send(
+        "send_push", {{"title", title.trimmed().toStdString()}, {"body", body.trimmed().toStdString()}}, this,
+        [this](const BackendReply& reply) { pushReplied(reply); });
+}
+
+void MerchantDashboardState::pushReplied(const BackendReply& reply)
+{
+    if (!reply.arrived() || !reply.isObject()) {
+        emit dialogRequested(QStringLiteral("Server Error"), reply.failureText(), QStringLiteral("Close"));
+        return;
+    }
+    if (reply.status == 200 && reply.success()) {
+        emit dialogRequested(QStringLiteral("Request Submitted"),
+                             QStringLiteral("Your notification has been submitted successfully.\n\n"
+                                            "If approved, it will be sent within the next 5 minutes."),
+                             QStringLiteral("OK"));
+        return;
+    }
+    const auto error = jsonAsText(reply.value("error"));
+    emit dialogRequested(QStringLiteral("Failed"), error.value_or(QStringLiteral("Unknown error occurred.")),
+                         QStringLiteral("Close"));
+}
+
+// ---- Customer support ----
+
+QString MerchantDashboardState::supportEmail() const
+{
+    return AppServices::instance().settings().supportEmail;
+}
+
+void MerchantDashboardState::openSuggestionBox()
+{
+    emit openScreen(QStringLiteral("SuggestionBoxScreen"), {});
+}
+
+void MerchantDashboardState::openChatSupport()
+{
+    firebase::Auth* auth = AppServices::instance().auth();
+    const auto user = auth ? auth->currentUser() : std::nullopt;
+    if (!user)
+        return;
+    const QString address = chatSupportAddress(AppServices::instance().settings().chatSupportUrl, user->email,
+                                               QDateTime::currentMSecsSinceEpoch());
+    emit openScreen(QStringLiteral("WebViewScreen"),
+                    {{QStringLiteral("pageAddress"), address}, {QStringLiteral("title"), QStringLiteral("Chat Support")}});
+}
+
+// ---- Account deletion ----
+
+void MerchantDashboardState::deleteAccountChosen()
+{
+    if (const auto uid = AppServices::instance().signedInUid())
+        emit deleteConfirmationRequested(*uid);
+}
+
+void MerchantDashboardState::requestDeleteOtp(const QString& uid)
+{
+    AppServices::instance().backend().send("request_delete_account", {{"uid", uid.toStdString()}}, this,
+                                           [this, uid](const BackendReply& reply) {
+                                               // Whatever the reply says, the owner may type the mailed code.
+                                               if (reply.arrived())
+                                                   emit otpRequested(uid);
+                                           });
+}
+
+void MerchantDashboardState::confirmDeleteAccount(const QString& uid, const QString& code)
+{
+    AppServices::instance().backend().send(
+        "delete_account", {{"uid", uid.toStdString()}, {"token", code.trimmed().toStdString()}}, this,
+        [this](const BackendReply& reply) { deletionReplied(reply); });
+}
+
+void MerchantDashboardState::deletionReplied(const BackendReply& reply)
+{
+    if (!reply.arrived() || !reply.isObject()) {
+        emit snackBar(reply.failureText());
+        return;
+    }
+    if (reply.status == 200 && reply.success()) {
+        if (firebase::Auth* auth = AppServices::instance().auth())
+            auth->signOut();
+        emit accountDeleted();
+        return;
+    }
+    const auto& error = reply.value("error");
+    if (error.is_null())
+        emit snackBar(QStringLiteral("Failed"));
+    else if (error.is_string())
+        emit snackBar(reply.text("error"));
+    else
+        emit snackBar(QStringLiteral("Exception: the reply's error is not a text"));
+}

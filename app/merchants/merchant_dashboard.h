@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <firebase/snapshots.h>
+
+#include <memory>
+#include <optional>
+
+namespace firebase {
+class ListenerRegistration;
+}
+struct BackendReply;
+
+// The store owner's home: their own store record, the figures, the tiles to every owner
+// function, the stores or staff list with one search, and the owner's requests (push
+// notification, support, account deletion).
+class MerchantDashboardState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString storeId READ storeId WRITE setStoreId NOTIFY storeIdChanged)
+    Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QString listMode READ listMode NOTIFY listModeChanged)
+    Q_PROPERTY(int selectedNavigationIndex READ selectedNavigationIndex NOTIFY selectedNavigationIndexChanged)
+    Q_PROPERTY(QString title READ title NOTIFY ownerChanged)
+    Q_PROPERTY(QString headerStoreName READ headerStoreName NOTIFY ownerChanged)
+    Q_PROPERTY(QString ownerName READ ownerName NOTIFY ownerChanged)
+    Q_PROPERTY(QString initials READ initials NOTIFY ownerChanged)
+    Q_PROPERTY(int storesCount READ storesCount NOTIFY storesChanged)
+    Q_PROPERTY(bool storesLoaded READ storesLoaded NOTIFY storesChanged)
+    Q_PROPERTY(QVariantList stores READ stores NOTIFY storesChanged)
+    Q_PROPERTY(QString productsText READ productsText NOTIFY productsTextChanged)
+    Q_PROPERTY(QString staffCountText READ staffCountText NOTIFY staffChanged)
+    Q_PROPERTY(bool staffLoading READ staffLoading NOTIFY staffChanged)
+    Q_PROPERTY(QString staffError READ staffError NOTIFY staffChanged)
+    Q_PROPERTY(QVariantList staff READ staff NOTIFY staffChanged)
+    Q_PROPERTY(QString supportEmail READ supportEmail CONSTANT)
+
+public:
+    explicit MerchantDashboardState(QObject* parent = nullptr);
+    ~MerchantDashboardState() override;
+
+    void classBegin() override {}
+    // The screen has its store id: follow the owner's records, read the figures.
+    void componentComplete() override;
+
+    QString storeId() const { return m_storeId; }
+    void setStoreId(const QString& storeId);
+    QString searchText() const { return m_searchText; }
+    QString listMode() const { return m_listMode; }
+    int selectedNavigationIndex() const { return m_navigationIndex; }
+    QString title() const;
+    QString headerStoreName() const;
+    QString ownerName() const;
+    QString initials() const;
+    int storesCount() const { return m_stores ? int(m_stores->size()) : 0; }
+    bool storesLoaded() const { return m_stores.has_value(); }
+    QVariantList stores() const;
+    QString productsText() const { return m_productsText; }
+    QString staffCountText() const;
+    bool staffLoading() const { return !m_staff && !m_staffError; }
+    QString staffError() const { return m_staffError.value_or(QString()); }
+    QVariantList staff() const;
+    QString supportEmail() const;
+
+    Q_INVOKABLE void searchEdited(const QString& text);
+    // "stores" or "staff".
+    Q_INVOKABLE void selectListMode(const QString& mode);
+    // 0 Dashboard, 1 Push (opens the push sheet), 2 Support (opens the support sheet).
+    Q_INVOKABLE void selectNavigation(int index);
+    // A tile by its label: "Create Store", "Products", "Add Staff", "Add Product", "Analytics".
+    Q_INVOKABLE void openTile(const QString& tile);
+    Q_INVOKABLE void openStore(const QString& storeId);
+    Q_INVOKABLE void logout();
+
+    // The push sheet's refusal of these texts, or empty when it may close and send them.
+    Q_INVOKABLE QString pushSheetProblem(const QString& title, const QString& body) const;
+    // Sends the texts trimmed; the outcome comes as a dialog.
+    Q_INVOKABLE void sendPushNotification(const QString& title, const QString& body);
+
+    Q_INVOKABLE void openSuggestionBox();
+    Q_INVOKABLE void openChatSupport();
+
+    // The account menu's "Delete Account", for the user signed in now.
+    Q_INVOKABLE void deleteAccountChosen();
+    Q_INVOKABLE void requestDeleteOtp(const QString& uid);
+    // Sends the code trimmed.
+    Q_INVOKABLE void confirmDeleteAccount(const QString& uid, const QString& code);
+
+signals:
+    void storeIdChanged();
+    void searchTextChanged();
+    void listModeChanged();
+    void selectedNavigationIndexChanged();
+    void ownerChanged();
+    void storesChanged();
+    void productsTextChanged();
+    void staffChanged();
+
+    // Push this screen (a file under merchants/, without ".qml") with these properties.
+    void openScreen(const QString& screen, const QVariantMap& arguments);
+    void pushSheetRequested();
+    void customerCareRequested();
+    // Replace the whole navigation stack with the sign-in screen.
+    void loggedOut();
+    // A dialog with a title, a text and one closing button.
+    void dialogRequested(const QString& title, const QString& text, const QString& button);
+    void snackBar(const QString& message);
+    // The account deletion's steps, each with the uid it runs for.
+    void deleteConfirmationRequested(const QString& uid);
+    void otpRequested(const QString& uid);
+    // The account is gone and its user signed out: show "Account Deleted", then the sign-in.
+    void accountDeleted();
+
+private:
+    // Every change of what the screen shows reads the one-shot figures again.
+    void rebuild();
+    void readProductsCount();
+    void readAllStaff();
+    void followOwner();
+    void followStores();
+    void pushReplied(const BackendReply& reply);
+    void deletionReplied(const BackendReply& reply);
+
+    QString m_storeId;
+    bool m_started = false;
+    bool m_rebuildScheduled = false;
+    QString m_searchText;
+    QString m_listMode = QStringLiteral("stores");
+    int m_navigationIndex = 0;
+    QString m_startUid;
+
+    std::optional<firebase::DocumentSnapshot> m_owner;
+    std::optional<QList<firebase::DocumentSnapshot>> m_stores;
+    std::unique_ptr<firebase::ListenerRegistration> m_ownerListener;
+    std::unique_ptr<firebase::ListenerRegistration> m_storesListener;
+
+    QString m_productsText = QStringLiteral("0");
+    quint64 m_productsRead = 0;
+    std::optional<QVariantList> m_staff;
+    std::optional<QString> m_staffError;
+    quint64 m_staffRead = 0;
+};

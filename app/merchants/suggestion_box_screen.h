@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The suggestion box: one suggestion, tagged with a category, becomes a new document of
+// "suggestions". It names no user, store or device.
+class SuggestionBoxScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text MEMBER m_text NOTIFY textChanged)
+    Q_PROPERTY(int selectedCategory READ selectedCategory WRITE selectCategory NOTIFY selectedCategoryChanged)
+    Q_PROPERTY(QVariantList categories READ categories CONSTANT)
+    Q_PROPERTY(bool submitting READ submitting NOTIFY submittingChanged)
+    Q_PROPERTY(bool submitted READ submitted NOTIFY submittedChanged)
+
+public:
+    // The pause before the first write, and the time the thanks stay before the box closes.
+    static constexpr int kSubmitPauseMs = 900;
+    static constexpr int kThanksMs = 2000;
+
+    explicit SuggestionBoxScreenState(QObject* parent = nullptr);
+
+    static QVariantList categories();
+    int selectedCategory() const { return m_selectedCategory; }
+    void selectCategory(int index);
+    bool submitting() const { return m_submitting; }
+    bool submitted() const { return m_submitted; }
+
+    Q_INVOKABLE void submitSuggestion();
+    // "Close", the back control or the end of the thanks: the first of them closes the box.
+    Q_INVOKABLE void leave();
+
+signals:
+    void textChanged();
+    void selectedCategoryChanged();
+    void submittingChanged();
+    void submittedChanged();
+    // Close the suggestion box (at most once).
+    void closeRequested();
+
+private:
+    void write(const QString& message);
+    void setSubmitting(bool submitting);
+
+    QString m_text;
+    int m_selectedCategory = 0;
+    bool m_submitting = false;
+    bool m_submitted = false;
+    bool m_pauseDone = false;
+    bool m_left = false;
+    QTimer m_pause;
+};
