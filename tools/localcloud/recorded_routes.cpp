@@ -10,7 +10,8 @@ namespace {
 
 constexpr char mail_script_type[] = "@mail";
 
-// Plays the next scripted reply queued for the type; true when it has answered (or dropped) the request.
+} // namespace
+
 bool answered_by_script(LocalCloud &cloud, const std::string &type, const httplib::Request &request,
                         httplib::Response &response)
 {
@@ -34,8 +35,6 @@ bool answered_by_script(LocalCloud &cloud, const std::string &type, const httpli
                          scripted->content_type.empty() ? "text/plain" : scripted->content_type.c_str());
     return true;
 }
-
-} // namespace
 
 void add_recorded_routes(httplib::Server &server, LocalCloud &cloud)
 {
