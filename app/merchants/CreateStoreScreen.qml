@@ -334,8 +334,8 @@ Page {
     StoreReviewDialog {
         id: reviewDialog
         createState: form
-        onEditName: editDialog.edit("Edit Store Name", "storeName")
-        onEditAddress: editDialog.edit("Edit Address", "address")
+        onEditName: editDialog.edit("Edit Store Name", form.storeName, false)
+        onEditAddress: editDialog.edit("Edit Address", form.address, true)
         onEditLocation: form.editLocation()
         onConfirmed: form.saveStore()
     }
@@ -343,12 +343,11 @@ Page {
     Dialog {
         id: editDialog
         objectName: "editTextDialog"
-        // The form's property being edited: "storeName" or "address".
-        property string field
-        function edit(title, stateProperty) {
+        property bool editsAddress
+        function edit(title, text, address) {
             editDialog.title = title
-            field = stateProperty
-            editField.text = form[stateProperty]
+            editsAddress = address
+            editField.text = text
             open()
         }
         parent: Overlay.overlay
@@ -363,9 +362,11 @@ Page {
                 text: "Save"
                 flat: true
                 onClicked: {
-                    form[editDialog.field] = editField.text
                     editDialog.close()
-                    form.showPreviewDialog()
+                    if (editDialog.editsAddress)
+                        form.editAddress(editField.text)
+                    else
+                        form.editStoreName(editField.text)
                 }
             }
         }

@@ -159,6 +159,21 @@ void CreateStoreScreenState::showPreviewDialog()
     emit reviewRequested();
 }
 
+void CreateStoreScreenState::editStoreName(const QString& name)
+{
+    m_storeName = name;
+    emit fieldsChanged();
+    showPreviewDialog();
+}
+
+// No place search: the owner wrote the address as it should read.
+void CreateStoreScreenState::editAddress(const QString& address)
+{
+    m_address = address;
+    emit fieldsChanged();
+    showPreviewDialog();
+}
+
 void CreateStoreScreenState::editLocation()
 {
     QTimer::singleShot(editLocationHintDelayMs, this, [this] {

@@ -62,6 +62,9 @@ public:
     Q_INVOKABLE void reverseGeocode(const QVariant& position);
 
     Q_INVOKABLE void showPreviewDialog();
+    // The review's edit dialogs: a new store name or address, then the review again.
+    Q_INVOKABLE void editStoreName(const QString& name);
+    Q_INVOKABLE void editAddress(const QString& address);
     Q_INVOKABLE void editLocation();
     Q_INVOKABLE void saveStore();
 

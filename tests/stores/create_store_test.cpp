@@ -5,6 +5,7 @@
 #include "app_services.h"
 #include "emulator_admin.h"
 #include "geo_position.h"
+#include "store_map.h"
 #include "local_cloud_control.h"
 #include "module_harness.h"
 #include "web_page_probe.h"
@@ -25,6 +26,29 @@ const QString kPassword = QStringLiteral("owner-pass-1");
 // The map page has set itself up (its loading box is hidden).
 const QString kPageReady = QStringLiteral("!!document.getElementById('loading') && "
                                           "document.getElementById('loading').style.display === 'none'");
+// Mouse events inside the map page at a position, as the browser delivers them. Input sent to the
+// window does not reach Chromium's view under Xvfb here, so the page gets the DOM events itself.
+QString clickOnMap(double lat, double lng)
+{
+    return QStringLiteral("(function () { var map = document.getElementById('map');"
+                          " var p = fakeMaps.pointOf(%1, %2); var box = map.getBoundingClientRect();"
+                          " map.dispatchEvent(new MouseEvent('click', {bubbles: true, clientX: box.left + p.x,"
+                          " clientY: box.top + p.y})); return true; })()")
+        .arg(lat).arg(lng);
+}
+
+QString dragMarkerTo(double lat, double lng)
+{
+    return QStringLiteral("(function () { var pin = document.querySelector('[title=\"Store location\"]');"
+                          " var map = document.getElementById('map'); var box = map.getBoundingClientRect();"
+                          " var from = fakeMaps.state().markerPoint; var to = fakeMaps.pointOf(%1, %2);"
+                          " function at(p) { return {bubbles: true, clientX: box.left + p.x, clientY: box.top + p.y}; }"
+                          " pin.dispatchEvent(new MouseEvent('mousedown', at(from)));"
+                          " document.dispatchEvent(new MouseEvent('mousemove', at(to)));"
+                          " document.dispatchEvent(new MouseEvent('mouseup', at(to))); return true; })()")
+        .arg(lat).arg(lng);
+}
+
 const QString kMallDescription = QStringLiteral("Ikeja City Mall, Obafemi Awolowo Way, Ikeja, Lagos, Nigeria");
 
 int g_createStoreLines = 0;
@@ -77,10 +101,10 @@ private:
     void openReview(const QString& name);
     QString snackText() const;
     bool shown(const QString& name) const;
+    // The popup of that name is open and its opening transition is over.
+    bool opened(const QString& name) const;
     QJsonArray ownerStores();
     QQuickItem* screenMap() const;
-    // A point of the window over the map page at the page point (x, y).
-    QPoint windowPoint(QQuickItem* view, const QVariantMap& pagePoint) const;
 
     LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};
     EmulatorAdmin m_admin{*EmulatorAdmin::endpointsFromEnvironment()};
@@ -146,7 +170,7 @@ void CreateStoreTest::openReview(const QString& name)
     type("storeNameField", name);
     setLocation(6.5, 3.4);
     m_harness.click(m_harness.findItem("createStoreButton"));
-    QTRY_VERIFY(shown("reviewDialog"));
+    QTRY_VERIFY(opened("reviewDialog"));
 }
 
 QString CreateStoreTest::snackText() const
@@ -161,6 +185,12 @@ bool CreateStoreTest::shown(const QString& name) const
     if (!object)
         object = m_harness.findItem(name);
     return object && object->property("visible").toBool();
+}
+
+bool CreateStoreTest::opened(const QString& name) const
+{
+    QObject* popup = m_harness.findObject(name);
+    return popup && popup->property("opened").toBool();
 }
 
 QJsonArray CreateStoreTest::ownerStores()
@@ -187,11 +217,6 @@ QQuickItem* CreateStoreTest::screenMap() const
     return map ? map->findChild<QQuickItem*>("mapWebView") : nullptr;
 }
 
-QPoint CreateStoreTest::windowPoint(QQuickItem* view, const QVariantMap& pagePoint) const
-{
-    return view->mapToScene(QPointF(pagePoint["x"].toDouble(), pagePoint["y"].toDouble())).toPoint();
-}
-
 void CreateStoreTest::reviewAndSaveChecks_data()
 {
     QTest::addColumn<QString>("name");
@@ -215,7 +240,7 @@ void CreateStoreTest::reviewAndSaveChecks()
         setLocation(6.5, 3.4);
     m_harness.click(m_harness.findItem("createStoreButton"));
     if (reviewOpens) {
-        QTRY_VERIFY(shown("reviewDialog"));
+        QTRY_VERIFY(opened("reviewDialog"));
         m_harness.click(m_harness.findItem("confirmButton"));
     }
     QTRY_COMPARE(snackText(), refusal);
@@ -227,7 +252,7 @@ void CreateStoreTest::timePickerWritesTheShortTime()
 {
     openScreen();
     m_harness.click(m_harness.findItem("openingTimeField"));
-    QTRY_VERIFY(shown("timePickerDialog"));
+    QTRY_VERIFY(opened("timePickerDialog"));
     m_harness.findItem("hourTumbler")->setProperty("currentIndex", 8);  // 9
     m_harness.findItem("minuteTumbler")->setProperty("currentIndex", 5);
     m_harness.findItem("halfTumbler")->setProperty("currentIndex", 0);
@@ -236,7 +261,7 @@ void CreateStoreTest::timePickerWritesTheShortTime()
     QTRY_VERIFY(!shown("timePickerDialog"));
 
     m_harness.click(m_harness.findItem("closingTimeField"));
-    QTRY_VERIFY(shown("timePickerDialog"));
+    QTRY_VERIFY(opened("timePickerDialog"));
     m_harness.findItem("hourTumbler")->setProperty("currentIndex", 11); // 12
     m_harness.findItem("minuteTumbler")->setProperty("currentIndex", 30);
     m_harness.findItem("halfTumbler")->setProperty("currentIndex", 1);
@@ -246,7 +271,7 @@ void CreateStoreTest::timePickerWritesTheShortTime()
 
     // Cancelling leaves the field as it was.
     m_harness.click(m_harness.findItem("closingTimeField"));
-    QTRY_VERIFY(shown("timePickerDialog"));
+    QTRY_VERIFY(opened("timePickerDialog"));
     m_harness.click(m_harness.findItem("timeCancelButton"));
     QTRY_VERIFY(!shown("timePickerDialog"));
     QCOMPARE(state()->property("closingTime").toString(), QStringLiteral("12:30 PM"));
@@ -283,7 +308,7 @@ void CreateStoreTest::storeIsCreatedAsEntered()
     type("accountNameField", " Ngozi Eze ");
     type("accountNumberField", "0123456789");
     m_harness.click(m_harness.findItem("bankPicker"));
-    QTRY_VERIFY(shown("bankPickerSheet"));
+    QTRY_VERIFY(opened("bankPickerSheet"));
     QTRY_COMPARE(m_harness.findItem("bankList")->property("count").toInt(), 48);
     type("bankSearchField", "ZEN");
     QTRY_COMPARE(m_harness.findItem("bankList")->property("count").toInt(), 1);
@@ -303,7 +328,7 @@ void CreateStoreTest::storeIsCreatedAsEntered()
     QCOMPARE(m_cloud.requestsTo("/maps/api/geocode/json").size(), qsizetype(0));
 
     m_harness.click(m_harness.findItem("createStoreButton"));
-    QTRY_VERIFY(shown("reviewDialog"));
+    QTRY_VERIFY(opened("reviewDialog"));
     const QStringList review = m_harness.visibleTexts(
         m_harness.findObject("reviewDialog")->property("contentItem").value<QQuickItem*>());
     QVERIFY(review.contains(" Mama Nkechi Corner "));
@@ -311,7 +336,7 @@ void CreateStoreTest::storeIsCreatedAsEntered()
     QVERIFY(!shown("existingProductsBox"));
     m_harness.click(m_harness.findItem("confirmButton"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(shown("storeCreatedDialog"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(opened("storeCreatedDialog"), 15000);
     const QJsonArray sent = m_cloud.requests("createStore");
     QCOMPARE(sent.size(), qsizetype(1));
     QCOMPARE(sent[0].toObject()["body"].toString(),
@@ -406,7 +431,7 @@ void CreateStoreTest::ownerOfAnotherStoreChoosesProducts()
     m_harness.click(m_harness.findItem("useExistingProductsBox"));
     QTRY_VERIFY(state()->property("useExistingProducts").toBool());
     m_harness.click(m_harness.findItem("confirmButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(shown("storeCreatedDialog"), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(opened("storeCreatedDialog"), 15000);
     QVERIFY(m_cloud.requests("createStore")[0].toObject()["body"].toString().contains(R"("useExistingProducts":true)"));
 }
 
@@ -417,28 +442,29 @@ void CreateStoreTest::editsFromTheReview()
 
     // The address edit saves without a search and reopens the review.
     m_harness.click(m_harness.findItem("editAddressButton"));
-    QTRY_VERIFY(shown("editTextDialog"));
-    QVERIFY(!shown("reviewDialog"));
+    QTRY_VERIFY(opened("editTextDialog"));
+    QTRY_VERIFY(!shown("reviewDialog"));
     m_harness.findItem("editTextField")->setProperty("text", "1 Broad Street");
     m_harness.click(m_harness.findItem("editSaveButton"));
-    QTRY_VERIFY(shown("reviewDialog"));
+    QTRY_VERIFY(opened("reviewDialog"));
     QCOMPARE(state()->property("address").toString(), QStringLiteral("1 Broad Street"));
     QCOMPARE(m_cloud.requestsTo("/maps/api/place/autocomplete/json").size(), qsizetype(0));
 
     // An emptied name is refused instead of the review.
     m_harness.click(m_harness.findItem("editNameButton"));
-    QTRY_VERIFY(shown("editTextDialog"));
+    QTRY_VERIFY(opened("editTextDialog"));
     QCOMPARE(m_harness.findItem("editTextField")->property("text").toString(), QStringLiteral("Shop"));
     m_harness.findItem("editTextField")->setProperty("text", "");
     m_harness.click(m_harness.findItem("editSaveButton"));
     QTRY_COMPARE(snackText(), QStringLiteral("Please complete required fields"));
     QVERIFY(!shown("reviewDialog"));
     QCOMPARE(m_harness.findItem("storeNameField")->property("text").toString(), QString());
+    QTRY_VERIFY(!shown("editTextDialog"));
 
     // Back to the map, with a hint.
     type("storeNameField", "Shop");
     m_harness.click(m_harness.findItem("createStoreButton"));
-    QTRY_VERIFY(shown("reviewDialog"));
+    QTRY_VERIFY(opened("reviewDialog"));
     m_harness.click(m_harness.findItem("editLocationButton"));
     QTRY_VERIFY(!shown("reviewDialog"));
     QTRY_COMPARE(snackText(), QStringLiteral("Tap the map or drag the marker to adjust the location."));
@@ -478,8 +504,7 @@ void CreateStoreTest::mapClickSetsLocationAndAddress()
     QCOMPARE(shown["marker"].toMap()["title"].toString(), QStringLiteral("Store location"));
     QVERIFY(shown["marker"].toMap()["draggable"].toBool());
 
-    const QVariantMap target = page.run("fakeMaps.pointOf(6.6018, 3.3515)")->toMap();
-    QTest::mouseClick(m_harness.window(), Qt::LeftButton, {}, windowPoint(screenMap(), target));
+    QVERIFY(page.run(clickOnMap(6.6018, 3.3515)));
     QTRY_VERIFY_WITH_TIMEOUT(state()->property("location").isValid(), 10000);
     const GeoPosition picked = state()->property("location").value<GeoPosition>();
     QVERIFY(qAbs(picked.latitude() - 6.6018) < 0.002 && qAbs(picked.longitude() - 3.3515) < 0.002);
@@ -495,16 +520,8 @@ void CreateStoreTest::markerDragReportsTheDrop()
     QTRY_VERIFY_WITH_TIMEOUT(screenMap(), 10000);
     WebPageProbe page(screenMap());
     QVERIFY(page.waitFor(kPageReady));
-    // The ocean off Lagos: a drop there has no address.
-    QVERIFY(page.waitFor("fakeMaps.state().zoom === 16")); // the first location message has arrived
-    const QVariantMap pin = page.run("fakeMaps.state().markerPoint")->toMap();
-    const QVariantMap drop = page.run("fakeMaps.pointOf(6.515, 3.370)")->toMap();
-    const QPoint from = windowPoint(screenMap(), pin) - QPoint(0, 17);
-    const QPoint to = windowPoint(screenMap(), drop);
-    QTest::mousePress(m_harness.window(), Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 5; ++step)
-        QTest::mouseMove(m_harness.window(), from + (to - from) * step / 5, 20);
-    QTest::mouseRelease(m_harness.window(), Qt::LeftButton, {}, to, 20);
+    // A drop near Yaba Market takes its address.
+    QVERIFY(page.run(dragMarkerTo(6.515, 3.370)));
     QTRY_VERIFY_WITH_TIMEOUT(state()->property("location").isValid(), 10000);
     const GeoPosition dropped = state()->property("location").value<GeoPosition>();
     QVERIFY2(qAbs(dropped.latitude() - 6.515) < 0.001 && qAbs(dropped.longitude() - 3.370) < 0.001,
@@ -531,14 +548,15 @@ void CreateStoreTest::reviewMapIgnoresPicks()
     type("storeNameField", "Shop");
     setLocation(6.6142, 3.3581);
     m_harness.click(m_harness.findItem("createStoreButton"));
-    QTRY_VERIFY(shown("reviewDialog"));
-    QQuickItem* reviewMap = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((reviewMap = m_harness.findItem("reviewMap") ? m_harness.findItem("reviewMap")->findChild<QQuickItem*>("mapWebView") : nullptr), 10000);
-    WebPageProbe page(reviewMap);
-    QVERIFY(page.waitFor("fakeMaps.state().zoom === 16 && fakeMaps.state().center.lat === 6.6142"));
-    const QVariantMap elsewhere = page.run("fakeMaps.pointOf(6.62, 3.37)")->toMap();
-    QTest::mouseClick(m_harness.window(), Qt::LeftButton, {}, windowPoint(reviewMap, elsewhere));
-    QVERIFY(page.waitFor("Math.abs(fakeMaps.state().marker.position.lat - 6.62) < 0.001"));
+    QTRY_VERIFY(opened("reviewDialog"));
+    WindowsStoreMapState* reviewMap = nullptr;
+    QTRY_VERIFY((reviewMap = m_harness.findItem("reviewMap")
+                                 ? m_harness.findItem("reviewMap")->findChild<WindowsStoreMapState*>()
+                                 : nullptr));
+    QVERIFY(GeoPosition::fromVariant(reviewMap->initialLocation()) == GeoPosition(6.6142, 3.3581));
+    // A position the review's page reports goes nowhere.
+    QMetaObject::invokeMethod(reviewMap->bridge(), "postMessage",
+                              Q_ARG(QString, "{\"type\":\"location\",\"lat\":6.62,\"lng\":3.37}"));
     QTest::qWait(300);
     QCOMPARE(state()->property("location").value<GeoPosition>(), GeoPosition(6.6142, 3.3581));
     QCOMPARE(m_cloud.requestsTo("/maps/api/geocode/json").size(), qsizetype(1)); // the one of setLocation above

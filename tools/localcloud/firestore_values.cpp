@@ -42,7 +42,9 @@ Json plain_value(const Json &typed)
 {
     if (!typed.is_object() || typed.size() != 1)
         throw std::runtime_error("Firestore sent a value without one type: " + typed.dump());
-    const auto &[kind, inner] = *typed.items().begin();
+    const auto entry = typed.begin();
+    const std::string kind = entry.key();
+    const Json &inner = entry.value();
     if (kind == "nullValue")
         return nullptr;
     if (kind == "integerValue")
