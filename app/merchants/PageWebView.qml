@@ -11,9 +11,9 @@ WebEngineView {
     settings.javascriptCanOpenWindows: false
     onNewWindowRequested: request => {}
     onLoadingChanged: request => {
-        if (request.status === WebEngineLoadRequest.LoadStartedStatus)
+        if (request.status === WebEngineView.LoadStartedStatus)
             pageLoadStarted()
         else
-            pageLoadEnded(request.status === WebEngineLoadRequest.LoadSucceededStatus)
+            pageLoadEnded(request.status === WebEngineView.LoadSucceededStatus)
     }
 }

@@ -10,7 +10,6 @@ Page {
     objectName: "WebViewScreen"
 
     property string pageAddress
-    property string title
 
     WebViewScreenState {
         id: pageState
@@ -40,6 +39,8 @@ Page {
         id: web
         objectName: "pageLoader"
         anchors.fill: parent
+        // The screen's own message stands in for the browser's error page.
+        visible: !pageState.failed
         active: pageState.pageUrl.toString() !== ""
         source: "PageWebView.qml"
         onLoaded: item.url = pageState.pageUrl

@@ -34,6 +34,8 @@ private slots:
         const QString address = chatAddress(email);
         for (int opening = 1; opening <= 2; ++opening) {
             open(address, "Chat Support");
+            if (QTest::currentTestFailed())
+                return;
             QCOMPARE(m_harness.findItem("webViewTitle")->property("text").toString(), QStringLiteral("Chat Support"));
             QQuickItem* view = m_harness.findItem("pageWebView");
             QVERIFY(view);
@@ -62,8 +64,11 @@ private slots:
     void unreachablePageSaysSo()
     {
         QFETCH(QString, address);
-        QVERIFY(m_cloud.script(QJsonObject{{"type", "@chat"}, {"drop", true}}));
+        // The browser asks again after a dropped connection: drop every try.
+        QVERIFY(m_cloud.script(QJsonObject{{"type", "@chat"}, {"drop", true}, {"times", 5}}));
         open(address, "Chat Support");
+        if (QTest::currentTestFailed())
+            return;
         QTRY_VERIFY_WITH_TIMEOUT(m_harness.findItem("pageError")->isVisible(), 20000);
         QVERIFY(!m_harness.findObject("pageSpinner")->property("visible").toBool());
     }
