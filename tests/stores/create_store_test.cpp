@@ -76,6 +76,7 @@ private slots:
 
     void reviewAndSaveChecks_data();
     void reviewAndSaveChecks();
+    void timePickerWritesTheShortTime_data();
     void timePickerWritesTheShortTime();
     void storeIsCreatedAsEntered();
     void saveFailuresKeepTheForm_data();
@@ -248,33 +249,41 @@ void CreateStoreTest::reviewAndSaveChecks()
     QCOMPARE(m_cloud.requests("createStore").size(), qsizetype(0));
 }
 
+void CreateStoreTest::timePickerWritesTheShortTime_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("hour"); // the dial's 1 to 12
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<bool>("pm");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("morning") << "openingTime" << 9 << 5 << false << "9:05 AM";
+    QTest::newRow("noon") << "closingTime" << 12 << 30 << true << "12:30 PM";
+    QTest::newRow("midnight") << "openingTime" << 12 << 0 << false << "12:00 AM";
+}
+
 void CreateStoreTest::timePickerWritesTheShortTime()
 {
+    QFETCH(QString, field);
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(bool, pm);
+    QFETCH(QString, text);
     openScreen();
-    m_harness.click(m_harness.findItem("openingTimeField"));
+    m_harness.click(m_harness.findItem(field + "Field"));
     QTRY_VERIFY(opened("timePickerDialog"));
-    m_harness.findItem("hourTumbler")->setProperty("currentIndex", 8);  // 9
-    m_harness.findItem("minuteTumbler")->setProperty("currentIndex", 5);
-    m_harness.findItem("halfTumbler")->setProperty("currentIndex", 0);
+    m_harness.findItem("hourTumbler")->setProperty("currentIndex", hour - 1);
+    m_harness.findItem("minuteTumbler")->setProperty("currentIndex", minute);
+    m_harness.findItem("halfTumbler")->setProperty("currentIndex", pm ? 1 : 0);
     m_harness.click(m_harness.findItem("timeOkButton"));
-    QTRY_COMPARE(state()->property("openingTime").toString(), QStringLiteral("9:05 AM"));
-    QTRY_VERIFY(!shown("timePickerDialog"));
-
-    m_harness.click(m_harness.findItem("closingTimeField"));
-    QTRY_VERIFY(opened("timePickerDialog"));
-    m_harness.findItem("hourTumbler")->setProperty("currentIndex", 11); // 12
-    m_harness.findItem("minuteTumbler")->setProperty("currentIndex", 30);
-    m_harness.findItem("halfTumbler")->setProperty("currentIndex", 1);
-    m_harness.click(m_harness.findItem("timeOkButton"));
-    QTRY_COMPARE(state()->property("closingTime").toString(), QStringLiteral("12:30 PM"));
+    QTRY_COMPARE(state()->property(qPrintable(field)).toString(), text);
     QTRY_VERIFY(!shown("timePickerDialog"));
 
     // Cancelling leaves the field as it was.
-    m_harness.click(m_harness.findItem("closingTimeField"));
+    m_harness.click(m_harness.findItem(field + "Field"));
     QTRY_VERIFY(opened("timePickerDialog"));
     m_harness.click(m_harness.findItem("timeCancelButton"));
     QTRY_VERIFY(!shown("timePickerDialog"));
-    QCOMPARE(state()->property("closingTime").toString(), QStringLiteral("12:30 PM"));
+    QCOMPARE(state()->property(qPrintable(field)).toString(), text);
 }
 
 void CreateStoreTest::storeIsCreatedAsEntered()
