@@ -7,6 +7,7 @@ Popup {
     objectName: "snackBar"
 
     property string message
+    property color color: "#323232"
 
     function show(text) {
         message = text
@@ -21,7 +22,7 @@ Popup {
     padding: 16
     modal: false
     closePolicy: Popup.NoAutoClose
-    background: Rectangle { radius: 6; color: "#323232" }
+    background: Rectangle { radius: 6; color: bar.color }
     contentItem: Label {
         objectName: "snackBarText"
         text: bar.message

@@ -1,6 +1,7 @@
 #include "module_harness.h"
 
 #include "plugin_registrant.h"
+#include "web_engine_setup.h"
 
 #include <engine/engine_project.h>
 
@@ -38,6 +39,15 @@ void collectTexts(const QQuickItem* item, QStringList& texts)
     for (const QQuickItem* child : item->childItems())
         collectTexts(child, texts);
 }
+
+// Before any test's application object, as the host does; the offscreen platform has no GPU
+// for the web view, so screens there show their map as unavailable.
+void prepareWebViewBeforeApplication()
+{
+    if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
+        prepareEmbeddedWebView();
+}
+Q_CONSTRUCTOR_FUNCTION(prepareWebViewBeforeApplication)
 
 } // namespace
 

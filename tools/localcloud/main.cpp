@@ -3,6 +3,7 @@
 #include "control_routes.h"
 #include "json_reply.h"
 #include "local_cloud.h"
+#include "maps_routes.h"
 #include "recorded_routes.h"
 
 #include <httplib.h>
@@ -61,6 +62,7 @@ int main(int argc, char **argv)
         }
     });
     add_recorded_routes(server, cloud);
+    add_maps_routes(server, cloud);
     add_control_routes(server, cloud);
 
     const int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1") :

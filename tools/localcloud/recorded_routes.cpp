@@ -10,17 +10,7 @@ namespace {
 
 constexpr char mail_script_type[] = "@mail";
 
-// The maker's chat-support page. It shows nothing of its query, so the e-mail in it goes nowhere else.
-constexpr char chat_support_page[] = R"(<!doctype html>
-<html lang="en"><head><meta charset="utf-8"><title>Brevlo Chat Support</title>
-<style>body{font-family:sans-serif;margin:0;background:#fafafa;color:#1a1c1e}
-header{background:#ff5722;color:#fff;padding:20px 24px;font-size:20px;font-weight:bold}
-main{padding:24px;max-width:640px}.bubble{background:#fff;border:1px solid #eee;border-radius:14px;padding:16px;margin:12px 0}</style>
-</head><body><header>Brevlo Support</header><main>
-<div class="bubble">Hello! An agent will be with you shortly. We answer from 9:00am to 10pm.</div>
-<div class="bubble">Meanwhile, tell us what you need help with.</div>
-</main></body></html>
-)";
+} // namespace
 
 // Plays the next scripted reply queued for the type; true when it has answered (or dropped) the request.
 bool answered_by_script(LocalCloud &cloud, const std::string &type, const httplib::Request &request,
@@ -47,8 +37,6 @@ bool answered_by_script(LocalCloud &cloud, const std::string &type, const httpli
     return true;
 }
 
-} // namespace
-
 void add_recorded_routes(httplib::Server &server, LocalCloud &cloud)
 {
     server.Post("/ordana", [&cloud](const httplib::Request &request, httplib::Response &response) {
@@ -64,10 +52,5 @@ void add_recorded_routes(httplib::Server &server, LocalCloud &cloud)
         cloud.requests.record(request);
         if (!answered_by_script(cloud, mail_script_type, request, response))
             send_json(response, 200, {{"success", true}});
-    });
-
-    server.Get("/chat-support", [&cloud](const httplib::Request &request, httplib::Response &response) {
-        cloud.requests.record(request);
-        response.set_content(chat_support_page, "text/html; charset=utf-8");
     });
 }

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevlo
+
+// A bottom sheet listing the banks; the search narrows the list shortly after typing stops.
+Popup {
+    id: sheet
+    objectName: "bankPickerSheet"
+
+    property CreateStoreScreenState createState
+    signal chosen(string bank)
+
+    parent: Overlay.overlay
+    width: Math.min(parent.width, 720)
+    height: Math.min(500, parent.height - 48)
+    x: (parent.width - width) / 2
+    y: parent.height - height
+    modal: true
+    padding: 16
+    background: Rectangle { color: "white"; radius: 16 }
+
+    onAboutToShow: {
+        search.text = ""
+        list.model = createState.banksMatching("")
+    }
+
+    Timer {
+        id: filterDelay
+        interval: 200
+        onTriggered: list.model = sheet.createState.banksMatching(search.text)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 8
+        TextField {
+            id: search
+            objectName: "bankSearchField"
+            Layout.fillWidth: true
+            placeholderText: "Search bank..."
+            leftPadding: 44
+            onTextChanged: filterDelay.restart()
+            MaterialIcon { name: "search"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
+        }
+        ListView {
+            id: list
+            objectName: "bankList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            delegate: ItemDelegate {
+                required property string modelData
+                required property int index
+                objectName: "bank" + index
+                width: ListView.view.width
+                text: modelData
+                onClicked: {
+                    sheet.close()
+                    sheet.chosen(modelData)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,455 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// The owner's form for a new store: name, hours, payout account, address and map location.
+Page {
+    id: screen
+    objectName: "CreateStoreScreen"
+
+    readonly property color pageColour: "#F5F6FA"
+    readonly property color accent: "#1565C0"
+
+    CreateStoreScreenState {
+        id: form
+        objectName: "createStoreState"
+        onSnackBar: (message, isError) => {
+            snack.color = isError ? "#C62828" : "#323232"
+            snack.show(message)
+        }
+        onReviewRequested: reviewDialog.open()
+        onStoreCreated: name => successDialog.show(name)
+    }
+    Component.onCompleted: form.checkExistingStore()
+
+    header: ToolBar {
+        Material.background: "white"
+        Material.foreground: "black"
+        BackButton { screen: screen; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter }
+        Label {
+            anchors.centerIn: parent
+            text: "Create Store"
+            font.pixelSize: 20
+            font.bold: true
+        }
+    }
+    background: Rectangle { color: screen.pageColour }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: Math.min(scroller.availableWidth - 32, 760)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 12
+
+            Item { Layout.preferredHeight: 4 }
+            Pane {
+                Layout.fillWidth: true
+                padding: 20
+                background: Rectangle {
+                    radius: 16
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "#1E88E5" }
+                        GradientStop { position: 1; color: "#1565C0" }
+                    }
+                }
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 6
+                    Label { text: "Open Your Store"; font.pixelSize: 22; font.bold: true; color: "white" }
+                    Label {
+                        Layout.fillWidth: true
+                        text: "Create your business location, add products and start selling instantly."
+                        color: "#E3F2FD"
+                        wrapMode: Text.WordWrap
+                    }
+                }
+            }
+
+            SectionTitle { text: "Store Information" }
+            InputCard {
+                IconField {
+                    id: nameField
+                    objectName: "storeNameField"
+                    icon: "store"
+                    placeholderText: "Enter store name"
+                    text: form.storeName
+                    onTextEdited: form.storeName = text
+                }
+            }
+
+            SectionTitle { text: "Business Hours" }
+            InputCard {
+                IconField {
+                    objectName: "openingTimeField"
+                    icon: "wb_sunny"
+                    placeholderText: "Opening time"
+                    readOnly: true
+                    text: form.openingTime
+                    TapHandler { onTapped: timePicker.pick("opening") }
+                }
+                Divider {}
+                IconField {
+                    objectName: "closingTimeField"
+                    icon: "nights_stay"
+                    placeholderText: "Closing time"
+                    readOnly: true
+                    text: form.closingTime
+                    TapHandler { onTapped: timePicker.pick("closing") }
+                }
+                Button {
+                    objectName: "addHoursButton"
+                    Layout.alignment: Qt.AlignRight
+                    flat: true
+                    text: "Add Hours"
+                    font.capitalization: Font.MixedCase
+                    contentItem: RowLayout {
+                        spacing: 4
+                        MaterialIcon { name: "add"; size: 18; color: screen.accent }
+                        Label { text: "Add Hours"; color: screen.accent; font.bold: true }
+                    }
+                    onClicked: form.addHours()
+                }
+            }
+            Flow {
+                objectName: "hoursChips"
+                Layout.fillWidth: true
+                spacing: 8
+                visible: form.businessHours.length > 0
+                Repeater {
+                    model: form.businessHours
+                    delegate: Rectangle {
+                        required property var modelData
+                        required property int index
+                        objectName: "hoursChip" + index
+                        radius: 16
+                        color: "#E3F2FD"
+                        border.color: "#90CAF9"
+                        implicitWidth: chipRow.implicitWidth + 24
+                        implicitHeight: 32
+                        RowLayout {
+                            id: chipRow
+                            anchors.centerIn: parent
+                            spacing: 6
+                            Label { text: modelData.open + " - " + modelData.close; textFormat: Text.PlainText }
+                            MaterialIcon {
+                                objectName: "removeHours" + index
+                                name: "close"
+                                size: 16
+                                color: AppTheme.grey
+                                TapHandler { onTapped: form.removeHours(index) }
+                            }
+                        }
+                    }
+                }
+            }
+
+            SectionTitle { text: "Payout Account" }
+            InputCard {
+                IconField {
+                    objectName: "accountNameField"
+                    icon: "person"
+                    placeholderText: "Account Name"
+                    text: form.accountName
+                    onTextEdited: form.accountName = text
+                }
+                Divider {}
+                IconField {
+                    objectName: "accountNumberField"
+                    icon: "numbers"
+                    placeholderText: "Account Number"
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    text: form.accountNumber
+                    onTextEdited: form.accountNumber = text
+                }
+                Divider {}
+                ItemDelegate {
+                    objectName: "bankPicker"
+                    Layout.fillWidth: true
+                    leftPadding: 12
+                    contentItem: RowLayout {
+                        spacing: 12
+                        MaterialIcon { name: "account_balance"; color: AppTheme.grey }
+                        ColumnLayout {
+                            spacing: 0
+                            Label { text: "Bank Name"; font.pixelSize: 12; color: AppTheme.grey }
+                            Label {
+                                objectName: "bankPickerText"
+                                text: form.bankName !== "" ? form.bankName : "Select your bank"
+                                color: form.bankName !== "" ? AppTheme.surfaceText : AppTheme.grey
+                                font.pixelSize: 16
+                            }
+                        }
+                        Item { Layout.fillWidth: true }
+                        MaterialIcon { name: "arrow_drop_down"; color: AppTheme.grey }
+                    }
+                    onClicked: bankSheet.open()
+                }
+            }
+
+            InputCard {
+                IconField {
+                    id: addressField
+                    objectName: "addressField"
+                    icon: "location_on"
+                    placeholderText: "Search address"
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    text: form.address
+                    onTextEdited: form.addressEdited(text)
+                }
+            }
+            InputCard {
+                objectName: "predictionsCard"
+                visible: form.predictions.length > 0
+                Repeater {
+                    model: form.predictions
+                    delegate: ColumnLayout {
+                        required property var modelData
+                        required property int index
+                        Layout.fillWidth: true
+                        spacing: 0
+                        Divider { visible: index > 0 }
+                        ItemDelegate {
+                            objectName: "prediction" + index
+                            Layout.fillWidth: true
+                            contentItem: RowLayout {
+                                spacing: 12
+                                MaterialIcon { name: "place"; color: screen.accent }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: String(modelData.description ?? "")
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                }
+                            }
+                            onClicked: form.selectPlace(String(modelData.place_id ?? ""), String(modelData.description ?? ""))
+                        }
+                    }
+                }
+            }
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                SectionTitle { text: "Choose Location"; Layout.fillWidth: true }
+                Rectangle {
+                    objectName: "locationSelectedBadge"
+                    visible: form.location !== null && form.location !== undefined
+                    radius: 10
+                    color: "#E8F5E9"
+                    implicitWidth: badgeText.implicitWidth + 16
+                    implicitHeight: 22
+                    Label { id: badgeText; anchors.centerIn: parent; text: "Location Selected"; color: "#2E7D32"; font.pixelSize: 12 }
+                }
+            }
+            Pane {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 380
+                padding: 0
+                clip: true
+                background: Rectangle { radius: 12; color: "white" }
+                StoreMap {
+                    id: screenMap
+                    objectName: "screenMap"
+                    anchors.fill: parent
+                    mapHeight: 380
+                    initialLocation: form.location
+                    onLocationPicked: position => form.mapLocationPicked(position)
+                }
+                Rectangle {
+                    x: 16; y: 16
+                    width: parent.width - 32
+                    height: hintRow.implicitHeight + 16
+                    radius: 8
+                    color: "#E6FFFFFF"
+                    RowLayout {
+                        id: hintRow
+                        anchors.fill: parent
+                        anchors.margins: 8
+                        spacing: 8
+                        MaterialIcon { name: "touch_app"; size: 20; color: screen.accent }
+                        Label {
+                            Layout.fillWidth: true
+                            text: "Tap anywhere on the map to set your exact store location."
+                            wrapMode: Text.WordWrap
+                            font.pixelSize: 13
+                        }
+                    }
+                }
+            }
+
+            Button {
+                objectName: "createStoreButton"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 54
+                Layout.bottomMargin: 32
+                highlighted: true
+                Material.accent: screen.accent
+                font.capitalization: Font.MixedCase
+                onClicked: if (!form.saving) form.showPreviewDialog()
+                contentItem: Item {
+                    implicitHeight: 24
+                    BusyIndicator {
+                        objectName: "savingSpinner"
+                        anchors.centerIn: parent
+                        visible: form.saving
+                        running: visible
+                        implicitWidth: 28; implicitHeight: 28
+                        Material.accent: "white"
+                    }
+                    RowLayout {
+                        anchors.centerIn: parent
+                        visible: !form.saving
+                        spacing: 8
+                        MaterialIcon { name: "store"; color: "white" }
+                        Label { text: "Create Store"; color: "white"; font.pixelSize: 16; font.bold: true }
+                    }
+                }
+            }
+        }
+    }
+
+    TimePickerDialog {
+        id: timePicker
+        onPicked: (hour, minute) => {
+            if (target === "opening")
+                form.openingTime = form.timeText(hour, minute)
+            else
+                form.closingTime = form.timeText(hour, minute)
+        }
+    }
+
+    BankPickerSheet {
+        id: bankSheet
+        createState: form
+        onChosen: bank => form.chooseBank(bank)
+    }
+
+    StoreReviewDialog {
+        id: reviewDialog
+        createState: form
+        onEditName: editDialog.edit("Edit Store Name", form.storeName, false)
+        onEditAddress: editDialog.edit("Edit Address", form.address, true)
+        onEditLocation: form.editLocation()
+        onConfirmed: form.saveStore()
+    }
+
+    Dialog {
+        id: editDialog
+        objectName: "editTextDialog"
+        property bool editsAddress
+        function edit(title, text, address) {
+            editDialog.title = title
+            editsAddress = address
+            editField.text = text
+            open()
+        }
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 440)
+        modal: true
+        TextField { id: editField; objectName: "editTextField"; width: editDialog.availableWidth }
+        footer: DialogButtonBox {
+            Button { objectName: "editCancelButton"; text: "Cancel"; flat: true; onClicked: editDialog.close() }
+            Button {
+                objectName: "editSaveButton"
+                text: "Save"
+                flat: true
+                onClicked: {
+                    editDialog.close()
+                    if (editDialog.editsAddress)
+                        form.editAddress(editField.text)
+                    else
+                        form.editStoreName(editField.text)
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: successDialog
+        objectName: "storeCreatedDialog"
+        property string storeName
+        function show(name) { storeName = name; open() }
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 420)
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        // Back to the dashboard, unless the owner has left already.
+        onClosed: if (screen.StackView.status === StackView.Active) screen.StackView.view.pop()
+        ColumnLayout {
+            width: successDialog.availableWidth
+            spacing: 12
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                implicitWidth: 80; implicitHeight: 80
+                radius: 40
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "#43A047" }
+                    GradientStop { position: 1; color: "#00897B" }
+                }
+                MaterialIcon { anchors.centerIn: parent; name: "check"; color: "white"; size: 48 }
+            }
+            Label { Layout.alignment: Qt.AlignHCenter; text: "Store Created!"; font.pixelSize: 22; font.bold: true }
+            Label {
+                objectName: "storeCreatedText"
+                Layout.fillWidth: true
+                text: successDialog.storeName + " is now live and ready for customers."
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "A confirmation email has been sent to your account."
+                wrapMode: Text.WordWrap
+                horizontalAlignment: Text.AlignHCenter
+                color: AppTheme.grey
+            }
+            Button {
+                objectName: "awesomeButton"
+                Layout.fillWidth: true
+                highlighted: true
+                Material.accent: "#2E7D32"
+                text: "Awesome"
+                font.capitalization: Font.MixedCase
+                onClicked: successDialog.close()
+            }
+        }
+    }
+
+    SnackBar { id: snack }
+
+    component SectionTitle: Label {
+        font.pixelSize: 16
+        font.bold: true
+        color: AppTheme.surfaceText
+        Layout.topMargin: 4
+    }
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: "#E0E0E0"
+    }
+    component InputCard: Pane {
+        default property alias fields: column.data
+        Layout.fillWidth: true
+        padding: 8
+        background: Rectangle { radius: 12; color: "white"; border.color: "#E6E8EE" }
+        ColumnLayout { id: column; anchors.fill: parent; spacing: 0 }
+    }
+    component IconField: TextField {
+        property string icon
+        Layout.fillWidth: true
+        leftPadding: 44
+        background: Item {}
+        MaterialIcon { name: parent.icon; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
+    }
+}

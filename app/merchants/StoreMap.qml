@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevlo
+
+// The store's position on a map: a click or a marker drag reports a position; a new
+// initialLocation moves the page's marker there.
+Item {
+    id: map
+
+    property var initialLocation: null
+    property real mapHeight: 380
+    signal locationPicked(var position)
+
+    implicitHeight: mapHeight
+    Layout.fillWidth: true
+    Layout.preferredHeight: mapHeight
+
+    WindowsStoreMapState {
+        id: mapState
+        initialLocation: map.initialLocation
+        onLocationPicked: position => map.locationPicked(position)
+    }
+
+    Component.onCompleted: mapState.initializeWebView()
+
+    Loader {
+        id: webView
+        objectName: "mapWebViewLoader"
+        anchors.fill: parent
+        visible: mapState.ready
+        active: mapState.html !== ""
+        source: "StoreMapWebView.qml"
+        onLoaded: {
+            item.bridge = mapState.bridge
+            item.loadHtml(mapState.html, mapState.baseUrl)
+            mapState.pageHandedOver()
+        }
+        onStatusChanged: if (status === Loader.Error) mapState.initializationFailed("The embedded web view is not available on this machine.")
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        visible: !mapState.ready
+        color: "#EEEEEE"
+
+        ColumnLayout {
+            visible: mapState.errorText === ""
+            anchors.centerIn: parent
+            spacing: 12
+            BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: parent.visible }
+            Label { Layout.alignment: Qt.AlignHCenter; text: "Loading Google Maps..."; color: AppTheme.grey }
+        }
+
+        ColumnLayout {
+            objectName: "mapError"
+            visible: mapState.errorText !== ""
+            anchors.centerIn: parent
+            width: parent.width - 48
+            spacing: 8
+            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "error"; color: "#D32F2F"; size: 40 }
+            Label {
+                Layout.fillWidth: true
+                text: "Unable to load the Windows map."
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
+            Label {
+                Layout.fillWidth: true
+                text: mapState.errorText
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+}

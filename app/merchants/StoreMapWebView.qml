@@ -1,0 +1,22 @@
+import QtQuick
+import QtWebChannel
+import QtWebEngine
+
+// The embedded browser of a store map: its page sees the module only through the bridge.
+WebEngineView {
+    id: view
+    objectName: "mapWebView"
+
+    property QtObject bridge
+
+    smooth: false
+    settings.javascriptCanOpenWindows: false
+    webChannel: WebChannel { id: channel }
+    onBridgeChanged: if (bridge) channel.registerObject("host", bridge)
+    // The page opens no other windows.
+    onNewWindowRequested: request => {}
+    onJavaScriptConsoleMessage: (level, message) => {
+        if (level === WebEngineView.ErrorMessageLevel)
+            console.warn("Map page:", message)
+    }
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Brevlo
+
+// Picks a time of day, starting at the current time; cancelling picks nothing.
+Dialog {
+    id: picker
+    objectName: "timePickerDialog"
+
+    // What the caller is picking for; it reads it back in onPicked.
+    property string target
+    signal picked(int hour, int minute)
+
+    function pick(forTarget) {
+        const now = new Date()
+        hours.currentIndex = (now.getHours() + 11) % 12
+        minutes.currentIndex = now.getMinutes()
+        half.currentIndex = now.getHours() >= 12 ? 1 : 0
+        target = forTarget
+        open()
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    title: "Select time"
+
+    RowLayout {
+        spacing: 8
+        Tumbler {
+            id: hours
+            objectName: "hourTumbler"
+            model: 12
+            delegate: TumblerLabel { text: modelData + 1 }
+        }
+        Label { text: ":"; font.pixelSize: 24 }
+        Tumbler {
+            id: minutes
+            objectName: "minuteTumbler"
+            model: 60
+            delegate: TumblerLabel { text: String(modelData).padStart(2, "0") }
+        }
+        Tumbler {
+            id: half
+            objectName: "halfTumbler"
+            model: ["AM", "PM"]
+            wrap: false
+            delegate: TumblerLabel { text: modelData }
+        }
+    }
+
+    footer: DialogButtonBox {
+        Button { objectName: "timeCancelButton"; text: "Cancel"; flat: true; onClicked: picker.close() }
+        Button {
+            objectName: "timeOkButton"
+            text: "OK"
+            flat: true
+            onClicked: {
+                picker.close()
+                picker.picked((hours.currentIndex + 1) % 12 + half.currentIndex * 12, minutes.currentIndex)
+            }
+        }
+    }
+
+    component TumblerLabel: Label {
+        required property var modelData
+        required property int index
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 20
+        opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
+    }
+}

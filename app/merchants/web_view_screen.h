@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+// One web page under a title bar; each opening loads the page afresh.
+class WebViewScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString pageAddress READ pageAddress WRITE setPageAddress NOTIFY pageChanged)
+    Q_PROPERTY(QUrl pageUrl READ pageUrl NOTIFY pageChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool failed READ failed NOTIFY loadingChanged)
+
+public:
+    using QObject::QObject;
+
+    QString pageAddress() const { return m_pageAddress; }
+    void setPageAddress(const QString& address);
+    // Empty for an address that is not one.
+    QUrl pageUrl() const;
+    bool loading() const { return m_loading; }
+    bool failed() const { return m_failed; }
+
+    // The web view's load reports.
+    Q_INVOKABLE void loadStarted();
+    Q_INVOKABLE void loadFinished(bool succeeded);
+
+signals:
+    void pageChanged();
+    void loadingChanged();
+
+private:
+    QString m_pageAddress;
+    bool m_loading = true;
+    bool m_failed = false;
+};
