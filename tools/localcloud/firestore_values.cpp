@@ -42,7 +42,10 @@ Json plain_value(const Json &typed)
 {
     if (!typed.is_object() || typed.size() != 1)
         throw std::runtime_error("Firestore sent a value without one type: " + typed.dump());
-    const auto &[kind, inner] = *typed.items().begin();
+    // Straight from the object's own iterator: a binding to *items().begin() would outlive its temporary.
+    const auto entry = typed.begin();
+    const std::string &kind = entry.key();
+    const Json &inner = entry.value();
     if (kind == "nullValue")
         return nullptr;
     if (kind == "integerValue")
