@@ -15,7 +15,7 @@ QUrl LocalCloudControl::addressFromEnvironment()
 LocalCloudControl::LocalCloudControl(QUrl address) : m_address(std::move(address)) {}
 
 LocalCloudControl::Reply LocalCloudControl::call(const QByteArray& method, const QString& path,
-                                                 const QByteArray& body)
+                                                 const QByteArray& body, int timeoutMs)
 {
     QUrl url = m_address;
     const qsizetype query = path.indexOf(u'?');
@@ -27,7 +27,7 @@ LocalCloudControl::Reply LocalCloudControl::call(const QByteArray& method, const
     QNetworkReply* reply = m_network.sendCustomRequest(request, method, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     Reply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                  reply->readAll()};
@@ -63,4 +63,25 @@ QJsonArray LocalCloudControl::requestsTo(const QString& path)
 bool LocalCloudControl::clearRequests()
 {
     return call("DELETE", QStringLiteral("/_control/requests")).status == 200;
+}
+
+bool LocalCloudControl::loadDemo(const QByteArray& demo)
+{
+    return call("POST", QStringLiteral("/_control/demo"), demo, 60000).status == 200;
+}
+
+QJsonArray LocalCloudControl::documents(const QString& collection)
+{
+    return QJsonDocument::fromJson(call("GET", QStringLiteral("/_control/documents/") + collection).body).array();
+}
+
+QJsonArray LocalCloudControl::outbox()
+{
+    return QJsonDocument::fromJson(call("GET", QStringLiteral("/_control/outbox")).body).array();
+}
+
+bool LocalCloudControl::writeDocument(const QString& path, const QJsonObject& fields)
+{
+    return call("PUT", QStringLiteral("/_control/documents/") + path, QJsonDocument(fields).toJson(QJsonDocument::Compact))
+               .status == 200;
 }

@@ -25,12 +25,21 @@ public:
     QJsonArray requestsTo(const QString& path);
     bool clearRequests();
 
+    // Replaces every document and account with the demo data (the text of tools/localcloud/demo.json).
+    bool loadDemo(const QByteArray& demo);
+    // The documents of a collection as the backend sees them: objects with "id" and "fields".
+    QJsonArray documents(const QString& collection);
+    // Replaces a document's fields ("collection/id"), as the backend would write them.
+    bool writeDocument(const QString& path, const QJsonObject& fields);
+    // The confirmation codes "mailed" so far, oldest first: purpose, subject, to, code.
+    QJsonArray outbox();
+
 private:
     struct Reply {
         int status = 0;
         QByteArray body;
     };
-    Reply call(const QByteArray& method, const QString& path, const QByteArray& body = {});
+    Reply call(const QByteArray& method, const QString& path, const QByteArray& body = {}, int timeoutMs = 10000);
 
     QUrl m_address;
     QNetworkAccessManager m_network;
