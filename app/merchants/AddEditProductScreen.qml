@@ -195,6 +195,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
         modal: true
+        font.capitalization: Font.MixedCase
         ColumnLayout {
             width: importDialog.availableWidth
             spacing: 12

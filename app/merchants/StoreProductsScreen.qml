@@ -141,6 +141,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 400)
         modal: true
+        font.capitalization: Font.MixedCase
         title: "Confirm Delete"
         ColumnLayout {
             width: deleteProductDialog.availableWidth
@@ -172,6 +173,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 440)
         modal: true
+        font.capitalization: Font.MixedCase
         title: "Edit Store"
         function edit(store) {
             storeId = store.id
@@ -203,6 +205,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 460)
         modal: true
+        font.capitalization: Font.MixedCase
         title: "Delete Store?"
         ColumnLayout {
             width: deleteStoreDialog.availableWidth
@@ -245,6 +248,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 460)
         modal: true
+        font.capitalization: Font.MixedCase
         closePolicy: Popup.NoAutoClose
         header: RowLayout {
             spacing: 8
@@ -266,6 +270,7 @@ Page {
                 text: "A 6-digit confirmation token has been sent to your email address."
                 wrapMode: Text.WordWrap
             }
+            Label { Layout.topMargin: 6; text: "Confirmation token"; font.pixelSize: 12; color: AppTheme.grey }
             TextField {
                 id: storeTokenField
                 objectName: "storeTokenField"
@@ -277,7 +282,6 @@ Page {
                 font.pixelSize: 26
                 font.bold: true
                 font.letterSpacing: 8
-                Label { anchors.bottom: parent.top; text: "Confirmation token"; font.pixelSize: 12; color: AppTheme.grey }
             }
             Label { text: "The token expires in 5 minutes."; font.pixelSize: 12; color: AppTheme.grey }
             Label {
@@ -293,7 +297,7 @@ Page {
             Button { objectName: "cancelStoreTokenButton"; text: "Cancel"; flat: true; onClicked: storeTokenDialog.close() }
             Button {
                 objectName: "verifyStoreTokenButton"
-                text: "Verify & Delete"
+                text: "Verify && Delete"
                 highlighted: true
                 Material.accent: screen.red
                 onClicked: {
@@ -314,6 +318,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 460)
         modal: true
+        font.capitalization: Font.MixedCase
         title: "Delete ALL Products?"
         ColumnLayout {
             width: deleteAllDialog.availableWidth
@@ -348,6 +353,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 440)
         modal: true
+        font.capitalization: Font.MixedCase
         title: "Enter Verification Token"
         TextField {
             id: productsTokenField
@@ -359,7 +365,7 @@ Page {
             Button { text: "Cancel"; flat: true; onClicked: tokenInputDialog.close() }
             Button {
                 objectName: "verifyProductsTokenButton"
-                text: "Verify & Delete"; flat: true
+                text: "Verify && Delete"; flat: true
                 Material.foreground: screen.red
                 onClicked: {
                     tokenInputDialog.close()
