@@ -1,5 +1,6 @@
 #include "plugin_registrant.h"
 
+#include <file_selection_plugins.h>
 #include <firebase_plugins.h>
 #include <plugin_names.h>
 #include <receipt_printer_plugins.h>
@@ -16,7 +17,7 @@ struct PluginEntry {
 
 const PluginEntry kPlugins[] = {
     {plugin_names::kFirestore, registerFirestorePlugin},
-    {plugin_names::kFileSelection, nullptr},
+    {plugin_names::kFileSelection, registerFileSelectionPlugin},
     {plugin_names::kFirebaseAuth, registerFirebaseAuthPlugin},
     {plugin_names::kFirebaseCore, registerFirebaseCorePlugin},
     {plugin_names::kFileStorage, nullptr},

@@ -66,8 +66,7 @@ bool LocalCloudControl::loadDemo(const QString& demoFile)
     QFile demo(demoFile);
     if (!demo.open(QIODevice::ReadOnly))
         return false;
-    // Loading recreates every account in the Auth emulator: it takes a while.
-    return call("POST", QStringLiteral("/_control/demo"), demo.readAll(), 30000).status == 200;
+    return loadDemo(demo.readAll());
 }
 
 QJsonArray LocalCloudControl::outbox()
@@ -78,4 +77,21 @@ QJsonArray LocalCloudControl::outbox()
 bool LocalCloudControl::clearRequests()
 {
     return call("DELETE", QStringLiteral("/_control/requests")).status == 200;
+}
+
+bool LocalCloudControl::loadDemo(const QByteArray& demo)
+{
+    // Loading recreates every account in the Auth emulator: it takes a while.
+    return call("POST", QStringLiteral("/_control/demo"), demo, 60000).status == 200;
+}
+
+QJsonArray LocalCloudControl::documents(const QString& collection)
+{
+    return QJsonDocument::fromJson(call("GET", QStringLiteral("/_control/documents/") + collection).body).array();
+}
+
+bool LocalCloudControl::writeDocument(const QString& path, const QJsonObject& fields)
+{
+    return call("PUT", QStringLiteral("/_control/documents/") + path, QJsonDocument(fields).toJson(QJsonDocument::Compact))
+               .status == 200;
 }

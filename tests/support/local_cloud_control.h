@@ -29,6 +29,13 @@ public:
     // The one-time codes "mailed" so far, oldest first ({"purpose", "subject", "to", "code"}).
     QJsonArray outbox();
 
+    // Replaces every document and account with the demo data (the text of tools/localcloud/demo.json).
+    bool loadDemo(const QByteArray& demo);
+    // The documents of a collection as the backend sees them: objects with "id" and "fields".
+    QJsonArray documents(const QString& collection);
+    // Replaces a document's fields ("collection/id"), as the backend would write them.
+    bool writeDocument(const QString& path, const QJsonObject& fields);
+
 private:
     struct Reply {
         int status = 0;

@@ -21,7 +21,7 @@ std::string csv_line(const std::vector<std::string> &fields)
     return line;
 }
 
-std::vector<std::vector<std::string>> parse_csv(const std::string &text)
+std::vector<std::vector<std::string>> parse_csv(const std::string &text, std::size_t max_rows)
 {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;
@@ -37,7 +37,9 @@ std::vector<std::vector<std::string>> parse_csv(const std::string &text)
         field.clear();
         row_has_content = false;
     };
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    // A byte-order mark, as spreadsheet programs write before UTF-8 text, is no part of the first field.
+    const std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    for (std::size_t i = start; i < text.size() && rows.size() < max_rows; ++i) {
         const char c = text[i];
         if (quoted) {
             if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
@@ -55,11 +57,16 @@ std::vector<std::vector<std::string>> parse_csv(const std::string &text)
             row_has_content = true;
         } else if (c == '\n') {
             end_row();
-        } else if (c != '\r') {
+        } else if (c == '\r') {
+            // "\r\n" ends the row at its "\n"; a lone "\r" (old Mac files) ends it here.
+            if (i + 1 >= text.size() || text[i + 1] != '\n')
+                end_row();
+        } else {
             field += c;
             row_has_content = true;
         }
     }
-    end_row();
+    if (rows.size() < max_rows)
+        end_row();
     return rows;
 }

@@ -29,5 +29,7 @@ Json money_value(double amount);
 // Trimmed, white space removed, upper case: how item codes are compared.
 std::string normalised_code(const std::string &text);
 
+// The text without blanks at either end.
+std::string trimmed(const std::string &text);
 // Trimmed, lower case: how item names are compared.
 std::string normalised_name(const std::string &text);

@@ -1,0 +1,402 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// The product form: a new product, or an existing one in edit mode, and the CSV import.
+Page {
+    id: screen
+    objectName: "AddEditProductScreen"
+
+    // The product's row map in edit mode; undefined for a new product.
+    property var product
+
+    readonly property color orange: "#EF6C00"
+
+    AddEditProductScreenState {
+        id: formState
+        objectName: "formState"
+        product: screen.product
+        onMessage: text => snackBar.show(text)
+        onSaved: text => {
+            const view = screen.StackView.view
+            view.pop()
+            // The message outlives the form: the screen that opened it shows it, when it can.
+            if (view.currentItem && typeof view.currentItem.showMessage === "function")
+                view.currentItem.showMessage(text)
+        }
+        onImportCompleted: (importedLine, storesLine) => {
+            importDialog.importedLine = importedLine
+            importDialog.storesLine = storesLine
+            importDialog.open()
+        }
+    }
+
+    SnackBar { id: snackBar }
+
+    background: Rectangle { color: "#FAFAFA" }
+    header: ToolBar {
+        background: Rectangle { color: screen.orange }
+        RowLayout {
+            anchors.fill: parent
+            BackButton { screen: screen; Material.foreground: "white" }
+            Label {
+                objectName: "titleText"
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                text: formState.editMode ? "Edit Product" : "Add Product"
+                font.pixelSize: 20
+                color: "white"
+            }
+        }
+    }
+
+    ScrollView {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        ColumnLayout {
+            width: Math.min(scroller.availableWidth - 40, 720)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 12
+
+            Item { Layout.preferredHeight: 8 }
+
+            Rectangle {
+                objectName: "pictureArea"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 200
+                radius: 12
+                color: "#EEEEEE"
+                clip: true
+                Image {
+                    id: picture
+                    objectName: "picture"
+                    anchors.fill: parent
+                    source: formState.pictureSource
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    visible: source.toString() !== ""
+                }
+                ColumnLayout {
+                    anchors.centerIn: parent
+                    visible: !picture.visible
+                    MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "camera_alt"; size: 56; color: AppTheme.grey }
+                    Label { text: "Tap to add product image"; color: AppTheme.grey }
+                }
+                TapHandler { onTapped: formState.pickImage() }
+            }
+
+            SectionTitle { text: "Product Details" }
+            InputField {
+                objectName: "nameField"; icon: "shopping_bag"; placeholderText: "Product name"
+                text: formState.name
+                onTextEdited: formState.name = text
+            }
+            InputField {
+                objectName: "priceField"; icon: "payments"; placeholderText: "Price"
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                text: formState.price
+                onTextEdited: {
+                    const typed = text
+                    formState.editPrice(typed)
+                    if (formState.price !== typed)
+                        cursorPosition = length
+                }
+            }
+            InputField {
+                objectName: "descriptionField"; icon: "description"; placeholderText: "Description"
+                text: formState.description
+                onTextEdited: formState.description = text
+            }
+            InputField {
+                objectName: "barcodeField"; icon: "qr_code"; placeholderText: "Barcode"
+                text: formState.barcode
+                onTextEdited: formState.barcode = text
+            }
+
+            SectionTitle { text: "Store Assignment" }
+            RadioButton {
+                objectName: "applyToAllRadio"
+                text: "Apply to all stores"
+                checked: formState.applyToAll
+                onClicked: formState.chooseApplyToAll()
+            }
+            RadioButton {
+                objectName: "individualStoresRadio"
+                text: "Select individual stores"
+                checked: !formState.applyToAll
+                onClicked: formState.chooseIndividualStores()
+            }
+
+            StoreChoiceArea { Layout.fillWidth: true }
+
+            Button {
+                objectName: "importButton"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 50
+                flat: true
+                enabled: !formState.busy
+                font.capitalization: Font.MixedCase
+                contentItem: RowLayout {
+                    spacing: 8
+                    Item { Layout.fillWidth: true }
+                    MaterialIcon { name: "upload_file"; color: screen.orange; size: 20 }
+                    Label { text: "Import CSV Products"; color: screen.orange; font.pixelSize: 15 }
+                    Item { Layout.fillWidth: true }
+                }
+                background: Rectangle {
+                    radius: 8
+                    color: "transparent"
+                    border.color: screen.orange
+                    opacity: parent.enabled ? 1 : 0.4
+                }
+                onClicked: formState.importCsvProducts()
+            }
+            Button {
+                objectName: "saveButton"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 52
+                Layout.bottomMargin: 32
+                enabled: !formState.busy
+                font.capitalization: Font.MixedCase
+                contentItem: Item {
+                    implicitHeight: 24
+                    Label {
+                        anchors.centerIn: parent
+                        visible: !formState.busy
+                        text: "Save Product"
+                        color: "white"
+                        font.pixelSize: 16
+                    }
+                    BusyIndicator {
+                        anchors.centerIn: parent
+                        visible: formState.busy
+                        running: visible
+                        implicitWidth: 28; implicitHeight: 28
+                        Material.accent: "white"
+                    }
+                }
+                background: Rectangle { radius: 8; color: screen.orange; opacity: parent.enabled ? 1 : 0.6 }
+                onClicked: formState.saveProduct()
+            }
+        }
+    }
+
+    Dialog {
+        id: importDialog
+        objectName: "importDialog"
+        property string importedLine
+        property string storesLine
+
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 420)
+        modal: true
+        font.capitalization: Font.MixedCase
+        ColumnLayout {
+            width: importDialog.availableWidth
+            spacing: 12
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                width: 80; height: 80; radius: 40
+                color: "#E8F5E9"
+                MaterialIcon { anchors.centerIn: parent; name: "check_circle"; size: 52; color: "#2E7D32" }
+            }
+            Label { Layout.alignment: Qt.AlignHCenter; text: "Import Complete"; font.pixelSize: 22; font.bold: true }
+            Label {
+                objectName: "importedText"
+                Layout.fillWidth: true
+                text: importDialog.importedLine
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                color: AppTheme.grey
+            }
+            Label {
+                objectName: "importStoresText"
+                Layout.alignment: Qt.AlignHCenter
+                text: importDialog.storesLine
+                color: AppTheme.grey
+            }
+            Button {
+                objectName: "importDoneButton"
+                Layout.fillWidth: true
+                text: "Done"
+                highlighted: true
+                Material.accent: screen.orange
+                font.capitalization: Font.MixedCase
+                onClicked: importDialog.close()
+            }
+        }
+    }
+
+    component SectionTitle: Label {
+        Layout.topMargin: 8
+        font.pixelSize: 17
+        font.bold: true
+        color: AppTheme.surfaceText
+    }
+
+    component InputField: TextField {
+        property string icon
+        Layout.fillWidth: true
+        leftPadding: 44
+        MaterialIcon { name: parent.icon; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
+    }
+
+    // One content of the store choice area, faded in and out as it becomes current.
+    component Fading: Item {
+        property string name
+        property string current
+        readonly property bool shown: current === name
+        readonly property real shownHeight: shown ? implicitHeight : 0
+        width: parent ? parent.width : 0
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { NumberAnimation { duration: 250 } }
+    }
+
+    // Nothing under "Apply to all stores"; else the loading, the failure, the stores or their absence.
+    component StoreChoiceArea: Item {
+        id: area
+        readonly property string content: formState.applyToAll ? "none"
+                                          : formState.storesLoading ? "loading"
+                                          : formState.hasStoreLoadError ? "error"
+                                          : formState.storeOptions.length > 0 ? "stores" : "empty"
+        implicitHeight: Math.max(loading.shownHeight, failure.shownHeight, stores.shownHeight, empty.shownHeight)
+
+        Fading {
+            id: loading
+            name: "loading"
+            current: area.content
+            implicitHeight: 56
+            BusyIndicator { objectName: "storesLoadingIndicator"; anchors.centerIn: parent; running: parent.visible }
+        }
+        Fading {
+            id: failure
+            name: "error"
+            current: area.content
+            implicitHeight: failureColumn.implicitHeight
+            ColumnLayout {
+                id: failureColumn
+                width: parent.width
+                Label { text: "Error loading stores:"; color: "#C62828" }
+                Label {
+                    objectName: "storeLoadErrorText"
+                    Layout.fillWidth: true
+                    text: formState.storeLoadError
+                    color: "#C62828"
+                    wrapMode: Text.WordWrap
+                }
+            }
+        }
+        Fading {
+            id: empty
+            name: "empty"
+            current: area.content
+            implicitHeight: 40
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "No stores found for this account"
+                color: AppTheme.grey
+            }
+        }
+        Fading {
+            id: stores
+            name: "stores"
+            current: area.content
+            implicitHeight: storePanel.implicitHeight
+            Rectangle {
+                id: storePanel
+                width: parent.width
+                implicitHeight: storeColumn.implicitHeight + 32
+                radius: 12
+                color: "white"
+                border.color: "#EEEEEE"
+                ColumnLayout {
+                    id: storeColumn
+                    x: 16; y: 16
+                    width: parent.width - 32
+                    spacing: 10
+                    Label { text: "Selected Stores"; font.bold: true }
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: 8
+                        visible: formState.selectedStores.length > 0
+                        Repeater {
+                            model: formState.selectedStores
+                            delegate: Rectangle {
+                                required property var modelData
+                                objectName: "storeChip_" + modelData.id
+                                height: 32
+                                width: chipRow.implicitWidth + 20
+                                radius: 16
+                                color: "#FFF3E0"
+                                border.color: "#FFCC80"
+                                RowLayout {
+                                    id: chipRow
+                                    anchors.centerIn: parent
+                                    spacing: 4
+                                    Label { text: modelData.name; color: "#E65100" }
+                                    ToolButton {
+                                        objectName: "removeStoreChip"
+                                        implicitWidth: 24; implicitHeight: 24
+                                        padding: 0
+                                        contentItem: MaterialIcon { name: "close"; size: 16; color: "#E65100" }
+                                        onClicked: formState.removeStore(modelData.id)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    Label {
+                        visible: formState.selectedStores.length === 0
+                        text: "No stores selected"
+                        color: AppTheme.grey
+                    }
+                    Label { Layout.topMargin: 6; text: "Tap Store To Select"; font.bold: true }
+                    Repeater {
+                        model: formState.storeOptions
+                        delegate: Rectangle {
+                            required property var modelData
+                            objectName: "storeTile_" + modelData.id
+                            Layout.fillWidth: true
+                            implicitHeight: tileRow.implicitHeight + 20
+                            radius: 10
+                            color: modelData.selected ? "#FFF3E0" : "white"
+                            border.color: modelData.selected ? screen.orange : "#E0E0E0"
+                            RowLayout {
+                                id: tileRow
+                                x: 12
+                                width: parent.width - 24
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 12
+                                MaterialIcon { name: "store"; color: screen.orange }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 2
+                                    Label { Layout.fillWidth: true; text: modelData.name; font.bold: true; elide: Text.ElideRight }
+                                    Label {
+                                        Layout.fillWidth: true
+                                        visible: modelData.address !== ""
+                                        text: modelData.address
+                                        font.pixelSize: 12
+                                        color: AppTheme.grey
+                                        elide: Text.ElideRight
+                                    }
+                                }
+                                MaterialIcon {
+                                    name: modelData.selected ? "check_circle" : "radio_button_unchecked"
+                                    color: modelData.selected ? "#2E7D32" : "#BDBDBD"
+                                }
+                            }
+                            TapHandler { onTapped: formState.toggleStore(modelData.id) }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,553 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// The owner's products and stores in two tabs, with one search over both.
+Page {
+    id: screen
+    objectName: "StoreProductsScreen"
+
+    // The dashboard's store; both lists select by the signed-in owner instead.
+    property string storeId
+
+    readonly property color orange: "#EF6C00"
+    readonly property color red: "#D32F2F"
+
+    StoreProductsScreenState {
+        id: listState
+        objectName: "listState"
+        storeId: screen.storeId
+        onMessage: text => snackBar.show(text)
+        onScreenRequested: (name, properties) =>
+            screen.StackView.view.push(String(Qt.resolvedUrl(name + ".qml")), properties)
+        onStoreEdited: editStoreDialog.close()
+        onStoreTokenNeeded: (storeId, name) => storeTokenDialog.ask(storeId, name)
+        onProductsTokenNeeded: {
+            tokenInputDialog.clear()
+            tokenInputDialog.open()
+        }
+    }
+
+    SnackBar { id: snackBar }
+    // For the screens this one opens, to tell what they did as they close.
+    function showMessage(text) { snackBar.show(text) }
+
+    background: Rectangle { color: "#FAFAFA" }
+    header: ToolBar {
+        background: Rectangle { color: AppTheme.surface }
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 0
+            RowLayout {
+                Layout.fillWidth: true
+                BackButton { screen: screen }
+                Label {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                    text: "Products & Stores"
+                    font.pixelSize: 20
+                    font.bold: true
+                    color: AppTheme.surfaceText
+                }
+                ToolButton {
+                    objectName: "deleteAllButton"
+                    contentItem: MaterialIcon { name: "delete_forever"; color: screen.red }
+                    onClicked: deleteAllDialog.open()
+                    Accessible.name: "Delete all products"
+                }
+            }
+            TabBar {
+                id: tabs
+                objectName: "tabBar"
+                Layout.fillWidth: true
+                TabButton { objectName: "productsTab"; text: "Products" }
+                TabButton { objectName: "storesTab"; text: "Stores" }
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        TextField {
+            objectName: "searchField"
+            Layout.fillWidth: true
+            Layout.margins: 12
+            placeholderText: "Search products or stores..."
+            leftPadding: 44
+            onTextChanged: listState.searchText = text
+            MaterialIcon { name: "search"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
+        }
+
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabs.currentIndex
+
+            ListPane {
+                loaded: listState.productsLoaded
+                emptyText: "No products found"
+                count: listState.products.length
+                ListView {
+                    objectName: "productList"
+                    anchors.fill: parent
+                    clip: true
+                    spacing: 8
+                    bottomMargin: 88
+                    model: listState.products
+                    delegate: ProductCard {}
+                }
+            }
+            ListPane {
+                loaded: listState.storesLoaded
+                emptyText: "No stores found"
+                count: listState.stores.length
+                ListView {
+                    objectName: "storeList"
+                    anchors.fill: parent
+                    clip: true
+                    spacing: 8
+                    bottomMargin: 88
+                    model: listState.stores
+                    delegate: StoreCard {}
+                }
+            }
+        }
+    }
+
+    RoundButton {
+        objectName: "addProductButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 20
+        width: 60; height: 60
+        highlighted: true
+        Material.accent: screen.orange
+        contentItem: MaterialIcon { name: "add"; color: "white" }
+        onClicked: listState.openProductForm()
+    }
+
+    // ---- Dialogs ----
+
+    Dialog {
+        id: deleteProductDialog
+        objectName: "deleteProductDialog"
+        property string productId
+        property string productName
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 400)
+        modal: true
+        font.capitalization: Font.MixedCase
+        title: "Confirm Delete"
+        ColumnLayout {
+            width: deleteProductDialog.availableWidth
+            Label {
+                Layout.fillWidth: true
+                text: "Delete " + deleteProductDialog.productName + " permanently?"
+                wrapMode: Text.WordWrap
+            }
+        }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; flat: true; onClicked: deleteProductDialog.close() }
+            Button {
+                objectName: "confirmDeleteProductButton"
+                text: "Delete"; flat: true
+                Material.foreground: screen.red
+                onClicked: {
+                    deleteProductDialog.close()
+                    listState.deleteProduct(deleteProductDialog.productId)
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: editStoreDialog
+        objectName: "editStoreDialog"
+        property string storeId
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 440)
+        modal: true
+        font.capitalization: Font.MixedCase
+        title: "Edit Store"
+        function edit(store) {
+            storeId = store.id
+            storeNameField.text = store.name
+            storeAddressField.text = store.address
+            open()
+        }
+        ColumnLayout {
+            width: editStoreDialog.availableWidth
+            TextField { id: storeNameField; objectName: "storeNameField"; Layout.fillWidth: true; placeholderText: "Store Name" }
+            TextField { id: storeAddressField; objectName: "storeAddressField"; Layout.fillWidth: true; placeholderText: "Address" }
+        }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; flat: true; onClicked: editStoreDialog.close() }
+            Button {
+                objectName: "saveStoreButton"
+                text: "Save"; flat: true
+                onClicked: listState.editStore(editStoreDialog.storeId, storeNameField.text, storeAddressField.text)
+            }
+        }
+    }
+
+    Dialog {
+        id: deleteStoreDialog
+        objectName: "deleteStoreDialog"
+        property string storeId
+        property string storeName
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 460)
+        modal: true
+        font.capitalization: Font.MixedCase
+        title: "Delete Store?"
+        ColumnLayout {
+            width: deleteStoreDialog.availableWidth
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                text: "Are you sure you want to delete \"" + deleteStoreDialog.storeName + "\"?\n\n"
+                      + "The store will be permanently deleted.\n\n"
+                      + "Products used by other stores will be kept and this store will simply be removed from them."
+            }
+        }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; flat: true; onClicked: deleteStoreDialog.close() }
+            Button {
+                objectName: "continueDeleteStoreButton"
+                text: "Continue"
+                highlighted: true
+                Material.accent: screen.red
+                onClicked: {
+                    deleteStoreDialog.close()
+                    listState.deleteStore(deleteStoreDialog.storeId, deleteStoreDialog.storeName)
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: storeTokenDialog
+        objectName: "storeTokenDialog"
+        property string storeId
+        property string storeName
+        function ask(id, name) {
+            storeId = id
+            storeName = name
+            storeTokenField.text = ""
+            open()
+            storeTokenField.forceActiveFocus()
+        }
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 460)
+        modal: true
+        font.capitalization: Font.MixedCase
+        closePolicy: Popup.NoAutoClose
+        header: RowLayout {
+            spacing: 8
+            Item { implicitWidth: 16 }
+            MaterialIcon { name: "security"; color: screen.red }
+            Label { Layout.topMargin: 20; Layout.bottomMargin: 8; text: "Confirm Store Deletion"; font.pixelSize: 20; font.bold: true }
+        }
+        ColumnLayout {
+            width: storeTokenDialog.availableWidth
+            spacing: 10
+            Label {
+                Layout.fillWidth: true
+                text: "You are deleting \"" + storeTokenDialog.storeName + "\"."
+                font.bold: true
+                wrapMode: Text.WordWrap
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "A 6-digit confirmation token has been sent to your email address."
+                wrapMode: Text.WordWrap
+            }
+            Label { Layout.topMargin: 6; text: "Confirmation token"; font.pixelSize: 12; color: AppTheme.grey }
+            TextField {
+                id: storeTokenField
+                objectName: "storeTokenField"
+                Layout.fillWidth: true
+                placeholderText: "000000"
+                maximumLength: 6
+                horizontalAlignment: TextInput.AlignHCenter
+                inputMethodHints: Qt.ImhDigitsOnly
+                font.pixelSize: 26
+                font.bold: true
+                font.letterSpacing: 8
+            }
+            Label { text: "The token expires in 5 minutes."; font.pixelSize: 12; color: AppTheme.grey }
+            Label {
+                Layout.fillWidth: true
+                text: "Products shared with other stores will NOT be deleted."
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: "#E65100"
+                wrapMode: Text.WordWrap
+            }
+        }
+        footer: DialogButtonBox {
+            Button { objectName: "cancelStoreTokenButton"; text: "Cancel"; flat: true; onClicked: storeTokenDialog.close() }
+            Button {
+                objectName: "verifyStoreTokenButton"
+                text: "Verify && Delete"
+                highlighted: true
+                Material.accent: screen.red
+                onClicked: {
+                    const token = listState.acceptedStoreToken(storeTokenField.text)
+                    if (token === "")
+                        return
+                    storeTokenDialog.close()
+                    listState.confirmDeleteStore(storeTokenDialog.storeId, token)
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: deleteAllDialog
+        objectName: "deleteAllDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 460)
+        modal: true
+        font.capitalization: Font.MixedCase
+        title: "Delete ALL Products?"
+        ColumnLayout {
+            width: deleteAllDialog.availableWidth
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                text: "This action is VERY DANGEROUS.\n\n"
+                      + "• All products in your store(s) will be permanently deleted\n"
+                      + "• This cannot be undone\n\n"
+                      + "To continue, a verification token will be sent to your email."
+            }
+        }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; flat: true; onClicked: deleteAllDialog.close() }
+            Button {
+                objectName: "continueDeleteAllButton"
+                text: "Continue"; flat: true
+                Material.foreground: screen.red
+                onClicked: {
+                    deleteAllDialog.close()
+                    listState.requestDeleteToken()
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: tokenInputDialog
+        objectName: "tokenInputDialog"
+        function clear() { productsTokenField.text = "" }
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(parent.width - 48, 440)
+        modal: true
+        font.capitalization: Font.MixedCase
+        title: "Enter Verification Token"
+        TextField {
+            id: productsTokenField
+            objectName: "productsTokenField"
+            width: tokenInputDialog.availableWidth
+            placeholderText: "Enter token sent to your email"
+        }
+        footer: DialogButtonBox {
+            Button { text: "Cancel"; flat: true; onClicked: tokenInputDialog.close() }
+            Button {
+                objectName: "verifyProductsTokenButton"
+                text: "Verify && Delete"; flat: true
+                Material.foreground: screen.red
+                onClicked: {
+                    tokenInputDialog.close()
+                    listState.confirmDeleteProducts(productsTokenField.text)
+                }
+            }
+        }
+    }
+
+    // ---- Parts ----
+
+    // A list, its progress indicator until the first result, or its empty text.
+    component ListPane: Item {
+        property bool loaded
+        property string emptyText
+        property int count
+        BusyIndicator { anchors.centerIn: parent; visible: !parent.loaded; running: visible }
+        Label {
+            anchors.centerIn: parent
+            visible: parent.loaded && parent.count === 0
+            text: parent.emptyText
+            color: AppTheme.grey
+        }
+    }
+
+    component ProductCard: Rectangle {
+        id: card
+        required property var modelData
+        objectName: "productCard_" + modelData.id
+        x: 12
+        width: ListView.view.width - 24
+        implicitHeight: productRow.implicitHeight + 24
+        radius: 12
+        color: "white"
+        border.color: "#EEEEEE"
+        RowLayout {
+            id: productRow
+            x: 12
+            width: parent.width - 24
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 12
+            Rectangle {
+                Layout.preferredWidth: 70
+                Layout.preferredHeight: 70
+                radius: 8
+                color: "#F5F5F5"
+                clip: true
+                Image {
+                    anchors.fill: parent
+                    source: card.modelData.pictureUrl
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                    visible: card.modelData.pictureUrl !== ""
+                }
+                MaterialIcon {
+                    anchors.centerIn: parent
+                    visible: card.modelData.pictureUrl === ""
+                    name: "image"
+                    size: 32
+                    color: "#BDBDBD"
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                Label { Layout.fillWidth: true; text: card.modelData.name; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
+                Label { objectName: "priceText"; text: card.modelData.priceText; color: screen.orange; font.pixelSize: 14 }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Repeater {
+                        model: card.modelData.storeNames
+                        delegate: Rectangle {
+                            required property string modelData
+                            height: 22
+                            width: chipText.implicitWidth + 16
+                            radius: 11
+                            color: "#FFF3E0"
+                            Label { id: chipText; anchors.centerIn: parent; text: parent.modelData; font.pixelSize: 11; color: "#E65100" }
+                        }
+                    }
+                }
+            }
+            CardAction {
+                buttonName: "editProductButton"
+                icon: "edit"
+                colour: "#1976D2"
+                active: true
+                onActivated: listState.openProductForm(card.modelData.id)
+            }
+            CardAction {
+                buttonName: "deleteProductButton"
+                icon: "delete"
+                colour: screen.red
+                active: true
+                onActivated: {
+                    deleteProductDialog.productId = card.modelData.id
+                    deleteProductDialog.productName = card.modelData.name
+                    deleteProductDialog.open()
+                }
+            }
+        }
+    }
+
+    component StoreCard: Rectangle {
+        id: store
+        required property var modelData
+        objectName: "storeCard_" + modelData.id
+        x: 12
+        width: ListView.view.width - 24
+        implicitHeight: storeRow.implicitHeight + 24
+        radius: 12
+        color: "white"
+        border.color: "#EEEEEE"
+        RowLayout {
+            id: storeRow
+            x: 16
+            width: parent.width - 24
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 14
+            MaterialIcon {
+                name: store.modelData.admin ? "admin_panel_settings" : "store"
+                color: store.modelData.admin ? "#512DA8" : screen.orange
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                RowLayout {
+                    spacing: 8
+                    Label { text: store.modelData.name; font.bold: true; font.pixelSize: 16 }
+                    Rectangle {
+                        visible: store.modelData.admin
+                        width: badge.implicitWidth + 12; height: 18; radius: 4
+                        color: "#EDE7F6"
+                        Label { id: badge; anchors.centerIn: parent; text: "ADMIN"; font.pixelSize: 10; font.bold: true; color: "#512DA8" }
+                    }
+                }
+                Label { Layout.fillWidth: true; text: store.modelData.address; color: AppTheme.grey; elide: Text.ElideRight }
+            }
+            CardAction {
+                buttonName: "editStoreButton"
+                icon: "edit"
+                colour: "#1976D2"
+                active: !store.modelData.admin
+                tip: active ? "Edit store" : "Admin store cannot be edited"
+                onActivated: editStoreDialog.edit(store.modelData)
+            }
+            CardAction {
+                buttonName: "deleteStoreButton"
+                icon: "delete"
+                colour: screen.red
+                active: !store.modelData.admin
+                tip: active ? "Delete store" : "Admin store cannot be deleted"
+                onActivated: {
+                    deleteStoreDialog.storeId = store.modelData.id
+                    deleteStoreDialog.storeName = store.modelData.deleteName
+                    deleteStoreDialog.open()
+                }
+            }
+        }
+    }
+
+    // An icon button whose tooltip also shows while it is disabled.
+    component CardAction: Item {
+        property string buttonName
+        property string icon
+        property color colour
+        property bool active
+        property string tip
+        signal activated()
+        implicitWidth: button.implicitWidth
+        implicitHeight: button.implicitHeight
+        ToolButton {
+            id: button
+            objectName: parent.buttonName
+            anchors.fill: parent
+            enabled: parent.active
+            contentItem: MaterialIcon { name: button.parent.icon; color: button.enabled ? button.parent.colour : "#BDBDBD" }
+            onClicked: parent.activated()
+        }
+        HoverHandler { id: hover }
+        ToolTip.visible: hover.hovered && tip !== ""
+        ToolTip.text: tip
+    }
+}

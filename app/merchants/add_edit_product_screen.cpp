@@ -1,0 +1,299 @@
+#include "add_edit_product_screen.h"
+
+#include "app_services.h"
+#include "file_picker.h"
+#include "json_text.h"
+#include "product_price.h"
+#include "product_row.h"
+#include "signed_in_uid.h"
+#include "store_records.h"
+
+#include <firebase/firestore.h>
+
+#include <QFile>
+#include <QPointer>
+
+namespace {
+
+const QStringList kPictureFilters{
+    QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)")};
+
+QString fieldText(const QVariantMap& fields, const QString& key)
+{
+    return variantAsText(fields.value(key)).value_or(QString());
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+nlohmann::ordered_json idList(const QStringList& ids)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const QString& id : ids)
+        list.push_back(utf8(id));
+    return list;
+}
+
+// A number of the reply in its plain text form, "0" when missing.
+QString countText(const nlohmann::ordered_json& value)
+{
+    return jsonAsText(value).value_or(QStringLiteral("0"));
+}
+
+} // namespace
+
+AddEditProductScreenState::AddEditProductScreenState(QObject* parent) : FormState(parent) {}
+
+void AddEditProductScreenState::setProduct(const QVariant& product)
+{
+    if (product.isValid() && !product.isNull())
+        m_product = productRowFields(product);
+    else
+        m_product = QVariant();
+    emit productChanged();
+}
+
+void AddEditProductScreenState::initState()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    fetchStores();
+    if (editMode())
+        fillFromProduct();
+}
+
+// An edit starts on the product's own stores, so that saving it unchanged keeps them.
+void AddEditProductScreenState::fillFromProduct()
+{
+    const QVariantMap fields = m_product.toMap();
+    m_name = fieldText(fields, QStringLiteral("name"));
+    m_price = fieldText(fields, QStringLiteral("price"));
+    m_description = fieldText(fields, QStringLiteral("description"));
+    m_barcode = fieldText(fields, QStringLiteral("barcode"));
+    m_pictureAddress = fieldText(fields, QStringLiteral("imageUrl"));
+    m_selection = productStoreIds(fields.value(QStringLiteral("storeIds")));
+    m_applyToAll = false;
+    emit fieldsChanged();
+    emit storesChanged();
+    emit pictureChanged();
+}
+
+QVariantList AddEditProductScreenState::storeOptions() const
+{
+    QVariantList options;
+    for (const StoreOption& option : m_options) {
+        options.append(QVariantMap{{QStringLiteral("id"), option.id},
+                                   {QStringLiteral("name"), option.name},
+                                   {QStringLiteral("address"), option.address},
+                                   {QStringLiteral("selected"), m_selection.contains(option.id)}});
+    }
+    return options;
+}
+
+QVariantList AddEditProductScreenState::selectedStores() const
+{
+    QVariantList chips;
+    for (const QString& id : m_selection) {
+        const auto option = std::find_if(m_options.begin(), m_options.end(),
+                                         [&](const StoreOption& o) { return o.id == id; });
+        chips.append(QVariantMap{{QStringLiteral("id"), id},
+                                 {QStringLiteral("name"), option != m_options.end() ? option->name
+                                                                                    : QStringLiteral("Unknown")}});
+    }
+    return chips;
+}
+
+// Only web addresses are loaded: a stored address must not reach into local files.
+QUrl AddEditProductScreenState::pictureSource() const
+{
+    if (!m_pickedPicture.isEmpty())
+        return m_pickedPicture;
+    const QUrl address(m_pictureAddress);
+    const QString scheme = address.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ? address : QUrl();
+}
+
+void AddEditProductScreenState::editPrice(const QString& typed)
+{
+    m_price = priceFieldText(typed);
+    emit fieldsChanged();
+}
+
+void AddEditProductScreenState::selectEveryStore()
+{
+    m_selection.clear();
+    for (const StoreOption& option : m_options)
+        m_selection.append(option.id);
+}
+
+void AddEditProductScreenState::chooseApplyToAll()
+{
+    m_applyToAll = true;
+    selectEveryStore();
+    emit storesChanged();
+}
+
+void AddEditProductScreenState::chooseIndividualStores()
+{
+    m_applyToAll = false;
+    m_selection.clear();
+    emit storesChanged();
+}
+
+void AddEditProductScreenState::toggleStore(const QString& storeId)
+{
+    if (!m_selection.removeOne(storeId))
+        m_selection.append(storeId);
+    emit storesChanged();
+}
+
+void AddEditProductScreenState::removeStore(const QString& storeId)
+{
+    m_selection.removeAll(storeId);
+    emit storesChanged();
+}
+
+void AddEditProductScreenState::fetchStores()
+{
+    m_storesLoading = true;
+    m_storeLoadError.reset();
+    emit storesChanged();
+    const auto fail = [this](const QString& error) {
+        m_storesLoading = false;
+        m_storeLoadError = error;
+        emit storesChanged();
+    };
+    firebase::Firestore* firestore = AppServices::instance().firestore();
+    const std::optional<QString> uid = signedInUid();
+    if (!firestore || !uid) {
+        fail(QStringLiteral("You are not logged in."));
+        return;
+    }
+    firestore->runQuery(storesOfOwner(*uid), this, [this, fail](firebase::Result<firebase::QuerySnapshot> result) {
+        if (!result.ok()) {
+            fail(result.error().message);
+            return;
+        }
+        m_options.clear();
+        for (const firebase::DocumentSnapshot& store : result.value().documents) {
+            m_options.append({store.id(), fieldText(store.data(), QStringLiteral("name")),
+                              fieldText(store.data(), QStringLiteral("address"))});
+        }
+        m_storesLoading = false;
+        if (m_applyToAll)
+            selectEveryStore();
+        emit storesChanged();
+    });
+}
+
+void AddEditProductScreenState::pickImage()
+{
+    file_selection::FileSelector* picker = filePicker();
+    if (!picker)
+        return;
+    picker->openFile({QStringLiteral("Choose a product picture"), kPictureFilters},
+                     [guard = QPointer<AddEditProductScreenState>(this)](std::optional<QString> path) {
+                         if (!guard || !path)
+                             return;
+                         guard->m_pickedPicture = QUrl::fromLocalFile(*path);
+                         emit guard->pictureChanged();
+                     });
+}
+
+void AddEditProductScreenState::saveProduct()
+{
+    setBusy(true);
+    const bool update = editMode();
+    const QString productId = update ? fieldText(m_product.toMap(), QStringLiteral("id")) : QString();
+    ActionValues values{
+        {"uid", utf8(signedInUid().value_or(QString()))},
+        {"productId", update ? nlohmann::ordered_json(utf8(productId)) : nlohmann::ordered_json()},
+        {"name", utf8(m_name.trimmed())},
+        {"price", priceFieldValue(m_price)},
+        {"description", utf8(m_description.trimmed())},
+        {"barcode", utf8(m_barcode.trimmed())},
+        {"imageUrl", update && m_product.toMap().contains(QStringLiteral("imageUrl"))
+                         ? nlohmann::ordered_json(utf8(m_pictureAddress))
+                         : nlohmann::ordered_json()},
+        {"storeIds", m_applyToAll ? nlohmann::ordered_json("ALL") : idList(m_selection)},
+        {"isSharedCatalogue", m_applyToAll},
+    };
+    AppServices::instance().backend().send(
+        update ? "update_product" : "create_product", values, this, [this](const BackendReply& reply) {
+            setBusy(false);
+            if (reply.isDone(DoneTest::Success))
+                emit saved(QStringLiteral("Product saved successfully"));
+            else
+                emit message(QStringLiteral("Error: ") + reply.failureText());
+        });
+}
+
+void AddEditProductScreenState::importCsvProducts()
+{
+    setBusy(true);
+    file_selection::FileSelector* picker = filePicker();
+    if (!picker) {
+        setBusy(false);
+        emit message(QStringLiteral("Import failed: no file picker is available"));
+        return;
+    }
+    picker->openFile({QStringLiteral("Choose a CSV file of products"), {}},
+                     [guard = QPointer<AddEditProductScreenState>(this)](std::optional<QString> path) {
+                         if (!guard)
+                             return;
+                         if (!path) {
+                             guard->setBusy(false);
+                             return;
+                         }
+                         if (const std::optional<QByteArray> file = guard->readImportFile(*path))
+                             guard->sendImport(*file);
+                     });
+}
+
+// The whole file, or none after telling why it cannot be sent.
+std::optional<QByteArray> AddEditProductScreenState::readImportFile(const QString& path)
+{
+    QFile file(path);
+    QString error;
+    QByteArray bytes;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+    } else {
+        // Reading one byte past the limit also catches devices that report no size.
+        bytes = file.read(kImportFileLimit + 1);
+        if (file.error() != QFileDevice::NoError)
+            error = file.errorString();
+        else if (bytes.size() > kImportFileLimit)
+            error = QStringLiteral("the file is larger than %1 MB").arg(kImportFileLimit / (1024 * 1024));
+    }
+    if (error.isEmpty())
+        return bytes;
+    setBusy(false);
+    emit message(QStringLiteral("Import failed: ") + error);
+    return std::nullopt;
+}
+
+void AddEditProductScreenState::sendImport(const QByteArray& file)
+{
+    ActionValues values{
+        {"uid", utf8(signedInUid().value_or(QString()))},
+        {"file", file.toBase64().toStdString()},
+        {"applyToAllStores", m_applyToAll},
+        {"selectedStores", idList(m_selection)},
+    };
+    AppServices::instance().backend().send("import_csv_products", values, this, [this](const BackendReply& reply) {
+        setBusy(false);
+        if (!reply.isDone(DoneTest::Success)) {
+            emit message(QStringLiteral("Import failed: ") + reply.failureText());
+            return;
+        }
+        const nlohmann::ordered_json& stores = reply.value("stores");
+        const bool oneStore = stores == 1 || stores == "1";
+        emit importCompleted(countText(reply.value("imported")) + QStringLiteral(" products were successfully imported."),
+                             QStringLiteral("Applied to ") + countText(stores) +
+                                 (oneStore ? QStringLiteral(" store") : QStringLiteral(" stores")));
+    });
+}

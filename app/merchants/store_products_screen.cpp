@@ -1,0 +1,270 @@
+#include "store_products_screen.h"
+
+#include "app_services.h"
+#include "backend_reply.h"
+#include "json_text.h"
+#include "product_price.h"
+#include "product_row.h"
+#include "signed_in_uid.h"
+#include "store_records.h"
+
+#include <firebase/firestore.h>
+
+namespace {
+
+QString fieldText(const QVariantMap& row, const QString& key)
+{
+    return variantAsText(row.value(key)).value_or(QString());
+}
+
+QVariantMap rowMap(const firebase::DocumentSnapshot& document)
+{
+    QVariantMap row = document.data();
+    row.insert(QStringLiteral("id"), document.id());
+    return row;
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+// A failure as the store deletion shows it: the reply's "error" or the fallback, else the
+// transport's or the decoder's own description.
+QString storeDeletionFailure(const BackendReply& reply, const QString& fallback)
+{
+    if (!reply.arrived() || !reply.isObject())
+        return reply.failureText();
+    return reply.hasText("error") ? reply.text("error") : fallback;
+}
+
+} // namespace
+
+StoreProductsScreenState::StoreProductsScreenState(QObject* parent) : QObject(parent) {}
+
+StoreProductsScreenState::~StoreProductsScreenState() = default;
+
+void StoreProductsScreenState::componentComplete()
+{
+    listen();
+}
+
+void StoreProductsScreenState::listen()
+{
+    firebase::Firestore* firestore = AppServices::instance().firestore();
+    const std::optional<QString> uid = signedInUid();
+    if (!firestore || !uid)
+        return;
+    // An error shows the progress indicator until the next result.
+    m_productListener = firestore->listenToQuery(
+        productsOfOwner(*uid), [this](firebase::Result<firebase::QuerySnapshot> result) {
+            m_productRows.reset();
+            if (result.ok()) {
+                m_productRows.emplace();
+                for (const firebase::DocumentSnapshot& document : result.value().documents)
+                    m_productRows->append(rowMap(document));
+            }
+            emit listsChanged();
+        });
+    m_storeListener = firestore->listenToQuery(
+        storesOfOwner(*uid), [this](firebase::Result<firebase::QuerySnapshot> result) {
+            m_storeRows.reset();
+            if (result.ok())
+                takeStores(result.value());
+            emit listsChanged();
+        });
+}
+
+// Product cards name their stores from every store of the latest result, searched or not.
+void StoreProductsScreenState::takeStores(const firebase::QuerySnapshot& result)
+{
+    m_storeRows.emplace();
+    m_storeNames.clear();
+    for (const firebase::DocumentSnapshot& document : result.documents) {
+        m_storeRows->append(rowMap(document));
+        m_storeNames.insert(document.id(), fieldText(document.data(), QStringLiteral("name")));
+    }
+}
+
+void StoreProductsScreenState::setSearchText(const QString& text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit listsChanged();
+}
+
+bool StoreProductsScreenState::matches(const QVariantMap& row, std::initializer_list<const char*> keys) const
+{
+    const QString search = m_searchText.toLower();
+    if (search.isEmpty())
+        return true;
+    for (const char* key : keys) {
+        if (fieldText(row, QString::fromLatin1(key)).toLower().contains(search))
+            return true;
+    }
+    return false;
+}
+
+bool StoreProductsScreenState::matchSearch(const QVariantMap& product) const
+{
+    return matches(product, {"name", "description", "barcode", "price"});
+}
+
+bool StoreProductsScreenState::matchStore(const QVariantMap& store) const
+{
+    return matches(store, {"name", "address"});
+}
+
+QVariantList StoreProductsScreenState::products() const
+{
+    QVariantList cards;
+    if (!m_productRows)
+        return cards;
+    for (const QVariantMap& row : *m_productRows) {
+        if (!matchSearch(row))
+            continue;
+        QStringList storeNames;
+        for (const QString& id : productStoreIds(row.value(QStringLiteral("storeIds"))))
+            storeNames.append(m_storeNames.value(id, QStringLiteral("Store")));
+        const QVariant imageUrl = row.value(QStringLiteral("imageUrl"));
+        cards.append(QVariantMap{
+            {QStringLiteral("id"), row.value(QStringLiteral("id"))},
+            {QStringLiteral("name"), fieldText(row, QStringLiteral("name"))},
+            {QStringLiteral("priceText"), QStringLiteral("₦") + cardPriceText(row.value(QStringLiteral("price")))},
+            {QStringLiteral("storeNames"), storeNames},
+            {QStringLiteral("pictureUrl"), productHasPicture(imageUrl) ? imageUrl.toString() : QString()},
+        });
+    }
+    return cards;
+}
+
+QVariantList StoreProductsScreenState::stores() const
+{
+    QVariantList cards;
+    if (!m_storeRows)
+        return cards;
+    for (const QVariantMap& row : *m_storeRows) {
+        if (!matchStore(row))
+            continue;
+        const std::optional<QString> name = variantAsText(row.value(QStringLiteral("name")));
+        cards.append(QVariantMap{
+            {QStringLiteral("id"), row.value(QStringLiteral("id"))},
+            {QStringLiteral("name"), name.value_or(QString())},
+            {QStringLiteral("address"), fieldText(row, QStringLiteral("address"))},
+            {QStringLiteral("admin"), isAdminStoreRole(row.value(QStringLiteral("role")))},
+            {QStringLiteral("deleteName"), name.value_or(QStringLiteral("this store"))},
+        });
+    }
+    return cards;
+}
+
+void StoreProductsScreenState::openProductForm(const QString& productId)
+{
+    QVariantMap properties;
+    if (m_productRows && !productId.isEmpty()) {
+        for (const QVariantMap& row : *m_productRows) {
+            if (row.value(QStringLiteral("id")) == productId)
+                properties.insert(QStringLiteral("product"), QVariant::fromValue(ProductRow{row}));
+        }
+    }
+    emit screenRequested(QStringLiteral("AddEditProductScreen"), properties);
+}
+
+// Nothing else reports a failed deletion: the confirmation dialog has closed by then.
+void StoreProductsScreenState::deleteProduct(const QString& productId)
+{
+    AppServices::instance().backend().send(
+        "delete_product", {{"uid", utf8(signedInUid().value_or(QString()))}, {"productId", utf8(productId)}}, this,
+        [this](const BackendReply& reply) {
+            if (!reply.isDone(DoneTest::Success))
+                emit message(QStringLiteral("Could not delete the product: ") + reply.failureText());
+        });
+}
+
+void StoreProductsScreenState::editStore(const QString& storeId, const QString& name, const QString& address)
+{
+    AppServices::instance().backend().send(
+        "edit_store",
+        {{"uid", utf8(signedInUid().value_or(QString()))},
+         {"storeId", utf8(storeId)},
+         {"name", utf8(name.trimmed())},
+         {"address", utf8(address.trimmed())}},
+        this, [this](const BackendReply& reply) {
+            if (!reply.isDone(DoneTest::Success)) {
+                emit message(reply.failureText());
+                return;
+            }
+            emit storeEdited();
+            emit message(QStringLiteral("Store updated"));
+        });
+}
+
+void StoreProductsScreenState::deleteStore(const QString& storeId, const QString& name)
+{
+    const std::optional<QString> uid = signedInUid();
+    if (!uid) {
+        emit message(QStringLiteral("You are not logged in."));
+        return;
+    }
+    AppServices::instance().backend().send(
+        "request_delete_store_token", {{"uid", utf8(*uid)}, {"storeId", utf8(storeId)}}, this,
+        [this, storeId, name](const BackendReply& reply) {
+            if (reply.isDone(DoneTest::Status200AndSuccess))
+                emit storeTokenNeeded(storeId, name);
+            else
+                emit message(storeDeletionFailure(reply, QStringLiteral("Could not send delete confirmation token.")));
+        });
+}
+
+QString StoreProductsScreenState::acceptedStoreToken(const QString& entered)
+{
+    const QString token = entered.trimmed();
+    if (token.size() == 6)
+        return token;
+    emit message(QStringLiteral("Enter the 6-digit token."));
+    return {};
+}
+
+void StoreProductsScreenState::confirmDeleteStore(const QString& storeId, const QString& token)
+{
+    const std::optional<QString> uid = signedInUid();
+    if (!uid) {
+        emit message(QStringLiteral("You are not logged in."));
+        return;
+    }
+    AppServices::instance().backend().send(
+        "confirm_delete_store", {{"uid", utf8(*uid)}, {"storeId", utf8(storeId)}, {"token", utf8(token)}}, this,
+        [this](const BackendReply& reply) {
+            if (!reply.isDone(DoneTest::Status200AndSuccess)) {
+                emit message(storeDeletionFailure(reply, QStringLiteral("Store deletion failed.")));
+                return;
+            }
+            const auto count = [&](const char* key) { return jsonAsText(reply.value(key)).value_or(QStringLiteral("0")); };
+            emit message(QStringLiteral("Store deleted. ") + count("deletedProducts") +
+                         QStringLiteral(" products removed. ") + count("updatedProducts") +
+                         QStringLiteral(" shared products preserved."));
+        });
+}
+
+// The reply is not read: any answer opens the token entry, no answer ends the flow.
+void StoreProductsScreenState::requestDeleteToken()
+{
+    AppServices::instance().backend().send("request_delete_token", {{"uid", utf8(signedInUid().value_or(QString()))}},
+                                           this, [this](const BackendReply& reply) {
+                                               if (reply.arrived())
+                                                   emit productsTokenNeeded();
+                                           });
+}
+
+void StoreProductsScreenState::confirmDeleteProducts(const QString& token)
+{
+    AppServices::instance().backend().send(
+        "confirm_delete_products", {{"uid", utf8(signedInUid().value_or(QString()))}, {"token", utf8(token.trimmed())}},
+        this, [this](const BackendReply& reply) {
+            if (reply.isDone(DoneTest::Success))
+                emit message(QStringLiteral("All products deleted successfully"));
+            else if (reply.isObject())
+                emit message(reply.hasText("error") ? reply.text("error") : QStringLiteral("Invalid token"));
+        });
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace firebase {
+class ListenerRegistration;
+struct QuerySnapshot;
+} // namespace firebase
+
+// The owner's catalogue and stores: both lists follow the database, one search filters both,
+// and every change is a backend action.
+class StoreProductsScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    // Handed over by the dashboard; the lists select by the signed-in owner instead.
+    Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY storeIdChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY listsChanged)
+    // Product cards: id, name, priceText, storeNames, pictureUrl.
+    Q_PROPERTY(QVariantList products READ products NOTIFY listsChanged)
+    // Store cards: id, name, address, admin, deleteName.
+    Q_PROPERTY(QVariantList stores READ stores NOTIFY listsChanged)
+    Q_PROPERTY(bool productsLoaded READ productsLoaded NOTIFY listsChanged)
+    Q_PROPERTY(bool storesLoaded READ storesLoaded NOTIFY listsChanged)
+
+public:
+    explicit StoreProductsScreenState(QObject* parent = nullptr);
+    ~StoreProductsScreenState() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    QVariantList products() const;
+    QVariantList stores() const;
+    bool productsLoaded() const { return m_productRows.has_value(); }
+    bool storesLoaded() const { return m_storeRows.has_value(); }
+
+    // The search, on a row map: the search text lower-cased, found in a field lower-cased.
+    bool matchSearch(const QVariantMap& product) const;
+    bool matchStore(const QVariantMap& store) const;
+
+    // The product form, for a new product (no id) or the listed product of that id.
+    Q_INVOKABLE void openProductForm(const QString& productId = {});
+    Q_INVOKABLE void deleteProduct(const QString& productId);
+    Q_INVOKABLE void editStore(const QString& storeId, const QString& name, const QString& address);
+    // Step one of a store's deletion: asks for the mailed token, then tokenNeeded follows.
+    Q_INVOKABLE void deleteStore(const QString& storeId, const QString& name);
+    // The token dialog's entry, trimmed, when it is six characters long; empty after telling why not.
+    Q_INVOKABLE QString acceptedStoreToken(const QString& entered);
+    Q_INVOKABLE void confirmDeleteStore(const QString& storeId, const QString& token);
+    Q_INVOKABLE void requestDeleteToken();
+    Q_INVOKABLE void confirmDeleteProducts(const QString& token);
+
+signals:
+    void storeIdChanged();
+    void listsChanged();
+    void message(const QString& text);
+    void screenRequested(const QString& screen, const QVariantMap& properties);
+    void storeEdited();
+    void storeTokenNeeded(const QString& storeId, const QString& name);
+    void productsTokenNeeded();
+
+private:
+    using Rows = QList<QVariantMap>;
+
+    void listen();
+    void takeStores(const firebase::QuerySnapshot& result);
+    bool matches(const QVariantMap& row, std::initializer_list<const char*> keys) const;
+
+    QString m_storeId;
+    QString m_searchText;
+    std::optional<Rows> m_productRows;
+    std::optional<Rows> m_storeRows;
+    QHash<QString, QString> m_storeNames;
+    std::unique_ptr<firebase::ListenerRegistration> m_productListener;
+    std::unique_ptr<firebase::ListenerRegistration> m_storeListener;
+};
