@@ -5,7 +5,6 @@
 #include "json_text.h"
 #include "product_price.h"
 #include "product_row.h"
-#include "signed_in_uid.h"
 #include "store_records.h"
 
 #include <firebase/firestore.h>
@@ -167,7 +166,7 @@ void AddEditProductScreenState::fetchStores()
         emit storesChanged();
     };
     firebase::Firestore* firestore = AppServices::instance().firestore();
-    const std::optional<QString> uid = signedInUid();
+    const std::optional<QString> uid = AppServices::instance().signedInUid();
     if (!firestore || !uid) {
         fail(QStringLiteral("You are not logged in."));
         return;
@@ -209,7 +208,7 @@ void AddEditProductScreenState::saveProduct()
     const bool update = editMode();
     const QString productId = update ? fieldText(m_product.toMap(), QStringLiteral("id")) : QString();
     ActionValues values{
-        {"uid", utf8(signedInUid().value_or(QString()))},
+        {"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))},
         {"productId", update ? nlohmann::ordered_json(utf8(productId)) : nlohmann::ordered_json()},
         {"name", utf8(m_name.trimmed())},
         {"price", priceFieldValue(m_price)},
@@ -279,7 +278,7 @@ std::optional<QByteArray> AddEditProductScreenState::readImportFile(const QStrin
 void AddEditProductScreenState::sendImport(const QByteArray& file)
 {
     ActionValues values{
-        {"uid", utf8(signedInUid().value_or(QString()))},
+        {"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))},
         {"file", file.toBase64().toStdString()},
         {"applyToAllStores", m_applyToAll},
         {"selectedStores", idList(m_selection)},

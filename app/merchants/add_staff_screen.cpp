@@ -2,7 +2,6 @@
 
 #include "app_services.h"
 #include "debug_output.h"
-#include "signed_in_user.h"
 #include "store_picker.h"
 #include "store_records.h"
 
@@ -24,7 +23,7 @@ void AddStaffScreenState::componentComplete()
 
 void AddStaffScreenState::followOwnerStores()
 {
-    const auto owner = signedInUid();
+    const auto owner = AppServices::instance().signedInUid();
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!owner || !firestore)
         return;
@@ -99,7 +98,7 @@ void AddStaffScreenState::saveStaff()
         emit errorShown(failed);
         return;
     }
-    const auto owner = signedInUid();
+    const auto owner = AppServices::instance().signedInUid();
     if (!owner) {
         emit errorShown(QStringLiteral("Exception: You are not logged in."));
         return;

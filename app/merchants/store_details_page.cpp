@@ -4,7 +4,6 @@
 #include "backend_reply.h"
 #include "debug_output.h"
 #include "json_text.h"
-#include "signed_in_user.h"
 #include "store_records.h"
 
 #include <firebase/firestore.h>
@@ -116,7 +115,7 @@ void StoreDetailsPageState::editStore(const QString& name, const QString& addres
 {
     AppServices::instance().backend().send(
         "edit_store",
-        {{"uid", signedInUid().value_or(QString()).toStdString()},
+        {{"uid", AppServices::instance().signedInUid().value_or(QString()).toStdString()},
          {"storeId", m_storeId.toStdString()},
          {"name", name.trimmed().toStdString()},
          {"address", address.trimmed().toStdString()}},
@@ -132,7 +131,7 @@ void StoreDetailsPageState::editStore(const QString& name, const QString& addres
 
 void StoreDetailsPageState::deleteStore()
 {
-    const auto uid = signedInUid();
+    const auto uid = AppServices::instance().signedInUid();
     if (!uid) {
         emit message(QStringLiteral("You are not logged in."));
         return;
@@ -157,7 +156,7 @@ void StoreDetailsPageState::confirmDeletion(const QString& token)
     const QString trimmed = token.trimmed();
     if (trimmed.isEmpty())
         return;
-    const auto uid = signedInUid();
+    const auto uid = AppServices::instance().signedInUid();
     if (!uid) {
         emit message(QStringLiteral("You are not logged in."));
         return;
@@ -175,5 +174,5 @@ void StoreDetailsPageState::confirmDeletion(const QString& token)
 
 void StoreDetailsPageState::openStaff(const QString& staffId)
 {
-    emit staffDetailsRequested(m_storeId, staffId, signedInUid().value_or(QString()));
+    emit staffDetailsRequested(m_storeId, staffId, AppServices::instance().signedInUid().value_or(QString()));
 }

@@ -5,7 +5,6 @@
 #include "json_text.h"
 #include "product_price.h"
 #include "product_row.h"
-#include "signed_in_uid.h"
 #include "store_records.h"
 
 #include <firebase/firestore.h>
@@ -52,7 +51,7 @@ void StoreProductsScreenState::componentComplete()
 void StoreProductsScreenState::listen()
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
-    const std::optional<QString> uid = signedInUid();
+    const std::optional<QString> uid = AppServices::instance().signedInUid();
     if (!firestore || !uid)
         return;
     // An error shows the progress indicator until the next result.
@@ -175,7 +174,7 @@ void StoreProductsScreenState::openProductForm(const QString& productId)
 void StoreProductsScreenState::deleteProduct(const QString& productId)
 {
     AppServices::instance().backend().send(
-        "delete_product", {{"uid", utf8(signedInUid().value_or(QString()))}, {"productId", utf8(productId)}}, this,
+        "delete_product", {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))}, {"productId", utf8(productId)}}, this,
         [this](const BackendReply& reply) {
             if (!reply.isDone(DoneTest::Success))
                 emit message(QStringLiteral("Could not delete the product: ") + reply.failureText());
@@ -186,7 +185,7 @@ void StoreProductsScreenState::editStore(const QString& storeId, const QString& 
 {
     AppServices::instance().backend().send(
         "edit_store",
-        {{"uid", utf8(signedInUid().value_or(QString()))},
+        {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))},
          {"storeId", utf8(storeId)},
          {"name", utf8(name.trimmed())},
          {"address", utf8(address.trimmed())}},
@@ -202,7 +201,7 @@ void StoreProductsScreenState::editStore(const QString& storeId, const QString& 
 
 void StoreProductsScreenState::deleteStore(const QString& storeId, const QString& name)
 {
-    const std::optional<QString> uid = signedInUid();
+    const std::optional<QString> uid = AppServices::instance().signedInUid();
     if (!uid) {
         emit message(QStringLiteral("You are not logged in."));
         return;
@@ -228,7 +227,7 @@ QString StoreProductsScreenState::acceptedStoreToken(const QString& entered)
 
 void StoreProductsScreenState::confirmDeleteStore(const QString& storeId, const QString& token)
 {
-    const std::optional<QString> uid = signedInUid();
+    const std::optional<QString> uid = AppServices::instance().signedInUid();
     if (!uid) {
         emit message(QStringLiteral("You are not logged in."));
         return;
@@ -250,7 +249,7 @@ void StoreProductsScreenState::confirmDeleteStore(const QString& storeId, const 
 // The reply is not read: any answer opens the token entry, no answer ends the flow.
 void StoreProductsScreenState::requestDeleteToken()
 {
-    AppServices::instance().backend().send("request_delete_token", {{"uid", utf8(signedInUid().value_or(QString()))}},
+    AppServices::instance().backend().send("request_delete_token", {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))}},
                                            this, [this](const BackendReply& reply) {
                                                if (reply.arrived())
                                                    emit productsTokenNeeded();
@@ -260,7 +259,7 @@ void StoreProductsScreenState::requestDeleteToken()
 void StoreProductsScreenState::confirmDeleteProducts(const QString& token)
 {
     AppServices::instance().backend().send(
-        "confirm_delete_products", {{"uid", utf8(signedInUid().value_or(QString()))}, {"token", utf8(token.trimmed())}},
+        "confirm_delete_products", {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))}, {"token", utf8(token.trimmed())}},
         this, [this](const BackendReply& reply) {
             if (reply.isDone(DoneTest::Success))
                 emit message(QStringLiteral("All products deleted successfully"));
