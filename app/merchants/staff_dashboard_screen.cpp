@@ -2,6 +2,7 @@
 
 #include "app_services.h"
 #include "debug_output.h"
+#include "firebase_error_text.h"
 #include "hardware_scanner.h"
 #include "item_codes.h"
 #include "json_text.h"
@@ -24,11 +25,6 @@
 using nlohmann::ordered_json;
 
 namespace {
-
-QString errorText(const firebase::Error& error)
-{
-    return error.message.isEmpty() ? error.code : error.code + QStringLiteral(": ") + error.message;
-}
 
 QVariantMap dialogModel(const ItemResultDialog& dialog)
 {
@@ -112,7 +108,7 @@ void StaffDashboardState::loadStaffInfo()
     firestore->getDocument(*storePath, this, [this, firestore, staffPath](
                                                  firebase::Result<firebase::DocumentSnapshot> store) {
         if (!store.ok()) {
-            staffInfoFailed(errorText(store.error()));
+            staffInfoFailed(firebaseErrorText(store.error()));
             return;
         }
         firestore->getDocument(*staffPath, this, [this, store = store.value()](
@@ -120,7 +116,7 @@ void StaffDashboardState::loadStaffInfo()
             if (staff.ok())
                 staffInfoLoaded(store, staff.value());
             else
-                staffInfoFailed(errorText(staff.error()));
+                staffInfoFailed(firebaseErrorText(staff.error()));
         });
     });
 }
@@ -178,7 +174,7 @@ void StaffDashboardState::followFigures()
     }
     m_figures = firestore->listenToQuery(*query, [this](firebase::Result<firebase::QuerySnapshot> result) {
         if (!result.ok()) {
-            debugLine(QStringLiteral("FIGURES ERROR: ") + errorText(result.error()));
+            debugLine(QStringLiteral("FIGURES ERROR: ") + firebaseErrorText(result.error()));
             showFigures(QStringLiteral("ERR"), QStringLiteral("ERR"), true);
             return;
         }
