@@ -20,20 +20,20 @@ Dialog {
 
     contentItem: Label {
         id: messageLabel
-        objectName: dialog.objectName + "Message"
+        objectName: "confirmDialogMessage"
         wrapMode: Text.WordWrap
         font.pixelSize: 15
         color: AppTheme.surfaceText
     }
     footer: DialogButtonBox {
         Button {
-            objectName: dialog.objectName + "Cancel"
+            objectName: "confirmDialogCancel"
             text: "Cancel"
             flat: true
             onClicked: dialog.close()
         }
         Button {
-            objectName: dialog.objectName + "Accept"
+            objectName: "confirmDialogAccept"
             text: dialog.acceptText
             flat: true
             onClicked: {

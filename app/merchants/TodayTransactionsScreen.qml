@@ -68,7 +68,7 @@ Page {
                     horizontalAlignment: index >= 4 ? Text.AlignRight : Text.AlignLeft
                 }
                 ToolButton {
-                    objectName: "copyBarcodeButton"
+                    objectName: index === 3 ? "copyBarcodeButton" : ""
                     visible: !head && index === 3
                     implicitWidth: 32; implicitHeight: 32
                     contentItem: MaterialIcon { name: "content_copy"; size: 18; color: AppTheme.grey }

@@ -25,8 +25,7 @@ private:
     {
         std::optional<T> result;
         read([&](T value) { result.emplace(std::move(value)); });
-        QTest::qWaitFor([&] { return result.has_value(); }, 15000);
-        return result;
+        return QTest::qWaitFor([&] { return result.has_value(); }, 15000) ? result : std::nullopt;
     }
     bool addStaff(const QString& uid, const QString& name, const std::optional<QVariantMap>& merchantUser);
     bool addPurchase(const QString& staffUid, const QVariant& amount, const QDateTime& usedAt,

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
@@ -54,6 +55,8 @@ private:
     // Scrolls the console until the card's control of that name shows, then clicks it.
     void clickInCard(QQuickItem* card, const QString& objectName);
     void screenshot(const QString& name);
+    // The snack bar lies over the controls at the bottom: it goes before the next click.
+    void closeSnackBar();
     QStringList downloads() const;
 
     QTemporaryDir m_downloads;
@@ -86,6 +89,7 @@ void PayoutScreensTest::initTestCase()
     QVERIFY(endpoints);
     m_admin.emplace(*endpoints);
     QVERIFY2(loadDemoData(), "the demo data could not be loaded");
+    QVERIFY(m_cloud.clearScripts());
     // The module reads its settings when it starts: payout CSVs go to a folder of this test.
     qputenv("BREVLO_DOWNLOADS_FOLDER", m_downloads.filePath("Downloads").toUtf8());
     QVERIFY(m_harness.start());
@@ -146,9 +150,9 @@ void PayoutScreensTest::submitPayout()
 {
     QTRY_VERIFY(m_harness.findItem("submitPayoutButton")->isEnabled());
     m_harness.click(m_harness.findItem("submitPayoutButton"));
-    QTRY_VERIFY(shown("confirmPayoutAccept"));
+    QTRY_VERIFY(shown("confirmDialogAccept"));
     QTest::qWait(300); // the dialog's opening transition
-    m_harness.click(m_harness.findItem("confirmPayoutAccept"));
+    m_harness.click(m_harness.findItem("confirmDialogAccept"));
     QTRY_VERIFY_WITH_TIMEOUT(shown("payoutResultTitle"), 15000);
     // The button stays disabled until the result has been read.
     QVERIFY(!m_harness.findItem("submitPayoutButton")->isEnabled());
@@ -177,13 +181,23 @@ void PayoutScreensTest::clickInCard(QQuickItem* staffCard, const QString& object
 {
     QQuickItem* control = childItem(staffCard, objectName);
     QVERIFY(control);
+    QTest::qWait(100); // the layout settles after a card opens
     QQuickItem* scroller = m_harness.findItem("dashboardScroller");
     auto* content = scroller->property("contentItem").value<QQuickItem*>();
     const qreal top = control->mapToItem(content, QPointF(0, 0)).y();
     const qreal bottom = std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height());
     scroller->setProperty("contentY", std::clamp(top - scroller->height() / 2, 0.0, bottom));
     QTest::qWait(50);
+    const QPointF centre = control->mapToScene(QPointF(control->width() / 2, control->height() / 2));
+    QVERIFY2(centre.y() > 0 && centre.y() < m_harness.window()->height(), qPrintable(objectName));
     m_harness.click(control);
+}
+
+void PayoutScreensTest::closeSnackBar()
+{
+    QVERIFY(QMetaObject::invokeMethod(m_harness.findObject("snackBar"), "close"));
+    QTRY_VERIFY(!shown("snackBarText"));
+    m_harness.findObject("snackBar")->setProperty("message", QString());
 }
 
 void PayoutScreensTest::screenshot(const QString& name)
@@ -213,28 +227,29 @@ void PayoutScreensTest::staffSeesTodaysSalesAndSubmitsThePayout()
     QCOMPARE(shownText("summaryStaff"), QStringLiteral("By Chidi Okafor"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText("summaryTotal"), QStringLiteral("₦13,400.00"), 10000);
     QCOMPARE(shownText("grandTotal"), QStringLiteral("₦13,400.00"));
-    // Newest purchase first: its items lead.
+    // Newest purchase first: its items lead. Each barcode has its copy icon.
     auto rows = [this] { return ModuleHarness::visibleTexts(m_harness.findItem("payoutRows")); };
-    QTRY_COMPARE(rows(), (QStringList{"1", "Long Grain Rice 5kg", "1", "6151234500010", "₦8,500.00", "₦8,500.00",
-                                      "2", "Sugar 1kg", "1", "6151234500041", "₦1,500.00", "₦1,500.00",
-                                      "3", "Milk", "2", "6151234500034", "₦1,200.00", "₦2,400.00",
-                                      "4", "Bread", "1", "6151234500089", "₦1,000.00", "₦1,000.00"}));
+    QTRY_COMPARE(rows(), (QStringList{"1", "Long Grain Rice 5kg", "1", "6151234500010", "content_copy", "₦8,500.00", "₦8,500.00",
+                                      "2", "Sugar 1kg", "1", "6151234500041", "content_copy", "₦1,500.00", "₦1,500.00",
+                                      "3", "Milk", "2", "6151234500034", "content_copy", "₦1,200.00", "₦2,400.00",
+                                      "4", "Bread", "1", "6151234500089", "content_copy", "₦1,000.00", "₦1,000.00"}));
     screenshot("today_transactions");
 
     m_harness.click(childItem(m_harness.findItem("payoutRows"), "copyBarcodeButton"));
     QTRY_COMPARE(shownText("snackBarText"), QStringLiteral("Barcode copied"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("6151234500010"));
+    closeSnackBar();
 
     // The confirmation can be cancelled: nothing is sent.
     const qsizetype sentBefore = m_cloud.requests("submitPayout").size();
     m_harness.click(m_harness.findItem("submitPayoutButton"));
-    QTRY_VERIFY(shown("confirmPayoutAccept"));
-    QCOMPARE(shownText("confirmPayoutMessage"),
+    QTRY_VERIFY(shown("confirmDialogAccept"));
+    QCOMPARE(shownText("confirmDialogMessage"),
              QStringLiteral("You are about to submit a payout request for ₦13,400.00.\n\nDo you want to continue?"));
     screenshot("today_transactions_confirm");
     QTest::qWait(300);
-    m_harness.click(m_harness.findItem("confirmPayoutCancel"));
-    QTRY_VERIFY(!shown("confirmPayoutAccept"));
+    m_harness.click(m_harness.findItem("confirmDialogCancel"));
+    QTRY_VERIFY(!shown("confirmDialogAccept"));
     QCOMPARE(m_cloud.requests("submitPayout").size(), sentBefore);
 
     // Submitted to the local cloud, which records the payout and answers with its CSV.
@@ -255,9 +270,12 @@ void PayoutScreensTest::staffSeesTodaysSalesAndSubmitsThePayout()
                                        ",NET AMOUNT,,,,13000.00\n"));
     const QJsonArray sent = m_cloud.requests("submitPayout");
     QCOMPARE(sent.size(), sentBefore + 1);
-    const QJsonObject body = sent.last().toObject().value("body").toObject();
-    QCOMPARE(body.value("staffId").toString(), QStringLiteral("demo-staff-ikeja"));
-    QCOMPARE(body.value("staffEmail").toString(), QStringLiteral("chidi@example.com"));
+    const QString raw = sent.last().toObject().value("body").toString();
+    QVERIFY2(raw.startsWith(R"({"type":"submitPayout","storeId":"store-ikeja","storeName":"Adunni Provisions Ikeja",)"
+                            R"("staffId":"demo-staff-ikeja","staffName":"Chidi Okafor","staffEmail":"chidi@example.com",)"
+                            R"("items":[{"name":"Long Grain Rice 5kg","qty":1,"unitPrice":8500.0,"barcode":"6151234500010"},)"),
+             qPrintable(raw));
+    const QJsonObject body = QJsonDocument::fromJson(raw.toUtf8()).object();
     QCOMPARE(body.value("items").toArray().size(), 4);
     QCOMPARE(body.value("total").toDouble(), 13400.0);
     QCOMPARE(body.value("netAmount").toDouble(), 13000.0);
@@ -413,14 +431,16 @@ void PayoutScreensTest::managerUnlocksADevice()
     QQuickItem* ngozi = card("demo-staff-ikeja-2");
     expand(ngozi);
     clickInCard(ngozi, "unlockDeviceButton");
-    QTRY_VERIFY(shown("unlockDialogAccept"));
-    QCOMPARE(shownText("unlockDialogMessage"),
+    QTRY_VERIFY(shown("confirmDialogAccept"));
+    QCOMPARE(shownText("confirmDialogMessage"),
              QStringLiteral("Are you sure you want to unlock this staff device?\n\nngozi@example.com"));
     screenshot("manager_unlock");
     QTest::qWait(300);
-    m_harness.click(m_harness.findItem("unlockDialogAccept"));
+    m_harness.click(m_harness.findItem("confirmDialogAccept"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText("snackBarText"), QStringLiteral("Device unlocked successfully"), 10000);
-    const QJsonObject body = m_cloud.requests("unlock_device").last().toObject().value("body").toObject();
+    const QString raw = m_cloud.requests("unlock_device").last().toObject().value("body").toString();
+    QVERIFY2(raw.startsWith(R"({"type":"unlock_device","requesterUid":)"), qPrintable(raw));
+    const QJsonObject body = QJsonDocument::fromJson(raw.toUtf8()).object();
     QCOMPARE(body.keys().size(), 5);
     QCOMPARE(body.value("requesterUid").toString(), QStringLiteral("demo-manager"));
     QCOMPARE(body.value("uid").toString(), QStringLiteral("demo-staff-ikeja-2"));
@@ -431,6 +451,7 @@ void PayoutScreensTest::managerUnlocksADevice()
     QCOMPARE(stored["fields"]["deviceLocked"]["booleanValue"].toBool(true), false);
     QTRY_VERIFY_WITH_TIMEOUT(childText(card("demo-staff-ikeja-2"), "deviceState") != "LOCKED", 10000);
     QTRY_COMPARE(childText(card("demo-staff-ikeja-2"), "deviceName"), QStringLiteral("Device: Ngozi Eze"));
+    closeSnackBar();
 }
 
 void PayoutScreensTest::unlockFailuresShowTheirMessages_data()
@@ -457,14 +478,11 @@ void PayoutScreensTest::unlockFailuresShowTheirMessages()
     QTRY_VERIFY(chidi && chidi->isVisible());
     expand(chidi);
     clickInCard(chidi, "unlockDeviceButton");
-    QTRY_VERIFY(shown("unlockDialogAccept"));
+    QTRY_VERIFY(shown("confirmDialogAccept"));
     QTest::qWait(300);
-    m_harness.click(m_harness.findItem("unlockDialogAccept"));
+    m_harness.click(m_harness.findItem("confirmDialogAccept"));
     QTRY_VERIFY_WITH_TIMEOUT(shownText("snackBarText").startsWith(message) && shown("snackBarText"), 10000);
-    // The next case waits for a new message.
-    QVERIFY(QMetaObject::invokeMethod(m_harness.findObject("snackBar"), "close"));
-    QTRY_VERIFY(!shown("snackBarText"));
-    m_harness.findObject("snackBar")->setProperty("message", QString());
+    closeSnackBar();
 }
 
 void PayoutScreensTest::managerLogsOut()

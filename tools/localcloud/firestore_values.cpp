@@ -42,7 +42,10 @@ Json plain_value(const Json &typed)
 {
     if (!typed.is_object() || typed.size() != 1)
         throw std::runtime_error("Firestore sent a value without one type: " + typed.dump());
-    const auto &[kind, inner] = *typed.items().begin();
+    // The iterator itself, not a proxy of it: a reference into a temporary proxy would dangle.
+    const auto only = typed.begin();
+    const std::string &kind = only.key();
+    const Json &inner = only.value();
     if (kind == "nullValue")
         return nullptr;
     if (kind == "integerValue")
