@@ -31,6 +31,15 @@ Rectangle {
 
     StaffCardState { id: staffCard }
 
+    MaterialIcon {
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        visible: card.failure === ""
+        name: card.expanded ? "expand_less" : "expand_more"
+        color: AppTheme.grey
+    }
+
     Label {
         id: failureLabel
         objectName: "staffCardError"
@@ -92,11 +101,6 @@ Rectangle {
                     visible: staffCard.payoutSubmitted
                     text: "Amount: ₦" + staffCard.payoutAmountText
                 }
-            }
-            MaterialIcon {
-                Layout.alignment: Qt.AlignTop
-                name: card.expanded ? "expand_less" : "expand_more"
-                color: AppTheme.grey
             }
         }
 

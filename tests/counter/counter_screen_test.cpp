@@ -20,8 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -37,7 +35,6 @@ private slots:
     void logoutReplacesOnlyTheDashboard();
 
 private:
-    bool loadDemoData();
     void signIn(const QString& email, const QString& password);
     // A scanner: the characters at once, then Enter when asked.
     void scan(const QString& code, bool withEnter);
@@ -57,27 +54,10 @@ private:
     ModuleHarness m_harness;
 };
 
-bool CounterScreenTest::loadDemoData()
-{
-    QFile demo(QStringLiteral(BREVLO_DEMO_DATA));
-    if (!demo.open(QIODevice::ReadOnly))
-        return false;
-    QNetworkAccessManager network;
-    QUrl url = m_cloud.address();
-    url.setPath(QStringLiteral("/_control/demo"));
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply* reply = network.post(request, demo.readAll());
-    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 30000))
-        return false;
-    reply->deleteLater();
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-}
-
 void CounterScreenTest::initTestCase()
 {
     QVERIFY2(m_cloud.isValid(), "the local stack's environment is not set");
-    QVERIFY2(loadDemoData(), "the demo data could not be loaded");
+    QVERIFY2(m_cloud.loadDemo(QStringLiteral(BREVLO_DEMO_DATA)), "the demo data could not be loaded");
     QVERIFY(m_harness.start());
     if (qEnvironmentVariableIsEmpty("BREVLO_CUPS_JOBS"))
         return;
@@ -112,18 +92,7 @@ QList<QByteArray> CounterScreenTest::printedJobs() const
 
 void CounterScreenTest::signIn(const QString& email, const QString& password)
 {
-    m_harness.showOnly("MerchantEntryScreen");
-    QTRY_VERIFY(m_harness.navigationSettled());
-    // The screens replaced go, with any dialog they left open.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_harness.click(m_harness.findItem("continueButton"));
-    QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("MerchantLoginScreen"));
-    QTRY_VERIFY(m_harness.navigationSettled());
-    m_harness.findItem("emailField")->setProperty("text", email);
-    m_harness.findItem("passwordField")->setProperty("text", password);
-    m_harness.click(m_harness.findItem("loginButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), QStringLiteral("StaffDashboard"), 20000);
-    QTRY_VERIFY(m_harness.navigationSettled());
+    QVERIFY(m_harness.signIn(email, password, QStringLiteral("StaffDashboard")));
 }
 
 void CounterScreenTest::scan(const QString& code, bool withEnter)

@@ -16,8 +16,6 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,8 +38,6 @@ private slots:
     void managerLogsOut();
 
 private:
-    bool loadDemoData();
-    void signIn(const QString& email, const QString& password, const QString& dashboard);
     QString shownText(const QString& objectName) const;
     bool shown(const QString& objectName) const;
     // The item of that name inside item (a card, a sheet).
@@ -65,49 +61,17 @@ private:
     ModuleHarness m_harness;
 };
 
-bool PayoutScreensTest::loadDemoData()
-{
-    QFile demo(QStringLiteral(BREVLO_DEMO_DATA));
-    if (!demo.open(QIODevice::ReadOnly))
-        return false;
-    QNetworkAccessManager network;
-    QUrl url = m_cloud.address();
-    url.setPath(QStringLiteral("/_control/demo"));
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    QNetworkReply* reply = network.post(request, demo.readAll());
-    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 30000))
-        return false;
-    reply->deleteLater();
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
-}
-
 void PayoutScreensTest::initTestCase()
 {
     QVERIFY2(m_cloud.isValid(), "the local stack's environment is not set");
     const auto endpoints = EmulatorAdmin::endpointsFromEnvironment();
     QVERIFY(endpoints);
     m_admin.emplace(*endpoints);
-    QVERIFY2(loadDemoData(), "the demo data could not be loaded");
+    QVERIFY2(m_cloud.loadDemo(QStringLiteral(BREVLO_DEMO_DATA)), "the demo data could not be loaded");
     QVERIFY(m_cloud.clearScripts());
     // The module reads its settings when it starts: payout CSVs go to a folder of this test.
     qputenv("BREVLO_DOWNLOADS_FOLDER", m_downloads.filePath("Downloads").toUtf8());
     QVERIFY(m_harness.start());
-}
-
-void PayoutScreensTest::signIn(const QString& email, const QString& password, const QString& dashboard)
-{
-    m_harness.showOnly("MerchantEntryScreen");
-    QTRY_VERIFY(m_harness.navigationSettled());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    m_harness.click(m_harness.findItem("continueButton"));
-    QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("MerchantLoginScreen"));
-    QTRY_VERIFY(m_harness.navigationSettled());
-    m_harness.findItem("emailField")->setProperty("text", email);
-    m_harness.findItem("passwordField")->setProperty("text", password);
-    m_harness.click(m_harness.findItem("loginButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), dashboard, 20000);
-    QTRY_VERIFY(m_harness.navigationSettled());
 }
 
 QString PayoutScreensTest::shownText(const QString& objectName) const
@@ -217,7 +181,7 @@ QStringList PayoutScreensTest::downloads() const
 
 void PayoutScreensTest::staffSeesTodaysSalesAndSubmitsThePayout()
 {
-    signIn("chidi@example.com", "demo-staff-1", "StaffDashboard");
+    QVERIFY(m_harness.signIn("chidi@example.com", "demo-staff-1", "StaffDashboard"));
     QTRY_VERIFY_WITH_TIMEOUT(shown("todaysTransactionsButton"), 10000);
     m_harness.click(m_harness.findItem("todaysTransactionsButton"));
     QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("TodayTransactionsScreen"));
@@ -358,7 +322,7 @@ void PayoutScreensTest::csvThatCannotBeSavedSaysSo()
 
 void PayoutScreensTest::managerSignsInToTheConsole()
 {
-    signIn("tunde@example.com", "demo-manager-1", "ManagerDashboardScreen");
+    QVERIFY(m_harness.signIn("tunde@example.com", "demo-manager-1", "ManagerDashboardScreen"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText("managerName"), QStringLiteral("Tunde Adeyemi"), 10000);
     QCOMPARE(shownText("managerInitial"), QStringLiteral("T"));
     // Today at Ikeja: 3,400, 10,000 and 4,400 less 200 each; Tunde and Chidi signed in just now,

@@ -1,5 +1,7 @@
 #include "local_cloud_control.h"
 
+#include <QFile>
+
 #include <QEventLoop>
 #include <QJsonDocument>
 #include <QNetworkReply>
@@ -15,7 +17,7 @@ QUrl LocalCloudControl::addressFromEnvironment()
 LocalCloudControl::LocalCloudControl(QUrl address) : m_address(std::move(address)) {}
 
 LocalCloudControl::Reply LocalCloudControl::call(const QByteArray& method, const QString& path,
-                                                 const QByteArray& body)
+                                                 const QByteArray& body, int timeoutMs)
 {
     QUrl url = m_address;
     const qsizetype query = path.indexOf(u'?');
@@ -27,12 +29,21 @@ LocalCloudControl::Reply LocalCloudControl::call(const QByteArray& method, const
     QNetworkReply* reply = m_network.sendCustomRequest(request, method, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
     Reply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                  reply->readAll()};
     reply->deleteLater();
     return result;
+}
+
+bool LocalCloudControl::loadDemo(const QString& demoFile)
+{
+    QFile demo(demoFile);
+    if (!demo.open(QIODevice::ReadOnly))
+        return false;
+    // Every account is made anew: it takes a while.
+    return call("POST", QStringLiteral("/_control/demo"), demo.readAll(), 30000).status == 200;
 }
 
 bool LocalCloudControl::script(const QJsonObject& reply)

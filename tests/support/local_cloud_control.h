@@ -24,13 +24,15 @@ public:
     // Recorded requests to that path (the mail script's, say).
     QJsonArray requestsTo(const QString& path);
     bool clearRequests();
+    // Replaces every document and account with the demo data in that file.
+    bool loadDemo(const QString& demoFile);
 
 private:
     struct Reply {
         int status = 0;
         QByteArray body;
     };
-    Reply call(const QByteArray& method, const QString& path, const QByteArray& body = {});
+    Reply call(const QByteArray& method, const QString& path, const QByteArray& body = {}, int timeoutMs = 10000);
 
     QUrl m_address;
     QNetworkAccessManager m_network;

@@ -146,6 +146,25 @@ void ModuleHarness::showOnly(const QString& screen)
         .evaluate();
 }
 
+bool ModuleHarness::signIn(const QString& email, const QString& password, const QString& dashboard)
+{
+    auto shows = [this](const QString& screen) {
+        return QTest::qWaitFor([&] { return currentScreen()->objectName() == screen && navigationSettled(); }, 20000);
+    };
+    showOnly(QStringLiteral("MerchantEntryScreen"));
+    if (!shows(QStringLiteral("MerchantEntryScreen")))
+        return false;
+    // The screens replaced go, with any dialog they left open.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    click(findItem(QStringLiteral("continueButton")));
+    if (!shows(QStringLiteral("MerchantLoginScreen")))
+        return false;
+    findItem(QStringLiteral("emailField"))->setProperty("text", email);
+    findItem(QStringLiteral("passwordField"))->setProperty("text", password);
+    click(findItem(QStringLiteral("loginButton")));
+    return shows(dashboard);
+}
+
 bool ModuleHarness::navigationSettled() const
 {
     QQuickItem* navigator = findItem(QStringLiteral("navigator"));

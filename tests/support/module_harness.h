@@ -32,6 +32,8 @@ public:
     void showOnly(const QString& screen);
     // True once the navigation stack has finished its transition.
     bool navigationSettled() const;
+    // Signs in through the entry and sign-in screens; true once that dashboard shows, settled.
+    bool signIn(const QString& email, const QString& password, const QString& dashboard);
 
     // Texts of every visible text item under item, in tree order.
     static QStringList visibleTexts(const QQuickItem* item);
