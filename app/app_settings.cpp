@@ -40,6 +40,7 @@ const Binding kBindings[] = {
     {"chatSupportUrl", "BREVLO_CHAT_SUPPORT_URL", nullptr, nullptr, &AppSettings::chatSupportUrl},
     {"supportEmail", "BREVLO_SUPPORT_EMAIL", nullptr, &AppSettings::supportEmail},
     {"tallyvaneDropFolder", "BREVLO_TALLYVANE_FOLDER", nullptr, &AppSettings::tallyvaneDropFolder},
+    {"downloadsFolder", "BREVLO_DOWNLOADS_FOLDER", nullptr, &AppSettings::downloadsFolder},
 };
 
 QString lookup(const QJsonObject& json, const QString& dottedKey)
@@ -100,5 +101,7 @@ AppSettings AppSettings::load(const QString& moduleFolder)
         settings.tallyvaneDropFolder =
             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                 .filePath(QStringLiteral("Tallyvane"));
+    if (settings.downloadsFolder.isEmpty())
+        settings.downloadsFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     return settings;
 }

@@ -25,6 +25,7 @@ struct AppSettings {
     QUrl chatSupportUrl;
     QString supportEmail;
     QString tallyvaneDropFolder; // where sale CSVs may be written; Documents/Tallyvane unless set
+    QString downloadsFolder;     // where payout CSVs are saved; the user's downloads unless set
 
     static AppSettings load(const QString& moduleFolder);
     static AppSettings fromJson(const QJsonObject& json);

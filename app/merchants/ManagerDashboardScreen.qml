@@ -1,9 +1,176 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Brevlo
 
+// The store manager's console: today's figures and one card per staff member.
 Page {
+    id: screen
     objectName: "ManagerDashboardScreen"
     property string storeId
-    background: Rectangle { color: AppTheme.surface }
+
+    readonly property color orange: "#FF9800"
+    readonly property color darkOrange: "#E65100"
+
+    ManagerDashboardScreenState {
+        id: dashboard
+        objectName: "managerState"
+        storeId: screen.storeId
+        onUnlockConfirmationShown: (message, cardData) => {
+            unlockDialog.cardData = cardData
+            unlockDialog.message = message
+            unlockDialog.open()
+        }
+        onSnackBar: message => snack.show(message)
+        onLoggedOut: screen.StackView.view.replace(
+                         null, String(Qt.resolvedUrl("MerchantLoginScreen.qml")), {}, StackView.Immediate)
+    }
+
+    background: Rectangle { color: "#FAFAFA" }
+    header: ToolBar {
+        objectName: "appBar"
+        height: 64
+        background: Rectangle { color: screen.orange }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 8
+            spacing: 12
+            Rectangle {
+                width: 40; height: 40; radius: 20
+                color: "white"
+                Label {
+                    objectName: "managerInitial"
+                    anchors.centerIn: parent
+                    text: dashboard.managerInitial
+                    font.pixelSize: 18
+                    font.bold: true
+                    color: screen.darkOrange
+                }
+            }
+            Label {
+                objectName: "managerName"
+                Layout.fillWidth: true
+                text: dashboard.managerName
+                font.pixelSize: 20
+                font.bold: true
+                color: "white"
+                elide: Text.ElideRight
+            }
+            ToolButton {
+                objectName: "logoutButton"
+                contentItem: MaterialIcon { name: "logout"; color: "white" }
+                onClicked: dashboard.logout()
+                Accessible.name: "Logout"
+            }
+        }
+    }
+
+    BusyIndicator {
+        objectName: "figuresLoading"
+        anchors.centerIn: parent
+        visible: dashboard.figuresLoading
+        running: visible
+    }
+
+    // A tile of the store figures.
+    component StatCard: Rectangle {
+        property string icon
+        property string value
+        property string label
+        property alias valueName: valueLabel.objectName
+        Layout.fillWidth: true
+        implicitHeight: 104
+        radius: 16
+        color: "white"
+        border.color: "#FFE0B2"
+        ColumnLayout {
+            anchors.centerIn: parent
+            spacing: 4
+            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: icon; color: screen.darkOrange }
+            Label { id: valueLabel; Layout.alignment: Qt.AlignHCenter; text: value; font.pixelSize: 22; font.bold: true }
+            Label { Layout.alignment: Qt.AlignHCenter; text: label; color: AppTheme.grey }
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "dashboardScroller"
+        anchors.fill: parent
+        visible: !dashboard.figuresLoading
+        contentWidth: width
+        contentHeight: column.implicitHeight + 40
+        // It can always be pulled, also when everything fits.
+        boundsBehavior: Flickable.DragOverBounds
+        flickableDirection: Flickable.VerticalFlick
+        onDragEnded: if (contentY < -72) dashboard.rebuild()
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            width: Math.min(scroller.width - 40, 900)
+            x: (scroller.width - width) / 2
+            y: 20
+            spacing: 16
+
+            ColumnLayout {
+                spacing: 2
+                Label { text: "Store Overview"; font.pixelSize: 24; font.bold: true; color: AppTheme.surfaceText }
+                Label { text: "Manager Panel"; color: AppTheme.grey; font.pixelSize: 15 }
+            }
+
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 2
+                columnSpacing: 16
+                rowSpacing: 16
+                StatCard { icon: "payments"; value: "₦" + dashboard.salesText; label: "Today's Sales"; valueName: "salesValue" }
+                StatCard { icon: "confirmation_number"; value: dashboard.tokensText; label: "Tokens"; valueName: "tokensValue" }
+                StatCard { icon: "groups"; value: dashboard.staffText; label: "Staff"; valueName: "staffValue" }
+                StatCard { icon: "wifi"; value: dashboard.activeText; label: "Active"; valueName: "activeValue" }
+            }
+
+            BusyIndicator {
+                objectName: "staffLoading"
+                Layout.alignment: Qt.AlignHCenter
+                visible: !dashboard.staffLoaded
+                running: visible
+            }
+            Repeater {
+                objectName: "staffCards"
+                model: dashboard.staffRecords
+                StaffCard {
+                    Layout.fillWidth: true
+                    storeId: screen.storeId
+                    staffRecord: modelData
+                    revision: dashboard.revision
+                    onCheckedTokensRequested: (uid, name) => {
+                        checkedTokens.uid = uid
+                        checkedTokens.name = name
+                        checkedTokens.open()
+                    }
+                    onPayoutsRequested: (uid, name) => {
+                        staffPayouts.uid = uid
+                        staffPayouts.name = name
+                        staffPayouts.open()
+                    }
+                    onUnlockRequested: cardData => dashboard.unlockDevice(cardData)
+                }
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: unlockDialog
+        objectName: "unlockDialog"
+        property var cardData
+        title: "Unlock Device"
+        acceptText: "Unlock"
+        onConfirmed: dashboard.confirmUnlock(cardData)
+    }
+
+    CheckedTokensSheet { id: checkedTokens; storeId: screen.storeId }
+    StaffPayoutsSheet { id: staffPayouts }
+    SnackBar { id: snack }
 }

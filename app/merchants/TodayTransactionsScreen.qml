@@ -4,23 +4,221 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
 
-// Today's sales at this counter; the dashboard opens it for its store.
+// Today's sales at this counter, summed up by product, and the request to have them paid out.
 Page {
     id: screen
     objectName: "TodayTransactionsScreen"
     property string storeId
-    background: Rectangle { color: AppTheme.surface }
+
+    readonly property color orange: "#FF9800"
+    readonly property color darkOrange: "#E65100"
+    // Widths of the table's columns after the product name.
+    readonly property var columnWidths: [44, 0, 56, 200, 120, 130]
+
+    TodayTransactionsScreenState {
+        id: transactions
+        objectName: "transactionsState"
+        storeId: screen.storeId
+        onPayoutConfirmationShown: message => {
+            confirmation.message = message
+            confirmation.open()
+        }
+        onPayoutDialogShown: (colour, title, message) => resultDialog.show(colour, title, message)
+        onSnackBar: message => snack.show(message)
+    }
+
+    background: Rectangle { color: "#FAFAFA" }
     header: ToolBar {
-        background: Rectangle { color: AppTheme.surface }
-        RowLayout {
-            anchors.fill: parent
-            BackButton { screen: screen }
-            Label {
-                Layout.fillWidth: true
-                text: "Today's Transactions"
-                font.pixelSize: 22
-                color: AppTheme.surfaceText
+        objectName: "appBar"
+        height: 60
+        background: Rectangle { color: screen.orange }
+        BackButton { id: back; screen: screen; Material.foreground: "white"; anchors.verticalCenter: parent.verticalCenter }
+        Label {
+            objectName: "storeNameLabel"
+            anchors.centerIn: parent
+            width: parent.width - 2 * 64
+            text: transactions.storeName
+            font.pixelSize: 20
+            font.bold: true
+            color: "white"
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+        }
+    }
+
+    // One row of the table: the heads, or a product.
+    component TableRow: RowLayout {
+        property var cells: []
+        property bool head: false
+        property string barcode
+        spacing: 8
+        Repeater {
+            model: 6
+            RowLayout {
+                Layout.preferredWidth: screen.columnWidths[index]
+                Layout.fillWidth: index === 1
+                spacing: 4
+                Label {
+                    Layout.fillWidth: true
+                    text: cells[index] === undefined ? "" : String(cells[index])
+                    font.bold: head || index === 5
+                    font.pixelSize: 14
+                    color: head ? AppTheme.grey : AppTheme.surfaceText
+                    elide: Text.ElideRight
+                    horizontalAlignment: index >= 4 ? Text.AlignRight : Text.AlignLeft
+                }
+                ToolButton {
+                    objectName: index === 3 ? "copyBarcodeButton" : ""
+                    visible: !head && index === 3
+                    implicitWidth: 32; implicitHeight: 32
+                    contentItem: MaterialIcon { name: "content_copy"; size: 18; color: AppTheme.grey }
+                    onClicked: transactions.copyBarcode(barcode)
+                    Accessible.name: "Copy barcode"
+                }
             }
         }
     }
+
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        visible: transactions.loading
+        running: transactions.loading
+    }
+
+    ColumnLayout {
+        id: body
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 14
+        visible: !transactions.loading
+
+        Rectangle {
+            objectName: "summaryCard"
+            Layout.fillWidth: true
+            implicitHeight: summary.implicitHeight + 32
+            radius: 16
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: screen.orange }
+                GradientStop { position: 1; color: screen.darkOrange }
+            }
+            ColumnLayout {
+                id: summary
+                anchors.fill: parent
+                anchors.margins: 16
+                spacing: 4
+                Label { text: "Today Sales"; color: "white"; font.pixelSize: 15 }
+                Label {
+                    objectName: "summaryTotal"
+                    text: "₦" + transactions.itemsTotalText
+                    color: "white"
+                    font.pixelSize: 30
+                    font.bold: true
+                }
+                Label {
+                    objectName: "summaryStaff"
+                    text: "By " + transactions.staffName
+                    color: "white"
+                    font.pixelSize: 14
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 12
+            color: "white"
+            border.color: "#EEEEEE"
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 6
+                TableRow {
+                    objectName: "columnHeads"
+                    Layout.fillWidth: true
+                    head: true
+                    cells: ["S/N", "Product", "Qty", "Barcode", "Unit Price", "Total"]
+                }
+                Rectangle { Layout.fillWidth: true; height: 1; color: "#EEEEEE" }
+                ListView {
+                    objectName: "payoutRows"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    spacing: 4
+                    model: transactions.rows
+                    delegate: TableRow {
+                        width: ListView.view.width
+                        barcode: modelData.barcode
+                        cells: [modelData.position, modelData.name, modelData.qty, modelData.barcode,
+                                "₦" + modelData.unitPrice, "₦" + modelData.total]
+                    }
+                    ScrollBar.vertical: ScrollBar {}
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Label { text: "GRAND TOTAL"; font.bold: true; font.pixelSize: 17; Layout.fillWidth: true }
+            Label {
+                objectName: "grandTotal"
+                text: "₦" + transactions.itemsTotalText
+                font.bold: true
+                font.pixelSize: 17
+                color: screen.darkOrange
+            }
+        }
+
+        Button {
+            id: submitButton
+            objectName: "submitPayoutButton"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 56
+            enabled: !transactions.submitting
+            background: Rectangle {
+                radius: 12
+                color: !submitButton.enabled ? "#FFCC80" : submitButton.down ? screen.darkOrange : screen.orange
+            }
+            contentItem: Item {
+                Label {
+                    anchors.centerIn: parent
+                    visible: !transactions.submitting
+                    text: "Submit for Payout"
+                    color: "white"
+                    font.bold: true
+                    font.pixelSize: 16
+                }
+                BusyIndicator {
+                    objectName: "submittingIndicator"
+                    anchors.centerIn: parent
+                    height: parent.height - 8
+                    width: height
+                    visible: transactions.submitting
+                    running: visible
+                    Material.accent: "white"
+                }
+            }
+            onClicked: transactions.confirmPayout()
+        }
+    }
+
+    ConfirmDialog {
+        id: confirmation
+        objectName: "confirmPayout"
+        title: "Confirm Payout"
+        acceptText: "Submit"
+        onConfirmed: transactions.submitPayout()
+    }
+
+    PayoutResultDialog {
+        id: resultDialog
+        onClosed: if (transactions) transactions.payoutDialogClosed()
+    }
+
+    SnackBar { id: snack }
 }

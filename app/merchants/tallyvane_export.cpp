@@ -2,18 +2,12 @@
 
 #include "debug_output.h"
 #include "json_text.h"
+#include "safe_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QThreadPool>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -21,18 +15,6 @@ QString textOf(const nlohmann::ordered_json& block, const char* key)
 {
     const auto it = block.find(key);
     return it == block.end() ? QString() : jsonAsText(*it).value_or(QString());
-}
-
-// A name that is a file of its own in a folder: no separators, no parent step, no drive or
-// device that Windows would open instead of a file.
-bool isPlainFileName(const QString& name)
-{
-    static const QRegularExpression device(
-        QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') &&
-           !name.contains(QChar(0)) && !device.match(name).hasMatch();
 }
 
 #ifdef Q_OS_WIN
@@ -49,17 +31,6 @@ bool isWithin(const QString& path, const QString& folder)
 QString cleanAbsolute(const QString& path)
 {
     return QDir::cleanPath(QDir::fromNativeSeparators(path));
-}
-
-bool flushToDisk(QFile& file)
-{
-    if (!file.flush())
-        return false;
-#ifdef Q_OS_WIN
-    return _commit(file.handle()) == 0;
-#else
-    return ::fsync(file.handle()) == 0;
-#endif
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "local_cloud_control.h"
 
+#include <QFile>
+
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonDocument>

@@ -43,6 +43,9 @@ ActionReply submit_payout(ActionContext &context)
     const std::optional<Json> store = store_id.empty() ? std::nullopt : documents.get(stores, store_id);
     if (!store)
         return refused(404, "Store not found");
+    // Only the store's own staff are paid out for its sales.
+    if (staff_id.empty() || !documents.get(staff_of(store_id), staff_id))
+        return refused(403, "You are not a staff member of this store");
 
     Json items = Json::array();
     for (const Json &item : body["items"]) {

@@ -1,0 +1,95 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// The purchases a staff member checked today, searchable by token.
+BottomSheet {
+    id: sheet
+    objectName: "checkedTokensSheet"
+
+    property string storeId
+    property string uid
+    property string name
+
+    content: ColumnLayout {
+        spacing: 12
+        CheckedTokensSheetState {
+            id: tokens
+            objectName: "checkedTokensState"
+            storeId: sheet.storeId
+            uid: sheet.uid
+            name: sheet.name
+            searchText: searchField.text
+        }
+        Label {
+            objectName: "checkedTokensTitle"
+            Layout.fillWidth: true
+            Layout.margins: 20
+            Layout.bottomMargin: 0
+            text: sheet.name + " Activity"
+            font.pixelSize: 20
+            font.bold: true
+            color: AppTheme.surfaceText
+        }
+        TextField {
+            id: searchField
+            objectName: "tokenSearchField"
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            placeholderText: "Search Token"
+            leftPadding: 44
+            MaterialIcon { name: "search"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
+        }
+        BusyIndicator {
+            objectName: "checkedTokensLoading"
+            Layout.alignment: Qt.AlignHCenter
+            visible: tokens.loading
+            running: visible
+        }
+        Label {
+            objectName: "noMatchingRecords"
+            Layout.alignment: Qt.AlignHCenter
+            visible: !tokens.loading && tokens.purchases.length === 0
+            text: "No matching records"
+            color: AppTheme.grey
+        }
+        ListView {
+            objectName: "checkedTokensList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            visible: !tokens.loading
+            clip: true
+            spacing: 10
+            model: tokens.purchases
+            delegate: Rectangle {
+                width: ListView.view.width
+                implicitHeight: purchase.implicitHeight + 24
+                radius: 12
+                color: "#FFF8F0"
+                border.color: "#FFE0B2"
+                ColumnLayout {
+                    id: purchase
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 4
+                    RowLayout {
+                        Label { text: "Token: " + modelData.token; font.bold: true; Layout.fillWidth: true }
+                        Label { text: modelData.amountText; font.bold: true; color: "#2E7D32" }
+                    }
+                    Label { text: "Staff: " + modelData.staffName; color: AppTheme.grey }
+                    Label { text: modelData.dateText; color: AppTheme.grey }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: "#FFE0B2" }
+                    Repeater {
+                        model: modelData.lines
+                        Label { text: modelData; color: AppTheme.surfaceText }
+                    }
+                }
+            }
+        }
+    }
+}

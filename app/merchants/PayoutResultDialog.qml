@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// The outcome of a payout request; only its OK button closes it.
+Popup {
+    id: dialog
+    objectName: "payoutResultDialog"
+
+    property string colourName: "red"
+    property string title
+    property string message
+    readonly property color tint: colourName === "green" ? "#2E7D32"
+                                : colourName === "orange" ? "#EF6C00" : "#C62828"
+
+    function show(colour, titleText, messageText) {
+        colourName = colour
+        title = titleText
+        message = messageText
+        open()
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(parent.width - 48, 420)
+    modal: true
+    focus: true
+    closePolicy: Popup.NoAutoClose
+    padding: 24
+    background: Rectangle { radius: 20; color: "white" }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        MaterialIcon {
+            Layout.alignment: Qt.AlignHCenter
+            name: dialog.colourName === "green" ? "check_circle" : "error"
+            color: dialog.tint
+            size: 64
+        }
+        Label {
+            objectName: "payoutResultTitle"
+            Layout.fillWidth: true
+            text: dialog.title
+            font.pixelSize: 20
+            font.bold: true
+            color: AppTheme.surfaceText
+            horizontalAlignment: Text.AlignHCenter
+        }
+        Label {
+            objectName: "payoutResultMessage"
+            Layout.fillWidth: true
+            text: dialog.message
+            font.pixelSize: 15
+            color: AppTheme.grey
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        Button {
+            objectName: "payoutResultOkButton"
+            Layout.fillWidth: true
+            Layout.topMargin: 8
+            Layout.preferredHeight: 50
+            text: "OK"
+            highlighted: true
+            Material.accent: dialog.tint
+            font.bold: true
+            onClicked: dialog.close()
+        }
+    }
+}

@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// One staff member on the manager console; tapping it shows today's figures and the actions.
+Rectangle {
+    id: card
+
+    property alias storeId: staffCard.storeId
+    property alias staffRecord: staffCard.staffRecord
+    property alias revision: staffCard.revision
+    property bool expanded: false
+    readonly property string failure: staffCard.deviceError !== "" ? "Device Error:\n" + staffCard.deviceError
+                                    : staffCard.statsError !== "" ? "Stats Error:\n" + staffCard.statsError
+                                    : staffCard.payoutError !== "" ? "Payout Error:\n" + staffCard.payoutError : ""
+
+    signal checkedTokensRequested(string uid, string name)
+    signal payoutsRequested(string uid, string name)
+    signal unlockRequested(var cardData)
+
+    readonly property color green: "#2E7D32"
+    readonly property color orange: "#EF6C00"
+
+    objectName: "staffCard_" + staffCard.uid
+    implicitHeight: (failure !== "" ? failureLabel.implicitHeight : content.implicitHeight) + 32
+    radius: 16
+    color: staffCard.deviceError !== "" ? "#FFEBEE" : "white"
+    border.color: staffCard.deviceError !== "" ? "#EF9A9A" : "#E0E0E0"
+
+    StaffCardState { id: staffCard }
+
+    MaterialIcon {
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        visible: card.failure === ""
+        name: card.expanded ? "expand_less" : "expand_more"
+        color: AppTheme.grey
+    }
+
+    Label {
+        id: failureLabel
+        objectName: "staffCardError"
+        anchors.fill: parent
+        anchors.margins: 16
+        visible: card.failure !== ""
+        text: card.failure
+        color: "#C62828"
+        wrapMode: Text.Wrap
+    }
+
+    ColumnLayout {
+        id: content
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        spacing: 12
+        visible: card.failure === ""
+
+        RowLayout {
+            objectName: "staffCardHeader"
+            Layout.fillWidth: true
+            spacing: 14
+            TapHandler { onTapped: card.expanded = !card.expanded }
+            Rectangle {
+                Layout.alignment: Qt.AlignTop
+                width: 48; height: 48; radius: 24
+                color: "#FFE0B2"
+                Label {
+                    anchors.centerIn: parent
+                    text: staffCard.initial
+                    font.pixelSize: 20
+                    font.bold: true
+                    color: "#E65100"
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                Label { objectName: "staffCardTitle"; text: staffCard.title; font.pixelSize: 17; font.bold: true }
+                Label { text: staffCard.email; color: AppTheme.grey }
+                Label { text: staffCard.roleText; color: AppTheme.grey; font.pixelSize: 12 }
+                Label {
+                    objectName: "deviceState"
+                    text: staffCard.deviceState
+                    font.bold: true
+                    color: staffCard.loginRecent ? card.green : "#9E9E9E"
+                }
+                Label { objectName: "deviceName"; text: "Device: " + staffCard.deviceName; color: AppTheme.surfaceVariantText }
+                Label {
+                    objectName: "payoutSubmittedLine"
+                    text: staffCard.payoutSubmitted ? "PAYOUT SUBMITTED" : "PAYOUT NOT SUBMITTED"
+                    font.bold: true
+                    color: staffCard.payoutSubmitted ? card.green : card.orange
+                }
+                Label {
+                    objectName: "payoutAmountLine"
+                    visible: staffCard.payoutSubmitted
+                    text: "Amount: ₦" + staffCard.payoutAmountText
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            visible: card.expanded
+            spacing: 12
+            Repeater {
+                model: [{ "value": staffCard.checkedCount, "label": "Checked Today", "name": "checkedToday" },
+                        { "value": "₦" + staffCard.salesText, "label": "Sales", "name": "staffSales" }]
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: 72
+                    radius: 12
+                    color: "#FFF3E0"
+                    ColumnLayout {
+                        anchors.centerIn: parent
+                        spacing: 2
+                        Label {
+                            objectName: modelData.name
+                            Layout.alignment: Qt.AlignHCenter
+                            text: modelData.value
+                            font.pixelSize: 20
+                            font.bold: true
+                        }
+                        Label { Layout.alignment: Qt.AlignHCenter; text: modelData.label; color: AppTheme.grey }
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "todaysPayoutBox"
+            Layout.fillWidth: true
+            visible: card.expanded
+            implicitHeight: payoutBox.implicitHeight + 24
+            radius: 12
+            color: "#FAFAFA"
+            border.color: "#E0E0E0"
+            ColumnLayout {
+                id: payoutBox
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 2
+                Label { text: "Today's Payout"; font.bold: true }
+                Label { text: staffCard.payoutSubmitted ? "PAYOUT SUBMITTED" : "PAYOUT NOT SUBMITTED" }
+                Label {
+                    objectName: "payoutStatusLine"
+                    text: "Status: " + staffCard.payoutStatus
+                    font.bold: true
+                    color: staffCard.payoutPaid ? card.green : card.orange
+                }
+                Label { visible: staffCard.payoutSubmitted; text: "Amount: ₦" + staffCard.payoutAmountText }
+                Label { visible: staffCard.hasBankDetails; text: "Bank: " + staffCard.bankName; color: AppTheme.grey }
+                Label { visible: staffCard.hasBankDetails; text: "Account: " + staffCard.accountNumber; color: AppTheme.grey }
+                Label { visible: staffCard.hasBankDetails; text: "Name: " + staffCard.accountName; color: AppTheme.grey }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            visible: card.expanded
+            spacing: 8
+            Button {
+                objectName: "viewCheckedTokensButton"
+                Layout.fillWidth: true
+                text: "View Checked Tokens"
+                onClicked: card.checkedTokensRequested(staffCard.uid, staffCard.staffRecord.name || "")
+            }
+            Button {
+                objectName: "last7DaysButton"
+                Layout.fillWidth: true
+                text: "Last 7 Days Payments"
+                onClicked: card.payoutsRequested(staffCard.uid, staffCard.staffRecord.name || "")
+            }
+            Button {
+                objectName: "unlockDeviceButton"
+                Layout.fillWidth: true
+                text: "Unlock Device"
+                highlighted: true
+                Material.accent: "#E65100"
+                onClicked: card.unlockRequested(staffCard.unlockData())
+            }
+        }
+    }
+}

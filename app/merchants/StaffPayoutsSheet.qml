@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Brevlo
+
+// A staff member's payouts of the last seven days.
+BottomSheet {
+    id: sheet
+    objectName: "staffPayoutsSheet"
+
+    property string uid
+    property string name
+
+    content: ColumnLayout {
+        spacing: 12
+        StaffPayoutsSheetState {
+            id: payouts
+            objectName: "staffPayoutsState"
+            uid: sheet.uid
+        }
+        TextEdit {
+            objectName: "staffPayoutsError"
+            Layout.fillWidth: true
+            Layout.margins: 24
+            visible: payouts.errorText !== ""
+            text: payouts.errorText
+            color: "#C62828"
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            horizontalAlignment: TextEdit.AlignHCenter
+        }
+        BusyIndicator {
+            Layout.alignment: Qt.AlignHCenter
+            visible: payouts.loading
+            running: visible
+        }
+        Label {
+            objectName: "staffPayoutsTitle"
+            Layout.fillWidth: true
+            Layout.margins: 20
+            Layout.bottomMargin: 0
+            visible: !payouts.loading && payouts.errorText === ""
+            text: sheet.name + " - Last 7 Days Payouts"
+            font.pixelSize: 20
+            font.bold: true
+            color: AppTheme.surfaceText
+        }
+        Label {
+            objectName: "noPayoutRecords"
+            Layout.alignment: Qt.AlignHCenter
+            visible: !payouts.loading && payouts.errorText === "" && payouts.payouts.length === 0
+            text: "No payout records found"
+            color: AppTheme.grey
+        }
+        ListView {
+            objectName: "staffPayoutsList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            visible: !payouts.loading && payouts.errorText === ""
+            clip: true
+            spacing: 10
+            model: payouts.payouts
+            delegate: Rectangle {
+                width: ListView.view.width
+                implicitHeight: payout.implicitHeight + 24
+                radius: 12
+                color: "#FAFAFA"
+                border.color: "#E0E0E0"
+                ColumnLayout {
+                    id: payout
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 4
+                    RowLayout {
+                        Label { text: modelData.dateText; font.bold: true; Layout.fillWidth: true }
+                        Label {
+                            text: modelData.statusText
+                            font.bold: true
+                            color: modelData.paid ? "#2E7D32" : "#EF6C00"
+                        }
+                    }
+                    Label { text: modelData.amountText; font.pixelSize: 16 }
+                    Label { visible: modelData.hasBankDetails; text: "Bank: " + modelData.bankName; color: AppTheme.grey }
+                    Label { visible: modelData.hasBankDetails; text: "Account: " + modelData.accountNumber; color: AppTheme.grey }
+                    Label { visible: modelData.hasBankDetails; text: "Name: " + modelData.accountName; color: AppTheme.grey }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+                    Label { text: "Items Sold"; font.bold: true }
+                    Repeater {
+                        model: modelData.lines
+                        Label { text: modelData }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <firebase/snapshots.h>
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace firebase {
+class ListenerRegistration;
+} // namespace firebase
+
+// The purchases one staff member checked today, newest first, followed live while the sheet is
+// open and filtered by a part of their token.
+class CheckedTokensSheetState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY inputsChanged)
+    Q_PROPERTY(QString uid MEMBER m_uid NOTIFY inputsChanged)
+    Q_PROPERTY(QString name MEMBER m_name NOTIFY inputsChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY purchasesChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY purchasesChanged)
+    Q_PROPERTY(QVariantList purchases READ purchases NOTIFY purchasesChanged)
+
+public:
+    explicit CheckedTokensSheetState(QObject* parent = nullptr);
+    ~CheckedTokensSheetState() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString& text);
+    bool loading() const { return !m_received; }
+    // Each: token, amountText, staffName, dateText, lines (one text per item).
+    QVariantList purchases() const;
+
+signals:
+    void inputsChanged();
+    void purchasesChanged();
+
+private:
+    QString m_storeId;
+    QString m_uid;
+    QString m_name;
+    QString m_searchText;
+    bool m_received = false;
+    QList<firebase::DocumentSnapshot> m_records;
+    std::unique_ptr<firebase::ListenerRegistration> m_listener;
+};
+
+// The text of a purchase's item lines on the sheet: "• <name> x<qty>", values as stored.
+QStringList checkedItemLines(const QVariant& items);
+// "dd MMM yyyy • hh:mm a", in local time; "No date" for anything but a time.
+QString checkedAtText(const QVariant& usedAt);

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "manager_console_figures.h"
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace firebase {
+class ListenerRegistration;
+} // namespace firebase
+struct BackendReply;
+
+// The store manager's console: today's store figures, one card per staff record, device unlock
+// and logout. It keeps no figures of its own: every rebuild reads them again.
+class ManagerDashboardScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString storeId READ storeId WRITE setStoreId NOTIFY storeIdChanged)
+    Q_PROPERTY(bool figuresLoading READ figuresLoading NOTIFY figuresChanged)
+    Q_PROPERTY(QString salesText READ salesText NOTIFY figuresChanged)
+    Q_PROPERTY(QString tokensText READ tokensText NOTIFY figuresChanged)
+    Q_PROPERTY(QString staffText READ staffText NOTIFY figuresChanged)
+    Q_PROPERTY(QString activeText READ activeText NOTIFY figuresChanged)
+    Q_PROPERTY(QString managerName READ managerName NOTIFY managerChanged)
+    Q_PROPERTY(QString managerInitial READ managerInitial NOTIFY managerChanged)
+    Q_PROPERTY(bool staffLoaded READ staffLoaded NOTIFY staffChanged)
+    Q_PROPERTY(QVariantList staffRecords READ staffRecords NOTIFY staffChanged)
+    // Raised at every rebuild: each card reads its data again.
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+
+public:
+    explicit ManagerDashboardScreenState(QObject* parent = nullptr);
+    ~ManagerDashboardScreenState() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    QString storeId() const { return m_storeId; }
+    void setStoreId(const QString& storeId);
+    bool figuresLoading() const { return m_figuresLoading; }
+    QString salesText() const;
+    QString tokensText() const { return QString::number(m_figures.tokens); }
+    QString staffText() const { return QString::number(m_figures.staff); }
+    QString activeText() const { return QString::number(m_figures.active); }
+    QString managerName() const { return m_managerName; }
+    QString managerInitial() const;
+    bool staffLoaded() const { return m_staffLoaded; }
+    QVariantList staffRecords() const { return m_staffRecords; }
+    int revision() const { return m_revision; }
+
+    // Pull to refresh: the figures and every card are read again.
+    Q_INVOKABLE void rebuild();
+    // A card's "Unlock Device": asks first.
+    Q_INVOKABLE void unlockDevice(const QVariantMap& cardData);
+    // The manager pressed "Unlock".
+    Q_INVOKABLE void confirmUnlock(const QVariantMap& cardData);
+    Q_INVOKABLE void logout();
+
+signals:
+    void storeIdChanged();
+    void figuresChanged();
+    void managerChanged();
+    void staffChanged();
+    void revisionChanged();
+
+    void unlockConfirmationShown(const QString& message, const QVariantMap& cardData);
+    void snackBar(const QString& message);
+    // Put the sign-in screen in place of the whole navigation stack.
+    void loggedOut();
+
+private:
+    void followManager();
+    void followStaff();
+    void unlockReplied(const BackendReply& reply);
+
+    QString m_storeId;
+    bool m_started = false;
+    bool m_figuresLoading = true;
+    quint64 m_figuresRound = 0;
+    StoreFigures m_figures;
+    QString m_managerName = QStringLiteral("Manager");
+    bool m_staffLoaded = false;
+    QVariantList m_staffRecords;
+    int m_revision = 0;
+    std::unique_ptr<firebase::ListenerRegistration> m_manager;
+    std::unique_ptr<firebase::ListenerRegistration> m_staff;
+};

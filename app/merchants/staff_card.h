@@ -1,0 +1,104 @@
+#pragma once
+
+#include "manager_console_figures.h"
+
+#include <firebase/result.h>
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// One staff member on the manager console: their device, today's checked purchases and sales,
+// and today's payout. Each of the three reads starts when the card is made and again at every
+// new revision; until one completes, the card shows its defaults.
+class StaffCardState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY inputsChanged)
+    Q_PROPERTY(QVariantMap staffRecord MEMBER m_staff NOTIFY inputsChanged)
+    Q_PROPERTY(int revision MEMBER m_revision NOTIFY inputsChanged)
+
+    Q_PROPERTY(QString uid READ uid NOTIFY inputsChanged)
+    Q_PROPERTY(QString title READ title NOTIFY inputsChanged)
+    Q_PROPERTY(QString initial READ initial NOTIFY inputsChanged)
+    Q_PROPERTY(QString email READ email NOTIFY inputsChanged)
+    Q_PROPERTY(QString roleText READ roleText NOTIFY inputsChanged)
+    Q_PROPERTY(QString deviceError READ deviceError NOTIFY deviceChanged)
+    Q_PROPERTY(QString deviceState READ deviceState NOTIFY deviceChanged)
+    Q_PROPERTY(bool loginRecent READ loginRecent NOTIFY deviceChanged)
+    Q_PROPERTY(QString deviceName READ deviceName NOTIFY deviceChanged)
+    Q_PROPERTY(QString statsError READ statsError NOTIFY statsChanged)
+    Q_PROPERTY(QString checkedCount READ checkedCount NOTIFY statsChanged)
+    Q_PROPERTY(QString salesText READ salesText NOTIFY statsChanged)
+    Q_PROPERTY(QString payoutError READ payoutError NOTIFY payoutChanged)
+    Q_PROPERTY(bool payoutSubmitted READ payoutSubmitted NOTIFY payoutChanged)
+    Q_PROPERTY(QString payoutStatus READ payoutStatus NOTIFY payoutChanged)
+    Q_PROPERTY(bool payoutPaid READ payoutPaid NOTIFY payoutChanged)
+    Q_PROPERTY(QString payoutAmountText READ payoutAmountText NOTIFY payoutChanged)
+    Q_PROPERTY(bool hasBankDetails READ hasBankDetails NOTIFY payoutChanged)
+    Q_PROPERTY(QString bankName READ bankName NOTIFY payoutChanged)
+    Q_PROPERTY(QString accountNumber READ accountNumber NOTIFY payoutChanged)
+    Q_PROPERTY(QString accountName READ accountName NOTIFY payoutChanged)
+
+public:
+    explicit StaffCardState(QObject* parent = nullptr);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    QString uid() const;
+    QString title() const;
+    QString initial() const;
+    QString email() const;
+    QString roleText() const;
+    QString deviceError() const { return m_deviceError; }
+    QString deviceState() const;
+    bool loginRecent() const;
+    QString deviceName() const;
+    QString statsError() const { return m_statsError; }
+    QString checkedCount() const { return QString::number(m_stats.count); }
+    QString salesText() const;
+    QString payoutError() const { return m_payoutError; }
+    bool payoutSubmitted() const { return m_payout.submitted; }
+    QString payoutStatus() const { return m_payout.status.toUpper(); }
+    bool payoutPaid() const { return m_payout.status == QLatin1String("paid"); }
+    QString payoutAmountText() const;
+    bool hasBankDetails() const { return m_payout.bankDetails.has_value(); }
+    QString bankName() const;
+    QString accountNumber() const;
+    QString accountName() const;
+
+    // What an unlock is about: the staff record with the card data over it, and the staff uid.
+    Q_INVOKABLE QVariantMap unlockData() const;
+
+signals:
+    void inputsChanged();
+    void deviceChanged();
+    void statsChanged();
+    void payoutChanged();
+
+private:
+    void reload();
+    // A read's callback: its result, or its failure's text, for this round only.
+    template <typename T>
+    firebase::Callback<T> deliverTo(quint64 generation, T& value, QString& error, void (StaffCardState::*changed)());
+    QString staffText(const char* field) const;
+
+    QString m_storeId;
+    QVariantMap m_staff;
+    int m_revision = 0;
+    bool m_complete = false;
+    quint64 m_generation = 0;
+
+    QVariantMap m_device;
+    QString m_deviceError;
+    StaffFigures m_stats;
+    QString m_statsError;
+    TodayPayoutStatus m_payout;
+    QString m_payoutError;
+};

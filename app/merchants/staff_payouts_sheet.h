@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace firebase {
+class ListenerRegistration;
+} // namespace firebase
+struct PayoutRecord;
+
+// One staff member's payouts of the last seven days (from the moment the sheet opens), newest
+// first, followed live while the sheet is open.
+class StaffPayoutsSheetState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString uid MEMBER m_uid NOTIFY inputsChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY payoutsChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY payoutsChanged)
+    Q_PROPERTY(QVariantList payouts READ payouts NOTIFY payoutsChanged)
+
+public:
+    explicit StaffPayoutsSheetState(QObject* parent = nullptr);
+    ~StaffPayoutsSheetState() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    bool loading() const { return !m_received && m_errorText.isEmpty(); }
+    QString errorText() const { return m_errorText; }
+    // Each: dateText, statusText, paid, amountText, hasBankDetails, bankName, accountNumber,
+    // accountName, lines.
+    QVariantList payouts() const { return m_payouts; }
+
+signals:
+    void inputsChanged();
+    void payoutsChanged();
+
+private:
+    QString m_uid;
+    bool m_received = false;
+    QString m_errorText;
+    QVariantList m_payouts;
+    std::unique_ptr<firebase::ListenerRegistration> m_listener;
+};
+
+// A payout as its card shows it.
+QVariantMap payoutCard(const PayoutRecord& payout);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "payout_rows.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace firebase {
+class ListenerRegistration;
+} // namespace firebase
+struct BackendReply;
+
+// What the staff member sold today at this counter, summed up by product, and the request to
+// have it paid out; the backend answers with a CSV that is saved in the downloads folder.
+class TodayTransactionsScreenState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString storeId READ storeId WRITE setStoreId NOTIFY storeIdChanged)
+    Q_PROPERTY(QString storeName READ storeName NOTIFY namesChanged)
+    Q_PROPERTY(QString staffName READ staffName NOTIFY namesChanged)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY summaryChanged)
+    Q_PROPERTY(QString itemsTotalText READ itemsTotalText NOTIFY summaryChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool submitting READ submitting NOTIFY submittingChanged)
+
+public:
+    explicit TodayTransactionsScreenState(QObject* parent = nullptr);
+    ~TodayTransactionsScreenState() override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    QString storeId() const { return m_storeId; }
+    void setStoreId(const QString& storeId);
+    QString storeName() const { return m_storeName; }
+    QString staffName() const { return m_staffName; }
+    QVariantList rows() const;
+    QString itemsTotalText() const;
+    bool loading() const { return m_loading; }
+    bool submitting() const { return m_submitting; }
+    const PayoutSummary& summary() const { return m_summary; }
+
+    // The "Submit for Payout" button: asks for confirmation first.
+    Q_INVOKABLE void confirmPayout();
+    // The user pressed "Submit" in the confirmation.
+    Q_INVOKABLE void submitPayout();
+    // The user closed the payout result dialog.
+    Q_INVOKABLE void payoutDialogClosed();
+    Q_INVOKABLE void copyBarcode(const QString& barcode);
+
+signals:
+    void storeIdChanged();
+    void namesChanged();
+    void summaryChanged();
+    void loadingChanged();
+    void submittingChanged();
+
+    void payoutConfirmationShown(const QString& message);
+    // colour: "green", "orange" or "red"; payoutDialogClosed() when the user closes it.
+    void payoutDialogShown(const QString& colour, const QString& title, const QString& message);
+    void snackBar(const QString& message);
+
+private:
+    void loadData();
+    void loadFailed(const QString& error);
+    void followPurchases(const QString& uid);
+    void payoutReplied(const BackendReply& reply);
+    void saveCsvToDownloads(const QString& content, const QString& fileName);
+    void showPayoutDialog(const QString& colour, const QString& title, const QString& message);
+    void setLoading(bool loading);
+    void setSubmitting(bool submitting);
+
+    QString m_storeId;
+    bool m_started = false;
+    QString m_storeName;
+    QString m_staffName;
+    QString m_staffEmail;
+    PayoutSummary m_summary;
+    bool m_loading = true;
+    bool m_submitting = false;
+    std::unique_ptr<firebase::ListenerRegistration> m_purchases;
+};
