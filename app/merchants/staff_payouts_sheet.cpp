@@ -33,13 +33,13 @@ void StaffPayoutsSheetState::componentComplete()
             m_errorText.clear();
             m_payouts.clear();
             for (const firebase::DocumentSnapshot& document : result.value().documents)
-                m_payouts.append(payoutCard(PayoutRecord::fromSnapshot(document)));
+                m_payouts.append(staffPayoutCard(PayoutRecord::fromSnapshot(document)));
             m_received = true;
             emit payoutsChanged();
         });
 }
 
-QVariantMap payoutCard(const PayoutRecord& payout)
+QVariantMap staffPayoutCard(const PayoutRecord& payout)
 {
     QStringList lines;
     for (const PayoutLine& line : payout.items) {

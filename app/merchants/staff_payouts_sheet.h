@@ -50,4 +50,4 @@ private:
 };
 
 // A payout as its card shows it.
-QVariantMap payoutCard(const PayoutRecord& payout);
+QVariantMap staffPayoutCard(const PayoutRecord& payout);

@@ -358,7 +358,7 @@ void PayoutLogicTest::sheetLines()
     payout.status = "paid";
     payout.total = 5400;
     payout.items = {{"Eggs", "1", "4800"}, {std::nullopt, std::nullopt, std::nullopt}};
-    const QVariantMap card = payoutCard(payout);
+    const QVariantMap card = staffPayoutCard(payout);
     QCOMPARE(card.value("dateText").toString(), QStringLiteral("-"));
     QCOMPARE(card.value("statusText").toString(), QStringLiteral("PAID"));
     QVERIFY(card.value("paid").toBool());
