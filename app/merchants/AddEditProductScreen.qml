@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
+import "screen_navigation.js" as ScreenNavigation
 
 // The product form: a new product, or an existing one in edit mode, and the CSV import.
 Page {
@@ -19,13 +20,8 @@ Page {
         objectName: "formState"
         product: screen.product
         onMessage: text => snackBar.show(text)
-        onSaved: text => {
-            const view = screen.StackView.view
-            view.pop()
-            // The message outlives the form: the screen that opened it shows it, when it can.
-            if (view.currentItem && typeof view.currentItem.showMessage === "function")
-                view.currentItem.showMessage(text)
-        }
+        // The message outlives the form: the screen that opened it shows it.
+        onSaved: text => ScreenNavigation.closeWithMessage(screen.StackView.view, screen.StackView.index, text)
         onImportCompleted: (importedLine, storesLine) => {
             importDialog.importedLine = importedLine
             importDialog.storesLine = storesLine

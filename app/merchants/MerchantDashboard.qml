@@ -35,6 +35,9 @@ Page {
         onAccountDeleted: accountDeletion.showDeleted()
     }
 
+    // A screen that closes itself leaves its last word here (a deleted store, a saved product).
+    function showMessage(text) { snack.show(text) }
+
     background: Rectangle { color: "#F5F5F5" }
 
     header: ToolBar {

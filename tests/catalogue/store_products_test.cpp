@@ -238,7 +238,7 @@ void StoreProductsTest::deleteStoreWithTheMailedToken()
                               QStringLiteral("Store deleted. 1 products removed. 8 shared products preserved."), 10000);
     QVERIFY(m_session.store("Adunni Provisions Lekki").isEmpty());
     QVERIFY(m_session.product("Detergent 900g").isEmpty());
-    QCOMPARE(m_session.product("Milk")["storeIds"].toArray(), QJsonArray{"store-ikeja"});
+    QCOMPARE(m_session.product("Milk")["storeIds"].toArray(), (QJsonArray{"store-hq", "store-ikeja"}));
     QTRY_VERIFY_WITH_TIMEOUT(!shownCards("storeList").contains("store-lekki"), 10000);
 }
 

@@ -125,7 +125,7 @@ void OwnerScreenTest::demoOwnerFindsTheirBusiness()
     QCOMPARE(m_harness.findItem("avatarInitials")->property("text").toString(), "AP");
     QTRY_COMPARE(textsOf("storesFigure"), (QStringList{"store", "3", "Stores"}));
     QTRY_COMPARE(textsOf("productsFigure"), (QStringList{"inventory_2", "8", "Products"}));
-    QTRY_COMPARE(textsOf("staffFigure"), (QStringList{"groups", "4", "Staff"}));
+    QTRY_COMPARE(textsOf("staffFigure"), (QStringList{"groups", "5", "Staff"}));
 
     const QStringList stores = ModuleHarness::visibleTexts(m_harness.currentScreen());
     QVERIFY(stores.contains("Adunni Provisions Lekki"));

@@ -1,6 +1,7 @@
 // The Qt plug-ins do not build for Windows here: their registration entries publish nothing,
 // so the test engine's record shows which entries the plug-in table called.
 
+#include <file_selection_plugins.h>
 #include <firebase_plugins.h>
 #include <receipt_printer_plugins.h>
 #include <url_launcher_plugins.h>
@@ -40,6 +41,11 @@ void registerBluetoothLePlugin(engine::PluginRegistrar* registrar)
 }
 
 void registerUrlLauncherPlugin(engine::PluginRegistrar* registrar)
+{
+    publishNothing(registrar);
+}
+
+void registerFileSelectionPlugin(engine::PluginRegistrar* registrar)
 {
     publishNothing(registrar);
 }
