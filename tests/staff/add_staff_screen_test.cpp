@@ -68,8 +68,6 @@ void AddStaffScreenTest::init()
     m_stage.harness().push("AddStaffScreen");
     QTRY_COMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("AddStaffScreen"));
     QTRY_VERIFY_WITH_TIMEOUT(item("storePicker")->isVisible(), 20000);
-    // A first tap on this screen is never the second half of a double click on the one before.
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }
 
 void AddStaffScreenTest::fill(const QString& name, const QString& email, const QString& password,

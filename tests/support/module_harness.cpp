@@ -6,9 +6,12 @@
 #include <engine/engine_project.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QMutex>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QStyleHints>
 #include <QTest>
 
 #include <cstdio>
@@ -198,8 +201,14 @@ QStringList ModuleHarness::visibleTexts(const QQuickItem* item)
 
 void ModuleHarness::click(QQuickItem* item)
 {
+    // A tap is never the second half of a double click with the one before, as with a user.
+    static QElapsedTimer sinceLastClick;
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    if (sinceLastClick.isValid() && sinceLastClick.elapsed() <= interval)
+        QTest::qWait(int(interval - sinceLastClick.elapsed()) + 1);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+    sinceLastClick.start();
 }
 
 QStringList ModuleHarness::debugLines() const
