@@ -1,10 +1,10 @@
 #include "purchase_record.h"
 
 #include "json_text.h"
+#include "naira_format.h"
 #include "number_text.h"
 #include "store_records.h"
 
-#include <QLocale>
 
 #include <algorithm>
 
@@ -67,7 +67,7 @@ CounterFigures counterFigures(const QList<firebase::DocumentSnapshot>& records)
 
 QString formatEarnings(double earnings)
 {
-    QString text = QLocale(QLocale::English, QLocale::UnitedStates).toString(earnings, 'f', 2);
+    QString text = groupedAmount(earnings, 2);
     // Decimals only where there are any: "2,600.00" reads "2,600", "1,000.50" reads "1,000.5".
     while (text.endsWith(u'0'))
         text.chop(1);

@@ -1,9 +1,9 @@
 #include "store_analytics.h"
 
+#include "naira_format.h"
 #include "payout_records.h"
 #include "purchase_record.h"
 
-#include <QLocale>
 #include <QMap>
 
 #include <cmath>
@@ -38,7 +38,7 @@ QDateTime periodStart(const QString& period, const QDateTime& now)
 
 QString formatNaira(double amount)
 {
-    return QStringLiteral("₦") + QLocale(QLocale::English, QLocale::UnitedStates).toString(amount, 'f', 2);
+    return QStringLiteral("₦") + groupedAmount(amount, 2);
 }
 
 double calculateSales(const QList<firebase::DocumentSnapshot>& payouts)
