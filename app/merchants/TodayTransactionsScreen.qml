@@ -86,12 +86,26 @@ Page {
         running: transactions.loading
     }
 
+    // Until today's sales have been read there is nothing to show or pay out.
+    Label {
+        objectName: "loadErrorText"
+        anchors.centerIn: parent
+        width: parent.width - 80
+        visible: !transactions.loading && !transactions.loaded
+        text: transactions.loadError
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        font.pixelSize: 16
+        color: AppTheme.error
+    }
+
     ColumnLayout {
         id: body
         anchors.fill: parent
         anchors.margins: 20
         spacing: 14
-        visible: !transactions.loading
+        visible: transactions.loaded
 
         Rectangle {
             objectName: "summaryCard"
@@ -179,7 +193,7 @@ Page {
             objectName: "submitPayoutButton"
             Layout.fillWidth: true
             Layout.preferredHeight: 56
-            enabled: !transactions.submitting
+            enabled: transactions.loaded && !transactions.submitting
             background: Rectangle {
                 radius: 12
                 color: !submitButton.enabled ? "#FFCC80" : submitButton.down ? screen.darkOrange : screen.orange

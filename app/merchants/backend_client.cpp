@@ -8,6 +8,73 @@
 #include <QNetworkRequest>
 #include <QPointer>
 
+#include <memory>
+
+namespace {
+
+QString replyTooLargeText()
+{
+    return QStringLiteral("The server's reply is larger than %1 MB")
+        .arg(BackendReply::kMaxBytes / (1024 * 1024));
+}
+
+// An error Qt raises only because of the reply's own HTTP status: the reply itself is whole.
+bool errorOfStatusOnly(QNetworkReply::NetworkError error, int status)
+{
+    if (status < 400)
+        return false;
+    switch (error) {
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Qt's own words for a broken connection are often just "Unknown error".
+QString transportErrorText(QNetworkReply::NetworkError error, const QString& qtText)
+{
+    const QString problem = QStringLiteral("Connection problem: ");
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return problem + QStringLiteral("the server refused the connection");
+    case QNetworkReply::RemoteHostClosedError:
+        return problem + QStringLiteral("the server closed the connection before its reply arrived");
+    case QNetworkReply::HostNotFoundError:
+        return problem + QStringLiteral("the server's address was not found");
+    case QNetworkReply::TimeoutError:
+        return problem + QStringLiteral("the server did not answer in time");
+    default:
+        break;
+    }
+    if (error < QNetworkReply::ContentAccessDenied)
+        return problem + QStringLiteral("the connection to the server failed (%1)").arg(qtText);
+    return QStringLiteral("The server's reply could not be read (%1)").arg(qtText);
+}
+
+BackendReply readReply(QNetworkReply& reply)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const auto error = reply.error();
+    if (status.isValid() && (error == QNetworkReply::NoError || errorOfStatusOnly(error, status.toInt())))
+        return BackendReply::fromHttp(status.toInt(), reply.readAll());
+    return BackendReply::fromTransportError(transportErrorText(error, reply.errorString()));
+}
+
+} // namespace
+
 BackendClient::BackendClient(QNetworkAccessManager* network, QUrl backendAddress,
                              IdTokenSource* tokens)
     : m_network(network)
@@ -66,12 +133,18 @@ void BackendClient::post(const QByteArray& body, const IdToken& token, QObject* 
     auto* upload = new OneShotBody(body);
     QNetworkReply* reply = m_network->post(request, upload);
     upload->setParent(reply);
+    // A reply past the cap is cut off at once rather than held in memory whole.
+    auto tooLarge = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, tooLarge](qint64 received, qint64 total) {
+                         if (*tooLarge || (received <= BackendReply::kMaxBytes &&
+                                           total <= BackendReply::kMaxBytes))
+                             return;
+                         *tooLarge = true;
+                         reply->abort();
+                     });
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (status.isValid())
-            done(BackendReply::fromHttp(status.toInt(), reply->readAll()));
-        else
-            done(BackendReply::fromTransportError(reply->errorString()));
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, tooLarge, done = std::move(done)] {
+        done(*tooLarge ? BackendReply::fromTransportError(replyTooLargeText()) : readReply(*reply));
     });
 }

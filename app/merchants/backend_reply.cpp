@@ -8,8 +8,14 @@ BackendReply BackendReply::fromHttp(int status, QByteArray body)
     BackendReply reply;
     reply.status = status;
     reply.body = std::move(body);
+    // The parser itself keeps its own stack; a value that opens too deep is skipped whole.
+    const nlohmann::ordered_json::parser_callback_t withinNesting =
+        [](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json&) {
+            using Event = nlohmann::ordered_json::parse_event_t;
+            return depth < kMaxNesting || (event != Event::object_start && event != Event::array_start);
+        };
     reply.json = nlohmann::ordered_json::parse(reply.body.constBegin(), reply.body.constEnd(),
-                                               nullptr, false);
+                                               withinNesting, false);
     return reply;
 }
 

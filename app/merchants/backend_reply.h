@@ -8,11 +8,17 @@
 
 // What came back for one backend action.
 struct BackendReply {
+    // No action's reply comes near these; a larger or deeper one is not read as it stands.
+    static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
+    static constexpr int kMaxNesting = 64;
+
     int status = 0;           // 0 when no HTTP reply arrived
     QByteArray body;          // raw bytes as received
     QString transportError;   // why no reply arrived; empty otherwise
     nlohmann::ordered_json json; // discarded when the body is not JSON
 
+    // Values nested deeper than kMaxNesting are left out of json, so that nothing that reads
+    // or writes it recurses without bound.
     static BackendReply fromHttp(int status, QByteArray body);
     static BackendReply fromTransportError(QString error);
 

@@ -13,12 +13,16 @@
 
 bool isPlainFileName(const QString& name)
 {
+    // Windows matches a device name before any extension, blanks included: "NUL .csv".
     static const QRegularExpression device(
-        QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9])(\\..*)?$"),
+        QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9]|CONIN\\$|CONOUT\\$) *(\\..*)?$"),
         QRegularExpression::CaseInsensitiveOption);
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
-           !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u':') &&
-           !name.contains(QChar(0)) && !device.match(name).hasMatch();
+    static const QRegularExpression refused(QStringLiteral("[\\x00-\\x1f\\x7f<>:\"/\\\\|?*]"));
+    // File systems count at most 255 bytes; a numbered name needs a few more.
+    constexpr qsizetype kMaxBytes = 240;
+    return !name.isEmpty() && !name.endsWith(u'.') && !name.endsWith(u' ') &&
+           name.toUtf8().size() <= kMaxBytes && !refused.match(name).hasMatch() &&
+           !device.match(name).hasMatch();
 }
 
 bool flushToDisk(QFile& file)

@@ -8,8 +8,10 @@
 
 // Writing files whose names come from elsewhere, without losing or overwriting anything.
 
-// A name that is a file of its own in a folder: no separators, no parent step, no drive or
-// device that Windows would open instead of a file.
+// A name that is a file of its own in a folder and that both Linux and Windows can create:
+// no separators, parent step, drive or device that Windows would open instead of a file, no
+// control character or character Windows refuses, no trailing dot or blank, and short enough
+// to take a " (n)" before its extension.
 bool isPlainFileName(const QString& name);
 
 // Flushes the file's buffers and then the system's to the disk.

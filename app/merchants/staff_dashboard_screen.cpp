@@ -459,11 +459,7 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
         m_scanner->reset();
     emit itemVerificationCloseRequested();
 
-    if (read.exportBlock)
-        exportTallyvaneSilently(TallyvaneExport::fromJson(*read.exportBlock),
-                                AppServices::instance().settings().tallyvaneDropFolder);
-    else
-        debugLine(QStringLiteral("Tallyvane export data was not returned by the backend."));
+    exportTallyvane(read.exportBlock, AppServices::instance().settings().tallyvaneDropFolder, this, {});
     printReceipt(data);
 }
 

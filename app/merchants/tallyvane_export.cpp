@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QThreadPool>
 
 namespace {
@@ -73,52 +75,97 @@ std::optional<QString> unsafeExportPath(const TallyvaneExport& block, const QStr
             QDir::fromNativeSeparators(path).split(u'/').contains(QStringLiteral("..")))
             return QStringLiteral("a file path is not a plain name in the target folder");
     }
+    if (cleanAbsolute(block.tempFilePath).compare(cleanAbsolute(block.csvFilePath), kPathCase) == 0)
+        return QStringLiteral("the temporary file is the final file");
     return std::nullopt;
 }
 
-bool dropTransactionCSV(const QString& csvContent, const QString& csvFilePath,
-                        const QString& fileName, const QString& targetDirectoryPath,
-                        const QString& tempFilePath, const QString& transactionId)
+TallyvaneOutcome dropTransactionCSV(const TallyvaneExport& block)
 {
-    auto fail = [](const QString& error) {
-        debugLine(QStringLiteral("Error dropping transaction CSV: ") + error);
-        return false;
+    auto fail = [](const QString& reason, const QString& detail) {
+        debugLine(QStringLiteral("Error dropping transaction CSV: ") + detail);
+        return TallyvaneOutcome::notSaved(reason);
     };
-    if (!QDir().mkpath(targetDirectoryPath))
-        return fail(QStringLiteral("cannot create the folder ") + targetDirectoryPath);
+    if (!QDir().mkpath(block.targetDirectoryPath))
+        return fail(QStringLiteral("its folder cannot be created"),
+                    QStringLiteral("cannot create the folder ") + block.targetDirectoryPath);
 
-    QFile temporary(tempFilePath);
-    if (!temporary.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return fail(temporary.errorString() + QStringLiteral(": ") + tempFilePath);
-    const QByteArray bytes = csvContent.toUtf8();
+    // NewOnly: a temporary name that is already taken is never truncated.
+    QFile temporary(block.tempFilePath);
+    if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (QFileInfo::exists(block.tempFilePath))
+            return fail(QStringLiteral("a file named %1 exists already")
+                            .arg(QFileInfo(block.tempFilePath).fileName()),
+                        QStringLiteral("%1 exists already").arg(block.tempFilePath));
+        return fail(QStringLiteral("the file cannot be written"),
+                    temporary.errorString() + QStringLiteral(": ") + block.tempFilePath);
+    }
+    const QByteArray bytes = block.csvContent.toUtf8();
     if (temporary.write(bytes) != bytes.size() || !flushToDisk(temporary))
-        return fail(temporary.errorString() + QStringLiteral(": ") + tempFilePath);
+        return fail(QStringLiteral("the file cannot be written"),
+                    temporary.errorString() + QStringLiteral(": ") + block.tempFilePath);
     temporary.close();
 
-    if (QFileInfo::exists(csvFilePath))
-        return fail(QStringLiteral("%1 exists already; the sale stays in %2").arg(csvFilePath, tempFilePath));
-    if (!QFile::rename(tempFilePath, csvFilePath))
-        return fail(QStringLiteral("cannot rename %1 to %2").arg(tempFilePath, csvFilePath));
+    if (QFileInfo::exists(block.csvFilePath))
+        return fail(QStringLiteral("a file named %1 exists already").arg(QFileInfo(block.csvFilePath).fileName()),
+                    QStringLiteral("%1 exists already; the sale stays in %2")
+                        .arg(block.csvFilePath, block.tempFilePath));
+    if (!QFile::rename(block.tempFilePath, block.csvFilePath))
+        return fail(QStringLiteral("the file cannot be renamed"),
+                    QStringLiteral("cannot rename %1 to %2").arg(block.tempFilePath, block.csvFilePath));
 
-    debugLine(QStringLiteral("Transaction ") + transactionId + QStringLiteral(" saved as ") + fileName);
-    return true;
+    debugLine(QStringLiteral("Transaction ") + block.transactionId + QStringLiteral(" saved as ") +
+              block.fileName);
+    return {block.csvFilePath, std::nullopt};
 }
 
-void exportTallyvaneSilently(const TallyvaneExport& block, const QString& dropFolder)
+namespace {
+
+// Why the block is not written at all, or nothing when it is to be written.
+std::optional<QString> skipReason(const std::optional<nlohmann::ordered_json>& json,
+                                  const QString& dropFolder, TallyvaneExport& block)
 {
+    if (!json) {
+        debugLine(QStringLiteral("Tallyvane export data was not returned by the backend."));
+        return QStringLiteral("the backend sent no export data");
+    }
+    block = TallyvaneExport::fromJson(*json);
     if (!block.isComplete()) {
         debugLine(QStringLiteral("Tallyvane export skipped: incomplete backend export data."));
-        return;
+        return QStringLiteral("the backend's export data is incomplete");
     }
     if (const auto unsafe = unsafeExportPath(block, dropFolder)) {
         debugLine(QStringLiteral("Tallyvane export skipped: ") + *unsafe + u'.');
+        return unsafe;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void exportTallyvane(const std::optional<nlohmann::ordered_json>& json, const QString& dropFolder,
+                     QObject* context, std::function<void(const TallyvaneOutcome&)> done)
+{
+    const QPointer<QObject> guard(context);
+    auto deliver = [guard, hasContext = context != nullptr, done](const TallyvaneOutcome& outcome) {
+        if (done && (!hasContext || guard))
+            done(outcome);
+    };
+    TallyvaneExport block;
+    if (const auto reason = skipReason(json, dropFolder, block)) {
+        // Like a written file's outcome, it arrives after the caller is done with the reply.
+        QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                  [deliver, skipped = TallyvaneOutcome::notSaved(*reason)] { deliver(skipped); },
+                                  Qt::QueuedConnection);
         return;
     }
-    QThreadPool::globalInstance()->start([block] {
-        if (dropTransactionCSV(block.csvContent, block.csvFilePath, block.fileName,
-                               block.targetDirectoryPath, block.tempFilePath, block.transactionId))
-            debugLine(QStringLiteral("Tallyvane CSV saved: ") + block.csvFilePath);
+    QThreadPool::globalInstance()->start([block, deliver] {
+        const TallyvaneOutcome outcome = dropTransactionCSV(block);
+        if (outcome.saved())
+            debugLine(QStringLiteral("Tallyvane CSV saved: ") + outcome.csvFilePath);
         else
             debugLine(QStringLiteral("Tallyvane CSV could not be saved."));
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [deliver, outcome] { deliver(outcome); },
+                                  Qt::QueuedConnection);
     });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 
 // The export block of a completed sale: the CSV and where it goes, all named by the backend.
@@ -22,15 +24,27 @@ struct TallyvaneExport {
     bool isComplete() const;
 };
 
+// What became of a sale's CSV.
+struct TallyvaneOutcome {
+    QString csvFilePath;            // where it was saved
+    std::optional<QString> failure; // otherwise why not, in a few plain words
+
+    bool saved() const { return !failure; }
+    static TallyvaneOutcome notSaved(QString reason) { return {{}, std::move(reason)}; }
+};
+
 // Why the block's paths may not be written, or nothing when they stay inside the drop folder:
-// the target folder within it, the temporary and final files plain names directly in the target.
+// the target folder within it, the temporary and final files two different plain names
+// directly in the target.
 std::optional<QString> unsafeExportPath(const TallyvaneExport& block, const QString& dropFolder);
 
-// Creates the target folder, writes the content to the temporary file as UTF-8 and flushes it
-// to the disk, then renames it to the final path, which is never overwritten. True when saved.
-bool dropTransactionCSV(const QString& csvContent, const QString& csvFilePath,
-                        const QString& fileName, const QString& targetDirectoryPath,
-                        const QString& tempFilePath, const QString& transactionId);
+// Creates the target folder, writes the content to a new temporary file as UTF-8 and flushes
+// it to the disk, then renames it to the final path. No existing file is ever written over:
+// a temporary or final name that is taken is a failure.
+TallyvaneOutcome dropTransactionCSV(const TallyvaneExport& block);
 
-// The whole export, off the event loop; it only writes debug lines, and never fails the sale.
-void exportTallyvaneSilently(const TallyvaneExport& block, const QString& dropFolder);
+// The whole export of a completion's block (nothing when the backend sent none): checked here,
+// written off the event loop. done, when given, gets the outcome on the event loop, unless
+// context is gone by then. Never fails the sale; every outcome also writes a debug line.
+void exportTallyvane(const std::optional<nlohmann::ordered_json>& block, const QString& dropFolder,
+                     QObject* context, std::function<void(const TallyvaneOutcome&)> done);

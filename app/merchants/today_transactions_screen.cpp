@@ -5,21 +5,32 @@
 #include "firebase_error_text.h"
 #include "json_text.h"
 #include "naira_format.h"
-#include "payout_reply.h"
+#include "payout_requests.h"
 #include "purchase_record.h"
-#include "safe_file.h"
 #include "store_records.h"
 
 #include <firebase/auth.h>
 #include <firebase/firestore.h>
 
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
+#include <QTimer>
+
+namespace {
+
+// A read that failed is tried again after this long, until one succeeds.
+constexpr int kRetryMs = 5000;
+
+} // namespace
 
 TodayTransactionsScreenState::TodayTransactionsScreenState(QObject* parent)
     : QObject(parent)
 {
+    connect(&PayoutRequests::instance(), &PayoutRequests::resultReady, this,
+            [this](const QString& storeId, const QString& staffId) {
+                if (storeId == m_storeId && staffId == m_uid)
+                    showPayoutResult();
+            });
 }
 
 TodayTransactionsScreenState::~TodayTransactionsScreenState() = default;
@@ -68,26 +79,33 @@ void TodayTransactionsScreenState::loadData()
     const auto user = auth ? auth->currentUser() : std::nullopt;
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!user || !firestore) {
-        loadFailed(QStringLiteral("Exception: No user is signed in"));
+        loadFailed(QStringLiteral("Exception: No user is signed in"), Retry::No);
         return;
+    }
+    m_uid = user->uid;
+    // A request sent from an earlier visit of this screen still covers today's sales.
+    if (PayoutRequests::instance().busy(m_storeId, m_uid)) {
+        setSubmitting(true);
+        // Once the screen is up, the dialog with it.
+        QMetaObject::invokeMethod(this, &TodayTransactionsScreenState::showPayoutResult, Qt::QueuedConnection);
     }
     const auto storePath = storeRecordPath(m_storeId);
     const auto staffPath = staffRecordPath(m_storeId, user->uid);
     if (!storePath || !staffPath) {
-        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(m_storeId));
+        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(m_storeId), Retry::No);
         return;
     }
     firestore->getDocument(*storePath, this, [this, firestore, staffPath, uid = user->uid](
                                                  firebase::Result<firebase::DocumentSnapshot> store) {
         if (!store.ok()) {
-            loadFailed(firebaseErrorText(store.error()));
+            loadFailed(firebaseErrorText(store.error()), Retry::Later);
             return;
         }
         m_storeName = variantAsText(store.value().value(QStringLiteral("name"))).value_or(QString());
         emit namesChanged();
         firestore->getDocument(*staffPath, this, [this, uid](firebase::Result<firebase::DocumentSnapshot> staff) {
             if (!staff.ok()) {
-                loadFailed(firebaseErrorText(staff.error()));
+                loadFailed(firebaseErrorText(staff.error()), Retry::Later);
                 return;
             }
             m_staffName = variantAsText(staff.value().value(QStringLiteral("name")))
@@ -100,10 +118,16 @@ void TodayTransactionsScreenState::loadData()
     });
 }
 
-void TodayTransactionsScreenState::loadFailed(const QString& error)
+void TodayTransactionsScreenState::loadFailed(const QString& error, Retry retry)
 {
     debugLine(QStringLiteral("LOAD ERROR: ") + error);
-    setLoading(false);
+    m_loadError = QStringLiteral("Today's sales could not be loaded: ") + error;
+    if (retry == Retry::Later) {
+        m_loadError += QStringLiteral("\nTrying again shortly.");
+        QTimer::singleShot(kRetryMs, this, &TodayTransactionsScreenState::loadData);
+    }
+    m_loading = false;
+    emit loadingChanged();
 }
 
 void TodayTransactionsScreenState::followPurchases(const QString& uid)
@@ -112,17 +136,23 @@ void TodayTransactionsScreenState::followPurchases(const QString& uid)
     const QDateTime today = startOfDay(QDateTime::currentDateTime());
     const auto query = staffSalesSince(m_storeId, uid, today, firebase::Query::Direction::Descending);
     if (!query) {
-        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(m_storeId));
+        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(m_storeId), Retry::No);
         return;
     }
     m_purchases = AppServices::instance().firestore()->listenToQuery(
         *query, [this](firebase::Result<firebase::QuerySnapshot> result) {
-            // A failure after the start keeps what is shown.
-            if (!result.ok())
+            // A failure after the first result keeps what is shown.
+            if (!result.ok()) {
+                if (!m_loaded)
+                    loadFailed(firebaseErrorText(result.error()), Retry::Later);
                 return;
+            }
             m_summary = summarisePayout(result.value().documents);
             emit summaryChanged();
-            setLoading(false);
+            m_loaded = true;
+            m_loading = false;
+            m_loadError.clear();
+            emit loadingChanged();
         });
 }
 
@@ -130,7 +160,7 @@ void TodayTransactionsScreenState::followPurchases(const QString& uid)
 
 void TodayTransactionsScreenState::confirmPayout()
 {
-    if (m_submitting)
+    if (m_submitting || !m_loaded)
         return;
     emit payoutConfirmationShown(QStringLiteral("You are about to submit a payout request for ₦") +
                                  itemsTotalText() + QStringLiteral(".\n\nDo you want to continue?"));
@@ -138,7 +168,7 @@ void TodayTransactionsScreenState::confirmPayout()
 
 void TodayTransactionsScreenState::submitPayout()
 {
-    if (m_submitting)
+    if (m_submitting || !m_loaded)
         return;
     setSubmitting(true);
     firebase::Auth* auth = AppServices::instance().auth();
@@ -149,31 +179,14 @@ void TodayTransactionsScreenState::submitPayout()
         return;
     }
     const PayoutRequester requester{m_storeId, m_storeName, user->uid, m_staffName, m_staffEmail};
-    AppServices::instance().backend().send("submitPayout", payoutRequestValues(requester, m_summary), this,
-                                           [this](const BackendReply& reply) { payoutReplied(reply); });
+    if (!PayoutRequests::instance().submit(requester, m_summary))
+        showPayoutResult();
 }
 
-void TodayTransactionsScreenState::payoutReplied(const BackendReply& reply)
+void TodayTransactionsScreenState::showPayoutResult()
 {
-    const auto outcome = payoutOutcome(reply, QDateTime::currentMSecsSinceEpoch());
-    if (const auto* csv = std::get_if<PayoutCsv>(&outcome)) {
-        saveCsvToDownloads(csv->content, csv->fileName);
-        return;
-    }
-    const auto& dialog = std::get<PayoutDialog>(outcome);
-    showPayoutDialog(dialog.colour, dialog.title, dialog.message);
-}
-
-void TodayTransactionsScreenState::saveCsvToDownloads(const QString& content, const QString& fileName)
-{
-    const SavedFile saved =
-        saveAsNewFile(AppServices::instance().settings().downloadsFolder, fileName, content.toUtf8());
-    if (saved.error) {
-        showPayoutDialog(QStringLiteral("red"), QStringLiteral("Error Saving CSV"), *saved.error);
-        return;
-    }
-    showPayoutDialog(QStringLiteral("green"), QStringLiteral("Payout Submitted"),
-                     QStringLiteral("Payout CSV saved to ") + QDir::toNativeSeparators(saved.path));
+    if (const auto result = PayoutRequests::instance().takeResult(m_storeId, m_uid))
+        showPayoutDialog(result->colour, result->title, result->message);
 }
 
 void TodayTransactionsScreenState::showPayoutDialog(const QString& colour, const QString& title,
@@ -192,14 +205,6 @@ void TodayTransactionsScreenState::copyBarcode(const QString& barcode)
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(barcode);
     emit snackBar(QStringLiteral("Barcode copied"));
-}
-
-void TodayTransactionsScreenState::setLoading(bool loading)
-{
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    emit loadingChanged();
 }
 
 void TodayTransactionsScreenState::setSubmitting(bool submitting)

@@ -14,7 +14,6 @@
 namespace firebase {
 class ListenerRegistration;
 } // namespace firebase
-struct BackendReply;
 
 // What the staff member sold today at this counter, summed up by product, and the request to
 // have it paid out; the backend answers with a CSV that is saved in the downloads folder.
@@ -28,6 +27,10 @@ class TodayTransactionsScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList rows READ rows NOTIFY summaryChanged)
     Q_PROPERTY(QString itemsTotalText READ itemsTotalText NOTIFY summaryChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // Empty once today's sales have been read; until then why they could not be.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY loadingChanged)
+    // Today's sales have been read: only then can they be paid out.
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadingChanged)
     Q_PROPERTY(bool submitting READ submitting NOTIFY submittingChanged)
 
 public:
@@ -44,6 +47,8 @@ public:
     QVariantList rows() const;
     QString itemsTotalText() const;
     bool loading() const { return m_loading; }
+    QString loadError() const { return m_loadError; }
+    bool loaded() const { return m_loaded; }
     bool submitting() const { return m_submitting; }
     const PayoutSummary& summary() const { return m_summary; }
 
@@ -69,12 +74,12 @@ signals:
 
 private:
     void loadData();
-    void loadFailed(const QString& error);
+    enum class Retry { No, Later };
+    void loadFailed(const QString& error, Retry retry);
     void followPurchases(const QString& uid);
-    void payoutReplied(const BackendReply& reply);
-    void saveCsvToDownloads(const QString& content, const QString& fileName);
+    // The result of this staff member's payout request, when it has one that was not shown.
+    void showPayoutResult();
     void showPayoutDialog(const QString& colour, const QString& title, const QString& message);
-    void setLoading(bool loading);
     void setSubmitting(bool submitting);
 
     QString m_storeId;
@@ -82,8 +87,11 @@ private:
     QString m_storeName;
     QString m_staffName;
     QString m_staffEmail;
+    QString m_uid;
     PayoutSummary m_summary;
     bool m_loading = true;
+    bool m_loaded = false;
+    QString m_loadError;
     bool m_submitting = false;
     std::unique_ptr<firebase::ListenerRegistration> m_purchases;
 };

@@ -5,7 +5,9 @@
 #include "emulator_admin.h"
 #include "firebase_id_token_source.h"
 #include "json_qt.h"
+#include "json_text.h"
 #include "local_cloud_control.h"
+#include "sale_completion.h"
 
 #include <firebase/auth.h>
 #include <firebase/firebase_app.h>
@@ -13,6 +15,8 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <QUuid>
@@ -36,9 +40,14 @@ private slots:
     void doneTests();
     void failureTexts_data();
     void failureTexts();
+    void deepRepliesAreReadToALimit();
+    void oversizedRepliesAreCutOff_data();
+    void oversizedRepliesAreCutOff();
+    void aBrokenTransferIsAFailureDespiteItsStatus();
 
 private:
     BackendReply sendAndWait(std::string_view type, const ActionValues& values);
+    static BackendReply sendAndWait(BackendClient& backend, std::string_view type, const ActionValues& values);
     QJsonObject lastRequest();
     static QString header(const QJsonObject& request, const QString& name);
     static ActionValues pushValues() { return {{"title", ordered_json("t")}, {"body", ordered_json("b")}}; }
@@ -79,10 +88,15 @@ void BackendFrameTest::init()
 
 BackendReply BackendFrameTest::sendAndWait(std::string_view type, const ActionValues& values)
 {
+    return sendAndWait(*m_backend, type, values);
+}
+
+BackendReply BackendFrameTest::sendAndWait(BackendClient& backend, std::string_view type, const ActionValues& values)
+{
     std::optional<BackendReply> reply;
     QObject context;
-    m_backend->send(type, values, &context, [&](const BackendReply& r) { reply = r; });
-    if (!QTest::qWaitFor([&] { return reply.has_value(); }, 15000))
+    backend.send(type, values, &context, [&](const BackendReply& r) { reply = r; });
+    if (!QTest::qWaitFor([&] { return reply.has_value(); }, 30000))
         return BackendReply::fromTransportError(QStringLiteral("test gave up waiting"));
     return *reply;
 }
@@ -234,7 +248,7 @@ void BackendFrameTest::doneTests()
 void BackendFrameTest::failureTexts_data()
 {
     QTest::addColumn<QJsonObject>("script");
-    QTest::addColumn<QString>("expected"); // empty: the transport's or decoder's own words
+    QTest::addColumn<QString>("expected"); // the whole text, or the start of the transport's or decoder's own
 
     auto json = [](int status, const char* body) {
         return QJsonObject{{"status", status}, {"body", QString::fromUtf8(body)}};
@@ -244,8 +258,8 @@ void BackendFrameTest::failureTexts_data()
     QTest::newRow("no error text") << json(400, R"j({"success":false})j") << "Exception";
     QTest::newRow("error not a text") << json(400, R"j({"success":false,"error":{"code":1}})j")
                                       << "Exception";
-    QTest::newRow("not JSON") << json(502, "Bad gateway") << "";
-    QTest::newRow("dropped") << QJsonObject{{"drop", true}} << "";
+    QTest::newRow("not JSON") << json(502, "Bad gateway") << "FormatException: ";
+    QTest::newRow("dropped") << QJsonObject{{"drop", true}} << "Connection problem: ";
 }
 
 void BackendFrameTest::failureTexts()
@@ -257,12 +271,94 @@ void BackendFrameTest::failureTexts()
     QVERIFY(m_cloud.script(script));
     const BackendReply reply = sendAndWait("send_push", pushValues());
     const QString text = reply.failureText();
-    if (expected.isEmpty()) {
-        QVERIFY(!text.isEmpty());
-        QVERIFY2(!text.startsWith(QLatin1String("Exception")), qPrintable(text));
+    if (expected.endsWith(u' ')) {
+        QVERIFY2(text.startsWith(expected) && text.size() > expected.size() + 10, qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("Unknown error")), qPrintable(text));
     } else {
         QCOMPARE(text, expected);
     }
+}
+
+// The backend has recorded the sale by the time it replies: however deep its reply nests,
+// the counter reads the receipt and goes on.
+void BackendFrameTest::deepRepliesAreReadToALimit()
+{
+    constexpr int kLevels = 50000;
+    const QString deepArray = QString(kLevels, u'[') + QString(kLevels, u']');
+    QString deepObject;
+    for (int level = 0; level < kLevels; ++level)
+        deepObject += QStringLiteral("{\"m\":");
+    deepObject += QStringLiteral("1") + QString(kLevels, u'}');
+    const QString body = QStringLiteral(R"({"success":true,"message":%1,"data":{"reference":"R-77","items":[%2,)"
+                                        R"({"name":"Milk","qty":2,"price":600}]},"tallyvaneExport":{"fileName":"a.csv"}})")
+                             .arg(deepObject, deepArray);
+    QVERIFY(m_cloud.script({{"type", "complete_items_validation"}, {"status", 200}, {"body", body}}));
+    const BackendReply reply = sendAndWait(
+        "complete_items_validation", {{"storeId", "s"}, {"staffUid", "u"}, {"verificationSessionId", "v"}});
+    QVERIFY2(reply.arrived(), qPrintable(reply.transportError));
+    QVERIFY(reply.success());
+    QVERIFY(!jsonAsText(reply.value("message")).value_or(QString()).isEmpty());
+
+    const SaleCompletionReply read = readSaleCompletionReply(reply);
+    QVERIFY(!read.error);
+    QVERIFY(read.exportBlock);
+    const SaleReceipt receipt = saleReceipt(receiptData(ordered_json::object(), read.data), "Ada", "Ikeja",
+                                            QDateTime::currentDateTime());
+    QCOMPARE(receipt.reference, QStringLiteral("R-77"));
+    QCOMPARE(receipt.items.size(), qsizetype(2));
+    QCOMPARE(receipt.items.last().toMap().value("name").toString(), QStringLiteral("Milk"));
+}
+
+void BackendFrameTest::oversizedRepliesAreCutOff_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("at the cap") << BackendReply::kMaxBytes << true;
+    QTest::newRow("a byte over") << BackendReply::kMaxBytes + 1 << false;
+    QTest::newRow("30 MB") << qint64(30) * 1024 * 1024 << false;
+}
+
+void BackendFrameTest::oversizedRepliesAreCutOff()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+
+    const QString start = QStringLiteral(R"({"success":true,"pad":")");
+    const QString body = start + QString(size - start.size() - 2, u'x') + QStringLiteral("\"}");
+    QCOMPARE(body.size(), size);
+    QVERIFY(m_cloud.script({{"type", "send_push"}, {"status", 200}, {"body", body}}));
+    const BackendReply reply = sendAndWait("send_push", pushValues());
+    QCOMPARE(reply.arrived(), read);
+    QCOMPARE(reply.isDone(DoneTest::Status200AndSuccess), read);
+    if (!read)
+        QCOMPARE(reply.failureText(), QStringLiteral("The server's reply is larger than 4 MB"));
+}
+
+// A server that sends its status and then breaks off: what arrived must not count as the reply.
+void BackendFrameTest::aBrokenTransferIsAFailureDespiteItsStatus()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+            if (socket->property("answered").toBool())
+                return;
+            socket->setProperty("answered", true);
+            // Promises more than it sends: the part sent is a whole "done" reply on its own.
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\n\r\n"
+                          R"({"success":true})");
+            socket->flush();
+            socket->disconnectFromHost();
+        });
+    });
+    BackendClient backend(&m_network, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())), nullptr);
+    const BackendReply reply = sendAndWait(backend, "send_push", pushValues());
+    QVERIFY(!reply.arrived());
+    QVERIFY(!reply.isDone(DoneTest::Status200AndSuccess));
+    QVERIFY2(reply.failureText().startsWith(QLatin1String("Connection problem: ")), qPrintable(reply.failureText()));
 }
 
 QTEST_GUILESS_MAIN(BackendFrameTest)

@@ -219,7 +219,16 @@ void PayoutLogicTest::csvNameMayNotChooseTheFolder_data()
     QTest::newRow("backslash") << "..\\payout.csv";
     QTest::newRow("drive") << "C:payout.csv";
     QTest::newRow("device") << "CON.csv";
+    QTest::newRow("device before blanks") << "nul .csv";
     QTest::newRow("empty") << "";
+    QTest::newRow("too long") << QString(296, u'p') + ".csv";
+    QTest::newRow("too long in UTF-8") << QString(121, QChar(0x20A6)) + ".csv";
+    QTest::newRow("control character") << "pay\nout.csv";
+    QTest::newRow("delete character") << "pay\x7fout.csv";
+    for (const char* refused : {"<", ">", "\"", "|", "?", "*"})
+        QTest::newRow(qPrintable(QStringLiteral("refused %1").arg(refused))) << QStringLiteral("pay%1out.csv").arg(refused);
+    QTest::newRow("trailing dot") << "payout.csv.";
+    QTest::newRow("trailing blank") << "payout.csv ";
 }
 
 void PayoutLogicTest::csvNameMayNotChooseTheFolder()

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +31,9 @@ private slots:
     void payoutRepliesShowTheirMessages_data();
     void payoutRepliesShowTheirMessages();
     void csvThatCannotBeSavedSaysSo();
+    void aPayoutOutlivesItsScreen();
+    void aFailedLoadOffersNoPayout_data();
+    void aFailedLoadOffersNoPayout();
     void managerSignsInToTheConsole();
     void managerOpensTheSheets();
     void managerUnlocksADevice();
@@ -47,6 +51,9 @@ private:
     // Presses "Submit for Payout", then "Submit", and waits for the result dialog.
     void submitPayout();
     void closeResultDialog();
+    // Back to the counter, and today's transactions again once it is there.
+    void leaveTodaysTransactions();
+    void openTodaysTransactions();
     void expand(QQuickItem* card);
     // Scrolls the console until the card's control of that name shows, then clicks it.
     void clickInCard(QQuickItem* card, const QString& objectName);
@@ -266,9 +273,17 @@ void PayoutScreensTest::payoutRepliesShowTheirMessages_data()
                                << "Payout Submitted" << "Payout CSV saved to" << "day.csv";
     QTest::newRow("same name again") << QJsonObject{{"json", QJsonObject{{"success", true}, {"csvContent", "a,b\n"}, {"csvFileName", "day.csv"}}}}
                                      << "Payout Submitted" << "Payout CSV saved to" << "day (2).csv";
-    QTest::newRow("name that leaves the folder")
-        << QJsonObject{{"json", QJsonObject{{"success", true}, {"csvContent", "a,b\n"}, {"csvFileName", "../escape.csv"}}}}
-        << "Payout Submitted" << "Payout CSV saved to" << "payout_";
+    // A name that cannot be used is the missing name's, so that the CSV is always saved.
+    const QList<std::pair<const char*, QString>> unusable{
+        {"name that leaves the folder", "../escape.csv"},
+        {"name too long", QString(296, u'p') + ".csv"},
+        {"name with a control character", "day\tone.csv"},
+        {"name Windows refuses", "day<1>.csv"},
+        {"name with a trailing dot", "day.csv."},
+        {"device name", "aux.csv"}};
+    for (const auto& [tag, name] : unusable)
+        QTest::newRow(tag) << QJsonObject{{"json", QJsonObject{{"success", true}, {"csvContent", "a,b\n"}, {"csvFileName", name}}}}
+                           << "Payout Submitted" << "Payout CSV saved to" << "payout_";
 }
 
 void PayoutScreensTest::payoutRepliesShowTheirMessages()
@@ -318,6 +333,101 @@ void PayoutScreensTest::csvThatCannotBeSavedSaysSo()
     closeResultDialog();
     QVERIFY(QFile::remove(folder));
     QVERIFY(QDir().rename(m_downloads.filePath("Downloads-aside"), folder));
+}
+
+void PayoutScreensTest::leaveTodaysTransactions()
+{
+    m_harness.click(m_harness.findItem("backButton"));
+    QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("StaffDashboard"));
+    QTRY_VERIFY(m_harness.navigationSettled());
+}
+
+void PayoutScreensTest::openTodaysTransactions()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(shown("todaysTransactionsButton"), 10000);
+    m_harness.click(m_harness.findItem("todaysTransactionsButton"));
+    QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("TodayTransactionsScreen"));
+    QTRY_VERIFY(m_harness.navigationSettled());
+    QTRY_VERIFY_WITH_TIMEOUT(shown("summaryCard"), 10000);
+}
+
+// The staff member leaves while the backend creates the payout: its CSV is still saved, the
+// result waits for the next visit, and no second payout can be asked for meanwhile.
+void PayoutScreensTest::aPayoutOutlivesItsScreen()
+{
+    auto slowReply = [](const char* name) {
+        return QJsonObject{{"type", "submitPayout"}, {"delayMs", 2500},
+                           {"json", QJsonObject{{"success", true}, {"csvContent", "late\n"}, {"csvFileName", name}}}};
+    };
+    auto startPayout = [this] {
+        QTRY_VERIFY(m_harness.findItem("submitPayoutButton")->isEnabled());
+        m_harness.click(m_harness.findItem("submitPayoutButton"));
+        QTRY_VERIFY(shown("confirmDialogAccept"));
+        QTest::qWait(300);
+        m_harness.click(m_harness.findItem("confirmDialogAccept"));
+        QTRY_VERIFY(!m_harness.findItem("submitPayoutButton")->isEnabled());
+    };
+    const qsizetype sentBefore = m_cloud.requests("submitPayout").size();
+
+    // Back while it runs: the screen opened again offers nothing until the result is read.
+    QVERIFY(m_cloud.script(slowReply("while-back.csv")));
+    startPayout();
+    leaveTodaysTransactions();
+    openTodaysTransactions();
+    QVERIFY(!m_harness.findItem("submitPayoutButton")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(shown("payoutResultTitle"), 15000);
+    QCOMPARE(shownText("payoutResultTitle"), QStringLiteral("Payout Submitted"));
+    QVERIFY(downloads().contains("while-back.csv"));
+    QVERIFY(!m_harness.findItem("submitPayoutButton")->isEnabled());
+    closeResultDialog();
+
+    // Away until it has finished: saved meanwhile, shown on the next visit.
+    QVERIFY(m_cloud.script(slowReply("while-away.csv")));
+    startPayout();
+    leaveTodaysTransactions();
+    QTRY_VERIFY_WITH_TIMEOUT(downloads().contains("while-away.csv"), 15000);
+    openTodaysTransactions();
+    QTRY_VERIFY(shown("payoutResultTitle"));
+    QVERIFY2(shownText("payoutResultMessage").endsWith("while-away.csv"), qPrintable(shownText("payoutResultMessage")));
+    QVERIFY(!m_harness.findItem("submitPayoutButton")->isEnabled());
+    closeResultDialog();
+    QCOMPARE(m_cloud.requests("submitPayout").size(), sentBefore + 2);
+}
+
+// Today's sales that could not be read are not a zero to be paid out.
+void PayoutScreensTest::aFailedLoadOffersNoPayout_data()
+{
+    QTest::addColumn<QString>("storeId");
+    QTest::addColumn<QString>("shownText"); // a pattern
+    QTest::newRow("not a store id") << "no/such/store"
+                                    << R"(^Today's sales could not be loaded: Exception: "no/such/store" is not a store id$)";
+    // Firestore refuses ids of this form: its failure is tried again.
+    QTest::newRow("read refused") << "__refused__"
+                                  << "^Today's sales could not be loaded: .+\nTrying again shortly\\.$";
+}
+
+void PayoutScreensTest::aFailedLoadOffersNoPayout()
+{
+    QFETCH(QString, storeId);
+    QFETCH(QString, shownText);
+    const qsizetype sentBefore = m_cloud.requests("submitPayout").size();
+    if (m_harness.currentScreen()->objectName() == QLatin1String("TodayTransactionsScreen"))
+        leaveTodaysTransactions();
+    m_harness.push("TodayTransactionsScreen", QStringLiteral("{ storeId: '%1' }").arg(storeId));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("loadErrorText"), 10000);
+    QVERIFY2(QRegularExpression(shownText).match(this->shownText("loadErrorText")).hasMatch(),
+             qPrintable(this->shownText("loadErrorText")));
+    QVERIFY(!shown("summaryCard"));
+    QVERIFY(!m_harness.findItem("submitPayoutButton")->isEnabled());
+    screenshot("today_transactions_load_error");
+    // Not even asked for directly.
+    QObject* state = m_harness.findObject("transactionsState");
+    QVERIFY(QMetaObject::invokeMethod(state, "confirmPayout"));
+    QVERIFY(QMetaObject::invokeMethod(state, "submitPayout"));
+    QTest::qWait(500);
+    QVERIFY(!shown("confirmDialogAccept"));
+    QCOMPARE(m_cloud.requests("submitPayout").size(), sentBefore);
+    leaveTodaysTransactions();
 }
 
 void PayoutScreensTest::managerSignsInToTheConsole()

@@ -7,12 +7,32 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 QString readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The export as the counter runs it, until its outcome arrives on the event loop.
+TallyvaneOutcome exportAndWait(const std::optional<nlohmann::ordered_json>& block, const QString& drop)
+{
+    std::optional<TallyvaneOutcome> outcome;
+    QObject context;
+    exportTallyvane(block, drop, &context, [&](const TallyvaneOutcome& o) { outcome = o; });
+    if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 10000))
+        return TallyvaneOutcome::notSaved(QStringLiteral("test gave up waiting"));
+    return *outcome;
 }
 
 } // namespace
@@ -23,7 +43,8 @@ class TallyvaneExportTest : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(m_drop.isValid());
+        m_drop = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_drop->isValid());
         m_lines.clear();
         s_lines = &m_lines;
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
@@ -45,19 +66,28 @@ private slots:
         QFETCH(QString, emptyKey);
         nlohmann::ordered_json json = blockJson("sales");
         json[emptyKey.toStdString()] = (emptyKey == "timestamp") ? nlohmann::ordered_json() : "";
-        const TallyvaneExport block = TallyvaneExport::fromJson(json);
-        QVERIFY(!block.isComplete());
-        exportTallyvaneSilently(block, m_drop.path());
+        QVERIFY(!TallyvaneExport::fromJson(json).isComplete());
+        QCOMPARE(exportAndWait(json, m_drop->path()).failure,
+                 QStringLiteral("the backend's export data is incomplete"));
         QCOMPARE(m_lines, QStringList{"Tallyvane export skipped: incomplete backend export data."});
-        QVERIFY(!QDir(m_drop.filePath("sales")).exists());
+        QVERIFY(!QDir(m_drop->filePath("sales")).exists());
+    }
+
+    void noBlockIsAnOutcomeToo()
+    {
+        QCOMPARE(exportAndWait(std::nullopt, m_drop->path()).failure,
+                 QStringLiteral("the backend sent no export data"));
+        QCOMPARE(m_lines, QStringList{"Tallyvane export data was not returned by the backend."});
     }
 
     void savedInANewFolder()
     {
         const TallyvaneExport block = TallyvaneExport::fromJson(blockJson("2026/12/till-1"));
-        QVERIFY(!unsafeExportPath(block, m_drop.path()));
-        exportTallyvaneSilently(block, m_drop.path());
-        QTRY_VERIFY(m_lines.contains("Tallyvane CSV saved: " + block.csvFilePath));
+        QVERIFY(!unsafeExportPath(block, m_drop->path()));
+        const TallyvaneOutcome outcome = exportAndWait(blockJson("2026/12/till-1"), m_drop->path());
+        QVERIFY2(outcome.saved(), qPrintable(outcome.failure.value_or(QString())));
+        QCOMPARE(outcome.csvFilePath, block.csvFilePath);
+        QVERIFY(m_lines.contains("Tallyvane CSV saved: " + block.csvFilePath));
         QCOMPARE(readFile(block.csvFilePath), QStringLiteral("ref,item,qty\nTX-9,Garri ₦,2\n"));
         QVERIFY(!QFile::exists(block.tempFilePath));
         QVERIFY(m_lines.contains("Transaction TX-9 saved as sale-TX-9.csv"));
@@ -78,6 +108,7 @@ private slots:
         QTest::newRow("device name") << "csvFilePath" << "%1/sales/CON.csv";
         QTest::newRow("drive in name") << "csvFilePath" << "%1/sales/C:sale.csv";
         QTest::newRow("file name with separator") << "fileName" << "../sale.csv";
+        QTest::newRow("temporary is the final file") << "tempFilePath" << "%1/sales/sale-TX-9.csv";
     }
 
     void hostilePathsWriteNothing()
@@ -85,40 +116,50 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
         nlohmann::ordered_json json = blockJson("sales");
-        json[key.toStdString()] = QString(value).replace("%1", m_drop.path()).toStdString();
-        const TallyvaneExport block = TallyvaneExport::fromJson(json);
-        QVERIFY(unsafeExportPath(block, m_drop.path()));
-        exportTallyvaneSilently(block, m_drop.path());
+        json[key.toStdString()] = QString(value).replace("%1", m_drop->path()).toStdString();
+        const auto unsafe = unsafeExportPath(TallyvaneExport::fromJson(json), m_drop->path());
+        QVERIFY(unsafe);
+        QCOMPARE(exportAndWait(json, m_drop->path()).failure, unsafe);
         QVERIFY2(m_lines.size() == 1 && m_lines.first().startsWith("Tallyvane export skipped: "),
                  qPrintable(m_lines.join(" | ")));
         QVERIFY(!QFile::exists("/tmp/sale.csv"));
-        QVERIFY(!QDir(m_drop.filePath("sales")).exists());
+        QVERIFY(!QDir(m_drop->filePath("sales")).exists());
     }
 
-    void anExistingFileIsNeverOverwritten()
+    // An earlier sale's CSV in the target folder, named by the backend as this sale's
+    // temporary or final file: it keeps its bytes, and the outcome says why this one is missing.
+    void existingFilesAreNeverWrittenOver_data()
     {
-        const TallyvaneExport block = TallyvaneExport::fromJson(blockJson("sales"));
-        QVERIFY(QDir().mkpath(block.targetDirectoryPath));
-        QFile existing(block.csvFilePath);
-        QVERIFY(existing.open(QIODevice::WriteOnly));
-        existing.write("earlier sale\n");
-        existing.close();
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("keptInTemporary");
+        QTest::newRow("temporary names it") << "tempFilePath" << false;
+        QTest::newRow("final names it") << "csvFilePath" << true;
+    }
 
-        QVERIFY(!dropTransactionCSV(block.csvContent, block.csvFilePath, block.fileName,
-                                    block.targetDirectoryPath, block.tempFilePath, block.transactionId));
-        QCOMPARE(readFile(block.csvFilePath), QStringLiteral("earlier sale\n"));
-        QCOMPARE(readFile(block.tempFilePath), block.csvContent); // kept, so the sale is not lost
-        QVERIFY(m_lines.last().startsWith("Error dropping transaction CSV: "));
+    void existingFilesAreNeverWrittenOver()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, keptInTemporary);
+        nlohmann::ordered_json json = blockJson("sales");
+        const QString earlier = m_drop->filePath("sales/earlier.csv");
+        json[key.toStdString()] = earlier.toStdString();
+        QVERIFY(QDir().mkpath(m_drop->filePath("sales")));
+        writeFile(earlier, "earlier sale\n");
+
+        QCOMPARE(exportAndWait(json, m_drop->path()).failure, QStringLiteral("a file named earlier.csv exists already"));
+        QCOMPARE(readFile(earlier), QStringLiteral("earlier sale\n"));
+        const QString temporary = m_drop->filePath("sales/sale-TX-9.csv.tmp");
+        QCOMPARE(QFile::exists(temporary), keptInTemporary); // kept, so the sale is not lost
+        QVERIFY(m_lines.first().startsWith("Error dropping transaction CSV: "));
     }
 
     void aFolderThatCannotBeMadeLeavesNoFile()
     {
-        QFile blocker(m_drop.filePath("blocked"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
-        blocker.close();
+        writeFile(m_drop->filePath("blocked"), {}); // a file where the folder should be
         const TallyvaneExport block = TallyvaneExport::fromJson(blockJson("blocked/inner"));
-        exportTallyvaneSilently(block, m_drop.path());
-        QTRY_VERIFY(m_lines.contains("Tallyvane CSV could not be saved."));
+        QCOMPARE(exportAndWait(blockJson("blocked/inner"), m_drop->path()).failure,
+                 QStringLiteral("its folder cannot be created"));
+        QVERIFY(m_lines.contains("Tallyvane CSV could not be saved."));
         QVERIFY(m_lines.first().startsWith("Error dropping transaction CSV: "));
         QVERIFY(!QFile::exists(block.csvFilePath));
     }
@@ -126,7 +167,7 @@ private slots:
 private:
     nlohmann::ordered_json blockJson(const QString& folder) const
     {
-        const QString target = m_drop.filePath(folder);
+        const QString target = m_drop->filePath(folder);
         return {{"transactionId", "TX-9"},
                 {"csvContent", "ref,item,qty\nTX-9,Garri ₦,2\n"},
                 {"targetDirectoryPath", target.toStdString()},
@@ -138,7 +179,7 @@ private:
                 {"csvFilePath", (target + "/sale-TX-9.csv").toStdString()}};
     }
 
-    QTemporaryDir m_drop;
+    std::unique_ptr<QTemporaryDir> m_drop;
     QStringList m_lines;
     static inline QStringList* s_lines = nullptr;
 };
