@@ -1,7 +1,7 @@
 import QtQuick
 
 // One glyph of the Material icon font, named by its ligature ("storefront", "security", ...).
-Text {
+PlainText {
     property string name
     property real size: 24
 

@@ -23,7 +23,7 @@ Popup {
     modal: false
     closePolicy: Popup.NoAutoClose
     background: Rectangle { radius: 6; color: bar.color }
-    contentItem: Label {
+    contentItem: PlainLabel {
         objectName: "snackBarText"
         text: bar.message
         color: "white"

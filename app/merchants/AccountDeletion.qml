@@ -33,7 +33,7 @@ Item {
         width: Math.min(Math.max(parent.width - 48, 280), 460)
         modal: true
         title: "Delete Account"
-        contentItem: Label {
+        contentItem: PlainLabel {
             wrapMode: Text.Wrap
             text: "This will permanently delete your account, stores and merchant records. \n This action cannot be undone. \n We will send an OTP to confirm account deletion."
         }
@@ -102,7 +102,7 @@ Item {
         title: "Account Deleted"
         closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
         onClosed: deletion.deletedClosed()
-        Label {
+        PlainLabel {
             objectName: "accountDeletedText"
             width: deletedDialog.availableWidth
             wrapMode: Text.Wrap

@@ -37,7 +37,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             BackButton { screen: screen; Material.foreground: "white" }
-            Label {
+            PlainLabel {
                 objectName: "titleText"
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
@@ -80,7 +80,7 @@ Page {
                     anchors.centerIn: parent
                     visible: !picture.visible
                     MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "camera_alt"; size: 56; color: AppTheme.grey }
-                    Label { text: "Tap to add product image"; color: AppTheme.grey }
+                    PlainLabel { text: "Tap to add product image"; color: AppTheme.grey }
                 }
                 TapHandler { onTapped: formState.pickImage() }
             }
@@ -140,7 +140,7 @@ Page {
                     spacing: 8
                     Item { Layout.fillWidth: true }
                     MaterialIcon { name: "upload_file"; color: screen.orange; size: 20 }
-                    Label { text: "Import CSV Products"; color: screen.orange; font.pixelSize: 15 }
+                    PlainLabel { text: "Import CSV Products"; color: screen.orange; font.pixelSize: 15 }
                     Item { Layout.fillWidth: true }
                 }
                 background: Rectangle {
@@ -160,7 +160,7 @@ Page {
                 font.capitalization: Font.MixedCase
                 contentItem: Item {
                     implicitHeight: 24
-                    Label {
+                    PlainLabel {
                         anchors.centerIn: parent
                         visible: !formState.busy
                         text: "Save Product"
@@ -201,8 +201,8 @@ Page {
                 color: "#E8F5E9"
                 MaterialIcon { anchors.centerIn: parent; name: "check_circle"; size: 52; color: "#2E7D32" }
             }
-            Label { Layout.alignment: Qt.AlignHCenter; text: "Import Complete"; font.pixelSize: 22; font.bold: true }
-            Label {
+            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Import Complete"; font.pixelSize: 22; font.bold: true }
+            PlainLabel {
                 objectName: "importedText"
                 Layout.fillWidth: true
                 text: importDialog.importedLine
@@ -210,7 +210,7 @@ Page {
                 wrapMode: Text.WordWrap
                 color: AppTheme.grey
             }
-            Label {
+            PlainLabel {
                 objectName: "importStoresText"
                 Layout.alignment: Qt.AlignHCenter
                 text: importDialog.storesLine
@@ -228,7 +228,7 @@ Page {
         }
     }
 
-    component SectionTitle: Label {
+    component SectionTitle: PlainLabel {
         Layout.topMargin: 8
         font.pixelSize: 17
         font.bold: true
@@ -278,8 +278,8 @@ Page {
             ColumnLayout {
                 id: failureColumn
                 width: parent.width
-                Label { text: "Error loading stores:"; color: "#C62828" }
-                Label {
+                PlainLabel { text: "Error loading stores:"; color: "#C62828" }
+                PlainLabel {
                     objectName: "storeLoadErrorText"
                     Layout.fillWidth: true
                     text: formState.storeLoadError
@@ -293,7 +293,7 @@ Page {
             name: "empty"
             current: area.content
             implicitHeight: 40
-            Label {
+            PlainLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "No stores found for this account"
                 color: AppTheme.grey
@@ -316,7 +316,7 @@ Page {
                     x: 16; y: 16
                     width: parent.width - 32
                     spacing: 10
-                    Label { text: "Selected Stores"; font.bold: true }
+                    PlainLabel { text: "Selected Stores"; font.bold: true }
                     Flow {
                         Layout.fillWidth: true
                         spacing: 8
@@ -335,7 +335,7 @@ Page {
                                     id: chipRow
                                     anchors.centerIn: parent
                                     spacing: 4
-                                    Label { text: modelData.name; color: "#E65100" }
+                                    PlainLabel { text: modelData.name; color: "#E65100" }
                                     ToolButton {
                                         objectName: "removeStoreChip"
                                         implicitWidth: 24; implicitHeight: 24
@@ -347,12 +347,12 @@ Page {
                             }
                         }
                     }
-                    Label {
+                    PlainLabel {
                         visible: formState.selectedStores.length === 0
                         text: "No stores selected"
                         color: AppTheme.grey
                     }
-                    Label { Layout.topMargin: 6; text: "Tap Store To Select"; font.bold: true }
+                    PlainLabel { Layout.topMargin: 6; text: "Tap Store To Select"; font.bold: true }
                     Repeater {
                         model: formState.storeOptions
                         delegate: Rectangle {
@@ -373,8 +373,8 @@ Page {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 2
-                                    Label { Layout.fillWidth: true; text: modelData.name; font.bold: true; elide: Text.ElideRight }
-                                    Label {
+                                    PlainLabel { Layout.fillWidth: true; text: modelData.name; font.bold: true; elide: Text.ElideRight }
+                                    PlainLabel {
                                         Layout.fillWidth: true
                                         visible: modelData.address !== ""
                                         text: modelData.address

@@ -31,7 +31,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             BackButton { screen: screen }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
                 text: "Add Staff"
@@ -62,8 +62,8 @@ Page {
                 }
                 ColumnLayout {
                     spacing: 4
-                    Label { text: "Create Staff Account"; font.pixelSize: 24; font.bold: true; color: AppTheme.surfaceText }
-                    Label { text: "Add staff members and assign them to a branch."; color: AppTheme.grey }
+                    PlainLabel { text: "Create Staff Account"; font.pixelSize: 24; font.bold: true; color: AppTheme.surfaceText }
+                    PlainLabel { text: "Add staff members and assign them to a branch."; color: AppTheme.grey }
                 }
             }
 
@@ -110,8 +110,8 @@ Page {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
-                                Label { text: "Select Store"; font.pixelSize: 12; color: AppTheme.grey }
-                                Label {
+                                PlainLabel { text: "Select Store"; font.pixelSize: 12; color: AppTheme.grey }
+                                PlainLabel {
                                     objectName: "selectedStoreLabel"
                                     Layout.fillWidth: true
                                     text: staffState.hasSelectedStore ? staffState.selectedStoreName : "Choose a store"
@@ -208,7 +208,7 @@ Page {
                     contentItem: RowLayout {
                         spacing: 12
                         MaterialIcon { name: "store"; color: chosen ? screen.accent : AppTheme.grey }
-                        Label {
+                        PlainLabel {
                             Layout.fillWidth: true
                             text: modelData.name
                             font.bold: chosen

@@ -13,6 +13,6 @@ RowLayout {
     spacing: 8
     Item { Layout.fillWidth: true }
     MaterialIcon { name: content.iconName; color: content.colour; size: 20 }
-    Label { text: content.label; color: content.colour; font.pixelSize: 15; font.bold: true }
+    PlainLabel { text: content.label; color: content.colour; font.pixelSize: 15; font.bold: true }
     Item { Layout.fillWidth: true }
 }

@@ -23,7 +23,7 @@ BottomSheet {
             name: sheet.name
             searchText: searchField.text
         }
-        Label {
+        PlainLabel {
             objectName: "checkedTokensTitle"
             Layout.fillWidth: true
             Layout.margins: 20
@@ -49,7 +49,7 @@ BottomSheet {
             visible: tokens.loading
             running: visible
         }
-        Label {
+        PlainLabel {
             objectName: "noMatchingRecords"
             Layout.alignment: Qt.AlignHCenter
             visible: !tokens.loading && tokens.purchases.length === 0
@@ -78,15 +78,15 @@ BottomSheet {
                     anchors.margins: 12
                     spacing: 4
                     RowLayout {
-                        Label { text: "Token: " + modelData.token; font.bold: true; Layout.fillWidth: true }
-                        Label { text: modelData.amountText; font.bold: true; color: "#2E7D32" }
+                        PlainLabel { text: "Token: " + modelData.token; font.bold: true; Layout.fillWidth: true }
+                        PlainLabel { text: modelData.amountText; font.bold: true; color: "#2E7D32" }
                     }
-                    Label { text: "Staff: " + modelData.staffName; color: AppTheme.grey }
-                    Label { text: modelData.dateText; color: AppTheme.grey }
+                    PlainLabel { text: "Staff: " + modelData.staffName; color: AppTheme.grey }
+                    PlainLabel { text: modelData.dateText; color: AppTheme.grey }
                     Rectangle { Layout.fillWidth: true; height: 1; color: "#FFE0B2" }
                     Repeater {
                         model: modelData.lines
-                        Label { text: modelData; color: AppTheme.surfaceText }
+                        PlainLabel { text: modelData; color: AppTheme.surfaceText }
                     }
                 }
             }

@@ -18,7 +18,7 @@ Dialog {
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
-    contentItem: Label {
+    contentItem: PlainLabel {
         id: messageLabel
         objectName: "confirmDialogMessage"
         wrapMode: Text.WordWrap

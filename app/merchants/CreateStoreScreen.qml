@@ -28,7 +28,7 @@ Page {
         Material.background: "white"
         Material.foreground: "black"
         BackButton { screen: screen; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter }
-        Label {
+        PlainLabel {
             anchors.centerIn: parent
             text: "Create Store"
             font.pixelSize: 20
@@ -62,8 +62,8 @@ Page {
                 ColumnLayout {
                     anchors.fill: parent
                     spacing: 6
-                    Label { text: "Open Your Store"; font.pixelSize: 22; font.bold: true; color: "white" }
-                    Label {
+                    PlainLabel { text: "Open Your Store"; font.pixelSize: 22; font.bold: true; color: "white" }
+                    PlainLabel {
                         Layout.fillWidth: true
                         text: "Create your business location, add products and start selling instantly."
                         color: "#E3F2FD"
@@ -112,7 +112,7 @@ Page {
                     contentItem: RowLayout {
                         spacing: 4
                         MaterialIcon { name: "add"; size: 18; color: screen.accent }
-                        Label { text: "Add Hours"; color: screen.accent; font.bold: true }
+                        PlainLabel { text: "Add Hours"; color: screen.accent; font.bold: true }
                     }
                     onClicked: form.addHours()
                 }
@@ -137,7 +137,7 @@ Page {
                             id: chipRow
                             anchors.centerIn: parent
                             spacing: 6
-                            Label { text: modelData.open + " - " + modelData.close; textFormat: Text.PlainText }
+                            PlainLabel { text: modelData.open + " - " + modelData.close }
                             MaterialIcon {
                                 objectName: "removeHours" + index
                                 name: "close"
@@ -178,8 +178,8 @@ Page {
                         MaterialIcon { name: "account_balance"; color: AppTheme.grey }
                         ColumnLayout {
                             spacing: 0
-                            Label { text: "Bank Name"; font.pixelSize: 12; color: AppTheme.grey }
-                            Label {
+                            PlainLabel { text: "Bank Name"; font.pixelSize: 12; color: AppTheme.grey }
+                            PlainLabel {
                                 objectName: "bankPickerText"
                                 text: form.bankName !== "" ? form.bankName : "Select your bank"
                                 color: form.bankName !== "" ? AppTheme.surfaceText : AppTheme.grey
@@ -221,10 +221,9 @@ Page {
                             contentItem: RowLayout {
                                 spacing: 12
                                 MaterialIcon { name: "place"; color: screen.accent }
-                                Label {
+                                PlainLabel {
                                     Layout.fillWidth: true
                                     text: String(modelData.description ?? "")
-                                    textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                 }
                             }
@@ -245,7 +244,7 @@ Page {
                     color: "#E8F5E9"
                     implicitWidth: badgeText.implicitWidth + 16
                     implicitHeight: 22
-                    Label { id: badgeText; anchors.centerIn: parent; text: "Location Selected"; color: "#2E7D32"; font.pixelSize: 12 }
+                    PlainLabel { id: badgeText; anchors.centerIn: parent; text: "Location Selected"; color: "#2E7D32"; font.pixelSize: 12 }
                 }
             }
             Pane {
@@ -274,7 +273,7 @@ Page {
                         anchors.margins: 8
                         spacing: 8
                         MaterialIcon { name: "touch_app"; size: 20; color: screen.accent }
-                        Label {
+                        PlainLabel {
                             Layout.fillWidth: true
                             text: "Tap anywhere on the map to set your exact store location."
                             wrapMode: Text.WordWrap
@@ -308,7 +307,7 @@ Page {
                         visible: !form.saving
                         spacing: 8
                         MaterialIcon { name: "store"; color: "white" }
-                        Label { text: "Create Store"; color: "white"; font.pixelSize: 16; font.bold: true }
+                        PlainLabel { text: "Create Store"; color: "white"; font.pixelSize: 16; font.bold: true }
                     }
                 }
             }
@@ -397,16 +396,15 @@ Page {
                 }
                 MaterialIcon { anchors.centerIn: parent; name: "check"; color: "white"; size: 48 }
             }
-            Label { Layout.alignment: Qt.AlignHCenter; text: "Store Created!"; font.pixelSize: 22; font.bold: true }
-            Label {
+            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Store Created!"; font.pixelSize: 22; font.bold: true }
+            PlainLabel {
                 objectName: "storeCreatedText"
                 Layout.fillWidth: true
                 text: successDialog.storeName + " is now live and ready for customers."
-                textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "A confirmation email has been sent to your account."
                 wrapMode: Text.WordWrap
@@ -427,7 +425,7 @@ Page {
 
     SnackBar { id: snack }
 
-    component SectionTitle: Label {
+    component SectionTitle: PlainLabel {
         font.pixelSize: 16
         font.bold: true
         color: AppTheme.surfaceText

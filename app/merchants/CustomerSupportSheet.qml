@@ -53,7 +53,7 @@ Drawer {
                 color: "#FFE0D6"
                 MaterialIcon { anchors.centerIn: parent; name: "support_agent"; size: 48; color: "#FF5722" }
             }
-            Label { Layout.alignment: Qt.AlignHCenter; text: "Customer Support"; font.pixelSize: 22; font.bold: true }
+            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Customer Support"; font.pixelSize: 22; font.bold: true }
 
             ItemDelegate {
                 objectName: "suggestionBoxCard"
@@ -77,14 +77,14 @@ Drawer {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label { text: "Suggestion Box"; color: "white"; font.bold: true; font.pixelSize: 16 }
-                        Label { text: "Share ideas, feedback & improvements"; color: "#FFF3E0" }
+                        PlainLabel { text: "Suggestion Box"; color: "white"; font.bold: true; font.pixelSize: 16 }
+                        PlainLabel { text: "Share ideas, feedback & improvements"; color: "#FFF3E0" }
                     }
                     MaterialIcon { name: "arrow_forward_ios"; color: "white"; size: 18 }
                 }
             }
 
-            Label { text: "Need help?"; font.pixelSize: 16; font.bold: true; color: AppTheme.surfaceText }
+            PlainLabel { text: "Need help?"; font.pixelSize: 16; font.bold: true; color: AppTheme.surfaceText }
 
             ItemDelegate {
                 objectName: "emailSupportEntry"
@@ -97,8 +97,8 @@ Drawer {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label { Layout.fillWidth: true; text: "Email Support"; font.bold: true }
-                        Label { Layout.fillWidth: true; objectName: "supportEmailLabel"; text: sheet.supportEmail; color: AppTheme.grey }
+                        PlainLabel { Layout.fillWidth: true; text: "Email Support"; font.bold: true }
+                        PlainLabel { Layout.fillWidth: true; objectName: "supportEmailLabel"; text: sheet.supportEmail; color: AppTheme.grey }
                     }
                 }
             }
@@ -116,8 +116,8 @@ Drawer {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label { Layout.fillWidth: true; text: "Chat Support"; font.bold: true }
-                        Label { Layout.fillWidth: true; text: "9:00am - 10pm"; color: AppTheme.grey }
+                        PlainLabel { Layout.fillWidth: true; text: "Chat Support"; font.bold: true }
+                        PlainLabel { Layout.fillWidth: true; text: "9:00am - 10pm"; color: AppTheme.grey }
                     }
                     MaterialIcon { name: "arrow_forward_ios"; color: AppTheme.grey; size: 18 }
                 }

@@ -32,7 +32,7 @@ Popup {
             color: "#FFEBEE"
             MaterialIcon { anchors.centerIn: parent; name: "cancel"; color: dialog.red; size: 44 }
         }
-        Label {
+        PlainLabel {
             objectName: "itemResultTitle"
             Layout.fillWidth: true
             text: dialog.result.title
@@ -42,7 +42,7 @@ Popup {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }
-        Label {
+        PlainLabel {
             objectName: "itemResultMessage"
             Layout.fillWidth: true
             text: dialog.result.message
@@ -51,7 +51,7 @@ Popup {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }
-        Label {
+        PlainLabel {
             objectName: "itemResultName"
             Layout.fillWidth: true
             visible: dialog.result.itemName !== undefined
@@ -60,7 +60,7 @@ Popup {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }
-        Label {
+        PlainLabel {
             objectName: "itemResultCounts"
             Layout.fillWidth: true
             visible: dialog.result.quantity !== undefined
@@ -69,7 +69,7 @@ Popup {
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
         }
-        Label {
+        PlainLabel {
             objectName: "itemResultCode"
             Layout.fillWidth: true
             visible: (dialog.result.code ?? "") !== ""

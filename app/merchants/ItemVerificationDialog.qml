@@ -46,7 +46,7 @@ Popup {
         RowLayout {
             spacing: 10
             MaterialIcon { name: "verified_user"; color: dialog.orange; size: 30 }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "Verify Purchased Items"
                 font.pixelSize: 22
@@ -54,7 +54,7 @@ Popup {
                 color: AppTheme.surfaceText
             }
         }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: "Scan every physical item purchased by the customer."
             color: AppTheme.grey
@@ -76,7 +76,7 @@ Popup {
                     name: dialogState.allVerified ? "check_circle" : "pending"
                     color: dialogState.allVerified ? dialog.green : dialog.orange
                 }
-                Label {
+                PlainLabel {
                     objectName: "verificationCount"
                     Layout.fillWidth: true
                     text: dialogState.totalScanned + " / " + dialogState.totalRequired + " items verified"
@@ -128,14 +128,14 @@ Popup {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label {
+                        PlainLabel {
                             Layout.fillWidth: true
                             text: modelData.name
                             font.bold: true
                             elide: Text.ElideRight
                             color: AppTheme.surfaceText
                         }
-                        Label {
+                        PlainLabel {
                             text: "Required: " + modelData.required
                             font.pixelSize: 12
                             color: AppTheme.grey
@@ -146,7 +146,7 @@ Popup {
                         implicitHeight: 28
                         radius: 14
                         color: modelData.verified ? dialog.green : dialog.orange
-                        Label {
+                        PlainLabel {
                             id: badge
                             objectName: "rowBadge"
                             anchors.centerIn: parent
@@ -199,12 +199,12 @@ Popup {
                     spacing: 8
                     Item { Layout.fillWidth: true }
                     MaterialIcon { name: "verified"; color: "white"; size: 20 }
-                    Label { text: "VERIFY ITEM"; color: "white"; font.bold: true }
+                    PlainLabel { text: "VERIFY ITEM"; color: "white"; font.bold: true }
                     Item { Layout.fillWidth: true }
                 }
                 onClicked: dialogState.verifyEnteredItem()
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "Enter the item code manually or use your barcode scanner."
                 font.pixelSize: 12
@@ -212,7 +212,7 @@ Popup {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "You can scan the item or manually enter its barcode, SKU, product ID, product code, or item ID."
                 font.pixelSize: 12
@@ -222,7 +222,7 @@ Popup {
             }
         }
 
-        Label {
+        PlainLabel {
             objectName: "allVerifiedLine"
             Layout.fillWidth: true
             visible: dialogState.allVerified

@@ -32,7 +32,7 @@ Rectangle {
                 width: toggle.width / 2
                 height: toggle.height
                 onClicked: toggle.modeSelected(modelData.mode)
-                Label {
+                PlainLabel {
                     anchors.centerIn: parent
                     text: modelData.label
                     font.pixelSize: 15

@@ -40,7 +40,7 @@ Page {
             Rectangle {
                 width: 40; height: 40; radius: 20
                 color: "white"
-                Label {
+                PlainLabel {
                     objectName: "managerInitial"
                     anchors.centerIn: parent
                     text: dashboard.managerInitial
@@ -49,7 +49,7 @@ Page {
                     color: screen.darkOrange
                 }
             }
-            Label {
+            PlainLabel {
                 objectName: "managerName"
                 Layout.fillWidth: true
                 text: dashboard.managerName
@@ -89,8 +89,8 @@ Page {
             anchors.centerIn: parent
             spacing: 4
             MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: icon; color: screen.darkOrange }
-            Label { id: valueLabel; Layout.alignment: Qt.AlignHCenter; text: value; font.pixelSize: 22; font.bold: true }
-            Label { Layout.alignment: Qt.AlignHCenter; text: label; color: AppTheme.grey }
+            PlainLabel { id: valueLabel; Layout.alignment: Qt.AlignHCenter; text: value; font.pixelSize: 22; font.bold: true }
+            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: label; color: AppTheme.grey }
         }
     }
 
@@ -116,8 +116,8 @@ Page {
 
             ColumnLayout {
                 spacing: 2
-                Label { text: "Store Overview"; font.pixelSize: 24; font.bold: true; color: AppTheme.surfaceText }
-                Label { text: "Manager Panel"; color: AppTheme.grey; font.pixelSize: 15 }
+                PlainLabel { text: "Store Overview"; font.pixelSize: 24; font.bold: true; color: AppTheme.surfaceText }
+                PlainLabel { text: "Manager Panel"; color: AppTheme.grey; font.pixelSize: 15 }
             }
 
             GridLayout {

@@ -48,7 +48,7 @@ Page {
             anchors.fill: parent
             anchors.leftMargin: 16
             anchors.rightMargin: 8
-            Label {
+            PlainLabel {
                 objectName: "titleLabel"
                 Layout.fillWidth: true
                 text: dashboardState.title
@@ -64,7 +64,7 @@ Page {
                 contentItem: ColumnLayout {
                     spacing: 0
                     MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "logout"; color: "white"; size: 22 }
-                    Label { Layout.alignment: Qt.AlignHCenter; text: "Log out"; color: "white"; font.pixelSize: 11 }
+                    PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Log out"; color: "white"; font.pixelSize: 11 }
                 }
             }
         }
@@ -173,7 +173,7 @@ Page {
                         name: modelData.icon
                         color: index === dashboardState.selectedNavigationIndex ? screen.accent : AppTheme.grey
                     }
-                    Label {
+                    PlainLabel {
                         Layout.alignment: Qt.AlignHCenter
                         text: modelData.label
                         font.pixelSize: 12
@@ -261,8 +261,8 @@ Page {
             anchors.fill: parent
             spacing: 4
             MaterialIcon { name: iconName; color: screen.accent; size: 28 }
-            Label { objectName: "figureValue"; text: value; font.pixelSize: 28; font.bold: true; color: AppTheme.surfaceText }
-            Label { text: label; color: AppTheme.grey; font.pixelSize: 14 }
+            PlainLabel { objectName: "figureValue"; text: value; font.pixelSize: 28; font.bold: true; color: AppTheme.surfaceText }
+            PlainLabel { text: label; color: AppTheme.grey; font.pixelSize: 14 }
         }
     }
 
@@ -275,7 +275,7 @@ Page {
         contentItem: ColumnLayout {
             spacing: 8
             MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: iconName; color: screen.accent; size: 32 }
-            Label { Layout.alignment: Qt.AlignHCenter; text: label; font.pixelSize: 15; font.bold: true; color: AppTheme.surfaceText }
+            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: label; font.pixelSize: 15; font.bold: true; color: AppTheme.surfaceText }
         }
         onClicked: dashboardState.openTile(label)
     }

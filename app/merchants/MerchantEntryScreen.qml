@@ -12,7 +12,7 @@ Page {
     header: ToolBar {
         implicitHeight: 56
         background: Rectangle { color: AppTheme.surface }
-        Label {
+        PlainLabel {
             anchors.fill: parent
             leftPadding: 16
             verticalAlignment: Text.AlignVCenter
@@ -57,14 +57,14 @@ Page {
                             size: 56
                             color: AppTheme.primary
                         }
-                        Label {
+                        PlainLabel {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Merchant Access"
                             font.pixelSize: 24
                             font.bold: true
                             color: AppTheme.surfaceText
                         }
-                        Label {
+                        PlainLabel {
                             Layout.fillWidth: true
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.WordWrap
@@ -109,13 +109,13 @@ Page {
                     Layout.fillWidth: true
                     Layout.topMargin: 8
                     spacing: 4
-                    Label {
+                    PlainLabel {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Access is restricted to approved store owners only"
                         font.pixelSize: 12
                         color: AppTheme.grey
                     }
-                    Label {
+                    PlainLabel {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Version 1.0.0"
                         font.pixelSize: 12
@@ -157,14 +157,14 @@ Page {
                 size: 32
                 color: AppTheme.primary
             }
-            Label {
+            PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
                 text: title
                 font.bold: true
                 font.pixelSize: 15
                 color: AppTheme.surfaceText
             }
-            Label {
+            PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
                 text: line
                 font.pixelSize: 13

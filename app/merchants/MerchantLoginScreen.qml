@@ -50,7 +50,7 @@ Page {
                 size: 72
                 color: "white"
             }
-            Label {
+            PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 12
                 text: "Merchant Login"
@@ -58,7 +58,7 @@ Page {
                 font.bold: true
                 color: "white"
             }
-            Label {
+            PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 6
                 text: "Access your approved store dashboard"
@@ -127,7 +127,7 @@ Page {
                             anchors.margins: 10
                             spacing: 8
                             MaterialIcon { name: "error_outline"; color: "#C62828"; size: 20 }
-                            Label {
+                            PlainLabel {
                                 objectName: "errorText"
                                 Layout.fillWidth: true
                                 text: state.errorMessage
@@ -181,7 +181,7 @@ Page {
                 }
             }
 
-            Label {
+            PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 18
                 Layout.bottomMargin: 40
@@ -214,8 +214,8 @@ Page {
                 width: 40; height: 4; radius: 2
                 color: AppTheme.outlineVariant
             }
-            Label { text: "Reset Password"; font.pixelSize: 20; font.bold: true; color: AppTheme.surfaceText }
-            Label {
+            PlainLabel { text: "Reset Password"; font.pixelSize: 20; font.bold: true; color: AppTheme.surfaceText }
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "Enter your email and we’ll send you a reset link."
                 wrapMode: Text.WordWrap

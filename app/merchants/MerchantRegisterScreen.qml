@@ -26,7 +26,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             BackButton { screen: screen; Material.foreground: "white" }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: "Merchant Registration"
@@ -62,8 +62,8 @@ Page {
                 ColumnLayout {
                     anchors.fill: parent
                     spacing: 6
-                    Label { text: "Create Your Store"; font.pixelSize: 24; font.bold: true; color: "white" }
-                    Label { text: "Join thousands of merchants selling on our platform"; color: "#FFF3E0" }
+                    PlainLabel { text: "Create Your Store"; font.pixelSize: 24; font.bold: true; color: "white" }
+                    PlainLabel { text: "Join thousands of merchants selling on our platform"; color: "#FFF3E0" }
                 }
             }
 
@@ -98,7 +98,7 @@ Page {
                 }
             }
 
-            Label {
+            PlainLabel {
                 objectName: "errorText"
                 Layout.fillWidth: true
                 visible: state.errorMessage !== ""
@@ -132,7 +132,7 @@ Page {
         closePolicy: Popup.NoAutoClose
         title: "Registration Submitted"
         width: Math.min(parent.width - 48, 440)
-        Label {
+        PlainLabel {
             width: submittedDialog.availableWidth
             text: "Your store is under review. You’ll be notified once approved."
             wrapMode: Text.WordWrap

@@ -20,7 +20,7 @@ Dialog {
     width: Math.min(Math.max(parent.width - 48, 280), 440)
     modal: true
 
-    Label {
+    PlainLabel {
         id: message
         objectName: "messageDialogText"
         width: dialog.availableWidth

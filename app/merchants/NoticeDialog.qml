@@ -24,7 +24,7 @@ Dialog {
     header: RowLayout {
         spacing: 10
         MaterialIcon { Layout.leftMargin: 24; Layout.topMargin: 24; name: dialog.iconName; color: dialog.colour; size: 28 }
-        Label {
+        PlainLabel {
             Layout.topMargin: 24
             Layout.fillWidth: true
             text: dialog.heading
@@ -33,7 +33,7 @@ Dialog {
             color: AppTheme.surfaceText
         }
     }
-    contentItem: Label {
+    contentItem: PlainLabel {
         objectName: dialog.objectName + "Text"
         text: dialog.message
         wrapMode: Text.WordWrap

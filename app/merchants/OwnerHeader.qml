@@ -32,7 +32,7 @@ Pane {
             Accessible.name: "Account"
             onClicked: header.avatarClicked()
             background: Rectangle { radius: 32; color: "white" }
-            contentItem: Label {
+            contentItem: PlainLabel {
                 objectName: "avatarInitials"
                 text: header.initials
                 font.pixelSize: 24
@@ -45,8 +45,8 @@ Pane {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Label { text: "Welcome Back 👋"; color: "#FFF3E0"; font.pixelSize: 14 }
-            Label {
+            PlainLabel { text: "Welcome Back 👋"; color: "#FFF3E0"; font.pixelSize: 14 }
+            PlainLabel {
                 objectName: "headerStoreName"
                 Layout.fillWidth: true
                 text: header.storeName
@@ -55,7 +55,7 @@ Pane {
                 font.bold: true
                 elide: Text.ElideRight
             }
-            Label {
+            PlainLabel {
                 objectName: "headerOwnerName"
                 Layout.fillWidth: true
                 visible: header.ownerName !== ""

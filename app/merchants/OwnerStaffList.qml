@@ -13,7 +13,7 @@ ColumnLayout {
 
     BusyIndicator { Layout.alignment: Qt.AlignHCenter; visible: list.loading; running: visible }
 
-    Label {
+    PlainLabel {
         objectName: "staffError"
         Layout.fillWidth: true
         visible: list.error !== ""
@@ -22,7 +22,7 @@ ColumnLayout {
         wrapMode: Text.Wrap
     }
 
-    Label {
+    PlainLabel {
         objectName: "noStaff"
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 24
@@ -47,9 +47,9 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label { Layout.fillWidth: true; text: modelData.name; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
-                    Label { Layout.fillWidth: true; text: modelData.email; color: AppTheme.grey; elide: Text.ElideRight }
-                    Label { Layout.fillWidth: true; text: "Store: " + modelData.storeName; color: AppTheme.grey; elide: Text.ElideRight }
+                    PlainLabel { Layout.fillWidth: true; text: modelData.name; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
+                    PlainLabel { Layout.fillWidth: true; text: modelData.email; color: AppTheme.grey; elide: Text.ElideRight }
+                    PlainLabel { Layout.fillWidth: true; text: "Store: " + modelData.storeName; color: AppTheme.grey; elide: Text.ElideRight }
                 }
             }
         }

@@ -19,7 +19,7 @@ ColumnLayout {
         Layout.topMargin: 24
         visible: list.loaded && list.stores.length === 0
         MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "store"; size: 72; color: "#BDBDBD" }
-        Label { Layout.alignment: Qt.AlignHCenter; text: "No stores yet"; color: AppTheme.grey; font.pixelSize: 16 }
+        PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "No stores yet"; color: AppTheme.grey; font.pixelSize: 16 }
     }
 
     Repeater {
@@ -37,8 +37,8 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    Label { Layout.fillWidth: true; text: modelData.name; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
-                    Label {
+                    PlainLabel { Layout.fillWidth: true; text: modelData.name; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
+                    PlainLabel {
                         Layout.fillWidth: true
                         text: modelData.address !== undefined ? modelData.address : "No address"
                         color: AppTheme.grey

@@ -33,7 +33,7 @@ Drawer {
         running: breakdown.loading
     }
 
-    Label {
+    PlainLabel {
         objectName: "breakdownErrorText"
         anchors.fill: parent
         anchors.margins: 20
@@ -63,8 +63,8 @@ Drawer {
                 anchors.fill: parent
                 anchors.margins: 12
                 spacing: 4
-                Label { text: modelData.title; font.bold: true; color: AppTheme.surfaceText }
-                Label { text: modelData.detail; color: AppTheme.surfaceVariantText }
+                PlainLabel { text: modelData.title; font.bold: true; color: AppTheme.surfaceText }
+                PlainLabel { text: modelData.detail; color: AppTheme.surfaceVariantText }
             }
         }
     }

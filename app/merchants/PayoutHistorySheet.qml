@@ -45,7 +45,7 @@ Drawer {
         running: history.loading
     }
 
-    Label {
+    PlainLabel {
         objectName: "noPayoutsText"
         anchors.centerIn: parent
         visible: !history.loading && history.payouts.length === 0
@@ -63,7 +63,7 @@ Drawer {
         clip: true
         spacing: 12
         model: history.payouts
-        header: Label {
+        header: PlainLabel {
             text: "Payment History"
             font.pixelSize: 20
             font.bold: true
@@ -89,7 +89,7 @@ Drawer {
 
                 RowLayout {
                     Layout.fillWidth: true
-                    Label {
+                    PlainLabel {
                         Layout.fillWidth: true
                         text: card.modelData.time
                         font.bold: true
@@ -102,7 +102,7 @@ Drawer {
                         implicitHeight: badgeText.implicitHeight + 8
                         radius: height / 2
                         color: Qt.rgba(tint.r, tint.g, tint.b, 0.14)
-                        Label {
+                        PlainLabel {
                             id: badgeText
                             anchors.centerIn: parent
                             text: card.modelData.status
@@ -112,16 +112,16 @@ Drawer {
                         }
                     }
                 }
-                Label { text: card.modelData.staff; color: AppTheme.surfaceText }
-                Label { text: card.modelData.email; color: AppTheme.surfaceVariantText }
+                PlainLabel { text: card.modelData.staff; color: AppTheme.surfaceText }
+                PlainLabel { text: card.modelData.email; color: AppTheme.surfaceVariantText }
                 Item { implicitHeight: 4 }
-                Label { text: card.modelData.net; font.bold: true; color: sheet.green }
-                Label { text: card.modelData.revenue; color: AppTheme.surfaceText }
+                PlainLabel { text: card.modelData.net; font.bold: true; color: sheet.green }
+                PlainLabel { text: card.modelData.revenue; color: AppTheme.surfaceText }
                 Item { implicitHeight: 4 }
-                Label { text: "Bank Details"; font.bold: true; color: AppTheme.surfaceText }
-                Label { text: card.modelData.bankName; color: AppTheme.surfaceVariantText }
-                Label { text: card.modelData.accountName; color: AppTheme.surfaceVariantText }
-                Label { text: card.modelData.accountNumber; color: AppTheme.surfaceVariantText }
+                PlainLabel { text: "Bank Details"; font.bold: true; color: AppTheme.surfaceText }
+                PlainLabel { text: card.modelData.bankName; color: AppTheme.surfaceVariantText }
+                PlainLabel { text: card.modelData.accountName; color: AppTheme.surfaceVariantText }
+                PlainLabel { text: card.modelData.accountNumber; color: AppTheme.surfaceVariantText }
                 RowLayout {
                     Layout.fillWidth: true
                     Layout.topMargin: 8

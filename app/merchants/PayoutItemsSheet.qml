@@ -30,8 +30,8 @@ Drawer {
             width: ListView.view.width
             contentItem: ColumnLayout {
                 spacing: 2
-                Label { text: modelData.name; font.bold: true; color: AppTheme.surfaceText }
-                Label { text: modelData.detail; color: AppTheme.surfaceVariantText }
+                PlainLabel { text: modelData.name; font.bold: true; color: AppTheme.surfaceText }
+                PlainLabel { text: modelData.detail; color: AppTheme.surfaceVariantText }
             }
         }
     }

@@ -39,7 +39,7 @@ Popup {
             color: dialog.tint
             size: 64
         }
-        Label {
+        PlainLabel {
             objectName: "payoutResultTitle"
             Layout.fillWidth: true
             text: dialog.title
@@ -48,7 +48,7 @@ Popup {
             color: AppTheme.surfaceText
             horizontalAlignment: Text.AlignHCenter
         }
-        Label {
+        PlainLabel {
             objectName: "payoutResultMessage"
             Layout.fillWidth: true
             text: dialog.message

@@ -21,13 +21,13 @@ Rectangle {
         anchors.margins: 16
         spacing: 10
 
-        Label {
+        PlainLabel {
             text: "Purchase Verification"
             font.pixelSize: 18
             font.bold: true
             color: AppTheme.surfaceText
         }
-        Label {
+        PlainLabel {
             objectName: "summaryCount"
             text: summary.dashboard.summaryScanned + " / " + summary.dashboard.summaryRequired + " items verified"
             color: AppTheme.surfaceVariantText
@@ -56,7 +56,7 @@ Rectangle {
                         color: modelData.verified ? "#2E7D32" : "#FF9800"
                         size: 22
                     }
-                    Label {
+                    PlainLabel {
                         anchors.left: mark.right
                         anchors.leftMargin: 10
                         anchors.right: count.left
@@ -66,7 +66,7 @@ Rectangle {
                         elide: Text.ElideRight
                         color: AppTheme.surfaceText
                     }
-                    Label {
+                    PlainLabel {
                         id: count
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter

@@ -21,7 +21,7 @@ Page {
             anchors.fill: parent
             spacing: 4
             BackButton { screen: screen }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
                 text: "POS Printer Setup"
@@ -51,13 +51,13 @@ Page {
                     anchors.fill: parent
                     spacing: 14
 
-                    Label {
+                    PlainLabel {
                         text: "Configured Printer"
                         font.pixelSize: 18
                         font.bold: true
                         color: AppTheme.surfaceText
                     }
-                    Label {
+                    PlainLabel {
                         visible: !screenState.hasSelectedPrinter
                         text: "No printer selected."
                         font.pixelSize: 15
@@ -85,7 +85,7 @@ Page {
                                 color: screenState.selectedPrinter.connected ? screen.connectedColour
                                                                        : screen.notConnectedColour
                             }
-                            Label {
+                            PlainLabel {
                                 text: screenState.selectedPrinter.connected ? "Connected" : "Not connected"
                                 font.pixelSize: 14
                                 color: screenState.selectedPrinter.connected ? screen.connectedColour
@@ -145,7 +145,7 @@ Page {
                 }
             }
 
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 Layout.topMargin: -8
                 horizontalAlignment: Text.AlignHCenter
@@ -172,7 +172,7 @@ Page {
                         size: 20
                         color: AppTheme.primary
                     }
-                    Label {
+                    PlainLabel {
                         objectName: "statusMessage"
                         Layout.fillWidth: true
                         text: screenState.statusMessage
@@ -183,7 +183,7 @@ Page {
                 }
             }
 
-            Label {
+            PlainLabel {
                 visible: screenState.printers.length > 0
                 Layout.topMargin: 4
                 text: "Available Printers (" + screenState.printers.length + ")"
@@ -219,7 +219,7 @@ Page {
                             availability: tile.modelData.connected ? "Connected" : "Available"
                             availabilityColour: tile.modelData.connected ? screen.connectedColour : AppTheme.grey
                         }
-                        Label {
+                        PlainLabel {
                             visible: tile.modelData.selected
                             text: "SELECTED"
                             font.pixelSize: 13
@@ -262,14 +262,14 @@ Page {
                     size: 56
                     color: AppTheme.outlineVariant
                 }
-                Label {
+                PlainLabel {
                     Layout.alignment: Qt.AlignHCenter
                     text: "No printers detected."
                     font.pixelSize: 16
                     font.bold: true
                     color: AppTheme.surfaceVariantText
                 }
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
@@ -317,7 +317,7 @@ Page {
         property string availability
         property color availabilityColour
         spacing: 2
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: printer.displayName ?? ""
             elide: Text.ElideRight
@@ -325,12 +325,12 @@ Page {
             font.bold: true
             color: AppTheme.surfaceText
         }
-        Label {
+        PlainLabel {
             text: printer.typeLabel ?? ""
             font.pixelSize: 13
             color: AppTheme.surfaceVariantText
         }
-        Label {
+        PlainLabel {
             visible: text !== ""
             Layout.fillWidth: true
             text: printer.identifier ?? ""
@@ -338,7 +338,7 @@ Page {
             font.pixelSize: 13
             color: AppTheme.grey
         }
-        Label {
+        PlainLabel {
             visible: availability !== ""
             text: availability
             font.pixelSize: 13
@@ -367,7 +367,7 @@ Page {
             size: 20
             color: colour
         }
-        Label {
+        PlainLabel {
             text: parent.text
             font.pixelSize: 15
             font.bold: true

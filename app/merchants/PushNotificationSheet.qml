@@ -35,7 +35,7 @@ Drawer {
         spacing: 12
 
         Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: 2; color: "#BDBDBD" }
-        Label { text: "Send Push Notification"; font.pixelSize: 20; font.bold: true }
+        PlainLabel { text: "Send Push Notification"; font.pixelSize: 20; font.bold: true }
 
         TextField {
             id: titleField
@@ -44,7 +44,7 @@ Drawer {
             placeholderText: "Title"
             maximumLength: sheet.titleLimit
         }
-        Label {
+        PlainLabel {
             Layout.alignment: Qt.AlignRight
             text: titleField.length + "/" + sheet.titleLimit
             color: AppTheme.grey
@@ -65,7 +65,7 @@ Drawer {
                 cursorPosition = position
             }
         }
-        Label {
+        PlainLabel {
             Layout.alignment: Qt.AlignRight
             text: messageField.length + "/" + sheet.messageLimit
             color: AppTheme.grey

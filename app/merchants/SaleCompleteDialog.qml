@@ -30,7 +30,7 @@ Popup {
             color: "#E8F5E9"
             MaterialIcon { anchors.centerIn: parent; name: "check_circle"; color: dialog.green; size: 72 }
         }
-        Label {
+        PlainLabel {
             objectName: "saleCompleteTitle"
             Layout.fillWidth: true
             text: "Sale Completed"
@@ -39,7 +39,7 @@ Popup {
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
         }
-        Label {
+        PlainLabel {
             objectName: "saleCompleteMessage"
             Layout.fillWidth: true
             text: "All items were verified successfully.\n\nThe sale has been completed."

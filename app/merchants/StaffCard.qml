@@ -40,7 +40,7 @@ Rectangle {
         color: AppTheme.grey
     }
 
-    Label {
+    PlainLabel {
         id: failureLabel
         objectName: "staffCardError"
         anchors.fill: parent
@@ -69,7 +69,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignTop
                 width: 48; height: 48; radius: 24
                 color: "#FFE0B2"
-                Label {
+                PlainLabel {
                     anchors.centerIn: parent
                     text: staffCard.initial
                     font.pixelSize: 20
@@ -80,23 +80,23 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label { objectName: "staffCardTitle"; text: staffCard.title; font.pixelSize: 17; font.bold: true }
-                Label { text: staffCard.email; color: AppTheme.grey }
-                Label { text: staffCard.roleText; color: AppTheme.grey; font.pixelSize: 12 }
-                Label {
+                PlainLabel { objectName: "staffCardTitle"; text: staffCard.title; font.pixelSize: 17; font.bold: true }
+                PlainLabel { text: staffCard.email; color: AppTheme.grey }
+                PlainLabel { text: staffCard.roleText; color: AppTheme.grey; font.pixelSize: 12 }
+                PlainLabel {
                     objectName: "deviceState"
                     text: staffCard.deviceState
                     font.bold: true
                     color: staffCard.loginRecent ? card.green : "#9E9E9E"
                 }
-                Label { objectName: "deviceName"; text: "Device: " + staffCard.deviceName; color: AppTheme.surfaceVariantText }
-                Label {
+                PlainLabel { objectName: "deviceName"; text: "Device: " + staffCard.deviceName; color: AppTheme.surfaceVariantText }
+                PlainLabel {
                     objectName: "payoutSubmittedLine"
                     text: staffCard.payoutSubmitted ? "PAYOUT SUBMITTED" : "PAYOUT NOT SUBMITTED"
                     font.bold: true
                     color: staffCard.payoutSubmitted ? card.green : card.orange
                 }
-                Label {
+                PlainLabel {
                     objectName: "payoutAmountLine"
                     visible: staffCard.payoutSubmitted
                     text: "Amount: ₦" + staffCard.payoutAmountText
@@ -119,14 +119,14 @@ Rectangle {
                     ColumnLayout {
                         anchors.centerIn: parent
                         spacing: 2
-                        Label {
+                        PlainLabel {
                             objectName: modelData.name
                             Layout.alignment: Qt.AlignHCenter
                             text: modelData.value
                             font.pixelSize: 20
                             font.bold: true
                         }
-                        Label { Layout.alignment: Qt.AlignHCenter; text: modelData.label; color: AppTheme.grey }
+                        PlainLabel { Layout.alignment: Qt.AlignHCenter; text: modelData.label; color: AppTheme.grey }
                     }
                 }
             }
@@ -145,18 +145,18 @@ Rectangle {
                 anchors.fill: parent
                 anchors.margins: 12
                 spacing: 2
-                Label { text: "Today's Payout"; font.bold: true }
-                Label { text: staffCard.payoutSubmitted ? "PAYOUT SUBMITTED" : "PAYOUT NOT SUBMITTED" }
-                Label {
+                PlainLabel { text: "Today's Payout"; font.bold: true }
+                PlainLabel { text: staffCard.payoutSubmitted ? "PAYOUT SUBMITTED" : "PAYOUT NOT SUBMITTED" }
+                PlainLabel {
                     objectName: "payoutStatusLine"
                     text: "Status: " + staffCard.payoutStatus
                     font.bold: true
                     color: staffCard.payoutPaid ? card.green : card.orange
                 }
-                Label { visible: staffCard.payoutSubmitted; text: "Amount: ₦" + staffCard.payoutAmountText }
-                Label { visible: staffCard.hasBankDetails; text: "Bank: " + staffCard.bankName; color: AppTheme.grey }
-                Label { visible: staffCard.hasBankDetails; text: "Account: " + staffCard.accountNumber; color: AppTheme.grey }
-                Label { visible: staffCard.hasBankDetails; text: "Name: " + staffCard.accountName; color: AppTheme.grey }
+                PlainLabel { visible: staffCard.payoutSubmitted; text: "Amount: ₦" + staffCard.payoutAmountText }
+                PlainLabel { visible: staffCard.hasBankDetails; text: "Bank: " + staffCard.bankName; color: AppTheme.grey }
+                PlainLabel { visible: staffCard.hasBankDetails; text: "Account: " + staffCard.accountNumber; color: AppTheme.grey }
+                PlainLabel { visible: staffCard.hasBankDetails; text: "Name: " + staffCard.accountName; color: AppTheme.grey }
             }
         }
 

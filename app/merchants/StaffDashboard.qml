@@ -53,7 +53,7 @@ Page {
             anchors.rightMargin: 8
             spacing: 8
             BackButton { screen: screen; Material.foreground: "white" }
-            Label {
+            PlainLabel {
                 objectName: "storeNameLabel"
                 Layout.fillWidth: true
                 Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
@@ -70,7 +70,7 @@ Page {
                 border.color: "white"
                 border.width: 1
             }
-            Label {
+            PlainLabel {
                 objectName: "staffNameLabel"
                 text: dashboardState.staffName
                 font.pixelSize: 15
@@ -122,7 +122,7 @@ Page {
                     anchors.rightMargin: 16
                     spacing: 12
                     MaterialIcon { name: "point_of_sale"; color: "white"; size: 32 }
-                    Label {
+                    PlainLabel {
                         Layout.fillWidth: true
                         text: "Today's Dashboard"
                         font.pixelSize: 22
@@ -140,7 +140,7 @@ Page {
                         contentItem: RowLayout {
                             spacing: 6
                             MaterialIcon { name: "print"; color: "white"; size: 20 }
-                            Label { text: "Printer"; color: "white"; font.bold: true }
+                            PlainLabel { text: "Printer"; color: "white"; font.bold: true }
                         }
                         onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("PrinterSetupScreen.qml")))
                     }
@@ -207,7 +207,7 @@ Page {
                 radius: 10
                 color: "#FFF3E0"
                 border.color: "#FFCC80"
-                Label {
+                PlainLabel {
                     id: statusText
                     objectName: "statusText"
                     anchors.fill: parent
@@ -238,7 +238,7 @@ Page {
                     spacing: 10
                     Item { Layout.fillWidth: true }
                     MaterialIcon { name: "receipt_long"; color: "white" }
-                    Label { text: "Today's Transactions"; color: "white"; font.bold: true; font.pixelSize: 16 }
+                    PlainLabel { text: "Today's Transactions"; color: "white"; font.bold: true; font.pixelSize: 16 }
                     Item { Layout.fillWidth: true }
                 }
                 onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("TodayTransactionsScreen.qml")),
@@ -285,14 +285,14 @@ Page {
                 color: Qt.rgba(card.tint.r, card.tint.g, card.tint.b, 0.12)
                 MaterialIcon { anchors.centerIn: parent; name: card.icon; color: card.tint; size: 22 }
             }
-            Label {
+            PlainLabel {
                 objectName: card.objectName + "Value"
                 text: card.value
                 font.pixelSize: 26
                 font.bold: true
                 color: AppTheme.surfaceText
             }
-            Label { text: card.label; color: AppTheme.grey; font.pixelSize: 14 }
+            PlainLabel { text: card.label; color: AppTheme.grey; font.pixelSize: 14 }
         }
     }
 }

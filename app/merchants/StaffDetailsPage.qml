@@ -34,7 +34,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             BackButton { screen: screen }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
                 text: "Staff Details"
@@ -74,7 +74,7 @@ Page {
                         Rectangle {
                             width: 64; height: 64; radius: 32
                             color: AppTheme.primaryContainer
-                            Label {
+                            PlainLabel {
                                 objectName: "avatarLetter"
                                 anchors.centerIn: parent
                                 text: staffState.avatarLetter
@@ -86,7 +86,7 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 4
-                            Label {
+                            PlainLabel {
                                 objectName: "staffName"
                                 Layout.fillWidth: true
                                 text: staffState.staffName
@@ -95,8 +95,8 @@ Page {
                                 color: AppTheme.surfaceText
                                 elide: Text.ElideRight
                             }
-                            Label { objectName: "staffEmail"; text: staffState.staffEmail; color: AppTheme.surfaceVariantText }
-                            Label { objectName: "staffRole"; text: staffState.staffRole; color: AppTheme.grey; font.pixelSize: 13 }
+                            PlainLabel { objectName: "staffEmail"; text: staffState.staffEmail; color: AppTheme.surfaceVariantText }
+                            PlainLabel { objectName: "staffRole"; text: staffState.staffRole; color: AppTheme.grey; font.pixelSize: 13 }
                         }
                     }
                     Button {
@@ -166,7 +166,7 @@ Page {
         ColumnLayout {
             anchors.fill: parent
             spacing: 12
-            Label { text: "Name"; color: AppTheme.grey; font.pixelSize: 12 }
+            PlainLabel { text: "Name"; color: AppTheme.grey; font.pixelSize: 12 }
             TextField { id: nameField; objectName: "staffNameField"; Layout.fillWidth: true }
             ComboBox {
                 id: roleField
@@ -221,8 +221,8 @@ Page {
         RowLayout {
             anchors.fill: parent
             spacing: 12
-            Label { text: info.label; color: AppTheme.surfaceVariantText; font.pixelSize: 15 }
-            Label {
+            PlainLabel { text: info.label; color: AppTheme.surfaceVariantText; font.pixelSize: 15 }
+            PlainLabel {
                 objectName: info.objectName + "Value"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight
@@ -248,7 +248,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
         modal: true
-        Label {
+        PlainLabel {
             objectName: question.objectName + "Text"
             width: question.availableWidth
             text: question.text

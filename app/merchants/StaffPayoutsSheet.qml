@@ -36,7 +36,7 @@ BottomSheet {
             visible: payouts.loading
             running: visible
         }
-        Label {
+        PlainLabel {
             objectName: "staffPayoutsTitle"
             Layout.fillWidth: true
             Layout.margins: 20
@@ -47,7 +47,7 @@ BottomSheet {
             font.bold: true
             color: AppTheme.surfaceText
         }
-        Label {
+        PlainLabel {
             objectName: "noPayoutRecords"
             Layout.alignment: Qt.AlignHCenter
             visible: !payouts.loading && payouts.errorText === "" && payouts.payouts.length === 0
@@ -76,22 +76,22 @@ BottomSheet {
                     anchors.margins: 12
                     spacing: 4
                     RowLayout {
-                        Label { text: modelData.dateText; font.bold: true; Layout.fillWidth: true }
-                        Label {
+                        PlainLabel { text: modelData.dateText; font.bold: true; Layout.fillWidth: true }
+                        PlainLabel {
                             text: modelData.statusText
                             font.bold: true
                             color: modelData.paid ? "#2E7D32" : "#EF6C00"
                         }
                     }
-                    Label { text: modelData.amountText; font.pixelSize: 16 }
-                    Label { visible: modelData.hasBankDetails; text: "Bank: " + modelData.bankName; color: AppTheme.grey }
-                    Label { visible: modelData.hasBankDetails; text: "Account: " + modelData.accountNumber; color: AppTheme.grey }
-                    Label { visible: modelData.hasBankDetails; text: "Name: " + modelData.accountName; color: AppTheme.grey }
+                    PlainLabel { text: modelData.amountText; font.pixelSize: 16 }
+                    PlainLabel { visible: modelData.hasBankDetails; text: "Bank: " + modelData.bankName; color: AppTheme.grey }
+                    PlainLabel { visible: modelData.hasBankDetails; text: "Account: " + modelData.accountNumber; color: AppTheme.grey }
+                    PlainLabel { visible: modelData.hasBankDetails; text: "Name: " + modelData.accountName; color: AppTheme.grey }
                     Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
-                    Label { text: "Items Sold"; font.bold: true }
+                    PlainLabel { text: "Items Sold"; font.bold: true }
                     Repeater {
                         model: modelData.lines
-                        Label { text: modelData }
+                        PlainLabel { text: modelData }
                     }
                 }
             }

@@ -38,7 +38,7 @@ Page {
             anchors.fill: parent
             spacing: 8
             BackButton { screen: screen; Material.foreground: "white" }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
                 text: "Analytics"
@@ -121,7 +121,7 @@ Page {
                 onTextEdited: storeAnalytics.searchText = text
             }
 
-            Label {
+            PlainLabel {
                 objectName: "noStoresText"
                 visible: storeAnalytics.stores.length === 0
                 Layout.topMargin: 24
@@ -154,8 +154,8 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label { text: modelData.name; font.bold: true; font.pixelSize: 16; color: AppTheme.surfaceText }
-                            Label { text: modelData.address; color: AppTheme.grey; elide: Text.ElideRight; Layout.fillWidth: true }
+                            PlainLabel { text: modelData.name; font.bold: true; font.pixelSize: 16; color: AppTheme.surfaceText }
+                            PlainLabel { text: modelData.address; color: AppTheme.grey; elide: Text.ElideRight; Layout.fillWidth: true }
                         }
                         MaterialIcon { name: "chevron_right"; color: AppTheme.grey }
                     }
@@ -165,7 +165,7 @@ Page {
         }
 
         // A failed payout query replaces the store view.
-        Label {
+        PlainLabel {
             objectName: "payoutErrorText"
             visible: storeAnalytics.hasSelectedStore && storeAnalytics.payoutError !== ""
             Layout.fillWidth: true
@@ -199,7 +199,7 @@ Page {
                         onClicked: storeAnalytics.clearSelectedStore()
                         Accessible.name: "Back to stores"
                     }
-                    Label { text: "Store Analytics"; font.pixelSize: 20; font.bold: true; color: AppTheme.surfaceText }
+                    PlainLabel { text: "Store Analytics"; font.pixelSize: 20; font.bold: true; color: AppTheme.surfaceText }
                 }
 
                 // The store, its paid-out sales and its staff, side by side.
@@ -249,7 +249,7 @@ Page {
                         anchors.fill: parent
                         anchors.margins: 16
                         spacing: 8
-                        Label { text: "Sales Trend"; font.pixelSize: 18; font.bold: true; color: AppTheme.surfaceText }
+                        PlainLabel { text: "Sales Trend"; font.pixelSize: 18; font.bold: true; color: AppTheme.surfaceText }
                         SalesTrendChart {
                             Layout.fillWidth: true
                             Layout.preferredHeight: 250
@@ -296,7 +296,7 @@ Page {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                Label {
+                PlainLabel {
                     objectName: card.objectName + "Value"
                     Layout.fillWidth: true
                     text: card.value
@@ -305,7 +305,7 @@ Page {
                     color: AppTheme.surfaceText
                     elide: Text.ElideRight
                 }
-                Label {
+                PlainLabel {
                     objectName: card.objectName + "Label"
                     Layout.fillWidth: true
                     text: card.label

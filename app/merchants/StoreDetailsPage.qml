@@ -40,7 +40,7 @@ Page {
         RowLayout {
             anchors.fill: parent
             BackButton { screen: screen }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
                 text: "Store Details"
@@ -66,7 +66,7 @@ Page {
                 ColumnLayout {
                     anchors.fill: parent
                     spacing: 6
-                    Label {
+                    PlainLabel {
                         objectName: "storeName"
                         Layout.fillWidth: true
                         text: storeState.storeName
@@ -75,7 +75,7 @@ Page {
                         color: AppTheme.surfaceText
                         wrapMode: Text.WordWrap
                     }
-                    Label {
+                    PlainLabel {
                         objectName: "storeAddress"
                         Layout.fillWidth: true
                         text: storeState.storeAddress
@@ -88,8 +88,8 @@ Page {
             DetailCard {
                 RowLayout {
                     anchors.fill: parent
-                    Label { Layout.fillWidth: true; text: "Staff"; font.pixelSize: 15; color: AppTheme.surfaceVariantText }
-                    Label { objectName: "staffCount"; text: storeState.staffCount; font.pixelSize: 15; font.bold: true }
+                    PlainLabel { Layout.fillWidth: true; text: "Staff"; font.pixelSize: 15; color: AppTheme.surfaceVariantText }
+                    PlainLabel { objectName: "staffCount"; text: storeState.staffCount; font.pixelSize: 15; font.bold: true }
                 }
             }
 
@@ -136,7 +136,7 @@ Page {
                 }
             }
 
-            Label {
+            PlainLabel {
                 Layout.topMargin: 8
                 text: "Staff"
                 font.pixelSize: 18
@@ -158,9 +158,9 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label { Layout.fillWidth: true; text: modelData.name; font.pixelSize: 16; font.bold: true; color: AppTheme.surfaceText }
-                            Label { Layout.fillWidth: true; text: modelData.email; color: AppTheme.surfaceVariantText }
-                            Label { Layout.fillWidth: true; text: modelData.role; color: AppTheme.grey; font.pixelSize: 12 }
+                            PlainLabel { Layout.fillWidth: true; text: modelData.name; font.pixelSize: 16; font.bold: true; color: AppTheme.surfaceText }
+                            PlainLabel { Layout.fillWidth: true; text: modelData.email; color: AppTheme.surfaceVariantText }
+                            PlainLabel { Layout.fillWidth: true; text: modelData.role; color: AppTheme.grey; font.pixelSize: 12 }
                         }
                         MaterialIcon { name: "arrow_forward_ios"; size: 18; color: AppTheme.grey }
                     }
@@ -209,7 +209,7 @@ Page {
             spacing: 12
             Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: 2; color: AppTheme.outlineVariant }
             MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "warning_amber"; size: 56; color: confirmSheet.colour }
-            Label {
+            PlainLabel {
                 objectName: "confirmSheetTitle"
                 Layout.alignment: Qt.AlignHCenter
                 text: confirmSheet.heading
@@ -217,7 +217,7 @@ Page {
                 font.bold: true
                 color: AppTheme.surfaceText
             }
-            Label {
+            PlainLabel {
                 objectName: "confirmSheetMessage"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -276,9 +276,9 @@ Page {
         ColumnLayout {
             anchors.fill: parent
             spacing: 8
-            Label { text: "Name"; color: AppTheme.grey; font.pixelSize: 12 }
+            PlainLabel { text: "Name"; color: AppTheme.grey; font.pixelSize: 12 }
             TextField { id: nameField; objectName: "storeNameField"; Layout.fillWidth: true }
-            Label { text: "Address"; color: AppTheme.grey; font.pixelSize: 12 }
+            PlainLabel { text: "Address"; color: AppTheme.grey; font.pixelSize: 12 }
             TextField { id: addressField; objectName: "storeAddressField"; Layout.fillWidth: true }
         }
         footer: DialogButtonBox {
@@ -309,7 +309,7 @@ Page {
         header: RowLayout {
             spacing: 10
             MaterialIcon { Layout.leftMargin: 24; Layout.topMargin: 24; name: "shield"; color: screen.red; size: 28 }
-            Label {
+            PlainLabel {
                 Layout.topMargin: 24
                 Layout.fillWidth: true
                 text: "Confirm Store Deletion"
@@ -321,13 +321,13 @@ Page {
         ColumnLayout {
             anchors.fill: parent
             spacing: 10
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "A 6-digit confirmation token has been sent to your email address."
                 wrapMode: Text.WordWrap
                 color: AppTheme.surfaceVariantText
             }
-            Label { Layout.topMargin: 6; text: "Confirmation token"; color: AppTheme.grey; font.pixelSize: 12 }
+            PlainLabel { Layout.topMargin: 6; text: "Confirmation token"; color: AppTheme.grey; font.pixelSize: 12 }
             TextField {
                 id: tokenField
                 objectName: "tokenField"
@@ -340,7 +340,7 @@ Page {
                 font.letterSpacing: 8
                 inputMethodHints: Qt.ImhDigitsOnly
             }
-            Label { text: "The token expires in 5 minutes."; font.pixelSize: 12; color: AppTheme.grey }
+            PlainLabel { text: "The token expires in 5 minutes."; font.pixelSize: 12; color: AppTheme.grey }
         }
         footer: DialogButtonBox {
             Button { objectName: "tokenCancel"; text: "Cancel"; flat: true; onClicked: tokenDialog.close() }

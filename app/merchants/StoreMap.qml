@@ -49,7 +49,7 @@ Item {
             anchors.centerIn: parent
             spacing: 12
             BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: parent.visible }
-            Label { Layout.alignment: Qt.AlignHCenter; text: "Loading Google Maps..."; color: AppTheme.grey }
+            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Loading Google Maps..."; color: AppTheme.grey }
         }
 
         ColumnLayout {
@@ -59,17 +59,16 @@ Item {
             width: parent.width - 48
             spacing: 8
             MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "error"; color: "#D32F2F"; size: 40 }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "Unable to load the Windows map."
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: mapState.errorText
-                textFormat: Text.PlainText
                 font.pixelSize: 12
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap

@@ -43,7 +43,7 @@ Page {
             RowLayout {
                 Layout.fillWidth: true
                 BackButton { screen: screen }
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
                     text: "Products & Stores"
@@ -145,7 +145,7 @@ Page {
         title: "Confirm Delete"
         ColumnLayout {
             width: deleteProductDialog.availableWidth
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "Delete " + deleteProductDialog.productName + " permanently?"
                 wrapMode: Text.WordWrap
@@ -209,7 +209,7 @@ Page {
         title: "Delete Store?"
         ColumnLayout {
             width: deleteStoreDialog.availableWidth
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
                 text: "Are you sure you want to delete \"" + deleteStoreDialog.storeName + "\"?\n\n"
@@ -254,23 +254,23 @@ Page {
             spacing: 8
             Item { implicitWidth: 16 }
             MaterialIcon { name: "security"; color: screen.red }
-            Label { Layout.topMargin: 20; Layout.bottomMargin: 8; text: "Confirm Store Deletion"; font.pixelSize: 20; font.bold: true }
+            PlainLabel { Layout.topMargin: 20; Layout.bottomMargin: 8; text: "Confirm Store Deletion"; font.pixelSize: 20; font.bold: true }
         }
         ColumnLayout {
             width: storeTokenDialog.availableWidth
             spacing: 10
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "You are deleting \"" + storeTokenDialog.storeName + "\"."
                 font.bold: true
                 wrapMode: Text.WordWrap
             }
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "A 6-digit confirmation token has been sent to your email address."
                 wrapMode: Text.WordWrap
             }
-            Label { Layout.topMargin: 6; text: "Confirmation token"; font.pixelSize: 12; color: AppTheme.grey }
+            PlainLabel { Layout.topMargin: 6; text: "Confirmation token"; font.pixelSize: 12; color: AppTheme.grey }
             TextField {
                 id: storeTokenField
                 objectName: "storeTokenField"
@@ -283,8 +283,8 @@ Page {
                 font.bold: true
                 font.letterSpacing: 8
             }
-            Label { text: "The token expires in 5 minutes."; font.pixelSize: 12; color: AppTheme.grey }
-            Label {
+            PlainLabel { text: "The token expires in 5 minutes."; font.pixelSize: 12; color: AppTheme.grey }
+            PlainLabel {
                 Layout.fillWidth: true
                 text: "Products shared with other stores will NOT be deleted."
                 font.pixelSize: 12
@@ -322,7 +322,7 @@ Page {
         title: "Delete ALL Products?"
         ColumnLayout {
             width: deleteAllDialog.availableWidth
-            Label {
+            PlainLabel {
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
                 text: "This action is VERY DANGEROUS.\n\n"
@@ -383,7 +383,7 @@ Page {
         property string emptyText
         property int count
         BusyIndicator { anchors.centerIn: parent; visible: !parent.loaded; running: visible }
-        Label {
+        PlainLabel {
             anchors.centerIn: parent
             visible: parent.loaded && parent.count === 0
             text: parent.emptyText
@@ -431,8 +431,8 @@ Page {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 4
-                Label { Layout.fillWidth: true; text: card.modelData.name; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
-                Label { objectName: "priceText"; text: card.modelData.priceText; color: screen.orange; font.pixelSize: 14 }
+                PlainLabel { Layout.fillWidth: true; text: card.modelData.name; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
+                PlainLabel { objectName: "priceText"; text: card.modelData.priceText; color: screen.orange; font.pixelSize: 14 }
                 Flow {
                     Layout.fillWidth: true
                     spacing: 6
@@ -444,7 +444,7 @@ Page {
                             width: chipText.implicitWidth + 16
                             radius: 11
                             color: "#FFF3E0"
-                            Label { id: chipText; anchors.centerIn: parent; text: parent.modelData; font.pixelSize: 11; color: "#E65100" }
+                            PlainLabel { id: chipText; anchors.centerIn: parent; text: parent.modelData; font.pixelSize: 11; color: "#E65100" }
                         }
                     }
                 }
@@ -495,15 +495,15 @@ Page {
                 spacing: 2
                 RowLayout {
                     spacing: 8
-                    Label { text: store.modelData.name; font.bold: true; font.pixelSize: 16 }
+                    PlainLabel { text: store.modelData.name; font.bold: true; font.pixelSize: 16 }
                     Rectangle {
                         visible: store.modelData.admin
                         width: badge.implicitWidth + 12; height: 18; radius: 4
                         color: "#EDE7F6"
-                        Label { id: badge; anchors.centerIn: parent; text: "ADMIN"; font.pixelSize: 10; font.bold: true; color: "#512DA8" }
+                        PlainLabel { id: badge; anchors.centerIn: parent; text: "ADMIN"; font.pixelSize: 10; font.bold: true; color: "#512DA8" }
                     }
                 }
-                Label { Layout.fillWidth: true; text: store.modelData.address; color: AppTheme.grey; elide: Text.ElideRight }
+                PlainLabel { Layout.fillWidth: true; text: store.modelData.address; color: AppTheme.grey; elide: Text.ElideRight }
             }
             CardAction {
                 buttonName: "editStoreButton"

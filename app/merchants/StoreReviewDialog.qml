@@ -49,7 +49,7 @@ Dialog {
                 RowLayout {
                     spacing: 8
                     MaterialIcon { name: "inventory"; color: "#F57F17" }
-                    Label { text: "You already own another store." }
+                    PlainLabel { text: "You already own another store." }
                 }
                 CheckBox {
                     objectName: "useExistingProductsBox"
@@ -98,7 +98,7 @@ Dialog {
         Layout.fillWidth: true
         spacing: 8
         MaterialIcon { name: parent.icon; color: AppTheme.grey }
-        Label { Layout.fillWidth: true; text: parent.text; textFormat: Text.PlainText; wrapMode: Text.WordWrap }
+        PlainLabel { Layout.fillWidth: true; text: parent.text; wrapMode: Text.WordWrap }
         Button { objectName: parent.editName; text: "Edit"; flat: true; font.capitalization: Font.MixedCase; onClicked: parent.edit() }
     }
 }

@@ -38,7 +38,7 @@ Page {
                 contentItem: MaterialIcon { name: "arrow_back" }
                 onClicked: boxState.leave()
             }
-            Label { text: "Suggestion Box"; font.pixelSize: 20; font.bold: true; Layout.fillWidth: true }
+            PlainLabel { text: "Suggestion Box"; font.pixelSize: 20; font.bold: true; Layout.fillWidth: true }
         }
     }
 
@@ -76,16 +76,16 @@ Page {
                 RowLayout {
                     anchors.fill: parent
                     spacing: 16
-                    Label { text: "🚀"; font.pixelSize: 40 }
+                    PlainLabel { text: "🚀"; font.pixelSize: 40 }
                     ColumnLayout {
                         spacing: 2
-                        Label { text: "Help Improve Brevlo"; color: "white"; font.pixelSize: 20; font.bold: true }
-                        Label { text: "Your ideas shape the future"; color: "#FFF3E0"; font.pixelSize: 14 }
+                        PlainLabel { text: "Help Improve Brevlo"; color: "white"; font.pixelSize: 20; font.bold: true }
+                        PlainLabel { text: "Your ideas shape the future"; color: "#FFF3E0"; font.pixelSize: 14 }
                     }
                 }
             }
 
-            Label { text: "Choose Category"; font.pixelSize: 16; font.bold: true }
+            PlainLabel { text: "Choose Category"; font.pixelSize: 16; font.bold: true }
             ListView {
                 objectName: "categoryRow"
                 Layout.fillWidth: true
@@ -120,8 +120,8 @@ Page {
                     }
                     contentItem: ColumnLayout {
                         spacing: 4
-                        Label { Layout.alignment: Qt.AlignHCenter; text: modelData.emoji; font.pixelSize: 28 }
-                        Label {
+                        PlainLabel { Layout.alignment: Qt.AlignHCenter; text: modelData.emoji; font.pixelSize: 28 }
+                        PlainLabel {
                             Layout.alignment: Qt.AlignHCenter
                             text: modelData.title
                             font.bold: true
@@ -132,7 +132,7 @@ Page {
                 }
             }
 
-            Label { text: "Your Suggestion"; font.pixelSize: 16; font.bold: true }
+            PlainLabel { text: "Your Suggestion"; font.pixelSize: 16; font.bold: true }
             TextArea {
                 id: suggestionField
                 objectName: "suggestionField"
@@ -161,7 +161,7 @@ Page {
                     spacing: 10
                     Item { Layout.fillWidth: true }
                     BusyIndicator { visible: boxState.submitting; running: visible; Layout.preferredWidth: 24; Layout.preferredHeight: 24 }
-                    Label {
+                    PlainLabel {
                         objectName: "submitLabel"
                         text: boxState.submitting ? "Submitting..." : "Submit Suggestion"
                         color: "white"
@@ -198,8 +198,8 @@ Page {
                 Behavior on scale { SpringAnimation { spring: 3; damping: 0.2 } }
                 MaterialIcon { anchors.centerIn: parent; name: "thumb_up"; color: "white"; size: 44 }
             }
-            Label { Layout.alignment: Qt.AlignHCenter; text: "Thank You 🎉"; font.pixelSize: 24; font.bold: true }
-            Label {
+            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Thank You 🎉"; font.pixelSize: 24; font.bold: true }
+            PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

@@ -34,7 +34,7 @@ Dialog {
             model: 12
             delegate: TumblerLabel { text: modelData + 1 }
         }
-        Label { text: ":"; font.pixelSize: 24 }
+        PlainLabel { text: ":"; font.pixelSize: 24 }
         Tumbler {
             id: minutes
             objectName: "minuteTumbler"
@@ -63,7 +63,7 @@ Dialog {
         }
     }
 
-    component TumblerLabel: Label {
+    component TumblerLabel: PlainLabel {
         required property var modelData
         required property int index
         horizontalAlignment: Text.AlignHCenter

@@ -33,7 +33,7 @@ Page {
         height: 60
         background: Rectangle { color: screen.orange }
         BackButton { id: back; screen: screen; Material.foreground: "white"; anchors.verticalCenter: parent.verticalCenter }
-        Label {
+        PlainLabel {
             objectName: "storeNameLabel"
             anchors.centerIn: parent
             width: parent.width - 2 * 64
@@ -58,7 +58,7 @@ Page {
                 Layout.preferredWidth: screen.columnWidths[index]
                 Layout.fillWidth: index === 1
                 spacing: 4
-                Label {
+                PlainLabel {
                     Layout.fillWidth: true
                     text: cells[index] === undefined ? "" : String(cells[index])
                     font.bold: head || index === 5
@@ -122,15 +122,15 @@ Page {
                 anchors.fill: parent
                 anchors.margins: 16
                 spacing: 4
-                Label { text: "Today Sales"; color: "white"; font.pixelSize: 15 }
-                Label {
+                PlainLabel { text: "Today Sales"; color: "white"; font.pixelSize: 15 }
+                PlainLabel {
                     objectName: "summaryTotal"
                     text: "₦" + transactions.itemsTotalText
                     color: "white"
                     font.pixelSize: 30
                     font.bold: true
                 }
-                Label {
+                PlainLabel {
                     objectName: "summaryStaff"
                     text: "By " + transactions.staffName
                     color: "white"
@@ -178,8 +178,8 @@ Page {
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
-            Label { text: "GRAND TOTAL"; font.bold: true; font.pixelSize: 17; Layout.fillWidth: true }
-            Label {
+            PlainLabel { text: "GRAND TOTAL"; font.bold: true; font.pixelSize: 17; Layout.fillWidth: true }
+            PlainLabel {
                 objectName: "grandTotal"
                 text: "₦" + transactions.itemsTotalText
                 font.bold: true
@@ -199,7 +199,7 @@ Page {
                 color: !submitButton.enabled ? "#FFCC80" : submitButton.down ? screen.darkOrange : screen.orange
             }
             contentItem: Item {
-                Label {
+                PlainLabel {
                     anchors.centerIn: parent
                     visible: !transactions.submitting
                     text: "Submit for Payout"

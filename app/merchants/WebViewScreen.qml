@@ -22,12 +22,11 @@ Page {
         RowLayout {
             anchors.fill: parent
             BackButton { screen: screen }
-            Label {
+            PlainLabel {
                 objectName: "webViewTitle"
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: screen.title
-                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 20
             }
@@ -66,7 +65,7 @@ Page {
         visible: pageState.failed
         spacing: 8
         MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "cloud_off"; size: 40; color: AppTheme.grey }
-        Label {
+        PlainLabel {
             Layout.fillWidth: true
             text: "This page could not be loaded."
             horizontalAlignment: Text.AlignHCenter

@@ -105,14 +105,11 @@ QVariantList AddEditProductScreenState::selectedStores() const
     return chips;
 }
 
-// Only web addresses are loaded: a stored address must not reach into local files.
 QUrl AddEditProductScreenState::pictureSource() const
 {
     if (!m_pickedPicture.isEmpty())
         return m_pickedPicture;
-    const QUrl address(m_pictureAddress);
-    const QString scheme = address.scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ? address : QUrl();
+    return productPictureAddress(m_pictureAddress);
 }
 
 void AddEditProductScreenState::editPrice(const QString& typed)

@@ -126,13 +126,12 @@ QVariantList StoreProductsScreenState::products() const
         QStringList storeNames;
         for (const QString& id : productStoreIds(row.value(QStringLiteral("storeIds"))))
             storeNames.append(m_storeNames.value(id, QStringLiteral("Store")));
-        const QVariant imageUrl = row.value(QStringLiteral("imageUrl"));
         cards.append(QVariantMap{
             {QStringLiteral("id"), row.value(QStringLiteral("id"))},
             {QStringLiteral("name"), fieldText(row, QStringLiteral("name"))},
             {QStringLiteral("priceText"), QStringLiteral("₦") + cardPriceText(row.value(QStringLiteral("price")))},
             {QStringLiteral("storeNames"), storeNames},
-            {QStringLiteral("pictureUrl"), productHasPicture(imageUrl) ? imageUrl.toString() : QString()},
+            {QStringLiteral("pictureUrl"), productPictureAddress(row.value(QStringLiteral("imageUrl"))).toString()},
         });
     }
     return cards;

@@ -44,9 +44,12 @@ bool staffOnline(const QVariant& online)
     return online.typeId() == QMetaType::Bool && online.toBool();
 }
 
-bool productHasPicture(const QVariant& imageUrl)
+QUrl productPictureAddress(const QVariant& imageUrl)
 {
-    return !variantAsText(imageUrl).value_or(QString()).isEmpty();
+    const QUrl address(variantAsText(imageUrl).value_or(QString()), QUrl::StrictMode);
+    const QString scheme = address.scheme().toLower();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    return address.isValid() && web && !address.host().isEmpty() ? address : QUrl();
 }
 
 QStringList productStoreIds(const QVariant& storeIds)

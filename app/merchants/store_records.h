@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 
 #include <optional>
@@ -27,8 +28,9 @@ bool isAdminStoreRole(const QVariant& role);
 // Staff record: online unless `online` is there and is anything but the boolean true.
 bool staffOnline(const QVariant& online);
 
-// Product record: a missing picture address and an empty one are alike.
-bool productHasPicture(const QVariant& imageUrl);
+// Product record: the picture's web address (http or https, with a host); anything else, a
+// stored file: or relative address among them, is no picture, so no record reaches local files.
+QUrl productPictureAddress(const QVariant& imageUrl);
 // The stores a product is sold in; missing, or not a list, is none.
 QStringList productStoreIds(const QVariant& storeIds);
 

@@ -88,6 +88,8 @@ private slots:
     void earningsFormat();
     void staffOnline_data();
     void staffOnline();
+    void productPictureAddress_data();
+    void productPictureAddress();
     void productFields();
     void recordIds_data();
     void recordIds();
@@ -284,12 +286,32 @@ void CounterRecordsTest::staffOnline()
     QCOMPARE(::staffOnline(online), shown);
 }
 
+void CounterRecordsTest::productPictureAddress_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("http") << QVariant("http://pictures/1.png") << "http://pictures/1.png";
+    QTest::newRow("https, capital scheme") << QVariant("HTTPS://pictures/1.png") << "https://pictures/1.png";
+    QTest::newRow("missing") << QVariant() << "";
+    QTest::newRow("empty") << QVariant("") << "";
+    QTest::newRow("not text") << QVariant(qint64(7)) << "";
+    QTest::newRow("local file") << QVariant("file:///etc/passwd") << "";
+    QTest::newRow("relative") << QVariant("pictures/1.png") << "";
+    QTest::newRow("absolute path") << QVariant("/home/owner/1.png") << "";
+    QTest::newRow("resource") << QVariant("qrc:/images/logo.png") << "";
+    QTest::newRow("http without host") << QVariant("http:1.png") << "";
+    QTest::newRow("data") << QVariant("data:image/png;base64,AAAA") << "";
+}
+
+void CounterRecordsTest::productPictureAddress()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, loaded);
+    QCOMPARE(::productPictureAddress(stored).toString(), loaded);
+}
+
 void CounterRecordsTest::productFields()
 {
-    QVERIFY(!productHasPicture(QVariant()));
-    QVERIFY(!productHasPicture(QVariant("")));
-    QVERIFY(productHasPicture(QVariant("http://pictures/1.png")));
-
     QCOMPARE(productStoreIds(QVariant()), QStringList());
     QCOMPARE(productStoreIds(QVariant("s1")), QStringList());
     QCOMPARE(productStoreIds(QVariantList{"s1", "s2"}), (QStringList{"s1", "s2"}));

@@ -1,0 +1,107 @@
+// The module's QML shows every text through its plain components: a bare Text or Label, or a text
+// format set by hand, would draw markup from a store, a printer or the backend as rich text.
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QString kAppFolder = QStringLiteral(BREVLO_APP_QML_DIR);
+// The components that make every text plain; only they may name the format.
+const QStringList kPlainComponents{QStringLiteral("PlainLabel.qml"), QStringLiteral("PlainText.qml")};
+
+// The source with comments and string literals blanked, lines kept where they were.
+QString codeOnly(const QString& source)
+{
+    static const QRegularExpression noise(QStringLiteral("//[^\\n]*|/\\*.*?\\*/|\"(?:\\\\.|[^\"\\\\\\n])*\"|'(?:\\\\.|[^'\\\\\\n])*'"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QString code = source;
+    QRegularExpressionMatchIterator it = noise.globalMatch(source);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        for (qsizetype i = match.capturedStart(); i < match.capturedEnd(); ++i) {
+            if (code[i] != u'\n')
+                code[i] = u' ';
+        }
+    }
+    return code;
+}
+
+// "file:line: what" for every place in the code that matches rule.
+QStringList breaches(const QString& file, const QString& code, const QRegularExpression& rule)
+{
+    QStringList found;
+    QRegularExpressionMatchIterator it = rule.globalMatch(code);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const qsizetype line = code.left(match.capturedStart()).count(u'\n') + 1;
+        found.append(QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(match.captured().simplified()));
+    }
+    return found;
+}
+
+} // namespace
+
+class PlainTextRuleTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rulesCatchWhatTheyGuard_data();
+    void rulesCatchWhatTheyGuard();
+    void moduleQmlUsesOnlyPlainText();
+
+private:
+    static QStringList check(const QString& file, const QString& source);
+};
+
+QStringList PlainTextRuleTest::check(const QString& file, const QString& source)
+{
+    if (kPlainComponents.contains(file.section(u'/', -1)))
+        return {};
+    // An object of the bare type (not Text.PlainText, not ButtonLabel), and any text format.
+    static const QRegularExpression bareText(QStringLiteral("(?<![\\w.])(?:Text|Label)\\s*\\{"));
+    static const QRegularExpression format(QStringLiteral("\\btextFormat\\s*:"));
+    const QString code = codeOnly(source);
+    return breaches(file, code, bareText) + breaches(file, code, format);
+}
+
+void PlainTextRuleTest::rulesCatchWhatTheyGuard_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("breaches");
+    QTest::newRow("bare label") << "Item {\n    Label { text: name }\n}" << 1;
+    QTest::newRow("bare text, one line") << "Row { Text{ text: a } Text { text: b } }" << 2;
+    QTest::newRow("inline component") << "Item { component Caption: Label { } }" << 1;
+    QTest::newRow("content item") << "Button { contentItem: Label { text: parent.text } }" << 1;
+    QTest::newRow("format by hand") << "PlainLabel { textFormat: Text.RichText }" << 1;
+    QTest::newRow("plain components") << "PlainLabel { wrapMode: Text.WordWrap }\nPlainText { }" << 0;
+    QTest::newRow("other types ending alike") << "ButtonLabel { }\nRichTextLabel { }" << 0;
+    QTest::newRow("comments and strings") << "// a Label { here\nPlainLabel { text: \"Label { \" } /* Text { */" << 0;
+}
+
+void PlainTextRuleTest::rulesCatchWhatTheyGuard()
+{
+    QFETCH(QString, source);
+    QFETCH(int, breaches);
+    QCOMPARE(check(QStringLiteral("Screen.qml"), source).size(), qsizetype(breaches));
+}
+
+void PlainTextRuleTest::moduleQmlUsesOnlyPlainText()
+{
+    QStringList found;
+    int files = 0;
+    QDirIterator it(kAppFolder, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+        found += check(file.fileName().mid(kAppFolder.size() + 1), QString::fromUtf8(file.readAll()));
+        ++files;
+    }
+    QVERIFY2(files > 40, qPrintable(QStringLiteral("only %1 QML files under %2").arg(files).arg(kAppFolder)));
+    QVERIFY2(found.isEmpty(), qPrintable("use PlainLabel or PlainText:\n" + found.join(u'\n')));
+}
+
+QTEST_MAIN(PlainTextRuleTest)
+#include "plain_text_rule_test.moc"
