@@ -23,8 +23,11 @@ FirstByteProxy::FirstByteProxy(QHostAddress upstreamHost, quint16 upstreamPort)
                         noteArrival();
                         upstream->write(client->readAll());
                     });
-                    QObject::connect(upstream, &QTcpSocket::readyRead, client,
-                                     [client, upstream] { client->write(upstream->readAll()); });
+                    QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {
+                        const QByteArray bytes = upstream->readAll();
+                        m_bytesToClient += bytes.size();
+                        client->write(bytes);
+                    });
                     QObject::connect(client, &QTcpSocket::disconnected, client, &QObject::deleteLater);
                     QObject::connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
                 }

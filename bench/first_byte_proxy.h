@@ -4,14 +4,15 @@
 #include <QMutex>
 #include <QThread>
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 class QTcpServer;
 
-// A pass-through TCP proxy in a thread of its own, in front of the backend: it notes, on a
-// steady clock, each moment request bytes arrive from the program under measurement, which is
-// when a request has really left it.
+// A pass-through TCP proxy in a thread of its own, in front of a server: it notes, on a steady
+// clock, each moment request bytes arrive from the program under measurement, which is when a
+// request has really left it, and counts the bytes the server sends back.
 class FirstByteProxy {
 public:
     FirstByteProxy(QHostAddress upstreamHost, quint16 upstreamPort);
@@ -21,6 +22,9 @@ public:
     quint16 port() const { return m_port; }
     // Steady-clock microseconds of the first arrival at or after since, or -1.
     std::int64_t firstArrivalAfter(std::int64_t sinceMicros) const;
+
+    // Bytes passed from the server to the program so far.
+    std::int64_t bytesToClient() const { return m_bytesToClient; }
 
     static std::int64_t nowMicros();
 
@@ -33,4 +37,5 @@ private:
     quint16 m_port = 0;
     mutable QMutex m_lock;
     std::vector<std::int64_t> m_arrivals;
+    std::atomic<std::int64_t> m_bytesToClient = 0;
 };

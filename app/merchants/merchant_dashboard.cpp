@@ -148,10 +148,11 @@ void MerchantDashboardState::readProductsCount()
         show(QStringLiteral("0"));
         return;
     }
-    firestore->runQuery(productsOfStore(m_storeId), this, [show](firebase::Result<firebase::QuerySnapshot> result) {
+    // Counted by the service: the products themselves are not downloaded.
+    firestore->countDocuments(productsOfStore(m_storeId), this, [show](firebase::Result<qint64> result) {
         if (!result.ok())
             debugLine(QStringLiteral("PRODUCTS COUNT ERROR: ") + firebaseErrorText(result.error()));
-        show(result.ok() ? QString::number(result.value().documents.size()) : QStringLiteral("0"));
+        show(result.ok() ? QString::number(result.value()) : QStringLiteral("0"));
     });
 }
 
@@ -199,10 +200,10 @@ void MerchantDashboardState::searchEdited(const QString& text)
     if (lowered == m_searchText)
         return;
     m_searchText = lowered;
+    // The search filters what is loaded: a keystroke reads nothing.
     emit searchTextChanged();
     emit storesChanged();
     emit staffChanged();
-    rebuild();
 }
 
 void MerchantDashboardState::selectListMode(const QString& mode)

@@ -6,8 +6,11 @@
 #include "firebase/firebase_app.h"
 #include "firebase/firestore_paths.h"
 #include "firebase/firestore_reply.h"
+#include "firebase/firestore_values.h"
 #include "firebase/firestore_write.h"
 #include "firebase/http_client.h"
+#include "firebase/live_queries.h"
+#include "firebase/watch_targets.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -69,6 +72,24 @@ Result<QJsonValue> documentsOfRunQuery(const QJsonValue& reply)
         documents.append(nameAndFields(document.toObject()));
     }
     return QJsonValue(documents);
+}
+
+// runAggregationQuery answers [{"result": {"aggregateFields": {"count": {"integerValue": "N"}}}, ...}].
+Result<qint64> countOfAggregation(const QJsonValue& reply)
+{
+    for (const QJsonValue& element : reply.toArray()) {
+        const QJsonValue count = element.toObject()
+                                     .value(QLatin1String("result")).toObject()
+                                     .value(QLatin1String("aggregateFields")).toObject()
+                                     .value(QLatin1String("count"));
+        if (count.isUndefined())
+            continue;
+        const QVariant value = decodeValue(count.toObject());
+        if (value.typeId() != QMetaType::LongLong)
+            return unexpectedReply();
+        return value.toLongLong();
+    }
+    return unexpectedReply();
 }
 
 // Reports an error on the event loop, as the network replies are, while receiver lives.
@@ -144,32 +165,31 @@ void Firestore::addDocument(const QString& collectionPath, const QVariantMap& da
 std::unique_ptr<ListenerRegistration>
 Firestore::listenToDocument(const QString& documentPath, std::function<void(Result<DocumentSnapshot>)> onChange)
 {
-    return std::make_unique<ListenerRegistration>(
-        [self = QPointer<Firestore>(this), documentPath](QObject* receiver, RawDone done) {
-            if (self)
-                self->readDocument(documentPath, receiver, std::move(done));
-        },
-        [documentPath, onChange = std::move(onChange)](const Result<QJsonValue>& raw) {
-            onChange(documentSnapshotOf(raw, documentPath));
-        },
-        snapshotInterval_);
+    const auto options = app_->options();
+    auto target = options.ok() ? documentTarget(options.value().projectId, documentPath)
+                               : Result<WatchTarget>(options.error());
+    const int id = live().add(std::move(target), [onChange = std::move(onChange)](Result<QuerySnapshot> snapshot) {
+        if (!snapshot.ok())
+            return onChange(snapshot.error());
+        onChange(snapshot.value().documents.first());
+    });
+    return std::make_unique<ListenerRegistration>(live_, id);
 }
 
 std::unique_ptr<ListenerRegistration>
 Firestore::listenToQuery(const Query& query, std::function<void(Result<QuerySnapshot>)> onChange)
 {
-    return std::make_unique<ListenerRegistration>(
-        [self = QPointer<Firestore>(this), query](QObject* receiver, RawDone done) {
-            if (self)
-                self->readQuery(query, receiver, std::move(done));
-        },
-        [onChange = std::move(onChange)](const Result<QJsonValue>& raw) { onChange(querySnapshotOf(raw)); },
-        snapshotInterval_);
+    const auto options = app_->options();
+    auto target = options.ok() ? queryTarget(options.value().projectId, query) : Result<WatchTarget>(options.error());
+    const int id = live().add(std::move(target), std::move(onChange));
+    return std::make_unique<ListenerRegistration>(live_, id);
 }
 
-void Firestore::setSnapshotInterval(std::chrono::milliseconds interval)
+LiveQueries& Firestore::live()
 {
-    snapshotInterval_ = interval;
+    if (!live_)
+        live_ = new LiveQueries(app_, auth_, this);
+    return *live_;
 }
 
 void Firestore::readDocument(const QString& documentPath, QObject* receiver, RawDone done)
@@ -190,16 +210,41 @@ void Firestore::readDocument(const QString& documentPath, QObject* receiver, Raw
 
 void Firestore::readQuery(const Query& query, QObject* receiver, RawDone done)
 {
+    postQuery(
+        query, ":runQuery",
+        [](QJsonObject structuredQuery) { return QJsonObject{{QLatin1String("structuredQuery"), structuredQuery}}; },
+        receiver, [done = std::move(done)](Result<QJsonValue> reply) {
+            done(reply.ok() ? documentsOfRunQuery(reply.value()) : reply);
+        });
+}
+
+void Firestore::countDocuments(const Query& query, QObject* context, Callback<qint64> done)
+{
+    const auto aggregation = [](QJsonObject structuredQuery) {
+        const QJsonObject count{{QLatin1String("alias"), QLatin1String("count")},
+                                {QLatin1String("count"), QJsonObject()}};
+        return QJsonObject{{QLatin1String("structuredAggregationQuery"),
+                            QJsonObject{{QLatin1String("structuredQuery"), structuredQuery},
+                                        {QLatin1String("aggregations"), QJsonArray{count}}}}};
+    };
+    postQuery(query, ":runAggregationQuery", aggregation, this,
+              [done = guarded(context, std::move(done))](Result<QJsonValue> reply) {
+                  if (!reply.ok())
+                      return done(reply.error());
+                  done(countOfAggregation(reply.value()));
+              });
+}
+
+void Firestore::postQuery(const Query& query, const QByteArray& method,
+                          const std::function<QJsonObject(QJsonObject)>& wrap, QObject* receiver, RawDone done)
+{
     auto structuredQuery = query.structuredQuery();
     if (!structuredQuery.ok())
         return failLater(receiver, std::move(done), structuredQuery.error());
     // The query runs below the collection's parent document, or at the root.
     QStringList parent = *collectionSegments(query.collectionPath());
     parent.removeLast();
-    post(encodedPath(parent) + ":runQuery", QJsonObject{{QLatin1String("structuredQuery"), structuredQuery.value()}},
-         receiver, [done = std::move(done)](Result<QJsonValue> reply) {
-             done(reply.ok() ? documentsOfRunQuery(reply.value()) : reply);
-         });
+    post(encodedPath(parent) + method, wrap(structuredQuery.value()), receiver, std::move(done));
 }
 
 void Firestore::post(const QByteArray& urlSuffix, const QJsonObject& body, QObject* receiver, RawDone done)

@@ -48,7 +48,7 @@ Query Query::where(const QString& fieldPath, Operator op, const QVariant& value)
 Query Query::orderBy(const QString& fieldPath, Direction direction) const
 {
     Query ordered = *this;
-    ordered.orders_.append(Order{fieldPath, direction});
+    ordered.orders_.append(SortKey{fieldPath, direction});
     return ordered;
 }
 
@@ -62,6 +62,17 @@ Query Query::limit(int count) const
 const QString& Query::collectionPath() const
 {
     return collectionPath_;
+}
+
+QList<Query::SortKey> Query::sortKeys() const
+{
+    if (!orders_.isEmpty())
+        return orders_;
+    for (const Filter& filter : filters_) {
+        if (filter.op == Operator::GreaterThanOrEqual || filter.op == Operator::LessThan)
+            return {SortKey{filter.fieldPath, Direction::Ascending}};
+    }
+    return {};
 }
 
 Result<QJsonObject> Query::structuredQuery() const
@@ -96,7 +107,7 @@ Result<QJsonObject> Query::structuredQuery() const
                                               {QLatin1String("filters"), filters}}}});
 
     QJsonArray orders;
-    for (const Order& order : orders_) {
+    for (const SortKey& order : orders_) {
         if (order.fieldPath.isEmpty())
             return invalidQuery(QStringLiteral("An order needs a field path."));
         orders.append(QJsonObject{{QLatin1String("field"), fieldReference(order.fieldPath)},

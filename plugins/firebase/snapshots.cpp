@@ -7,17 +7,23 @@ namespace firebase {
 
 DocumentSnapshot DocumentSnapshot::fromDocument(const QJsonObject& document)
 {
-    DocumentSnapshot snapshot;
-    snapshot.path_ = pathOfResourceName(document.value(QLatin1String("name")).toString());
-    snapshot.exists_ = true;
-    snapshot.data_ = decodeFields(document.value(QLatin1String("fields")).toObject());
-    return snapshot;
+    return existing(pathOfResourceName(document.value(QLatin1String("name")).toString()),
+                    decodeFields(document.value(QLatin1String("fields")).toObject()));
 }
 
 DocumentSnapshot DocumentSnapshot::missing(const QString& path)
 {
     DocumentSnapshot snapshot;
     snapshot.path_ = path;
+    return snapshot;
+}
+
+DocumentSnapshot DocumentSnapshot::existing(QString path, QVariantMap data)
+{
+    DocumentSnapshot snapshot;
+    snapshot.path_ = std::move(path);
+    snapshot.exists_ = true;
+    snapshot.data_ = std::move(data);
     return snapshot;
 }
 

@@ -40,7 +40,6 @@ bool CounterStack::start()
     }
     m_auth = std::make_unique<firebase::Auth>(m_app.get());
     m_firestore = std::make_unique<firebase::Firestore>(m_app.get(), m_auth.get());
-    m_firestore->setSnapshotInterval(std::chrono::milliseconds(200));
 
     AppSettings settings = AppSettings::fromJson({});
     settings.applyEnvironment();

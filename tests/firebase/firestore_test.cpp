@@ -7,7 +7,6 @@
 #include "firebase/geo_point.h"
 
 #include <QJsonArray>
-#include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
 
@@ -110,9 +109,6 @@ private slots:
     void invalidQueriesAreRefused();
     void addWithServerTimestamps();
     void idTokenDecidesUnderRules();
-    void documentStreamEmitsOnChangeOnly();
-    void queryStreamRereadsAtItsInterval();
-    void streamStopsWhenCancelledMidRead();
 
 private:
     std::optional<EndpointConfig> endpoints_;
@@ -385,97 +381,6 @@ service cloud.firestore {
     const auto query = runQuery(firebase.firestore, Query(QStringLiteral("private")));
     QVERIFY(query && !query->ok());
     QCOMPARE(query->error().code, QStringLiteral("PERMISSION_DENIED"));
-}
-
-void FirestoreTest::documentStreamEmitsOnChangeOnly()
-{
-    const QString path = QStringLiteral("streams/doc");
-    Firestore& firestore = firebase_->firestore;
-    firestore.setSnapshotInterval(std::chrono::hours(1));
-    QList<Result<DocumentSnapshot>> received;
-    auto registration = firestore.listenToDocument(path, [&](Result<DocumentSnapshot> snapshot) {
-        received << snapshot;
-    });
-    QSignalSpy reads(registration.get(), &ListenerRegistration::readFinished);
-    const auto refresh = [&] {
-        const qsizetype before = reads.count();
-        registration->refreshNow();
-        return QTest::qWaitFor([&] { return reads.count() > before; }, 10000);
-    };
-
-    QVERIFY(reads.wait(10000));
-    QCOMPARE(received.size(), 1);
-    QVERIFY(received.last().ok() && !received.last().value().exists());
-
-    QVERIFY(refresh());
-    QCOMPARE(received.size(), 1);
-
-    QVERIFY(admin_->writeDocument(project, path, {{QStringLiteral("name"), stringValue(QStringLiteral("one"))}}));
-    QVERIFY(refresh());
-    QCOMPARE(received.size(), 2);
-    QCOMPARE(received.last().value().value(QStringLiteral("name")).toString(), QStringLiteral("one"));
-
-    // Written again with the same content: a new update time, no new snapshot.
-    QVERIFY(admin_->writeDocument(project, path, {{QStringLiteral("name"), stringValue(QStringLiteral("one"))}}));
-    QVERIFY(refresh());
-    QCOMPARE(received.size(), 2);
-
-    QVERIFY(admin_->deleteDocument(project, path));
-    QVERIFY(refresh());
-    QCOMPARE(received.size(), 3);
-    QVERIFY(!received.last().value().exists());
-
-    registration->cancel();
-    QVERIFY(!registration->isActive());
-    QVERIFY(admin_->writeDocument(project, path, {{QStringLiteral("name"), stringValue(QStringLiteral("two"))}}));
-    registration->refreshNow();
-    QTest::qWait(300);
-    QCOMPARE(received.size(), 3);
-}
-
-void FirestoreTest::queryStreamRereadsAtItsInterval()
-{
-    Firestore& firestore = firebase_->firestore;
-    firestore.setSnapshotInterval(std::chrono::milliseconds(50));
-    QList<QStringList> received;
-    auto registration = firestore.listenToQuery(
-        Query(QStringLiteral("live")).where(QStringLiteral("open"), Query::Operator::Equal, true),
-        [&](Result<QuerySnapshot> snapshot) {
-            QVERIFY(snapshot.ok());
-            received << idsOf(snapshot.value());
-        });
-
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 10000);
-    QCOMPARE(received.last(), QStringList{});
-    const QJsonObject open{{QStringLiteral("open"), QJsonObject{{QStringLiteral("booleanValue"), true}}}};
-    QVERIFY(admin_->writeDocument(project, QStringLiteral("live/x"), open));
-    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 10000);
-    QCOMPARE(received.last(), QStringList{QStringLiteral("x")});
-
-    // A document the query does not match changes nothing.
-    QVERIFY(admin_->writeDocument(project, QStringLiteral("live/y"), {}));
-    QTest::qWait(300);
-    QCOMPARE(received.size(), 2);
-
-    registration.reset();
-    QVERIFY(admin_->writeDocument(project, QStringLiteral("live/z"), open));
-    QTest::qWait(300);
-    QCOMPARE(received.size(), 2);
-}
-
-void FirestoreTest::streamStopsWhenCancelledMidRead()
-{
-    Firestore& firestore = firebase_->firestore;
-    firestore.setSnapshotInterval(std::chrono::hours(1));
-    int calls = 0;
-    auto registration = firestore.listenToDocument(QStringLiteral("streams/mid"), [&](Result<DocumentSnapshot>) { ++calls; });
-    QSignalSpy reads(registration.get(), &ListenerRegistration::readFinished);
-    // The first read is on its way once the event loop has run.
-    QCoreApplication::processEvents();
-    registration->cancel();
-    QTest::qWait(500);
-    QCOMPARE(calls, 0);
-    QCOMPARE(reads.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(FirestoreTest)

@@ -205,12 +205,21 @@ void OwnerDashboardTest::storesFollowTheDatabase()
     newOwner(true);
     const auto dashboard = startDashboard();
     QTRY_COMPARE(dashboard->storesCount(), 1);
+    QTRY_COMPARE(dashboard->title(), "Mama Put Foods");
+    // Staff of a store that is not yet the owner's count once the store is.
+    QVERIFY(write(QStringLiteral("stores/new-%1/staff/s-%1").arg(m_prefix), {{"name", "Tobi"}}));
     QVERIFY(write("stores/new-" + m_prefix, {{"ownerId", m_uid}, {"name", "Surulere"}}));
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->storesCount(), 2, 10000);
-    QVERIFY(write(QStringLiteral("stores/new-%1/staff/s-%1").arg(m_prefix), {{"name", "Tobi"}}));
-    // The staff figure is read again at the next change of the screen.
-    dashboard->searchEdited("t");
     QTRY_COMPARE(dashboard->staffCountText(), "1");
+
+    // A keystroke in the search filters what is loaded and reads nothing...
+    QVERIFY(write(QStringLiteral("stores/new-%1/staff/t-%1").arg(m_prefix), {{"name", "Tayo"}}));
+    dashboard->searchEdited("t");
+    QTest::qWait(500);
+    QCOMPARE(dashboard->staffCountText(), "1");
+    // ...the next tap on the screen reads the figures again.
+    dashboard->selectListMode("stores");
+    QTRY_COMPARE(dashboard->staffCountText(), "2");
 }
 
 void OwnerDashboardTest::staffReadFailure()

@@ -10,7 +10,6 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -18,6 +17,7 @@ namespace firebase {
 
 class Auth;
 class FirebaseApp;
+class LiveQueries;
 
 // Cloud Firestore over its v1 REST API. Every request carries the signed-in user's ID token when
 // there is one. Callbacks run on the event loop, and only while their context object (if given)
@@ -31,34 +31,41 @@ public:
 
     void getDocument(const QString& documentPath, QObject* context, Callback<DocumentSnapshot> done);
     void runQuery(const Query& query, QObject* context, Callback<QuerySnapshot> done);
+    // The number of documents the query matches, counted by the service (an aggregation query):
+    // no document is downloaded.
+    void countDocuments(const Query& query, QObject* context, Callback<qint64> done);
     // Adds a document with a new automatic id; done receives its path. FieldValue::serverTimestamp()
     // in data becomes the time the server writes it.
     void addDocument(const QString& collectionPath, const QVariantMap& data, QObject* context,
                      Callback<QString> done);
 
-    // Snapshot streams: a first result soon after the call, then one whenever the result changes,
-    // read again at the snapshot interval. They stop with their registration.
+    // Snapshot streams over the app's one Listen stream: a first result once the server has sent
+    // the whole result, then one whenever the documents' names or fields change; an error ends the
+    // stream. Results are read off the UI thread and handed on on the event loop. They stop with
+    // their registration.
     std::unique_ptr<ListenerRegistration> listenToDocument(const QString& documentPath,
                                                            std::function<void(Result<DocumentSnapshot>)> onChange);
     std::unique_ptr<ListenerRegistration> listenToQuery(const Query& query,
                                                         std::function<void(Result<QuerySnapshot>)> onChange);
 
-    // For streams started afterwards; 1000 ms unless set.
-    void setSnapshotInterval(std::chrono::milliseconds interval);
-
 private:
     using RawDone = std::function<void(Result<QJsonValue>)>;
 
-    // Raw results, reduced to what a snapshot shows (name and fields), so that streams can compare
-    // them: a document object or null when missing; an array of document objects.
+    // Raw results, reduced to what a snapshot shows (name and fields): a document object or null
+    // when missing; an array of document objects.
     void readDocument(const QString& documentPath, QObject* receiver, RawDone done);
     void readQuery(const Query& query, QObject* receiver, RawDone done);
+    // POSTs the query, as structuredQuery or wrapped by wrap, to its parent's URL plus method.
+    void postQuery(const Query& query, const QByteArray& method, const std::function<QJsonObject(QJsonObject)>& wrap,
+                   QObject* receiver, RawDone done);
     // POSTs body to the documents root's URL plus suffix, with the user's ID token.
     void post(const QByteArray& urlSuffix, const QJsonObject& body, QObject* receiver, RawDone done);
 
+    LiveQueries& live();
+
     FirebaseApp* app_;
     Auth* auth_;
-    std::chrono::milliseconds snapshotInterval_{1000};
+    LiveQueries* live_ = nullptr;
 };
 
 } // namespace firebase

@@ -17,6 +17,10 @@ class Query {
 public:
     enum class Operator { Equal, GreaterThanOrEqual, LessThan, ArrayContains };
     enum class Direction { Ascending, Descending };
+    struct SortKey {
+        QString fieldPath;
+        Direction direction;
+    };
 
     explicit Query(QString collectionPath);
 
@@ -25,6 +29,10 @@ public:
     Query limit(int count) const;
 
     const QString& collectionPath() const;
+
+    // The order Firestore returns the documents in before their names: the explicit orders, or
+    // else the field of the first range filter.
+    QList<SortKey> sortKeys() const;
 
     // The runQuery request's structuredQuery, or why this query cannot run.
     Result<QJsonObject> structuredQuery() const;
@@ -35,14 +43,9 @@ private:
         Operator op;
         QVariant value;
     };
-    struct Order {
-        QString fieldPath;
-        Direction direction;
-    };
-
     QString collectionPath_;
     QList<Filter> filters_;
-    QList<Order> orders_;
+    QList<SortKey> orders_;
     std::optional<int> limit_;
 };
 

@@ -14,6 +14,7 @@ public:
     // From a Firestore Document resource ({"name", "fields", ...}).
     static DocumentSnapshot fromDocument(const QJsonObject& document);
     static DocumentSnapshot missing(const QString& path);
+    static DocumentSnapshot existing(QString path, QVariantMap data);
 
     QString id() const;
     // Below the documents root: "stores/S/purchases/P".

@@ -1,0 +1,229 @@
+// Live data over the Listen stream against the local stack's Firestore emulator, with 5,000
+// documents in the listened query:
+//  - write-to-delivery latency: from a document's update leaving for the emulator to the
+//    listener seeing it on the UI thread;
+//  - the longest stall of the UI thread while the query is open and changing;
+//  - the bytes an idle open query receives in 10 s (through a counting proxy).
+// Run with the stack up and its environment set: tools/localstack up; . <stack dir>/env;
+// build/bench/live_bench
+
+#include "first_byte_proxy.h"
+
+#include <firebase/auth.h>
+#include <firebase/firebase_app.h>
+#include <firebase/firestore.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kDocuments = 5000;
+constexpr int kTrials = 40;
+constexpr int kIdleSeconds = 10;
+const QString kProject = QStringLiteral("demo-brevlo-live-bench");
+const QString kCollection = QStringLiteral("bench_items");
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+double percentile(std::vector<double> values, int percent)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * std::size_t(percent) / 100)];
+}
+
+QJsonObject integer(qint64 n)
+{
+    return {{QStringLiteral("integerValue"), QString::number(n)}};
+}
+
+// The emulator's REST API as its admin, straight to the emulator (not through the proxy).
+class Admin {
+public:
+    explicit Admin(QString host) : m_host(std::move(host)) {}
+
+    // Sends without waiting; done runs with the HTTP status.
+    void send(const QByteArray& method, const QString& path, const QJsonObject& body, std::function<void(int)> done)
+    {
+        QNetworkRequest request(QUrl(QStringLiteral("http://%1/%2").arg(m_host, path)));
+        request.setRawHeader("Authorization", "Bearer owner");
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        QNetworkReply* reply =
+            m_network.sendCustomRequest(request, method, QJsonDocument(body).toJson(QJsonDocument::Compact));
+        QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done = std::move(done)] {
+            done(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+            reply->deleteLater();
+        });
+    }
+
+    bool call(const QByteArray& method, const QString& path, const QJsonObject& body = {})
+    {
+        int status = -1;
+        send(method, path, body, [&status](int answered) { status = answered; });
+        return waitUntil([&] { return status >= 0; }, 60000) && status / 100 == 2;
+    }
+
+    bool seed()
+    {
+        if (!call("DELETE", QStringLiteral("emulator/v1/projects/%1/databases/(default)/documents").arg(kProject)))
+            return false;
+        const QString root = QStringLiteral("projects/%1/databases/(default)/documents").arg(kProject);
+        for (int start = 0; start < kDocuments; start += 500) {
+            QJsonArray writes;
+            for (int i = start; i < std::min(kDocuments, start + 500); ++i) {
+                const QJsonObject fields{{QStringLiteral("open"), QJsonObject{{QStringLiteral("booleanValue"), true}}},
+                                         {QStringLiteral("n"), integer(0)},
+                                         {QStringLiteral("label"), QJsonObject{{QStringLiteral("stringValue"),
+                                                                                QStringLiteral("item %1").arg(i)}}}};
+                writes.append(QJsonObject{
+                    {QStringLiteral("update"),
+                     QJsonObject{{QStringLiteral("name"), QStringLiteral("%1/%2/d%3").arg(root, kCollection).arg(i)},
+                                 {QStringLiteral("fields"), fields}}}});
+            }
+            if (!call("POST", QStringLiteral("v1/%1:commit").arg(root), {{QStringLiteral("writes"), writes}}))
+                return false;
+        }
+        return true;
+    }
+
+    void update(int document, qint64 n, std::function<void(int)> done)
+    {
+        const QString path = QStringLiteral("v1/projects/%1/databases/(default)/documents/%2/d%3?updateMask.fieldPaths=n")
+                                 .arg(kProject, kCollection)
+                                 .arg(document);
+        send("PATCH", path, {{QStringLiteral("fields"), QJsonObject{{QStringLiteral("n"), integer(n)}}}},
+             std::move(done));
+    }
+
+private:
+    QString m_host;
+    QNetworkAccessManager m_network;
+};
+
+// The longest gap between ticks of a 1 ms timer on the UI thread, beyond the tick itself.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 gap = m_clock.nsecsElapsed();
+            m_clock.restart();
+            m_longest = std::max(m_longest, double(gap) / 1e6 - 1.0);
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_timer.start(1);
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return std::max(0.0, m_longest);
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_longest = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString emulator = qEnvironmentVariable("FIRESTORE_EMULATOR_HOST");
+    const int colon = int(emulator.lastIndexOf(u':'));
+    if (colon < 0) {
+        std::fprintf(stderr, "live_bench: FIRESTORE_EMULATOR_HOST is not set; bring the local stack up first\n");
+        return 2;
+    }
+    Admin admin(emulator);
+    std::printf("Seeding %d documents...\n", kDocuments);
+    if (!admin.seed()) {
+        std::fprintf(stderr, "live_bench: seeding the emulator failed\n");
+        return 1;
+    }
+
+    FirstByteProxy proxy(QHostAddress(emulator.left(colon)), quint16(emulator.mid(colon + 1).toUInt()));
+    QNetworkAccessManager network;
+    firebase::FirebaseApp firebaseApp(&network,
+                                      firebase::EndpointConfig{{}, QStringLiteral("127.0.0.1:%1").arg(proxy.port())});
+    if (!firebaseApp.initializeApp({"bench-key", "1:1:web:1", "1", kProject, {}, {}, {}}).ok())
+        return 1;
+    firebase::Firestore firestore(&firebaseApp, nullptr);
+
+    StallMeter stalls;
+    stalls.start();
+    QHash<QString, qint64> latest;
+    int snapshots = 0;
+    auto listener = firestore.listenToQuery(
+        firebase::Query(kCollection).where(QStringLiteral("open"), firebase::Query::Operator::Equal, true),
+        [&](firebase::Result<firebase::QuerySnapshot> result) {
+            if (!result.ok()) {
+                std::fprintf(stderr, "live_bench: %s\n", qPrintable(result.error().message));
+                return;
+            }
+            ++snapshots;
+            for (const auto& document : result.value().documents)
+                latest.insert(document.id(), document.value(QStringLiteral("n")).toLongLong());
+        });
+    if (!waitUntil([&] { return latest.size() == kDocuments; }, 120000)) {
+        std::fprintf(stderr, "live_bench: the first snapshot did not come\n");
+        return 1;
+    }
+    std::printf("First snapshot of %d documents after %d deliveries\n", kDocuments, snapshots);
+
+    std::vector<double> latencies;
+    for (int trial = 1; trial <= kTrials; ++trial) {
+        const QString id = QStringLiteral("d%1").arg(trial * 97 % kDocuments);
+        const std::int64_t sent = FirstByteProxy::nowMicros();
+        bool written = false;
+        admin.update(trial * 97 % kDocuments, trial, [&](int status) { written = status == 200; });
+        if (!waitUntil([&] { return latest.value(id) == trial; }, 30000) || !waitUntil([&] { return written; }, 30000)) {
+            std::fprintf(stderr, "live_bench: update %d was not delivered\n", trial);
+            return 1;
+        }
+        latencies.push_back(double(FirstByteProxy::nowMicros() - sent) / 1000.0);
+    }
+    const double longestStall = stalls.stop();
+
+    // Idle: nothing changes; whatever arrives is overhead.
+    waitUntil([] { return false; }, 1000);
+    const std::int64_t before = proxy.bytesToClient();
+    waitUntil([] { return false; }, kIdleSeconds * 1000);
+    const std::int64_t idleBytes = proxy.bytesToClient() - before;
+
+    std::printf("%d updates: median %.1f ms, p95 %.1f ms (goal: median under 50 ms)\n", kTrials,
+                percentile(latencies, 50), percentile(latencies, 95));
+    std::printf("Longest UI-thread stall %.1f ms (goal: none over 16 ms); idle bytes in %d s: %lld (goal: 0)\n",
+                longestStall, kIdleSeconds, static_cast<long long>(idleBytes));
+    std::printf("live median_ms=%.1f p95_ms=%.1f max_ui_stall_ms=%.1f idle_bytes_10s=%lld\n",
+                percentile(latencies, 50), percentile(latencies, 95), longestStall, static_cast<long long>(idleBytes));
+    return 0;
+}

@@ -1,0 +1,149 @@
+#include "firebase/document_order.h"
+
+#include "firebase/geo_point.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <compare>
+
+namespace firebase {
+
+namespace {
+
+// Firestore orders values of different types by type first.
+int typeRank(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Nullptr:
+        return 0;
+    case QMetaType::Bool:
+        return 1;
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return 2;
+    case QMetaType::QDateTime:
+        return 3;
+    case QMetaType::QString:
+        return 4;
+    case QMetaType::QByteArray:
+        return 5;
+    case QMetaType::QVariantList:
+        return 8;
+    case QMetaType::QVariantMap:
+        return 9;
+    default:
+        return value.metaType() == QMetaType::fromType<GeoPoint>() ? 7 : -1;
+    }
+}
+
+std::strong_ordering compareValues(const QVariant& a, const QVariant& b);
+
+// NaN sorts before every other number; integers and reals compare by value.
+std::strong_ordering compareNumbers(const QVariant& a, const QVariant& b)
+{
+    if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
+        return a.toLongLong() <=> b.toLongLong();
+    const double x = a.toDouble();
+    const double y = b.toDouble();
+    if (std::isnan(x) || std::isnan(y))
+        return std::isnan(y) <=> std::isnan(x);
+    return x < y ? std::strong_ordering::less : x > y ? std::strong_ordering::greater : std::strong_ordering::equal;
+}
+
+std::strong_ordering compareBytes(const QByteArray& a, const QByteArray& b)
+{
+    const int order = a.compare(b);
+    return order <=> 0;
+}
+
+std::strong_ordering compareLists(const QVariantList& a, const QVariantList& b)
+{
+    for (qsizetype i = 0; i < a.size() && i < b.size(); ++i) {
+        if (const auto order = compareValues(a[i], b[i]); order != 0)
+            return order;
+    }
+    return a.size() <=> b.size();
+}
+
+std::strong_ordering compareMaps(const QVariantMap& a, const QVariantMap& b)
+{
+    auto x = a.cbegin();
+    auto y = b.cbegin();
+    for (; x != a.cend() && y != b.cend(); ++x, ++y) {
+        if (const auto order = compareBytes(x.key().toUtf8(), y.key().toUtf8()); order != 0)
+            return order;
+        if (const auto order = compareValues(x.value(), y.value()); order != 0)
+            return order;
+    }
+    return a.size() <=> b.size();
+}
+
+std::strong_ordering compareValues(const QVariant& a, const QVariant& b)
+{
+    const int rank = typeRank(a);
+    if (const auto order = rank <=> typeRank(b); order != 0)
+        return order;
+    switch (rank) {
+    case 1:
+        return a.toBool() <=> b.toBool();
+    case 2:
+        return compareNumbers(a, b);
+    case 3:
+        return a.toDateTime().toMSecsSinceEpoch() <=> b.toDateTime().toMSecsSinceEpoch();
+    case 4:
+        // UTF-8 bytes order as code points do, as the service compares strings.
+        return compareBytes(a.toString().toUtf8(), b.toString().toUtf8());
+    case 5:
+        return compareBytes(a.toByteArray(), b.toByteArray());
+    case 7: {
+        const auto x = a.value<GeoPoint>();
+        const auto y = b.value<GeoPoint>();
+        if (const auto order = compareNumbers(x.latitude, y.latitude); order != 0)
+            return order;
+        return compareNumbers(x.longitude, y.longitude);
+    }
+    case 8:
+        return compareLists(a.toList(), b.toList());
+    case 9:
+        return compareMaps(a.toMap(), b.toMap());
+    default:
+        return std::strong_ordering::equal;
+    }
+}
+
+QVariant fieldValue(const DocumentSnapshot& document, const QString& fieldPath)
+{
+    const QStringList segments = fieldPath.split(u'.');
+    QVariant value = document.value(segments.first());
+    for (qsizetype i = 1; i < segments.size(); ++i)
+        value = value.toMap().value(segments[i]);
+    return value;
+}
+
+std::strong_ordering comparePaths(const QString& a, const QString& b)
+{
+    const QStringList x = a.split(u'/');
+    const QStringList y = b.split(u'/');
+    for (qsizetype i = 0; i < x.size() && i < y.size(); ++i) {
+        if (const auto order = compareBytes(x[i].toUtf8(), y[i].toUtf8()); order != 0)
+            return order;
+    }
+    return x.size() <=> y.size();
+}
+
+} // namespace
+
+bool documentPrecedes(const DocumentSnapshot& a, const DocumentSnapshot& b, const QList<Query::SortKey>& keys)
+{
+    for (const Query::SortKey& key : keys) {
+        auto order = compareValues(fieldValue(a, key.fieldPath), fieldValue(b, key.fieldPath));
+        if (order != 0)
+            return key.direction == Query::Direction::Ascending ? order < 0 : order > 0;
+    }
+    const bool descending = !keys.isEmpty() && keys.last().direction == Query::Direction::Descending;
+    const auto order = comparePaths(a.path(), b.path());
+    return descending ? order > 0 : order < 0;
+}
+
+} // namespace firebase

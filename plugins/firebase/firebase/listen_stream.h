@@ -1,0 +1,82 @@
+#pragma once
+
+#include "firebase/watch_state.h"
+
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace grpc {
+class Channel;
+class ClientContext;
+template <class W, class R>
+class ClientReaderWriter;
+} // namespace grpc
+
+namespace firebase {
+
+// Firestore's Listen stream on threads of its own: one reads the stream and keeps the watch state
+// (decoding included), one writes the requests. The UI thread only adds and removes targets and
+// opens the stream with credentials; it hears of snapshots, listener errors and the stream's end
+// through the handlers, which run on the reading thread.
+class ListenStream {
+public:
+    struct Endpoint {
+        // host:port
+        std::string address;
+        bool plaintext = false;
+        // "projects/P/databases/(default)"
+        std::string database;
+    };
+    struct Handlers {
+        std::function<void(WatchEvents)> events;
+        // The stream ended with this status; heard is whether anything came back on it.
+        std::function<void(int code, QString message, bool heard)> ended;
+    };
+
+    ListenStream(const Endpoint& endpoint, Handlers handlers);
+    ~ListenStream();
+
+    void add(int targetId, WatchTarget target);
+    void remove(int targetId);
+    void forgetResumeTokens();
+
+    // Starts a stream with this ID token (empty: none) unless one is running.
+    void open(const QString& idToken);
+    // Ends the running stream; ended() reports it.
+    void close();
+
+private:
+    using Stream = grpc::ClientReaderWriter<google::firestore::v1::ListenRequest, google::firestore::v1::ListenResponse>;
+
+    void readLoop();
+    void writeLoop();
+    void runStream(std::unique_lock<std::mutex>& lock, const std::string& idToken);
+    void send(google::firestore::v1::ListenRequest request);
+
+    const std::string database_;
+    const Handlers handlers_;
+    std::shared_ptr<grpc::Channel> channel_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    WatchState state_;
+    std::optional<std::string> pendingToken_;
+    grpc::ClientContext* context_ = nullptr;
+    Stream* stream_ = nullptr;
+    std::deque<google::firestore::v1::ListenRequest> writes_;
+    bool writing_ = false;
+    bool stopping_ = false;
+
+    std::thread reader_;
+    std::thread writer_;
+};
+
+} // namespace firebase

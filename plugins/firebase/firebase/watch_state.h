@@ -1,0 +1,84 @@
+#pragma once
+
+#include "firebase/query.h"
+#include "firebase/result.h"
+#include "firebase/snapshots.h"
+
+#include <google/firestore/v1/firestore.pb.h>
+
+#include <QString>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace firebase {
+
+// What one listener watches: a query or a single document.
+struct WatchTarget {
+    // Without target id and resume token, which the watch state adds.
+    google::firestore::v1::Target target;
+    QList<Query::SortKey> sortKeys;
+    // Set for a document listener: its snapshot then holds this one document, existing or not.
+    QString documentPath;
+};
+
+// What a batch of the stream's responses leads to.
+struct WatchEvents {
+    std::vector<std::pair<int, QuerySnapshot>> snapshots;
+    std::vector<std::pair<int, Error>> errors;
+    // To send on the stream (a target listened to again).
+    std::vector<google::firestore::v1::ListenRequest> requests;
+};
+
+// The client's side of Firestore's watch protocol for every target on one Listen stream: each
+// target's documents, its resume token and whether it is current. A target's snapshot is handed
+// on at a consistent point (a global NO_CHANGE with a read time) once the target is current, and
+// only when its documents' names or fields differ from the snapshot handed on before.
+class WatchState {
+public:
+    explicit WatchState(std::string database);
+
+    // The request to send when a stream is open.
+    google::firestore::v1::ListenRequest add(int targetId, WatchTarget target);
+    // Null when the target is not known (already ended).
+    std::optional<google::firestore::v1::ListenRequest> remove(int targetId);
+    // A new stream: every target listened to again from its resume token.
+    std::vector<google::firestore::v1::ListenRequest> restart();
+    // Another user: what was read for the last one is not resumed.
+    void forgetResumeTokens();
+    bool empty() const;
+
+    WatchEvents handle(const google::firestore::v1::ListenResponse& response);
+
+private:
+    struct Document {
+        qint64 updateMicros = 0;
+        DocumentSnapshot snapshot;
+    };
+    using Documents = std::map<QString, Document>;
+    struct Target {
+        WatchTarget spec;
+        std::string resumeToken;
+        bool current = false;
+        // Requests sent whose ADD or REMOVE has not come back: until then its changes are stale.
+        int pendingResponses = 0;
+        Documents documents;
+        std::optional<Documents> delivered;
+    };
+
+    google::firestore::v1::ListenRequest addRequest(int targetId, const Target& target) const;
+    google::firestore::v1::ListenRequest removeRequest(int targetId) const;
+    Target* activeTarget(int targetId);
+    void handleTargetChange(const google::firestore::v1::TargetChange& change, WatchEvents& events);
+    void handleDocumentChange(const google::firestore::v1::DocumentChange& change);
+    void removeDocument(const std::string& name, const google::protobuf::RepeatedField<int32_t>& targetIds);
+    void handleFilter(const google::firestore::v1::ExistenceFilter& filter, WatchEvents& events);
+    void raiseSnapshots(WatchEvents& events);
+    QuerySnapshot snapshotOf(const Target& target) const;
+
+    std::string database_;
+    std::map<int, Target> targets_;
+};
+
+} // namespace firebase

@@ -1,0 +1,317 @@
+// The Listen stream against a scripted server of ours: the watch protocol's faults that the
+// emulator cannot produce.
+#include "await_result.h"
+#include "firebase_under_test.h"
+#include "scripted_http_server.h"
+#include "scripted_listen_server.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <mutex>
+
+using namespace firebase;
+using namespace watch;
+using Stream = ScriptedListenServer::Stream;
+using Request = ScriptedListenServer::Request;
+
+namespace {
+
+// What a listener was handed: the ids of each snapshot, and errors as "CODE".
+struct Received {
+    QList<QStringList> snapshots;
+    QStringList errors;
+
+    std::function<void(Result<QuerySnapshot>)> recorder()
+    {
+        return [this](Result<QuerySnapshot> result) {
+            if (!result.ok())
+                return void(errors << result.error().code);
+            QStringList ids;
+            for (const DocumentSnapshot& document : result.value().documents)
+                ids << document.id();
+            snapshots << ids;
+        };
+    }
+};
+
+// What the scripts saw, read by the test's thread.
+struct Seen {
+    std::mutex mutex;
+    std::vector<Request> requests;
+    std::vector<std::string> authorizations;
+
+    void record(const Request& request)
+    {
+        const std::lock_guard lock(mutex);
+        requests.push_back(request);
+    }
+    std::vector<Request> all()
+    {
+        const std::lock_guard lock(mutex);
+        return requests;
+    }
+};
+
+void sendAll(Stream& stream, const std::vector<watch::ListenResponse>& responses)
+{
+    for (const auto& response : responses)
+        stream.send(response);
+}
+
+// The target id of the next add_target, 0 when the client went away.
+int nextAddedTarget(Stream& stream, Seen& seen)
+{
+    Request request;
+    while (stream.next(request)) {
+        seen.record(request);
+        if (request.has_add_target())
+            return request.add_target().target_id();
+    }
+    return 0;
+}
+
+// Holds the stream open until the client goes.
+grpc::Status untilClientGoes(Stream& stream, Seen& seen)
+{
+    Request request;
+    while (stream.next(request))
+        seen.record(request);
+    return grpc::Status::CANCELLED;
+}
+
+const QList<QStringList> none;
+
+} // namespace
+
+class ListenFaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void resumesFromItsTokenAfterUnavailable();
+    void resetDropsWhatIsNotSentAgain();
+    void existenceFilterMismatchListensAgain();
+    void refusedTargetEndsOnlyItsListener_data();
+    void refusedTargetEndsOnlyItsListener();
+    void cancelRemovesTheTarget();
+    void expiredTokenIsRefreshedAndStreamResumed();
+};
+
+void ListenFaultsTest::resumesFromItsTokenAfterUnavailable()
+{
+    Seen seen;
+    ScriptedListenServer server({
+        [&](Stream& stream) {
+            const int target = nextAddedTarget(stream, seen);
+            sendAll(stream, synced(target, {"c/x"}, "token-1"));
+            return grpc::Status(grpc::StatusCode::UNAVAILABLE, "going away");
+        },
+        [&](Stream& stream) {
+            const int target = nextAddedTarget(stream, seen);
+            // x again as it was, and y new since the token.
+            sendAll(stream, {targetChange(TargetChange::ADD, {target}), documentChange("c/x", 1, {target}),
+                             documentChange("c/y", 1, {target}),
+                             targetChange(TargetChange::CURRENT, {target}, "token-2"), globalReadTime()});
+            return untilClientGoes(stream, seen);
+        },
+    });
+    FirebaseUnderTest firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"));
+    Received received;
+    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder());
+
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 2, 15000);
+    QCOMPARE(received.snapshots, (QList<QStringList>{{"x"}, {"x", "y"}}));
+    QCOMPARE(server.streamsOpened(), 2);
+    const auto requests = seen.all();
+    QCOMPARE(requests.size(), std::size_t(2));
+    QVERIFY(requests[0].add_target().resume_token().empty());
+    QCOMPARE(requests[1].add_target().resume_token(), std::string("token-1"));
+    QCOMPARE(requests[1].add_target().target_id(), requests[0].add_target().target_id());
+    QVERIFY(requests[1].add_target().has_query());
+    QVERIFY(received.errors.isEmpty());
+}
+
+void ListenFaultsTest::resetDropsWhatIsNotSentAgain()
+{
+    Seen seen;
+    ScriptedListenServer server({[&](Stream& stream) {
+        const int target = nextAddedTarget(stream, seen);
+        sendAll(stream, synced(target, {"c/x", "c/y"}, "token-1"));
+        // y is gone.
+        sendAll(stream, {targetChange(TargetChange::RESET, {target}), documentChange("c/x", 1, {target}),
+                         targetChange(TargetChange::CURRENT, {target}), globalReadTime()});
+        // The same again: nothing to hand on.
+        sendAll(stream, {targetChange(TargetChange::RESET, {target}), documentChange("c/x", 1, {target}),
+                         targetChange(TargetChange::CURRENT, {target}), globalReadTime()});
+        // x rewritten with its old fields, z new: only z is news.
+        sendAll(stream, {documentChange("c/x", 1, {target}, 2), documentChange("c/z", 1, {target}),
+                         globalReadTime()});
+        return untilClientGoes(stream, seen);
+    }});
+    FirebaseUnderTest firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"));
+    Received received;
+    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder());
+
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 3, 15000);
+    QCOMPARE(received.snapshots, (QList<QStringList>{{"x", "y"}, {"x"}, {"x", "z"}}));
+}
+
+void ListenFaultsTest::existenceFilterMismatchListensAgain()
+{
+    Seen seen;
+    ScriptedListenServer server({[&](Stream& stream) {
+        const int target = nextAddedTarget(stream, seen);
+        sendAll(stream, synced(target, {"c/x", "c/y"}, "token-1"));
+        // A count that matches changes nothing.
+        stream.send(existenceFilter(target, 2));
+        // y was deleted while the server could not say which: the counts differ.
+        stream.send(existenceFilter(target, 1));
+        Request removal;
+        if (!stream.next(removal))
+            return grpc::Status::CANCELLED;
+        seen.record(removal);
+        const int again = nextAddedTarget(stream, seen);
+        sendAll(stream, {targetChange(TargetChange::REMOVE, {target})});
+        sendAll(stream, synced(again, {"c/x"}, "token-2"));
+        return untilClientGoes(stream, seen);
+    }});
+    FirebaseUnderTest firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"));
+    Received received;
+    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder());
+
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 2, 15000);
+    QCOMPARE(received.snapshots, (QList<QStringList>{{"x", "y"}, {"x"}}));
+    const auto requests = seen.all();
+    QCOMPARE(requests.size(), std::size_t(3));
+    const int target = requests[0].add_target().target_id();
+    QCOMPARE(requests[1].remove_target(), target);
+    QCOMPARE(requests[2].add_target().target_id(), target);
+    QVERIFY(requests[2].add_target().resume_token().empty());
+}
+
+void ListenFaultsTest::refusedTargetEndsOnlyItsListener_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("permission denied") << int(grpc::StatusCode::PERMISSION_DENIED) << "PERMISSION_DENIED";
+    QTest::newRow("invalid argument") << int(grpc::StatusCode::INVALID_ARGUMENT) << "INVALID_ARGUMENT";
+}
+
+void ListenFaultsTest::refusedTargetEndsOnlyItsListener()
+{
+    QFETCH(int, code);
+    QFETCH(QString, expected);
+    Seen seen;
+    ScriptedListenServer server({[&](Stream& stream) {
+        const int allowed = nextAddedTarget(stream, seen);
+        const int refused = nextAddedTarget(stream, seen);
+        sendAll(stream, {targetChange(TargetChange::ADD, {allowed}), targetChange(TargetChange::ADD, {refused}),
+                         removedWithError(refused, grpc::StatusCode(code), "no"),
+                         documentChange("a/x", 1, {allowed}), targetChange(TargetChange::CURRENT, {allowed}),
+                         globalReadTime(), documentChange("a/y", 1, {allowed}), globalReadTime()});
+        return untilClientGoes(stream, seen);
+    }});
+    FirebaseUnderTest firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"));
+    Received allowed;
+    Received refused;
+    auto first = firebase.firestore.listenToQuery(Query(QStringLiteral("a")), allowed.recorder());
+    auto second = firebase.firestore.listenToQuery(Query(QStringLiteral("b")), refused.recorder());
+
+    QTRY_COMPARE_WITH_TIMEOUT(allowed.snapshots.size(), 2, 15000);
+    QCOMPARE(allowed.snapshots, (QList<QStringList>{{"x"}, {"x", "y"}}));
+    QVERIFY(allowed.errors.isEmpty());
+    QCOMPARE(refused.errors, QStringList{expected});
+    QVERIFY(refused.snapshots.isEmpty());
+    QVERIFY(first->isActive());
+    QVERIFY(!second->isActive());
+    QCOMPARE(server.streamsOpened(), 1);
+}
+
+void ListenFaultsTest::cancelRemovesTheTarget()
+{
+    Seen seen;
+    std::atomic<bool> removed = false;
+    ScriptedListenServer server({[&](Stream& stream) {
+        const int kept = nextAddedTarget(stream, seen);
+        const int cancelled = nextAddedTarget(stream, seen);
+        sendAll(stream, synced(kept, {"a/x"}, "token-a"));
+        Request request;
+        while (stream.next(request)) {
+            seen.record(request);
+            if (request.remove_target() == cancelled)
+                break;
+        }
+        removed = true;
+        // Late news of the cancelled target, as a server may still send before it reads the removal.
+        sendAll(stream, synced(cancelled, {"b/y"}, "token-b"));
+        sendAll(stream, {documentChange("a/z", 1, {kept}), globalReadTime()});
+        return untilClientGoes(stream, seen);
+    }});
+    FirebaseUnderTest firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"));
+    Received kept;
+    Received cancelled;
+    auto first = firebase.firestore.listenToQuery(Query(QStringLiteral("a")), kept.recorder());
+    auto second = firebase.firestore.listenToQuery(Query(QStringLiteral("b")), cancelled.recorder());
+    QTRY_COMPARE_WITH_TIMEOUT(kept.snapshots.size(), 1, 15000);
+    second->cancel();
+    QVERIFY(!second->isActive());
+
+    QTRY_COMPARE_WITH_TIMEOUT(kept.snapshots.size(), 2, 15000);
+    QVERIFY(removed);
+    QCOMPARE(kept.snapshots.last(), (QStringList{"x", "z"}));
+    QCOMPARE(cancelled.snapshots, none);
+    QVERIFY(cancelled.errors.isEmpty());
+}
+
+void ListenFaultsTest::expiredTokenIsRefreshedAndStreamResumed()
+{
+    int refreshes = 0;
+    ScriptedHttpServer auth([&](const ScriptedHttpServer::Request& request) {
+        ScriptedHttpServer::Response response;
+        if (request.target.contains("signInWithPassword")) {
+            response.body = R"({"localId":"uid-1","email":"a@example.com","idToken":"token-first",)"
+                            R"("refreshToken":"refresh-secret","expiresIn":"3600"})";
+        } else {
+            ++refreshes;
+            response.body = R"({"id_token":"token-refreshed","refresh_token":"refresh-secret","expires_in":"3600"})";
+        }
+        return response;
+    });
+    Seen seen;
+    const auto recordAuthorization = [&seen](Stream& stream) {
+        const std::lock_guard lock(seen.mutex);
+        seen.authorizations.push_back(stream.metadata("authorization"));
+    };
+    ScriptedListenServer server({
+        [&](Stream& stream) {
+            recordAuthorization(stream);
+            const int target = nextAddedTarget(stream, seen);
+            sendAll(stream, synced(target, {"c/x"}, "token-1"));
+            return grpc::Status(grpc::StatusCode::UNAUTHENTICATED, "token expired");
+        },
+        [&](Stream& stream) {
+            recordAuthorization(stream);
+            const int target = nextAddedTarget(stream, seen);
+            sendAll(stream, {targetChange(TargetChange::ADD, {target}), documentChange("c/y", 1, {target}),
+                             targetChange(TargetChange::CURRENT, {target}, "token-2"), globalReadTime()});
+            return untilClientGoes(stream, seen);
+        },
+    });
+    FirebaseUnderTest firebase(EndpointConfig{auth.hostAndPort(), server.hostAndPort()}, QStringLiteral("scripted"));
+    const auto user = awaitResult<User>([&](QObject* context, Callback<User> done) {
+        firebase.auth.signInWithEmailAndPassword(QStringLiteral("a@example.com"), QStringLiteral("pw"), context, done);
+    });
+    QVERIFY(user && user->ok());
+
+    Received received;
+    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder());
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 2, 15000);
+    QCOMPARE(received.snapshots, (QList<QStringList>{{"x"}, {"x", "y"}}));
+    QCOMPARE(refreshes, 1);
+    const std::lock_guard lock(seen.mutex);
+    QCOMPARE(seen.authorizations, (std::vector<std::string>{"Bearer token-first", "Bearer token-refreshed"}));
+    QCOMPARE(seen.requests.back().add_target().resume_token(), std::string("token-1"));
+}
+
+QTEST_GUILESS_MAIN(ListenFaultsTest)
+#include "listen_faults_test.moc"

@@ -1,0 +1,317 @@
+// Snapshot streams over the Listen stream against the Firestore emulator: the local stack's, and
+// for the restart case a private one of this test's own.
+#include "await_result.h"
+#include "emulator_admin.h"
+#include "firebase_under_test.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTest>
+#include <QUuid>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace firebase;
+
+namespace {
+
+const QString project = QStringLiteral("demo-brevlo-live-test");
+const QString rulesProject = QStringLiteral("demo-brevlo-live-rules");
+
+QString unique(const char* prefix)
+{
+    return QLatin1String(prefix) + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+QJsonObject openWith(bool open, qint64 n = 0)
+{
+    return {{QStringLiteral("open"), QJsonObject{{QStringLiteral("booleanValue"), open}}},
+            {QStringLiteral("n"), QJsonObject{{QStringLiteral("integerValue"), QString::number(n)}}}};
+}
+
+// What a query listener was handed: per snapshot "id:n" for each document; errors by code.
+struct Received {
+    QList<QStringList> snapshots;
+    QStringList errors;
+
+    std::function<void(Result<QuerySnapshot>)> recorder()
+    {
+        return [this](Result<QuerySnapshot> result) {
+            if (!result.ok())
+                return void(errors << result.error().code);
+            QStringList documents;
+            for (const DocumentSnapshot& document : result.value().documents)
+                documents << document.id() + u':' + QString::number(document.value(QStringLiteral("n")).toLongLong());
+            snapshots << documents;
+        };
+    }
+};
+
+// A Cloud Firestore emulator on a free port, in a process group of its own so that the wrapper's
+// java child stops with it.
+class PrivateEmulator {
+public:
+    PrivateEmulator()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port_ = probe.serverPort();
+    }
+    ~PrivateEmulator() { stop(); }
+
+    QString hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+
+    bool start()
+    {
+        process_.setProgram(QStringLiteral(
+            "/usr/lib/google-cloud-sdk/platform/cloud-firestore-emulator/cloud_firestore_emulator"));
+        process_.setArguments({QStringLiteral("start"), QStringLiteral("--host=127.0.0.1"),
+                               QStringLiteral("--port=%1").arg(port_)});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setChildProcessModifier([] { ::setsid(); });
+        process_.start();
+        if (!process_.waitForStarted())
+            return false;
+        group_ = pid_t(process_.processId());
+        QNetworkAccessManager network;
+        const QUrl url(QStringLiteral("http://%1/").arg(hostAndPort()));
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
+            QNetworkReply* reply = network.get(QNetworkRequest(url));
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+            const bool ready = reply->error() == QNetworkReply::NoError;
+            reply->deleteLater();
+            if (ready)
+                return true;
+            QTest::qWait(200);
+        }
+        return false;
+    }
+
+    void stop()
+    {
+        if (group_ <= 0)
+            return;
+        ::kill(-group_, SIGTERM);
+        process_.waitForFinished(20000);
+        QDeadlineTimer deadline(20000);
+        while (::kill(-group_, 0) == 0 && !deadline.hasExpired())
+            QTest::qWait(100);
+        if (::kill(-group_, 0) == 0)
+            ::kill(-group_, SIGKILL);
+        group_ = 0;
+    }
+
+private:
+    quint16 port_ = 0;
+    QProcess process_;
+    pid_t group_ = 0;
+};
+
+} // namespace
+
+class LiveQueryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void queryFollowsWritesUpdatesAndDeletes();
+    void documentFollowsItsDocument();
+    void twoListenersShareTheStreamAndCancelStopsOne();
+    void rulesRefuseOneListenerOnly();
+    void survivesAnEmulatorRestart();
+
+private:
+    std::optional<EndpointConfig> endpoints_;
+    std::unique_ptr<EmulatorAdmin> admin_;
+    std::unique_ptr<FirebaseUnderTest> firebase_;
+    QStringList createdUids_;
+};
+
+void LiveQueryTest::initTestCase()
+{
+    endpoints_ = EmulatorAdmin::endpointsFromEnvironment();
+    if (!endpoints_)
+        QSKIP("FIREBASE_AUTH_EMULATOR_HOST and FIRESTORE_EMULATOR_HOST are not set: no emulators to test against.");
+    admin_ = std::make_unique<EmulatorAdmin>(*endpoints_);
+    firebase_ = std::make_unique<FirebaseUnderTest>(*endpoints_, project);
+    QVERIFY(firebase_->initialized);
+}
+
+void LiveQueryTest::cleanupTestCase()
+{
+    if (!admin_)
+        return;
+    for (const QString& uid : std::as_const(createdUids_))
+        admin_->deleteUser(uid);
+}
+
+void LiveQueryTest::queryFollowsWritesUpdatesAndDeletes()
+{
+    const QString collection = unique("live");
+    const auto at = [&](const char* id) { return collection + u'/' + QLatin1String(id); };
+    Received received;
+    auto listener = firebase_->firestore.listenToQuery(
+        Query(collection).where(QStringLiteral("open"), Query::Operator::Equal, true), received.recorder());
+    const auto next = [&](qsizetype count) {
+        return QTest::qWaitFor([&] { return received.snapshots.size() >= count; }, 15000);
+    };
+
+    QVERIFY(next(1));
+    QCOMPARE(received.snapshots.last(), QStringList{});
+
+    QVERIFY(admin_->writeDocument(project, at("a"), openWith(true, 1)));
+    QVERIFY(next(2));
+    QCOMPARE(received.snapshots.last(), QStringList{"a:1"});
+
+    QVERIFY(admin_->writeDocument(project, at("a"), openWith(true, 2)));
+    QVERIFY(next(3));
+    QCOMPARE(received.snapshots.last(), QStringList{"a:2"});
+
+    // Written again as it was, and a document the query does not match: nothing to hand on; the
+    // next change shows that nothing was.
+    QVERIFY(admin_->writeDocument(project, at("a"), openWith(true, 2)));
+    QVERIFY(admin_->writeDocument(project, at("z"), openWith(false)));
+    QVERIFY(admin_->writeDocument(project, at("b"), openWith(true, 3)));
+    QVERIFY(next(4));
+    QCOMPARE(received.snapshots.last(), (QStringList{"a:2", "b:3"}));
+
+    // a leaves the query's result.
+    QVERIFY(admin_->writeDocument(project, at("a"), openWith(false, 2)));
+    QVERIFY(next(5));
+    QCOMPARE(received.snapshots.last(), QStringList{"b:3"});
+
+    QVERIFY(admin_->deleteDocument(project, at("b")));
+    QVERIFY(next(6));
+    QCOMPARE(received.snapshots.last(), QStringList{});
+
+    QTest::qWait(300);
+    QCOMPARE(received.snapshots.size(), 6);
+    QVERIFY(received.errors.isEmpty());
+}
+
+void LiveQueryTest::documentFollowsItsDocument()
+{
+    const QString path = unique("live") + QStringLiteral("/doc");
+    QList<Result<DocumentSnapshot>> received;
+    auto listener = firebase_->firestore.listenToDocument(path, [&](Result<DocumentSnapshot> snapshot) {
+        received << snapshot;
+    });
+
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 15000);
+    QVERIFY(received.last().ok());
+    QVERIFY(!received.last().value().exists());
+    QCOMPARE(received.last().value().path(), path);
+
+    QVERIFY(admin_->writeDocument(project, path, openWith(true, 7)));
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 15000);
+    QVERIFY(received.last().value().exists());
+    QCOMPARE(received.last().value().value(QStringLiteral("n")), QVariant(qint64(7)));
+
+    QVERIFY(admin_->deleteDocument(project, path));
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 3, 15000);
+    QVERIFY(!received.last().value().exists());
+    QCOMPARE(received.last().value().id(), QStringLiteral("doc"));
+}
+
+void LiveQueryTest::twoListenersShareTheStreamAndCancelStopsOne()
+{
+    const QString first = unique("first");
+    const QString second = unique("second");
+    Received one;
+    Received two;
+    auto kept = firebase_->firestore.listenToQuery(Query(first), one.recorder());
+    auto cancelled = firebase_->firestore.listenToQuery(Query(second), two.recorder());
+    QTRY_COMPARE_WITH_TIMEOUT(one.snapshots.size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(two.snapshots.size(), 1, 15000);
+
+    QVERIFY(admin_->writeDocument(project, second + QStringLiteral("/x"), openWith(true, 1)));
+    QTRY_COMPARE_WITH_TIMEOUT(two.snapshots.size(), 2, 15000);
+    QCOMPARE(two.snapshots.last(), QStringList{"x:1"});
+    QCOMPARE(one.snapshots.size(), 1);
+
+    cancelled->cancel();
+    QVERIFY(!cancelled->isActive());
+    QVERIFY(admin_->writeDocument(project, second + QStringLiteral("/y"), openWith(true, 2)));
+    QVERIFY(admin_->writeDocument(project, first + QStringLiteral("/x"), openWith(true, 3)));
+    QTRY_COMPARE_WITH_TIMEOUT(one.snapshots.size(), 2, 15000);
+    QCOMPARE(one.snapshots.last(), QStringList{"x:3"});
+    QCOMPARE(two.snapshots.size(), 2);
+    QVERIFY(kept->isActive());
+}
+
+void LiveQueryTest::rulesRefuseOneListenerOnly()
+{
+    QVERIFY(admin_->setFirestoreRules(rulesProject, QStringLiteral(R"(rules_version = '2';
+service cloud.firestore {
+  match /databases/{database}/documents {
+    match /private/{uid} {
+      allow read: if request.auth != null && request.auth.uid == uid;
+    }
+  }
+})")));
+    const QString email = unique("live-rules-") + QStringLiteral("@example.com");
+    const QString uid = admin_->createUser(email, QStringLiteral("secret-123"));
+    QVERIFY(!uid.isEmpty());
+    createdUids_ << uid;
+    FirebaseUnderTest firebase(*endpoints_, rulesProject);
+    const auto user = awaitResult<User>([&](QObject* context, Callback<User> done) {
+        firebase.auth.signInWithEmailAndPassword(email, QStringLiteral("secret-123"), context, done);
+    });
+    QVERIFY(user && user->ok());
+
+    QList<Result<DocumentSnapshot>> own;
+    Received everyone;
+    auto allowed = firebase.firestore.listenToDocument(QStringLiteral("private/") + uid,
+                                                       [&](Result<DocumentSnapshot> snapshot) { own << snapshot; });
+    auto refused = firebase.firestore.listenToQuery(Query(QStringLiteral("private")), everyone.recorder());
+
+    QTRY_COMPARE_WITH_TIMEOUT(everyone.errors.size(), 1, 15000);
+    QCOMPARE(everyone.errors, QStringList{QStringLiteral("PERMISSION_DENIED")});
+    QVERIFY(!refused->isActive());
+    QTRY_COMPARE_WITH_TIMEOUT(own.size(), 1, 15000);
+    QVERIFY(own.last().ok());
+
+    QVERIFY(admin_->writeDocument(rulesProject, QStringLiteral("private/") + uid, openWith(true, 5)));
+    QTRY_COMPARE_WITH_TIMEOUT(own.size(), 2, 15000);
+    QVERIFY(own.last().ok() && own.last().value().exists());
+    QCOMPARE(everyone.errors.size(), 1);
+    QVERIFY(everyone.snapshots.isEmpty());
+}
+
+void LiveQueryTest::survivesAnEmulatorRestart()
+{
+    PrivateEmulator emulator;
+    QVERIFY(emulator.start());
+    EmulatorAdmin admin(EndpointConfig{endpoints_->authEmulatorHost, emulator.hostAndPort()});
+    FirebaseUnderTest firebase(EndpointConfig{endpoints_->authEmulatorHost, emulator.hostAndPort()}, project);
+    Received received;
+    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("restart")), received.recorder());
+    QVERIFY(admin.writeDocument(project, QStringLiteral("restart/a"), openWith(true, 1)));
+    QTRY_VERIFY_WITH_TIMEOUT(!received.snapshots.isEmpty() && received.snapshots.last() == QStringList{"a:1"},
+                             15000);
+
+    emulator.stop();
+    QVERIFY(emulator.start());
+    // The restarted emulator starts empty: write the same document again, and one more.
+    QVERIFY(admin.writeDocument(project, QStringLiteral("restart/a"), openWith(true, 1)));
+    QVERIFY(admin.writeDocument(project, QStringLiteral("restart/b"), openWith(true, 2)));
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.last(), (QStringList{"a:1", "b:2"}), 60000);
+
+    // Whatever the stream saw while the emulator was away, no result was handed on twice in a row.
+    for (qsizetype i = 1; i < received.snapshots.size(); ++i)
+        QVERIFY2(received.snapshots[i] != received.snapshots[i - 1], qPrintable(received.snapshots[i].join(u',')));
+    QVERIFY(received.errors.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(LiveQueryTest)
+#include "live_query_test.moc"
