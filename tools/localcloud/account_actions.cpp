@@ -3,6 +3,7 @@
 #include "clock_text.h"
 #include "one_time_codes.h"
 #include "user_accounts.h"
+#include "utf8_text.h"
 
 namespace {
 
@@ -103,7 +104,8 @@ ActionReply send_push(ActionContext &context)
     const std::string message = text_field(context.body, "body");
     if (title.empty() || message.empty())
         return refused(400, "Title and message are required");
-    if (title.size() > push_title_limit || message.size() > push_body_limit)
+    // The limits are the sheet's, in characters: "₦" or "–" is one character but three bytes.
+    if (utf8_length(title).value_or(0) > push_title_limit || utf8_length(message).value_or(0) > push_body_limit)
         return refused(400, "Title or message is too long");
     context.services.documents.add("push_requests", {{"ownerId", context.caller_uid.value_or("")},
                                                      {"title", title},
@@ -150,4 +152,7 @@ void add_account_actions(ActionTable &table)
     table["send_push"] = {send_push, FailureKey::error, ""};
     table["request_delete_account"] = {request_delete_account, FailureKey::error, "uid"};
     table["delete_account"] = {delete_account, FailureKey::error, "uid"};
+    table["device_check"].scope = locked_by({{"user", "uid"}});
+    table["unlock_device"].scope = locked_by({{"user", "uid"}});
+    table["delete_account"].scope = locked_by({{"owner", "uid"}});
 }

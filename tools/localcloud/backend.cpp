@@ -3,8 +3,12 @@
 #include "id_token_check.h"
 
 #include <exception>
+#include <iostream>
+#include <optional>
 
 namespace {
+
+constexpr char internal_failure[] = "The service could not complete the request. Please try again.";
 
 BackendResponse reply(const ActionReply &outcome, FailureKey failure_key)
 {
@@ -25,6 +29,16 @@ BackendResponse unauthorized(FailureKey failure_key)
 }
 
 } // namespace
+
+ActionScope locked_by(std::vector<std::pair<std::string, std::string>> names)
+{
+    return [names = std::move(names)](const ActionContext &context) {
+        std::vector<std::string> keys;
+        for (const auto &[record, key] : names)
+            keys.push_back(record + ":" + text_field(context.body, key));
+        return keys;
+    };
+}
 
 ActionReply done(Json fields)
 {
@@ -68,10 +82,14 @@ BackendResponse Backend::handle(const std::string &body, const std::string &auth
     if (context.caller_uid && !entry.caller_key.empty() && text_field(request, entry.caller_key) != *context.caller_uid)
         return reply(refused(403, "Forbidden"), entry.failure_key);
 
-    std::lock_guard lock(state_mutex_);
     try {
+        std::optional<KeyedLocks::Hold> hold;
+        if (entry.scope)
+            hold.emplace(locks_, entry.scope(context));
         return reply(entry.run(context), entry.failure_key);
     } catch (const std::exception &error) {
-        return reply(refused(500, std::string("Internal error: ") + error.what()), entry.failure_key);
+        // The reason is for whoever runs the service; the caller gets the service's own words.
+        std::cerr << "localcloud: " << action->first << " failed: " << error.what() << std::endl;
+        return reply(refused(500, internal_failure), entry.failure_key);
     }
 }

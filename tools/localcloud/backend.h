@@ -2,7 +2,7 @@
 
 #include "backend_action.h"
 
-#include <mutex>
+#include "keyed_locks.h"
 
 class IdTokenCheck;
 
@@ -22,5 +22,5 @@ private:
     BackendServices &services_;
     IdTokenCheck &token_check_;
     ActionTable actions_;
-    std::mutex state_mutex_; // one action at a time: each reads and then writes several documents
+    KeyedLocks locks_;
 };

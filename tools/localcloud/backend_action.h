@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class DocumentStore;
 class OneTimeCodes;
@@ -38,12 +40,27 @@ ActionReply refused(int status, std::string text, Json fields = Json::object());
 
 enum class FailureKey { error, message };
 
+// The lock names an action holds while it runs (see KeyedLocks).
+using ActionScope = std::function<std::vector<std::string>(const ActionContext &context)>;
+
+// The scope of an action that reads and then writes the records named by body keys: {{"owner", "uid"}}
+// holds "owner:" followed by the body's uid.
+ActionScope locked_by(std::vector<std::pair<std::string, std::string>> names);
+
 struct BackendAction {
+    BackendAction() = default;
+    BackendAction(std::function<ActionReply(ActionContext &)> run, FailureKey failure_key, std::string caller_key,
+                  bool needs_token = true)
+        : run(std::move(run)), failure_key(failure_key), caller_key(std::move(caller_key)), needs_token(needs_token)
+    {
+    }
+
     std::function<ActionReply(ActionContext &)> run;
     FailureKey failure_key = FailureKey::error;
     // The body key that must name the caller, when the caller is known ("" for none).
     std::string caller_key;
     bool needs_token = true;
+    ActionScope scope; // none: the action only adds records, or guards its own writes
 };
 
 using ActionTable = std::map<std::string, BackendAction>;

@@ -1,5 +1,6 @@
 #include "clock_text.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -14,12 +15,19 @@ std::tm utc_parts(std::int64_t ms)
     return parts;
 }
 
+std::atomic<std::int64_t> offset_ms {0};
+
 } // namespace
 
 std::int64_t now_ms()
 {
     using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count() + offset_ms.load();
+}
+
+void set_clock_offset_ms(std::int64_t offset)
+{
+    offset_ms.store(offset);
 }
 
 std::string rfc3339_utc(std::int64_t ms)

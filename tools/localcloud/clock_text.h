@@ -4,8 +4,12 @@
 #include <optional>
 #include <string>
 
-// Milliseconds since the Unix epoch.
+// Milliseconds since the Unix epoch, on the local cloud's clock: the system's, moved on by the offset that tests
+// set through the control path (so that expiry can be checked without waiting).
 std::int64_t now_ms();
+
+// Puts the clock that far ahead of the system's; zero goes back to the system's time.
+void set_clock_offset_ms(std::int64_t offset);
 
 // "2024-05-01T10:00:00.123Z": the form Firestore timestamps take.
 std::string rfc3339_utc(std::int64_t ms);

@@ -39,8 +39,26 @@ Json session_item(const Json &item)
     return {{"itemName", name.empty() ? "Item" : name},
             {"codes", codes},
             {"names", names},
-            {"requiredQty", required_quantity(item)},
-            {"scannedQty", 0}};
+            {"requiredQty", required_quantity(item)}};
+}
+
+// The session's items with their scanned counts, which the session keeps apart, in its map "scanned" by
+// item index, so that scans can count them with atomic increments. A count that an excess scan has just
+// pushed past the item's quantity (and is about to take back) shows as the quantity.
+Json counted_items(Json items, const std::vector<long long> &counts)
+{
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i]["scannedQty"] = std::min(i < counts.size() ? counts[i] : 0, items[i]["requiredQty"].get<long long>());
+    return items;
+}
+
+std::vector<long long> stored_counts(const Json &session)
+{
+    const Json scanned = session.value("scanned", Json::object());
+    std::vector<long long> counts;
+    for (std::size_t i = 0; i < session.value("items", Json::array()).size(); ++i)
+        counts.push_back(scanned.is_object() ? whole_number(scanned.value(std::to_string(i), Json())).value_or(0) : 0);
+    return counts;
 }
 
 bool item_verified(const Json &item)
@@ -87,6 +105,7 @@ std::optional<Json> requested_session(ActionContext &context, ActionReply &refus
         refusal = refused(200, "Verification session not found", refusal_fields);
         return std::nullopt;
     }
+    (*session)["items"] = counted_items(session->value("items", Json::array()), stored_counts(*session));
     return session;
 }
 
@@ -141,9 +160,12 @@ ActionReply validate_token(ActionContext &context)
         return *refusal;
 
     Json items = Json::array();
+    Json scanned = Json::object();
     for (const Json &item : unused->fields.value("items", Json::array())) {
-        if (item.is_object())
+        if (item.is_object()) {
+            scanned[std::to_string(items.size())] = 0;
             items.push_back(session_item(item));
+        }
     }
     const std::string session_id = documents.add(sessions, {{"storeId", store_id},
                                                             {"purchaseId", unused->id},
@@ -151,6 +173,7 @@ ActionReply validate_token(ActionContext &context)
                                                             {"staffUid", staff_uid},
                                                             {"status", "open"},
                                                             {"items", items},
+                                                            {"scanned", scanned},
                                                             {"createdAt", timestamp_value(now)}});
 
     Json view = plain_values(unused->fields);
@@ -187,10 +210,26 @@ ActionReply items_validation(ActionContext &context)
         return refused(200, "Item already fully verified",
                        {{"verified", false}, {"data", item_counts(*item, all_verified(*session))}});
 
-    (*item)["scannedQty"] = (*item)["scannedQty"].get<long long>() + 1;
-    const Json counts = item_counts(*item, all_verified(*session));
-    context.services.documents.update(sessions, text_field(context.body, "verificationSessionId"), {{"items", items}});
-    return done({{"verified", true}, {"message", "Item verified"}, {"data", counts}});
+    // Scans of one purchase arrive side by side: count this one and read every count in the same write.
+    const std::size_t index = static_cast<std::size_t>(item - items.begin());
+    std::vector<std::pair<std::string, long long>> deltas;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        deltas.emplace_back(std::to_string(i), i == index ? 1 : 0);
+    const std::string session_id = text_field(context.body, "verificationSessionId");
+    DocumentStore &documents = context.services.documents;
+    const std::optional<std::vector<long long>> counts = documents.increment(sessions, session_id, "scanned", deltas);
+    if (!counts)
+        return refused(200, "Verification session not found", not_verified);
+    const bool counted = (*counts)[index] <= (*item)["requiredQty"].get<long long>();
+    items = counted_items(items, *counts);
+    const Json &counted_item = items[index];
+    if (!counted) {
+        // Another scan of the same item took its last unit first.
+        documents.increment(sessions, session_id, "scanned", {{std::to_string(index), -1}});
+        return refused(200, "Item already fully verified",
+                       {{"verified", false}, {"data", item_counts(counted_item, all_verified(*session))}});
+    }
+    return done({{"verified", true}, {"message", "Item verified"}, {"data", item_counts(counted_item, all_verified(*session))}});
 }
 
 std::string name_or(DocumentStore &documents, const std::string &collection, const std::string &id,
@@ -276,4 +315,10 @@ void add_counter_actions(ActionTable &table)
     table["validate_token"] = {validate_token, FailureKey::message, "staffUid"};
     table["items_validation"] = {items_validation, FailureKey::message, "staffUid"};
     table["complete_items_validation"] = {complete_items_validation, FailureKey::message, "staffUid"};
+    // A token opens one session at a time; item scans count with atomic increments and need no lock.
+    table["validate_token"].scope = [](const ActionContext &context) {
+        return std::vector<std::string> {"token:" + text_field(context.body, "storeId") + "/" +
+                                         text_field(context.body, "token")};
+    };
+    table["complete_items_validation"].scope = locked_by({{"session", "verificationSessionId"}});
 }

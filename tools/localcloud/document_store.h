@@ -32,6 +32,13 @@ public:
     // does not exist.
     virtual bool update(const std::string &collection, const std::string &id, const Json &changes,
                         const std::vector<std::string> &removed_fields = {}) = 0;
+    // Creates every document in one write: all of them, or none when any fails.
+    virtual std::vector<std::string> add_all(const std::string &collection, const std::vector<Json> &documents) = 0;
+    // Adds each delta to its counter in the map field, all at once and atomically, and returns every named
+    // counter's value after the write (a delta of 0 just reads it); none when the document does not exist.
+    virtual std::optional<std::vector<long long>> increment(const std::string &collection, const std::string &id,
+                                                            const std::string &map_field,
+                                                            const std::vector<std::pair<std::string, long long>> &deltas) = 0;
     // Removes every document.
     virtual void clear() = 0;
 };

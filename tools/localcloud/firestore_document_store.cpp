@@ -218,6 +218,62 @@ bool FirestoreDocumentStore::update(const std::string &collection, const std::st
     return true;
 }
 
+std::string FirestoreDocumentStore::resource_name(const std::string &collection, const std::string &id) const
+{
+    // The root without its "/v1/" names the documents in a write.
+    return documents_root_.substr(4) + "/" + collection + "/" + id;
+}
+
+std::vector<std::string> FirestoreDocumentStore::add_all(const std::string &collection, const std::vector<Json> &documents)
+{
+    std::vector<std::string> ids;
+    Json writes = Json::array();
+    for (const Json &fields : documents) {
+        ids.push_back(new_document_id());
+        writes.push_back({{"update", {{"name", resource_name(collection, ids.back())}, {"fields", typed_fields(fields)}}},
+                          {"currentDocument", {{"exists", false}}}});
+    }
+    if (writes.empty())
+        return ids;
+    const Reply reply = call("POST", documents_root_ + ":commit", {{"writes", writes}});
+    if (reply.status != 200)
+        fail("batched write to " + collection, reply.status, reply.body);
+    return ids;
+}
+
+std::optional<std::vector<long long>> FirestoreDocumentStore::increment(
+    const std::string &collection, const std::string &id, const std::string &map_field,
+    const std::vector<std::pair<std::string, long long>> &deltas)
+{
+    Json transforms = Json::array();
+    for (const auto &[key, delta] : deltas) {
+        transforms.push_back({{"fieldPath", field_path(map_field) + "." + field_path(key)},
+                              {"increment", {{"integerValue", std::to_string(delta)}}}});
+    }
+    // An update with an empty mask changes nothing but what the transforms do.
+    const Json write {{"update", {{"name", resource_name(collection, id)}}},
+                      {"updateMask", {{"fieldPaths", Json::array()}}},
+                      {"updateTransforms", transforms},
+                      {"currentDocument", {{"exists", true}}}};
+    const Reply reply = call("POST", documents_root_ + ":commit", {{"writes", Json::array({write})}});
+    // A missing document fails the precondition.
+    const Json error = reply.body.is_object() ? reply.body.value("error", Json::object()) : Json::object();
+    if (reply.status == 404 || (error.is_object() && text_field(error, "status") == "FAILED_PRECONDITION") ||
+        (error.is_object() && text_field(error, "status") == "NOT_FOUND"))
+        return std::nullopt;
+    if (reply.status != 200)
+        fail("counting in " + collection + "/" + id, reply.status, reply.body);
+    std::vector<long long> values;
+    const Json results = reply.body.is_object() ? reply.body.value("writeResults", Json::array()) : Json::array();
+    if (!results.empty() && results[0].is_object()) {
+        for (const Json &value : results[0].value("transformResults", Json::array()))
+            values.push_back(whole_number(plain_fields({{"v", value}}).value("v", Json())).value_or(0));
+    }
+    if (values.size() != deltas.size())
+        fail("counting in " + collection + "/" + id, reply.status, reply.body);
+    return values;
+}
+
 void FirestoreDocumentStore::clear()
 {
     const Reply reply = call("DELETE", emulator_documents_);

@@ -25,6 +25,10 @@ public:
     std::vector<Document> where(const std::string &collection, const std::string &field, const Json &value) override;
     bool update(const std::string &collection, const std::string &id, const Json &changes,
                 const std::vector<std::string> &removed_fields) override;
+    std::vector<std::string> add_all(const std::string &collection, const std::vector<Json> &documents) override;
+    std::optional<std::vector<long long>> increment(const std::string &collection, const std::string &id,
+                                                    const std::string &map_field,
+                                                    const std::vector<std::pair<std::string, long long>> &deltas) override;
     void clear() override;
 
 private:
@@ -33,6 +37,7 @@ private:
         Json body;
     };
     Reply call(const std::string &method, const std::string &target, const Json &body = nullptr);
+    std::string resource_name(const std::string &collection, const std::string &id) const;
     std::unique_ptr<httplib::Client> take_client();
     void return_client(std::unique_ptr<httplib::Client> client);
 

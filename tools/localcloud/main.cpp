@@ -53,13 +53,18 @@ int main(int argc, char **argv)
         const int yes = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
-    // An emulator that fails a call fails the control request that made it, with the reason.
-    server.set_exception_handler([](const httplib::Request &, httplib::Response &response, std::exception_ptr failure) {
+    // An emulator that fails a call fails the request that made it; the reason goes to the log only.
+    server.set_exception_handler([](const httplib::Request &request, httplib::Response &response,
+                                    std::exception_ptr failure) {
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception &error) {
-            send_json(response, 502, {{"error", error.what()}});
+            std::cerr << "localcloud: " << request.method << " " << request.path << " failed: " << error.what()
+                      << std::endl;
+        } catch (...) {
+            std::cerr << "localcloud: " << request.method << " " << request.path << " failed" << std::endl;
         }
+        send_json(response, 502, {{"success", false}, {"error", "The service could not complete the request."}});
     });
     add_recorded_routes(server, cloud);
     add_maps_routes(server, cloud);

@@ -6,6 +6,11 @@
 
 namespace {
 
+// What the dialogs announce.
+constexpr std::int64_t code_lifetime_ms = 5 * 60 * 1000;
+// Six digits are a million guesses; a few tries are enough for a typing slip.
+constexpr int allowed_wrong_tries = 5;
+
 std::string six_digits()
 {
     thread_local std::mt19937 generator {std::random_device {}()};
@@ -21,9 +26,10 @@ std::string six_digits()
 std::string OneTimeCodes::issue(const std::string &purpose, const std::string &subject, const std::string &recipient)
 {
     const std::string code = six_digits();
+    const std::int64_t now = now_ms();
     std::lock_guard lock(mutex_);
-    live_codes_[purpose + '\n' + subject] = code;
-    outbox_.push_back({{"purpose", purpose}, {"subject", subject}, {"to", recipient}, {"code", code}, {"time", now_ms()}});
+    live_codes_[purpose + '\n' + subject] = {code, now, 0};
+    outbox_.push_back({{"purpose", purpose}, {"subject", subject}, {"to", recipient}, {"code", code}, {"time", now}});
     return code;
 }
 
@@ -31,8 +37,17 @@ bool OneTimeCodes::consume(const std::string &purpose, const std::string &subjec
 {
     std::lock_guard lock(mutex_);
     const auto live = live_codes_.find(purpose + '\n' + subject);
-    if (live == live_codes_.end() || code.empty() || live->second != code)
+    if (live == live_codes_.end())
         return false;
+    if (now_ms() - live->second.issued_ms > code_lifetime_ms) {
+        live_codes_.erase(live);
+        return false;
+    }
+    if (code.empty() || live->second.code != code) {
+        if (++live->second.wrong_tries >= allowed_wrong_tries)
+            live_codes_.erase(live);
+        return false;
+    }
     live_codes_.erase(live);
     return true;
 }

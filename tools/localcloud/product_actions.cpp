@@ -4,6 +4,7 @@
 #include "clock_text.h"
 #include "csv_text.h"
 #include "one_time_codes.h"
+#include "utf8_text.h"
 
 #include <algorithm>
 #include <map>
@@ -93,7 +94,8 @@ constexpr std::size_t max_import_rows = 5000;
 constexpr std::size_t max_reported_rows = 20;
 
 // Columns by their heading, in any order and case: name and price are needed; description, barcode and
-// imageUrl may follow. Rows without a name or with a bad price are skipped and reported by line.
+// imageUrl may follow. Rows without a name or with a bad price are skipped and reported by line. The products
+// are written in one batch, so a failed import leaves the catalogue as it was and a retry adds no copies.
 ActionReply import_csv_products(ActionContext &context)
 {
     const Json &body = context.body;
@@ -102,6 +104,9 @@ ActionReply import_csv_products(ActionContext &context)
     const std::optional<std::string> file = base64_decode(text_field(body, "file"));
     if (!file)
         return refused(400, "The file is not valid Base64");
+    // A spreadsheet's plain "CSV" export may be Windows-1252, where "é" is one byte that UTF-8 cannot hold.
+    if (!utf8_length(*file))
+        return refused(400, "The file is not UTF-8 text. Save it as \"CSV UTF-8\" and import it again.");
     const std::optional<Json> store_ids =
         chosen_store_ids(documents, uid, is_true(body, "applyToAllStores") ? Json("ALL") : body.value("selectedStores", Json()));
     if (!store_ids)
@@ -124,7 +129,7 @@ ActionReply import_csv_products(ActionContext &context)
         return it != columns.end() && it->second < row.size() ? trimmed(row[it->second]) : std::string();
     };
 
-    int imported = 0;
+    std::vector<Json> new_products;
     Json skipped = Json::array();
     std::size_t skipped_count = 0;
     const auto skip = [&](std::size_t row, const std::string &reason) {
@@ -146,13 +151,13 @@ ActionReply import_csv_products(ActionContext &context)
         Json fields = product_fields(uid, name, *price, cell(rows[r], "description"), cell(rows[r], "barcode"),
                                      cell(rows[r], "imageurl"), *store_ids, is_true(body, "applyToAllStores"));
         fields["createdAt"] = fields["updatedAt"];
-        documents.add(products, fields);
-        ++imported;
+        new_products.push_back(std::move(fields));
     }
-    if (imported == 0)
+    if (new_products.empty())
         return refused(400, "No valid products found in the file", {{"skipped", skipped_count}, {"skippedRows", skipped}});
+    documents.add_all(products, new_products);
     return done({{"message", "Import complete"},
-                 {"imported", imported},
+                 {"imported", new_products.size()},
                  {"stores", store_ids->size()},
                  {"skipped", skipped_count},
                  {"skippedRows", skipped}});
@@ -188,4 +193,6 @@ void add_product_actions(ActionTable &table)
     table["import_csv_products"] = {import_csv_products, FailureKey::error, "uid"};
     table["request_delete_token"] = {request_delete_token, FailureKey::error, "uid"};
     table["confirm_delete_products"] = {confirm_delete_products, FailureKey::error, "uid"};
+    for (const char *type : {"update_product", "delete_product", "confirm_delete_products"})
+        table[type].scope = locked_by({{"owner", "uid"}});
 }

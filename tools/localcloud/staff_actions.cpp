@@ -87,4 +87,6 @@ void add_staff_actions(ActionTable &table)
     table["createStaff"] = {create_staff, FailureKey::error, "ownerUid"};
     table["edit_staff"] = {edit_staff, FailureKey::error, "uid"};
     table["delete_staff"] = {delete_staff, FailureKey::error, "uid"};
+    for (const char *type : {"createStaff", "edit_staff", "delete_staff"})
+        table[type].scope = locked_by({{"store", "storeId"}});
 }

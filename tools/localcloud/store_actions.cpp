@@ -110,4 +110,10 @@ void add_store_actions(ActionTable &table)
     table["edit_store"] = {edit_store, FailureKey::error, "uid"};
     table["request_delete_store_token"] = {request_delete_store_token, FailureKey::error, "uid"};
     table["confirm_delete_store"] = {confirm_delete_store, FailureKey::error, "uid"};
+    // Creating a store may add it to every product of the owner.
+    table["createStore"].scope = [](const ActionContext &context) {
+        return std::vector<std::string> {"owner:" + context.caller_uid.value_or("")};
+    };
+    table["edit_store"].scope = locked_by({{"store", "storeId"}});
+    table["confirm_delete_store"].scope = locked_by({{"owner", "uid"}, {"store", "storeId"}});
 }
