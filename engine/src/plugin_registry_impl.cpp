@@ -1,8 +1,8 @@
 #include "plugin_registry_impl.h"
 
-#include <QPointer>
+#include "trace.h"
 
-#include <cstdio>
+#include <QPointer>
 
 namespace engine {
 
@@ -14,6 +14,8 @@ public:
     {
         release();
         m_service = service;
+        trace("published " + m_name + " " +
+              (service ? service->metaObject()->className() : "nothing"));
     }
     QObject* service() const { return m_service.data(); }
     // A service may own another plug-in's service: only what is still alive is deleted.
@@ -36,8 +38,7 @@ PluginRegistrar* PluginRegistryImpl::registrarForPlugin(const std::string& plugi
     if (!slot) {
         slot = std::make_unique<Registrar>(pluginName);
         m_order.push_back(pluginName);
-        if (!qEnvironmentVariableIsEmpty("BREVLO_ENGINE_TRACE"))
-            std::fprintf(stderr, "engine: plug-in %s\n", pluginName.c_str());
+        trace("plug-in " + pluginName);
     }
     return slot.get();
 }

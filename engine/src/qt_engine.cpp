@@ -1,5 +1,7 @@
 #include "qt_engine.h"
 
+#include "trace.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QOpenGLContext>
 #include <QQmlComponent>
 #include <QTimer>
 
@@ -30,13 +33,10 @@ QString resolvedPath(const std::wstring& path)
 
 void traceArguments(const std::vector<std::string>& arguments)
 {
-    if (qEnvironmentVariableIsEmpty("BREVLO_ENGINE_TRACE"))
-        return;
     QJsonArray list;
     for (const auto& argument : arguments)
         list.append(QString::fromUtf8(argument.data(), qsizetype(argument.size())));
-    std::fprintf(stderr, "engine: entry arguments %s\n",
-                 QJsonDocument(list).toJson(QJsonDocument::Compact).constData());
+    trace("entry arguments " + QJsonDocument(list).toJson(QJsonDocument::Compact).toStdString());
 }
 
 } // namespace
@@ -79,6 +79,10 @@ std::unique_ptr<QtEngine> QtEngine::start(const EngineProject& project, QSize vi
 #ifdef Q_OS_WIN
     ensureQtApplication();
 #endif
+    // Only a process readied for the embedded web engine before its application object has
+    // the shared context that web content in the view draws with.
+    trace(std::string("OpenGL contexts shared ") +
+          (QOpenGLContext::globalShareContext() ? "1" : "0"));
     std::unique_ptr<QtEngine> engine(new QtEngine(project, viewSize));
     if (!engine->loadEntry())
         return nullptr;

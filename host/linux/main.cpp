@@ -1,6 +1,6 @@
 #include "engine_window.h"
+#include "plugin_registrant.h"
 #include "runner_test_hooks.h"
-#include "web_engine_setup.h"
 
 #include <QApplication>
 
@@ -12,7 +12,7 @@ int main(int argc, char** argv)
     // Every argument after the program path belongs to the engine, Qt's own options too.
     std::vector<std::string> arguments(argv + 1, argv + argc);
     int qtArgc = 1;
-    prepareEmbeddedWebView();
+    preparePluginsForProcess();
     QApplication application(qtArgc, argv);
     QApplication::setOrganizationName(QStringLiteral("com.brevlo"));
     QApplication::setApplicationName(QStringLiteral("brevlo"));

@@ -3,6 +3,7 @@
 #include "engine_window.h"
 
 #include <engine/engine_project.h>
+#include <plugin_registrant.h>
 
 #include <windows.h>
 #include <objbase.h>
@@ -14,6 +15,9 @@ int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int)
         AttachDebugConsole();
 
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // The engine makes the application object when the window starts it; some plug-ins need
+    // the process readied before that.
+    preparePluginsForProcess();
 
     engine::EngineProject project = engine::projectFromDataFolder(L"data", L'\\');
     std::vector<std::string> arguments = CommandLineArgumentsUtf8();

@@ -1,5 +1,5 @@
-// The Linux runner as a user starts it: exit codes, the arguments the engine receives and the
-// order in which the plug-ins are registered.
+// The Linux runner as a user starts it: exit codes, the arguments the engine receives, the order
+// in which the plug-ins are registered, what each publishes, and the web engine readied in time.
 
 #include <QDir>
 #include <QFile>
@@ -35,13 +35,15 @@ Run runRunner(const QString& program, const QStringList& arguments,
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-QString traced(const QString& output, const QString& prefix)
+// What follows the prefix on each line of the engine's trace that has it, in order.
+QStringList traced(const QString& output, const QString& prefix)
 {
+    QStringList found;
     for (const QString& line : output.split(u'\n')) {
         if (line.startsWith(prefix))
-            return line.mid(prefix.size());
+            found.append(line.mid(prefix.size()));
     }
-    return {};
+    return found;
 }
 
 } // namespace
@@ -78,25 +80,48 @@ private slots:
         const Run run = runRunner(QStringLiteral(RUNNER_PATH), arguments);
         QCOMPARE(run.exitCode, 0);
 
-        const QJsonArray received =
-            QJsonDocument::fromJson(traced(run.errorOutput, "engine: entry arguments ").toUtf8()).array();
+        const QStringList traces = traced(run.errorOutput, "engine: entry arguments ");
+        QCOMPARE(traces.size(), 1);
+        const QJsonArray received = QJsonDocument::fromJson(traces.first().toUtf8()).array();
         QCOMPARE(received.toVariantList(), QVariant(arguments).toList());
     }
 
     void registersThePluginsInTheirFixedOrder()
     {
         const Run run = runRunner(QStringLiteral(RUNNER_PATH), {});
-        QStringList order;
-        for (const QString& line : run.errorOutput.split(u'\n')) {
-            if (line.startsWith(QLatin1String("engine: plug-in ")))
-                order.append(line.mid(16));
-        }
+        QCOMPARE(run.exitCode, 0);
         const QStringList expected{
             "brevlo.firestore",   "brevlo.file_selection", "brevlo.firebase_auth",
             "brevlo.firebase_core", "brevlo.file_storage", "brevlo.receipt_printer",
             "brevlo.geolocation", "brevlo.local_authentication", "brevlo.permissions",
             "brevlo.bluetooth_le", "brevlo.url_launcher", "brevlo.web_view"};
-        QCOMPARE(order, expected);
+        QCOMPARE(traced(run.errorOutput, "engine: plug-in "), expected);
+    }
+
+    // Each service under its own plug-in's name, in the table's order; the five plug-ins that no
+    // screen calls on publish nothing.
+    void publishesEachServiceUnderItsPluginsName()
+    {
+        const Run run = runRunner(QStringLiteral(RUNNER_PATH), {});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList expected{
+            "brevlo.firestore firebase::Firestore",
+            "brevlo.file_selection file_selection::DialogFileSelector",
+            "brevlo.firebase_auth firebase::Auth",
+            "brevlo.firebase_core firebase::FirebaseApp",
+            "brevlo.receipt_printer receipt_printer::ReceiptPrinterLibrary",
+            "brevlo.bluetooth_le receipt_printer::BlePrinters",
+            "brevlo.url_launcher url_launcher::UrlLauncher"};
+        QCOMPARE(traced(run.errorOutput, "engine: published "), expected);
+    }
+
+    // The map page and the web page screen need the web engine readied before the application
+    // object: only then does the engine start with a shared OpenGL context.
+    void readiesTheWebEngineBeforeTheApplicationObject()
+    {
+        const Run run = runRunner(QStringLiteral(RUNNER_PATH), {});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(traced(run.errorOutput, "engine: OpenGL contexts shared "), QStringList{"1"});
     }
 };
 

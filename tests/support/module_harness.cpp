@@ -1,7 +1,6 @@
 #include "module_harness.h"
 
 #include "plugin_registrant.h"
-#include "web_engine_setup.h"
 
 #include <engine/engine_project.h>
 
@@ -48,7 +47,7 @@ void collectTexts(const QQuickItem* item, QStringList& texts)
 void prepareWebViewBeforeApplication()
 {
     if (qgetenv("QT_QPA_PLATFORM") != "offscreen")
-        prepareEmbeddedWebView();
+        preparePluginsForProcess();
 }
 Q_CONSTRUCTOR_FUNCTION(prepareWebViewBeforeApplication)
 

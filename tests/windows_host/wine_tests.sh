@@ -41,6 +41,19 @@ expect_lines_starting() { # prefix, expected lines joined by "|"
     actual=$(lines_starting "$1")
     [ "$actual" = "$2" ] || fail "lines '$1': got '$actual', want '$2'"
 }
+expect_in_order() { # lines that must all be recorded, in this order
+    local rest=$'\n'"$recorded"$'\n' line
+    for line in "$@"; do
+        [[ $rest == *$'\n'"$line"$'\n'* ]] || {
+            fail "not recorded in order: $line"
+            return
+        }
+        rest=${rest#*$'\n'"$line"}
+    done
+}
+expect_output() { # text that the program wrote where it was started
+    grep -qF "$1" "$build/logs/$scenario.out" || fail "no output: $1"
+}
 expect_status() {
     [ "$status" -eq "$1" ] || fail "exit code $status, want $1"
 }
@@ -55,16 +68,30 @@ set_display() {
     wineserver -w # the DPI is read when the next session starts
 }
 
-run_host() { # program, arguments...
+run_logged() { # command...
     log=$build/logs/$scenario.log
     mkdir -p "$build/logs"
     rm -f "$log"
     touch "$log"
     # A program that never closes its window is a failure, not a hung test run.
-    BREVLO_TEST_ENGINE_LOG="Z:$log" timeout 300 wine "$@" >"$build/logs/$scenario.out" 2>&1
+    BREVLO_TEST_ENGINE_LOG="Z:$log" timeout 300 "$@" >"$build/logs/$scenario.out" 2>&1
     status=$?
     [ "$status" -ne 124 ] || wineserver -k
     recorded=$(<"$log")
+}
+run_host() { # program, arguments...
+    run_logged wine "$@"
+}
+# From a console program on a terminal, as a user starts it from a console window.
+run_host_on_console() { # Windows path of the program, arguments...
+    local command
+    printf -v command '%q ' wine "$build/console_parent.exe" "$@"
+    run_logged script -qec "$command" /dev/null
+}
+
+# Before the engine makes the application object, the plug-in table readies the web engine.
+expect_prepared_first() {
+    expect_in_order "web engine prepared" "application object made"
 }
 
 scenario=command_line
@@ -76,15 +103,45 @@ mkdir -p "$build/no-module"
 cp "$build/brevlo.exe" "$build/no-module/"
 run_host "$build/no-module/brevlo.exe"
 expect_status 1
+expect_prepared_first
 expect_line "module missing"
 expect_no_line_starting "plugin "
+expect_no_line_starting "published "
 expect_no_line_starting "window "
 expect_line "engine stopped"
+expect_line "host window class registered at exit 0"
+
+# The system refuses the main window: exit code 1 before the engine starts; the window class
+# goes with the window object.
+scenario=window_refused
+BREVLO_TEST_ENGINE_REFUSE_WINDOW=1 run_host "$build/brevlo.exe"
+expect_status 1
+expect_lines_starting "host window" "host window refused|host window class registered at exit 0"
+expect_no_line_starting "application object"
+expect_no_line_starting "plugin "
 
 plugins="plugin brevlo.firestore|plugin brevlo.file_selection|plugin brevlo.firebase_auth"
 plugins+="|plugin brevlo.firebase_core|plugin brevlo.file_storage|plugin brevlo.receipt_printer"
 plugins+="|plugin brevlo.geolocation|plugin brevlo.local_authentication|plugin brevlo.permissions"
 plugins+="|plugin brevlo.bluetooth_le|plugin brevlo.url_launcher|plugin brevlo.web_view"
+# Each stand-in service names the registration entry that made it; the five plug-ins that no
+# screen calls on publish nothing.
+published="published brevlo.firestore by registerFirestorePlugin"
+published+="|published brevlo.file_selection by registerFileSelectionPlugin"
+published+="|published brevlo.firebase_auth by registerFirebaseAuthPlugin"
+published+="|published brevlo.firebase_core by registerFirebaseCorePlugin"
+published+="|published brevlo.receipt_printer by registerReceiptPrinterPlugin"
+published+="|published brevlo.bluetooth_le by registerBluetoothLePlugin"
+published+="|published brevlo.url_launcher by registerUrlLauncherPlugin"
+
+# Started from a console, the host attaches to it and the engine's output appears there.
+scenario=console
+run_host_on_console "Z:${build//\//\\}\\brevlo.exe" "from a console"
+expect_status 0
+expect_line "console attached 1"
+expect_output "test engine: output on the console"
+expect_lines_starting "argument" "argument count 1|argument 0 [from a console]"
+expect_lines_starting "published " "$published"
 
 # name, DPI, app theme, window origin and size in device pixels, title-bar calls (at start and
 # after the theme switch).
@@ -95,6 +152,9 @@ while read -r name dpi theme origin size titlebar; do
     BREVLO_TEST_ENGINE_SWITCH_THEME=$switch run_host "$build/brevlo.exe" one "two words" \
         "ñandú 日本" ""
     expect_status 0
+    expect_prepared_first
+    expect_line "manifest dpi awareness PerMonitorV2"
+    expect_line "console attached 0"
     expect_line "preferences folder com.brevlo/brevlo"
     expect_line "icon group 16@32 32@32 48@32 64@32 128@32 256@32"
     expect_line "class icon set 1"
@@ -105,6 +165,7 @@ while read -r name dpi theme origin size titlebar; do
     expect_line "settings 0 0 0 0 0"
     expect_lines_starting "argument" "argument count 4|argument 0 [one]|argument 1 [two words]|argument 2 [ñandú 日本]|argument 3 []"
     expect_lines_starting "plugin " "$plugins"
+    expect_lines_starting "published " "$published"
     expect_line "entry ran"
     expect_line "visible before first frame 0"
     expect_line "visible after first frame 1"
@@ -116,8 +177,8 @@ while read -r name dpi theme origin size titlebar; do
     expect_line "window after dpi change title [brevlo] at 100,120 size 1600x900"
     expect_line "view after dpi change fills client 1"
     expect_lines_starting "title-bar attribute" "$titlebar"
-    expect_line "host window class registered 1"
-    expect_line "engine stopped"
+    expect_in_order "host window class registered 1" "engine stopped" \
+        "host window class registered at exit 0"
 done <<'CASES'
 light_96dpi 96 1 10,10 1280x720 title-bar attribute 20 0|title-bar attribute 20 1
 dark_144dpi 144 0 15,15 1920x1080 title-bar attribute 20 1|title-bar attribute 20 0

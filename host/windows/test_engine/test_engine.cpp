@@ -3,8 +3,11 @@
 // hands it and what the host's windows do. After the first frame it exercises the host's
 // message handling once, then closes the window (unless BREVLO_TEST_ENGINE_STAY_OPEN is set).
 
+#include "host_window_watch.h"
+#include "process_setup.h"
 #include "program_icons.h"
 #include "test_log.h"
+#include "test_service.h"
 #include "windows/version_names.h"
 
 #include <engine/view_controller.h>
@@ -47,10 +50,15 @@ class TestRegistrar final : public PluginRegistrar {
 public:
     explicit TestRegistrar(std::string name) : m_name(std::move(name)) {}
     const std::string& pluginName() const override { return m_name; }
-    void publish(QObject*) override { testLog("published " + m_name); }
+    void publish(QObject* service) override
+    {
+        m_service.reset(service);
+        testLog("published " + m_name + " by " + (service ? service->madeBy() : "nobody"));
+    }
 
 private:
     std::string m_name;
+    std::unique_ptr<QObject> m_service;
 };
 
 class TestRegistry final : public PluginRegistry {
@@ -160,7 +168,6 @@ struct ViewController::Impl {
     void (*entry)() = nullptr;
     std::unique_ptr<TestEngine> engine;
     std::unique_ptr<TestView> view;
-    std::wstring hostWindowClass;
 
     bool loadModule(const EngineProject& project);
     void drawFirstFrame(HWND viewWindow);
@@ -248,9 +255,6 @@ void ViewController::Impl::reportWindow(HWND viewWindow, const std::string& when
 void ViewController::Impl::exerciseHost(HWND viewWindow)
 {
     HWND top = GetParent(viewWindow);
-    wchar_t className[256] = {};
-    GetClassNameW(top, className, 256);
-    hostWindowClass = className;
     testLog("class icon set " + flag(GetClassLongPtrW(top, GCLP_HICON) != 0));
     testLog("focus on view " + flag(GetFocus() == viewWindow));
     SendMessageW(top, WM_FONTCHANGE, 0, 0);
@@ -267,6 +271,9 @@ void ViewController::Impl::exerciseHost(HWND viewWindow)
 ViewController::ViewController(int width, int height, const EngineProject& project)
     : d(std::make_unique<Impl>())
 {
+    // Where the Qt engine makes the process's application object.
+    testLog("application object made");
+    logProcessSetup();
     logProgramIcons();
     const VersionNames names = programVersionNames();
     testLog("preferences folder " + utf8(names.company) + "/" + utf8(names.product));
@@ -290,13 +297,7 @@ ViewController::~ViewController()
         FreeLibrary(d->module);
     // The host stops the engine while its window is destroyed; its class stays until the
     // window object goes.
-    if (!d->hostWindowClass.empty()) {
-        WNDCLASSEXW hostClass{};
-        hostClass.cbSize = sizeof(hostClass);
-        testLog("host window class registered " +
-                flag(GetClassInfoExW(GetModuleHandleW(nullptr), d->hostWindowClass.c_str(),
-                                     &hostClass)));
-    }
+    testLog("host window class registered " + flag(hostWindowClassRegistered()));
     testLog("engine stopped");
 }
 

@@ -1,4 +1,0 @@
-#pragma once
-
-// Readies the embedded web view (QtWebEngine) for the process; call before the application object.
-void prepareEmbeddedWebView();
