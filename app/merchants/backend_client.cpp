@@ -44,14 +44,12 @@ bool errorOfStatusOnly(QNetworkReply::NetworkError error, int status)
 }
 
 // Qt's own words for a broken connection are often just "Unknown error".
-QString transportErrorText(QNetworkReply::NetworkError error, const QString& qtText)
+QString transportErrorText(QNetworkReply::NetworkError error, bool statusArrived, const QString& qtText)
 {
     const QString problem = QStringLiteral("Connection problem: ");
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
         return problem + QStringLiteral("the server refused the connection");
-    case QNetworkReply::RemoteHostClosedError:
-        return problem + QStringLiteral("the server closed the connection before its reply arrived");
     case QNetworkReply::HostNotFoundError:
         return problem + QStringLiteral("the server's address was not found");
     case QNetworkReply::TimeoutError:
@@ -59,8 +57,8 @@ QString transportErrorText(QNetworkReply::NetworkError error, const QString& qtT
     default:
         break;
     }
-    if (error < QNetworkReply::ContentAccessDenied)
-        return problem + QStringLiteral("the connection to the server failed (%1)").arg(qtText);
+    if (!statusArrived || error < QNetworkReply::ContentAccessDenied)
+        return problem + QStringLiteral("the connection was lost before the server's reply arrived");
     return QStringLiteral("The server's reply could not be read (%1)").arg(qtText);
 }
 
@@ -70,7 +68,7 @@ BackendReply readReply(QNetworkReply& reply)
     const auto error = reply.error();
     if (status.isValid() && (error == QNetworkReply::NoError || errorOfStatusOnly(error, status.toInt())))
         return BackendReply::fromHttp(status.toInt(), reply.readAll());
-    return BackendReply::fromTransportError(transportErrorText(error, reply.errorString()));
+    return BackendReply::fromTransportError(transportErrorText(error, status.isValid(), reply.errorString()));
 }
 
 } // namespace
@@ -133,18 +131,22 @@ void BackendClient::post(const QByteArray& body, const IdToken& token, QObject* 
     auto* upload = new OneShotBody(body);
     QNetworkReply* reply = m_network->post(request, upload);
     upload->setParent(reply);
-    // A reply past the cap is cut off at once rather than held in memory whole.
+    // A reply past the cap is cut off at once rather than held in memory whole; a compressed
+    // one is measured as it unpacks.
     auto tooLarge = std::make_shared<bool>(false);
+    auto cutOffPast = [reply, tooLarge](qint64 size) {
+        if (*tooLarge || size <= BackendReply::kMaxBytes)
+            return;
+        *tooLarge = true;
+        reply->abort();
+    };
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [reply, tooLarge](qint64 received, qint64 total) {
-                         if (*tooLarge || (received <= BackendReply::kMaxBytes &&
-                                           total <= BackendReply::kMaxBytes))
-                             return;
-                         *tooLarge = true;
-                         reply->abort();
-                     });
+                     [cutOffPast](qint64, qint64 total) { cutOffPast(total); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [reply, cutOffPast] { cutOffPast(reply->bytesAvailable()); });
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     QObject::connect(reply, &QNetworkReply::finished, context, [reply, tooLarge, done = std::move(done)] {
-        done(*tooLarge ? BackendReply::fromTransportError(replyTooLargeText()) : readReply(*reply));
+        const bool cutOff = *tooLarge || reply->bytesAvailable() > BackendReply::kMaxBytes;
+        done(cutOff ? BackendReply::fromTransportError(replyTooLargeText()) : readReply(*reply));
     });
 }

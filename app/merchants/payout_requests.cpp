@@ -35,14 +35,17 @@ bool PayoutRequests::busy(const QString& storeId, const QString& staffId) const
     return m_requests.contains(key(storeId, staffId));
 }
 
-std::optional<PayoutDialog> PayoutRequests::takeResult(const QString& storeId, const QString& staffId)
+std::optional<PayoutDialog> PayoutRequests::result(const QString& storeId, const QString& staffId) const
+{
+    const auto found = m_requests.constFind(key(storeId, staffId));
+    return found == m_requests.constEnd() ? std::nullopt : found->result;
+}
+
+void PayoutRequests::resultClosed(const QString& storeId, const QString& staffId)
 {
     const auto found = m_requests.find(key(storeId, staffId));
-    if (found == m_requests.end() || !found->result)
-        return std::nullopt;
-    const PayoutDialog result = *found->result;
-    m_requests.erase(found);
-    return result;
+    if (found != m_requests.end() && found->result)
+        m_requests.erase(found);
 }
 
 namespace {

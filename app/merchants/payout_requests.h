@@ -9,7 +9,7 @@
 #include <optional>
 
 // Payout requests outlive the screen that sends them: the reply is always read, its CSV saved,
-// and its result kept until today's transactions shows it to that staff member again.
+// and its result kept until that staff member has closed it in today's transactions.
 class PayoutRequests : public QObject {
     Q_OBJECT
 
@@ -17,12 +17,14 @@ public:
     static PayoutRequests& instance();
 
     // Sends the request, unless one of that staff member at that store is under way or its
-    // result has not been shown yet; true when sent.
+    // result has not been closed yet; true when sent.
     bool submit(const PayoutRequester& requester, const PayoutSummary& summary);
-    // A request is under way, or its result waits to be shown.
+    // A request is under way, or its result waits to be closed.
     bool busy(const QString& storeId, const QString& staffId) const;
-    // The result of the request, once it has one; given out once.
-    std::optional<PayoutDialog> takeResult(const QString& storeId, const QString& staffId);
+    // The result of the request, once it has one.
+    std::optional<PayoutDialog> result(const QString& storeId, const QString& staffId) const;
+    // The staff member closed the result: the next request may go.
+    void resultClosed(const QString& storeId, const QString& staffId);
 
 signals:
     void resultReady(const QString& storeId, const QString& staffId);

@@ -185,7 +185,7 @@ void TodayTransactionsScreenState::submitPayout()
 
 void TodayTransactionsScreenState::showPayoutResult()
 {
-    if (const auto result = PayoutRequests::instance().takeResult(m_storeId, m_uid))
+    if (const auto result = PayoutRequests::instance().result(m_storeId, m_uid))
         showPayoutDialog(result->colour, result->title, result->message);
 }
 
@@ -197,6 +197,7 @@ void TodayTransactionsScreenState::showPayoutDialog(const QString& colour, const
 
 void TodayTransactionsScreenState::payoutDialogClosed()
 {
+    PayoutRequests::instance().resultClosed(m_storeId, m_uid);
     setSubmitting(false);
 }
 

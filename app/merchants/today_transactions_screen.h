@@ -77,7 +77,7 @@ private:
     enum class Retry { No, Later };
     void loadFailed(const QString& error, Retry retry);
     void followPurchases(const QString& uid);
-    // The result of this staff member's payout request, when it has one that was not shown.
+    // The result of this staff member's payout request, when it has one that is not closed yet.
     void showPayoutResult();
     void showPayoutDialog(const QString& colour, const QString& title, const QString& message);
     void setSubmitting(bool submitting);
