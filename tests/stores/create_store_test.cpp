@@ -8,6 +8,7 @@
 #include "store_map.h"
 #include "local_cloud_control.h"
 #include "module_harness.h"
+#include "probe_server.h"
 #include "web_page_probe.h"
 
 #include <firebase/auth.h>
@@ -92,6 +93,8 @@ private slots:
     void reviewMapIgnoresPicks();
     void brokenMapsScriptFailsOnlyInThePage();
     void hostileKeyStaysAKey();
+    void mapPageKeepsItsDocument_data();
+    void mapPageKeepsItsDocument();
 
 private:
     QObject* state() const { return m_harness.findObject("createStoreState"); }
@@ -595,6 +598,37 @@ void CreateStoreTest::hostileKeyStaysAKey()
     QVERIFY(key.contains("</script>"));
     QCOMPARE(m_cloud.requestsTo("/maps/api/js")[0].toObject()["query"].toString(),
              "key=" + QUrl::toPercentEncoding(key) + "&v=weekly&libraries=marker");
+}
+
+void CreateStoreTest::mapPageKeepsItsDocument_data()
+{
+    // Each script sends the page's frame to %1, another document.
+    QTest::addColumn<QString>("script");
+    QTest::newRow("script") << "location.href = '%1'";
+    QTest::newRow("link") << "var a = document.createElement('a'); a.href = '%1'; document.body.appendChild(a); a.click()";
+    QTest::newRow("form") << "var f = document.createElement('form'); f.action = '%1'; f.method = 'post'; "
+                             "document.body.appendChild(f); f.submit()";
+    QTest::newRow("refresh") << "var m = document.createElement('meta'); m.httpEquiv = 'refresh'; "
+                                "m.content = '0;url=%1'; document.head.appendChild(m)";
+}
+
+void CreateStoreTest::mapPageKeepsItsDocument()
+{
+    QFETCH(QString, script);
+    ProbeServer foreign;
+    QVERIFY(foreign.isListening());
+    openScreen();
+    QTRY_VERIFY_WITH_TIMEOUT(screenMap(), 10000);
+    WebPageProbe page(screenMap());
+    QVERIFY(page.waitFor(kPageReady));
+    QVERIFY(page.run("window.stayed = 'yes'; " + script.arg(foreign.address("foreign").toString()) + "; true"));
+
+    // A navigation let through asks the foreign address at once: give it the time to.
+    QVERIFY(!QTest::qWaitFor([&] { return foreign.connections() > 0; }, 3000));
+    QCOMPARE(page.run("window.stayed")->toString(), QStringLiteral("yes"));
+    // The page still speaks to the module over its bridge.
+    QVERIFY(page.run(clickOnMap(6.6018, 3.3515)));
+    QTRY_VERIFY_WITH_TIMEOUT(state()->property("location").isValid(), 10000);
 }
 
 QTEST_MAIN(CreateStoreTest)
