@@ -4,9 +4,11 @@
 #include "json_text.h"
 #include "safe_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QThreadPool>
 
 namespace {
@@ -78,10 +80,12 @@ std::optional<QString> unsafeExportPath(const TallyvaneExport& block, const QStr
 
 bool dropTransactionCSV(const QString& csvContent, const QString& csvFilePath,
                         const QString& fileName, const QString& targetDirectoryPath,
-                        const QString& tempFilePath, const QString& transactionId)
+                        const QString& tempFilePath, const QString& transactionId, QString* failure)
 {
-    auto fail = [](const QString& error) {
+    auto fail = [failure](const QString& error) {
         debugLine(QStringLiteral("Error dropping transaction CSV: ") + error);
+        if (failure)
+            *failure = error;
         return false;
     };
     if (!QDir().mkpath(targetDirectoryPath))
@@ -104,21 +108,39 @@ bool dropTransactionCSV(const QString& csvContent, const QString& csvFilePath,
     return true;
 }
 
-void exportTallyvaneSilently(const TallyvaneExport& block, const QString& dropFolder)
+void exportTallyvaneSilently(const TallyvaneExport& block, const QString& dropFolder, QObject* context,
+                             std::function<void(TallyvaneFailure)> done)
 {
+    const QPointer<QObject> guard(context);
+    // Told from the worker thread too: the application object receives it, the context may be gone.
+    const auto tell = [guard, done](TallyvaneFailure failure) {
+        if (!done)
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard, done, failure] {
+                if (guard)
+                    done(failure);
+            },
+            Qt::QueuedConnection);
+    };
     if (!block.isComplete()) {
         debugLine(QStringLiteral("Tallyvane export skipped: incomplete backend export data."));
-        return;
+        return tell(QStringLiteral("the backend's export data is incomplete"));
     }
     if (const auto unsafe = unsafeExportPath(block, dropFolder)) {
         debugLine(QStringLiteral("Tallyvane export skipped: ") + *unsafe + u'.');
-        return;
+        return tell(*unsafe);
     }
-    QThreadPool::globalInstance()->start([block] {
+    QThreadPool::globalInstance()->start([block, tell] {
+        QString failure;
         if (dropTransactionCSV(block.csvContent, block.csvFilePath, block.fileName,
-                               block.targetDirectoryPath, block.tempFilePath, block.transactionId))
+                               block.targetDirectoryPath, block.tempFilePath, block.transactionId, &failure)) {
             debugLine(QStringLiteral("Tallyvane CSV saved: ") + block.csvFilePath);
-        else
+            tell(std::nullopt);
+        } else {
             debugLine(QStringLiteral("Tallyvane CSV could not be saved."));
+            tell(failure);
+        }
     });
 }

@@ -3,6 +3,9 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
+#include <QObject>
+
+#include <functional>
 #include <optional>
 
 // The export block of a completed sale: the CSV and where it goes, all named by the backend.
@@ -27,10 +30,17 @@ struct TallyvaneExport {
 std::optional<QString> unsafeExportPath(const TallyvaneExport& block, const QString& dropFolder);
 
 // Creates the target folder, writes the content to the temporary file as UTF-8 and flushes it
-// to the disk, then renames it to the final path, which is never overwritten. True when saved.
+// to the disk, then renames it to the final path, which is never overwritten. True when saved;
+// otherwise failure, when given, says why.
 bool dropTransactionCSV(const QString& csvContent, const QString& csvFilePath,
                         const QString& fileName, const QString& targetDirectoryPath,
-                        const QString& tempFilePath, const QString& transactionId);
+                        const QString& tempFilePath, const QString& transactionId,
+                        QString* failure = nullptr);
 
-// The whole export, off the event loop; it only writes debug lines, and never fails the sale.
-void exportTallyvaneSilently(const TallyvaneExport& block, const QString& dropFolder);
+// Why a sale's file did not reach the drop folder; nothing when it was saved.
+using TallyvaneFailure = std::optional<QString>;
+
+// The whole export, off the event loop; it writes debug lines and never fails the sale. done,
+// when given, learns the outcome on context's thread, unless context has gone by then.
+void exportTallyvaneSilently(const TallyvaneExport& block, const QString& dropFolder,
+                             QObject* context = nullptr, std::function<void(TallyvaneFailure)> done = {});

@@ -110,7 +110,7 @@ void CupsRawQueueTest::receiptArrivesByteForByte()
 
     const qsizetype before = jobs().size();
     std::optional<bool> printed;
-    service->printReceipt(loadReceiptFixture("one_item").sale, [&](bool result) { printed = result; });
+    service->printReceipt(loadReceiptFixture("one_item").sale, [&](const PosPrinterService::Failure& failure) { printed = !failure; });
     QTRY_COMPARE_WITH_TIMEOUT(printed, std::optional(true), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(jobs().size(), before + 2, 10000);
 
@@ -149,7 +149,7 @@ void CupsRawQueueTest::stoppedOrMissingQueueDoesNotConnect()
     const qsizetype before = jobs().size();
 
     std::optional<bool> printed;
-    service->printReceipt(loadReceiptFixture("one_item").sale, [&](bool result) { printed = result; });
+    service->printReceipt(loadReceiptFixture("one_item").sale, [&](const PosPrinterService::Failure& failure) { printed = !failure; });
     QTRY_COMPARE(printed, std::optional(false));
     QCOMPARE(debug.lines(), QStringList{"PRINTER COULD NOT CONNECT"});
     QTest::qWait(300);
