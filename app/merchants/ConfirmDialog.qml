@@ -17,10 +17,20 @@ Dialog {
     width: Math.min(parent.width - 48, 440)
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onOpened: messageLabel.forceActiveFocus()
 
+    function confirm() {
+        close()
+        confirmed()
+    }
+
+    // Escape is no; Enter is yes.
     contentItem: PlainLabel {
         id: messageLabel
         objectName: "confirmDialogMessage"
+        focus: true
+        Keys.onReturnPressed: dialog.confirm()
+        Keys.onEnterPressed: dialog.confirm()
         wrapMode: Text.WordWrap
         font.pixelSize: 15
         color: AppTheme.surfaceText
@@ -36,10 +46,7 @@ Dialog {
             objectName: "confirmDialogAccept"
             text: dialog.acceptText
             flat: true
-            onClicked: {
-                dialog.close()
-                dialog.confirmed()
-            }
+            onClicked: dialog.confirm()
         }
     }
 }

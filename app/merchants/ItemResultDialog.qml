@@ -3,13 +3,19 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
+import "dialog_keys.js" as DialogKeys
 
-// What became of one item code that was not verified; CONTINUE closes it.
+// What became of one item code that was not verified; CONTINUE, Enter or Escape closes it, and
+// so does a scan, which goes on to the code field.
 Popup {
     id: dialog
+    objectName: "itemResultDialog"
 
     // title, message, code, and when known itemName, quantity and requiredQuantity
     property var result: ({})
+    // Takes the keys of a scan that closed the dialog ("" for Enter).
+    property var passOn: text => {}
+    property bool passingKeys: false
 
     readonly property color red: "#D32F2F"
 
@@ -22,9 +28,13 @@ Popup {
     closePolicy: Popup.NoAutoClose
     padding: 24
     background: Rectangle { radius: 20; color: "white" }
+    onOpened: content.forceActiveFocus()
 
     contentItem: ColumnLayout {
+        id: content
         spacing: 10
+        focus: true
+        Keys.onPressed: event => DialogKeys.handle(event, dialog, dialog.passOn)
 
         Rectangle {
             Layout.alignment: Qt.AlignHCenter

@@ -4,7 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
 
-// Every purchased item is scanned (or its code typed) here; only the completed sale closes it.
+// Every purchased item is scanned (or its code typed) here; the completed sale closes it, and so
+// does a purchase abandoned (Escape or ABANDON PURCHASE, confirmed) while no completion runs.
 Popup {
     id: dialog
     objectName: "itemVerificationDialog"
@@ -32,6 +33,33 @@ Popup {
     onAboutToHide: dialogState.closing()
     onClosed: dashboard.itemVerificationClosed()
 
+    // Keys of a scan that closed a result dialog above this one ("" for Enter).
+    function takeKeys(text) {
+        if (!opened || dialogState.allVerified)
+            return
+        codeField.forceActiveFocus()
+        if (text === "") {
+            dialogState.verifyEnteredItem()
+            return
+        }
+        codeField.insert(codeField.cursorPosition, text)
+        dialogState.codeEdited(codeField.text)
+    }
+
+    function askToAbandon() {
+        if (dashboard.canAbandon)
+            abandonConfirm.open()
+    }
+
+    ConfirmDialog {
+        id: abandonConfirm
+        objectName: "abandonConfirmDialog"
+        message: "Abandon this purchase? Its items stay unverified and the counter gets ready for the next shopper."
+        acceptText: "ABANDON PURCHASE"
+        onConfirmed: dialog.dashboard.abandonPurchase()
+        onClosed: if (dialog.opened) codeField.forceActiveFocus()
+    }
+
     ItemVerificationDialogState {
         id: dialogState
         objectName: "itemVerificationState"
@@ -42,6 +70,7 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 14
+        Keys.onEscapePressed: dialog.askToAbandon()
 
         RowLayout {
             spacing: 10
@@ -84,6 +113,31 @@ Popup {
                     font.bold: true
                     color: dialogState.allVerified ? dialog.green : "#BF360C"
                 }
+            }
+        }
+
+        // What the counter is doing for this purchase: an item being checked, or what went wrong.
+        RowLayout {
+            objectName: "verificationStatus"
+            Layout.fillWidth: true
+            visible: dialog.dashboard.checkingItem || dialog.dashboard.statusMessage.startsWith("❌")
+            spacing: 8
+            BusyIndicator {
+                objectName: "checkingItemIndicator"
+                Layout.preferredWidth: 28
+                Layout.preferredHeight: 28
+                padding: 0
+                visible: dialog.dashboard.checkingItem
+                running: visible
+            }
+            Label {
+                objectName: "verificationStatusText"
+                Layout.fillWidth: true
+                text: dialog.dashboard.checkingItem ? "Checking item..." : dialog.dashboard.statusMessage
+                textFormat: Text.PlainText
+                font.bold: true
+                color: dialog.dashboard.checkingItem ? "#BF360C" : "#C62828"
+                wrapMode: Text.WordWrap
             }
         }
 
@@ -233,15 +287,17 @@ Popup {
             horizontalAlignment: Text.AlignHCenter
         }
 
-        // After a failed completion: post it again, or let the shopper go and take the next token.
+        // After a failed completion the sale can be posted again; while no completion runs the
+        // shopper can be let go.
         RowLayout {
             Layout.fillWidth: true
-            visible: dialog.dashboard.completionFailed
+            visible: dialog.dashboard.completionFailed || dialog.dashboard.canAbandon
             spacing: 10
             Button {
                 objectName: "retryCompletionButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 50
+                visible: dialog.dashboard.completionFailed
                 highlighted: true
                 Material.accent: dialog.green
                 text: "COMPLETE SALE"
@@ -251,9 +307,12 @@ Popup {
                 objectName: "abandonPurchaseButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 50
+                visible: dialog.dashboard.canAbandon
                 flat: true
                 text: "ABANDON PURCHASE"
-                onClicked: dialog.dashboard.abandonPurchase()
+                ToolTip.visible: hovered
+                ToolTip.text: "Esc"
+                onClicked: dialog.askToAbandon()
             }
         }
     }

@@ -12,7 +12,7 @@ Page {
     readonly property color connectedColour: "#2E7D32"
     readonly property color notConnectedColour: "#EF6C00"
 
-    PrinterSetupScreenState { id: screenState }
+    PrinterSetupScreenState { id: screenState; objectName: "printerSetupState" }
 
     background: Rectangle { color: AppTheme.surface }
     header: ToolBar {
@@ -160,7 +160,8 @@ Page {
                 Layout.fillWidth: true
                 implicitHeight: statusRow.implicitHeight + 24
                 radius: 10
-                color: AppTheme.secondaryContainer
+                color: screenState.statusIsError ? "#FFEBEE" : AppTheme.secondaryContainer
+                border.color: screenState.statusIsError ? "#EF9A9A" : "transparent"
 
                 RowLayout {
                     id: statusRow
@@ -168,9 +169,9 @@ Page {
                     anchors.margins: 12
                     spacing: 10
                     MaterialIcon {
-                        name: "info"
+                        name: screenState.statusIsError ? "error" : "info"
                         size: 20
-                        color: AppTheme.primary
+                        color: screenState.statusIsError ? "#C62828" : AppTheme.primary
                     }
                     PlainLabel {
                         objectName: "statusMessage"
@@ -178,7 +179,7 @@ Page {
                         text: screenState.statusMessage
                         wrapMode: Text.WordWrap
                         font.pixelSize: 14
-                        color: AppTheme.primaryContainerText
+                        color: screenState.statusIsError ? "#B71C1C" : AppTheme.primaryContainerText
                     }
                 }
             }

@@ -3,13 +3,24 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
+import "dialog_keys.js" as DialogKeys
 
-// The sale went through; DONE makes way for the next shopper.
+// The sale went through; DONE, Enter or Escape makes way for the next shopper, and so does the
+// scan of the next token, which goes on to the token field.
 Popup {
     id: dialog
     objectName: "saleCompleteDialog"
 
+    // Why the receipt was not printed; empty when it was.
+    property string receiptFailure
+    property bool reprinting: false
+    // Takes the keys of a scan that closed the dialog ("" for Enter).
+    property var passOn: text => {}
+    property bool passingKeys: false
+    signal reprintRequested()
+
     readonly property color green: "#2E7D32"
+    readonly property color red: "#C62828"
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -20,9 +31,14 @@ Popup {
     closePolicy: Popup.NoAutoClose
     padding: 24
     background: Rectangle { radius: 20; color: "white" }
+    onAboutToShow: passingKeys = false
+    onOpened: content.forceActiveFocus()
 
     contentItem: ColumnLayout {
+        id: content
         spacing: 12
+        focus: true
+        Keys.onPressed: event => DialogKeys.handle(event, dialog, dialog.passOn)
 
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
@@ -47,6 +63,48 @@ Popup {
             color: AppTheme.surfaceText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
+        }
+        Rectangle {
+            objectName: "receiptFailureBox"
+            Layout.fillWidth: true
+            visible: dialog.receiptFailure !== ""
+            implicitHeight: receiptColumn.implicitHeight + 24
+            radius: 12
+            color: "#FFEBEE"
+            border.color: "#EF9A9A"
+            ColumnLayout {
+                id: receiptColumn
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 8
+                RowLayout {
+                    spacing: 8
+                    MaterialIcon { name: "print_disabled"; color: dialog.red; size: 22 }
+                    Label {
+                        Layout.fillWidth: true
+                        text: "The receipt was not printed."
+                        color: dialog.red
+                        font.bold: true
+                        wrapMode: Text.WordWrap
+                    }
+                }
+                Label {
+                    objectName: "receiptFailureText"
+                    Layout.fillWidth: true
+                    text: dialog.receiptFailure
+                    textFormat: Text.PlainText
+                    color: AppTheme.surfaceText
+                    wrapMode: Text.WordWrap
+                }
+                Button {
+                    objectName: "reprintReceiptButton"
+                    Layout.fillWidth: true
+                    enabled: !dialog.reprinting
+                    text: dialog.reprinting ? "PRINTING..." : "PRINT AGAIN"
+                    font.bold: true
+                    onClicked: dialog.reprintRequested()
+                }
+            }
         }
         Button {
             objectName: "saleCompleteDoneButton"

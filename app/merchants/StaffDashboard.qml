@@ -36,6 +36,7 @@ Page {
                     dashboardState.closeItemResult(id)
                 dialog.destroy()
             })
+            dialog.passOn = text => verificationDialog.takeKeys(text)
             dialog.open()
         }
         onLoggedOut: screen.StackView.view.replace(screen, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
@@ -199,6 +200,40 @@ Page {
                 }
             }
 
+            // A sale whose file did not reach the back office: it stays until OK or the next sale.
+            Rectangle {
+                objectName: "exportNotice"
+                Layout.fillWidth: true
+                visible: dashboardState.exportNotice !== ""
+                implicitHeight: exportRow.implicitHeight + 24
+                radius: 10
+                color: "#FFEBEE"
+                border.color: "#EF9A9A"
+                RowLayout {
+                    id: exportRow
+                    anchors.fill: parent
+                    anchors.margins: 12
+                    spacing: 10
+                    MaterialIcon { name: "cloud_off"; color: "#C62828" }
+                    Label {
+                        objectName: "exportNoticeText"
+                        Layout.fillWidth: true
+                        text: dashboardState.exportNotice
+                        textFormat: Text.PlainText
+                        font.pixelSize: 15
+                        font.bold: true
+                        color: "#B71C1C"
+                        wrapMode: Text.WordWrap
+                    }
+                    Button {
+                        objectName: "exportNoticeOkButton"
+                        text: "OK"
+                        flat: true
+                        onClicked: dashboardState.acknowledgeExportNotice()
+                    }
+                }
+            }
+
             Rectangle {
                 objectName: "statusLine"
                 Layout.fillWidth: true
@@ -261,6 +296,16 @@ Page {
 
     SaleCompleteDialog {
         id: saleCompleteDialog
+        receiptFailure: dashboardState.receiptFailure
+        reprinting: dashboardState.reprinting
+        passOn: text => {
+            tokenField.forceActiveFocus()
+            if (text === "")
+                return
+            tokenField.insert(tokenField.cursorPosition, text)
+            dashboardState.tokenEdited(tokenField.text)
+        }
+        onReprintRequested: dashboardState.reprintReceipt()
         onClosed: dashboardState.saleCompleteClosed()
     }
 

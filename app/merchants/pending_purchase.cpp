@@ -6,7 +6,6 @@
 #include <QVariantMap>
 
 #include <algorithm>
-#include <stdexcept>
 
 using nlohmann::ordered_json;
 
@@ -19,12 +18,13 @@ std::optional<qint64> wholeNumber(const ordered_json& value)
     return text ? wholeNumberFromText(*text) : std::nullopt;
 }
 
-ordered_json createVerificationItems(const ordered_json& items)
+firebase::Result<ordered_json> createVerificationItems(const ordered_json& items)
 {
     ordered_json verificationItems = ordered_json::array();
     for (const ordered_json& item : items) {
         if (!item.is_object())
-            throw std::invalid_argument("a purchase item is not an object");
+            return firebase::Error{QStringLiteral("invalid-purchase"),
+                                   QStringLiteral("a purchase item is not an object")};
         ordered_json copy = item;
         copy["_requiredQty"] = wholeNumber(item.value("qty", ordered_json())).value_or(1);
         copy["_scannedQty"] = 0;
@@ -45,14 +45,17 @@ const ordered_json* present(const ordered_json& object, const char* key)
 
 } // namespace
 
-std::optional<ordered_json> pendingPurchaseFrom(const ordered_json& view, const QString& token)
+firebase::Result<std::optional<ordered_json>> pendingPurchaseFrom(const ordered_json& view, const QString& token)
 {
     const auto items = view.find("items");
     if (items == view.end() || !items->is_array() || items->empty())
-        return std::nullopt;
+        return std::optional<ordered_json>();
 
+    firebase::Result<ordered_json> verificationItems = createVerificationItems(*items);
+    if (!verificationItems.ok())
+        return verificationItems.error();
     ordered_json pending = view;
-    pending["items"] = createVerificationItems(*items);
+    pending["items"] = std::move(verificationItems.value());
     if (const ordered_json* amount = present(view, "amount"))
         pending["total"] = *amount;
     else if (const ordered_json* total = present(view, "total"))
@@ -65,7 +68,7 @@ std::optional<ordered_json> pendingPurchaseFrom(const ordered_json& view, const 
         pending["token"] = token.toStdString();
     if (!view.contains("verificationSessionId"))
         pending["verificationSessionId"] = nullptr;
-    return pending;
+    return std::optional(std::move(pending));
 }
 
 std::optional<QString> verificationSessionId(const ordered_json& pending)

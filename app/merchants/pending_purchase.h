@@ -1,5 +1,7 @@
 #pragma once
 
+#include <firebase/result.h>
+
 #include <QString>
 #include <QVariantList>
 #include <nlohmann/json.hpp>
@@ -13,14 +15,14 @@
 std::optional<qint64> wholeNumber(const nlohmann::ordered_json& value);
 
 // Copies of the view's items with "_requiredQty" (their qty, else 1), "_scannedQty" 0 and
-// "_verified" false. Throws std::invalid_argument for an element that is not an object.
-nlohmann::ordered_json createVerificationItems(const nlohmann::ordered_json& items);
+// "_verified" false; an error for an element that is not an object.
+firebase::Result<nlohmann::ordered_json> createVerificationItems(const nlohmann::ordered_json& items);
 
 // The pending purchase of a purchase view, none when the view has no items (missing, not a
 // list, empty); token is the code that was validated, used when the view names none.
-// Throws std::invalid_argument for an item that is not an object.
-std::optional<nlohmann::ordered_json> pendingPurchaseFrom(const nlohmann::ordered_json& view,
-                                                          const QString& token);
+// An error for an item that is not an object.
+firebase::Result<std::optional<nlohmann::ordered_json>> pendingPurchaseFrom(const nlohmann::ordered_json& view,
+                                                                            const QString& token);
 
 // The verification session's id as text; none when missing, null or blank.
 std::optional<QString> verificationSessionId(const nlohmann::ordered_json& pending);

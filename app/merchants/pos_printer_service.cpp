@@ -3,6 +3,7 @@
 #include "debug_output.h"
 #include "device_id_service.h"
 #include "preferences.h"
+#include "printer_error_text.h"
 #include "purchase_record.h"
 
 #include <engine/module_api.h>
@@ -29,6 +30,8 @@ const QStringList kFormerKeys{QStringLiteral("printer_identifier"), QStringLiter
 
 // Lets the printer finish the store copy before the customer copy follows.
 constexpr int kPauseBetweenCopiesMs = 500;
+// How long a receipt waits for the saved Bluetooth LE printer to show up after a restart.
+constexpr int kSavedPrinterSearchMs = 5000;
 
 std::unique_ptr<PosPrinterService> g_service;
 
@@ -64,6 +67,22 @@ struct SavedPrinter {
     }
 };
 
+// Throws PreferencesError when the preferences cannot be read.
+SavedPrinter readSavedPrinter(const PosPrinterService::PreferencesOpener& openPreferences)
+{
+    const std::unique_ptr<QSettings> preferences = openPreferences();
+    const auto read = [&](const QString& key) { return preferences->value(key).toString(); };
+    const SavedPrinter saved{read(kNameKey), read(kAddressKey), read(kTypeKey), read(kVendorIdKey),
+                             read(kProductIdKey)};
+    checkPreferences(*preferences, "the preferences could not be read");
+    return saved;
+}
+
+std::optional<QString> unlessEmpty(const QString& text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
 } // namespace
 
 PosPrinterService::PosPrinterService(receipt_printer::PrinterLibrary* library,
@@ -90,11 +109,7 @@ void PosPrinterService::install(std::unique_ptr<PosPrinterService> service)
 bool PosPrinterService::loadSavedPrinter(const PrinterList& printers)
 {
     try {
-        const std::unique_ptr<QSettings> preferences = m_openPreferences();
-        const auto read = [&](const QString& key) { return preferences->value(key).toString(); };
-        const SavedPrinter saved{read(kNameKey), read(kAddressKey), read(kTypeKey),
-                                 read(kVendorIdKey), read(kProductIdKey)};
-        checkPreferences(*preferences, "the preferences could not be read");
+        const SavedPrinter saved = readSavedPrinter(m_openPreferences);
         if (saved.type.isEmpty())
             return false;
         const auto match = std::find_if(printers.begin(), printers.end(),
@@ -209,23 +224,88 @@ void PosPrinterService::send(const QByteArray& bytes, bool longData, receipt_pri
                          });
 }
 
-void PosPrinterService::printReceipt(const SaleReceipt& sale, Result done)
+void PosPrinterService::restoreSavedPrinter(std::function<void()> done)
+{
+    if (m_printer)
+        return done();
+    SavedPrinter saved;
+    try {
+        saved = readSavedPrinter(m_openPreferences);
+    } catch (const std::exception& error) {
+        debugLine(QStringLiteral("LOAD SAVED PRINTER ERROR: ") + QString::fromUtf8(error.what()));
+        return done();
+    }
+    using receipt_printer::ConnectionType;
+    if (saved.type == receipt_printer::connectionTypeName(ConnectionType::Usb) && !saved.address.isEmpty()) {
+        // A spooler queue is reached by its name; connecting tells whether it is still there.
+        m_printer = Printer{unlessEmpty(saved.name), saved.address, ConnectionType::Usb,
+                            unlessEmpty(saved.vendorId), unlessEmpty(saved.productId), false};
+        return done();
+    }
+    if (saved.type == receipt_printer::connectionTypeName(ConnectionType::Ble) && m_library)
+        return searchSavedBlePrinter(std::move(done));
+    done();
+}
+
+void PosPrinterService::searchSavedBlePrinter(std::function<void()> done)
+{
+    if (loadSavedPrinter(m_library->discoveredPrinters()))
+        return done();
+    struct Search {
+        QMetaObject::Connection listed;
+        bool over = false;
+        std::function<void()> done;
+    };
+    auto search = std::make_shared<Search>();
+    search->done = std::move(done);
+    const auto finish = [guard = QPointer(this), search] {
+        if (search->over)
+            return;
+        search->over = true;
+        QObject::disconnect(search->listed);
+        if (guard && guard->m_library)
+            guard->m_library->stopDiscovery([](Error) {});
+        search->done();
+    };
+    search->listed = QObject::connect(m_library, &receipt_printer::PrinterLibrary::discoveredPrintersChanged, this,
+                                      [this, finish](const PrinterList& printers) {
+                                          if (loadSavedPrinter(printers))
+                                              finish();
+                                      });
+    QTimer::singleShot(kSavedPrinterSearchMs, this, finish);
+    m_library->startDiscovery([finish](Error error) {
+        if (error) {
+            debugLine(QStringLiteral("PRINTER SEARCH ERROR: ") + *error);
+            finish();
+        }
+    });
+}
+
+void PosPrinterService::printReceipt(const SaleReceipt& sale, Printed done)
 {
     if (m_printing) {
         debugLine(QStringLiteral("PRINT ALREADY IN PROGRESS"));
-        return done(false);
+        return done(QStringLiteral("The printer was busy with another receipt."));
     }
     setPrinting(true);
+    restoreSavedPrinter([guard = QPointer(this), sale, done] {
+        if (guard)
+            guard->printRestored(sale, done);
+    });
+}
+
+void PosPrinterService::printRestored(const SaleReceipt& sale, Printed done)
+{
     if (!m_printer) {
         debugLine(QStringLiteral("NO PRINTER CONFIGURED"));
         setPrinting(false);
-        return done(false);
+        return done(QStringLiteral("No receipt printer is set up. Choose one under Printer."));
     }
     connectSavedPrinter([this, sale, done](bool connected) {
         if (!connected) {
             debugLine(QStringLiteral("PRINTER COULD NOT CONNECT"));
             setPrinting(false);
-            return done(false);
+            return done(QStringLiteral("The printer could not be reached. Check that it is on and connected."));
         }
         const double netAmount = storeShare(sale.total);
         const QByteArray storeCopy =
@@ -234,7 +314,7 @@ void PosPrinterService::printReceipt(const SaleReceipt& sale, Result done)
             if (error) {
                 debugLine(QStringLiteral("PRINT ERROR: ") + *error);
                 setPrinting(false);
-                return done(false);
+                return done(QStringLiteral("The printer reported: ") + printerErrorText(*error));
             }
             QTimer::singleShot(kPauseBetweenCopiesMs, this,
                                [this, sale, netAmount, done] { sendCustomerCopy(sale, netAmount, done); });
@@ -242,7 +322,7 @@ void PosPrinterService::printReceipt(const SaleReceipt& sale, Result done)
     });
 }
 
-void PosPrinterService::sendCustomerCopy(const SaleReceipt& sale, double netAmount, Result done)
+void PosPrinterService::sendCustomerCopy(const SaleReceipt& sale, double netAmount, Printed done)
 {
     const QByteArray customerCopy =
         receipt_layout::createReceiptBytes(sale, netAmount, QStringLiteral("CUSTOMER COPY"));
@@ -250,7 +330,7 @@ void PosPrinterService::sendCustomerCopy(const SaleReceipt& sale, double netAmou
         if (error)
             debugLine(QStringLiteral("PRINT ERROR: ") + *error);
         setPrinting(false);
-        done(!error);
+        done(error ? Failure(QStringLiteral("The printer reported: ") + printerErrorText(*error)) : std::nullopt);
     });
 }
 
@@ -259,6 +339,14 @@ void PosPrinterService::testPrint(Result done)
     if (m_printing)
         return done(false);
     setPrinting(true);
+    restoreSavedPrinter([guard = QPointer(this), done] {
+        if (guard)
+            guard->testPrintRestored(done);
+    });
+}
+
+void PosPrinterService::testPrintRestored(Result done)
+{
     if (!m_printer) {
         setPrinting(false);
         return done(false);

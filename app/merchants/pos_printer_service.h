@@ -22,6 +22,9 @@ class PosPrinterService : public QObject {
 public:
     using Printer = receipt_printer::PrinterRecord;
     using Result = std::function<void(bool)>;
+    // Why a receipt was not printed, in words for the cashier; nothing when it was printed.
+    using Failure = std::optional<QString>;
+    using Printed = std::function<void(Failure failure)>;
     using PreferencesOpener = std::function<std::unique_ptr<QSettings>()>;
 
     PosPrinterService(receipt_printer::PrinterLibrary* library, PreferencesOpener openPreferences,
@@ -48,8 +51,9 @@ public:
     // Forgets the printer and the saved printer; done gets the preferences' error, if any.
     void clearPrinter(std::function<void(std::optional<QString> error)> done);
 
-    // Two copies, the store's then the customer's; false when either was not handed over.
-    void printReceipt(const SaleReceipt& sale, Result done);
+    // Two copies, the store's then the customer's; a failure when either was not handed over.
+    // Both jobs first restore the saved printer when there is none yet.
+    void printReceipt(const SaleReceipt& sale, Printed done);
     void testPrint(Result done);
 
 signals:
@@ -57,8 +61,14 @@ signals:
 
 private:
     void setPrinting(bool printing);
+    // Without a printer: a spooler queue by its saved name, a Bluetooth LE printer by a short
+    // search for its saved address. done runs in every case.
+    void restoreSavedPrinter(std::function<void()> done);
+    void searchSavedBlePrinter(std::function<void()> done);
+    void printRestored(const SaleReceipt& sale, Printed done);
+    void testPrintRestored(Result done);
     void send(const QByteArray& bytes, bool longData, receipt_printer::Done done);
-    void sendCustomerCopy(const SaleReceipt& sale, double netAmount, Result done);
+    void sendCustomerCopy(const SaleReceipt& sale, double netAmount, Printed done);
 
     QPointer<receipt_printer::PrinterLibrary> m_library;
     PreferencesOpener m_openPreferences;

@@ -1,5 +1,7 @@
 #include "printer_setup_screen.h"
 
+#include "printer_error_text.h"
+
 #include <QHash>
 
 using receipt_printer::ConnectionType;
@@ -85,7 +87,7 @@ void PrinterSetupScreenState::printersDiscovered(const PrinterList& printers)
 void PrinterSetupScreenState::scanFailed(const QString& error)
 {
     m_scanning = false;
-    setStatus(QStringLiteral("Printer scan error: ") + error);
+    setStatus(QStringLiteral("Printer scan error: ") + printerErrorText(error), true);
 }
 
 void PrinterSetupScreenState::scanAllPrinters()
@@ -138,7 +140,7 @@ void PrinterSetupScreenState::selectPrinter(int index)
         if (!connected) {
             if (guard) {
                 guard->m_connecting = false;
-                guard->setStatus(QStringLiteral("Could not connect to printer."));
+                guard->setStatus(QStringLiteral("Could not connect to printer."), true);
             }
             return;
         }
@@ -149,7 +151,8 @@ void PrinterSetupScreenState::selectPrinter(int index)
             if (guard) {
                 guard->m_connecting = false;
                 guard->setStatus(QStringLiteral("Printer connection error: ") +
-                                 QString::fromUtf8(error.what()));
+                                     QString::fromUtf8(error.what()),
+                                 true);
             }
             return;
         }
@@ -174,7 +177,7 @@ void PrinterSetupScreenState::disconnectPrinter(int index)
         if (!guard)
             return;
         if (error)
-            return guard->setStatus(QStringLiteral("Disconnect error: ") + *error);
+            return guard->setStatus(QStringLiteral("Disconnect error: ") + printerErrorText(*error), true);
         if (guard->isSelected(printer))
             guard->m_selectedPrinter = printer.withConnected(false);
         guard->setStatus(displayName(printer) + QStringLiteral(" disconnected."));
@@ -190,7 +193,7 @@ void PrinterSetupScreenState::removePrinter()
         if (!guard)
             return;
         if (error)
-            return guard->setStatus(QStringLiteral("Could not remove printer: ") + *error);
+            return guard->setStatus(QStringLiteral("Could not remove printer: ") + *error, true);
         guard->m_selectedPrinter.reset();
         guard->setStatus(QStringLiteral("Printer removed."));
     });
@@ -209,13 +212,15 @@ void PrinterSetupScreenState::testPrint()
             return;
         guard->m_testPrinting = false;
         guard->setStatus(printed ? QStringLiteral("Test receipt printed successfully.")
-                                 : QStringLiteral("Test print failed."));
+                                 : QStringLiteral("Test print failed."),
+                         !printed);
     });
 }
 
-void PrinterSetupScreenState::setStatus(const QString& message)
+void PrinterSetupScreenState::setStatus(const QString& message, bool isError)
 {
     m_statusMessage = message;
+    m_statusIsError = isError;
     emit changed();
 }
 

@@ -30,6 +30,7 @@ class PrinterSetupScreenState : public QObject, public QQmlParserStatus {
     // A receipt or test ticket is on its way to the printer, from this screen or another.
     Q_PROPERTY(bool printing READ printing NOTIFY changed)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY changed)
+    Q_PROPERTY(bool statusIsError READ statusIsError NOTIFY changed)
 
 public:
     using Printer = receipt_printer::PrinterRecord;
@@ -51,6 +52,8 @@ public:
     bool testPrinting() const { return m_testPrinting; }
     bool printing() const;
     QString statusMessage() const { return m_statusMessage; }
+    // The status reports something that went wrong.
+    bool statusIsError() const { return m_statusIsError; }
 
     Q_INVOKABLE void scanAllPrinters();
     Q_INVOKABLE void stopScanning();
@@ -74,7 +77,7 @@ private:
     void loadExistingPrinter();
     void printersDiscovered(const receipt_printer::PrinterList& printers);
     void scanFailed(const QString& error);
-    void setStatus(const QString& message);
+    void setStatus(const QString& message, bool isError = false);
     QString foundMessage(const QString& some, const QString& none) const;
     bool isSelected(const Printer& printer) const;
     QVariantMap describe(const Printer& printer) const;
@@ -90,4 +93,5 @@ private:
     bool m_connecting = false;
     bool m_testPrinting = false;
     QString m_statusMessage;
+    bool m_statusIsError = false;
 };

@@ -20,7 +20,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <stdexcept>
 
 using nlohmann::ordered_json;
 
@@ -51,8 +50,9 @@ StaffDashboardState::StaffDashboardState(QObject* parent)
           [this](const QString& code, ItemScanQueue::Finished finished) {
               processItemScan(code, std::move(finished));
           },
-          [this] { return m_pending && !m_completing; },
+          [this] { return m_sale.pending && m_sale.phase != CounterSale::Phase::Completing; },
           [this] {
+              emit checkingItemChanged();
               pumpItemScanQueue();
               tryCompleteItemVerification();
           })
@@ -75,7 +75,7 @@ void StaffDashboardState::componentComplete()
         return;
     m_started = true;
     m_scanner = std::make_unique<HardwareScanner>(
-        [this] { return !m_pending && !m_tokenFieldHasFocus; },
+        [this] { return !m_sale.pending && !m_tokenFieldHasFocus; },
         [this](const QString& code) { processHardwareBarcode(code); });
     loadStaffInfo();
     followFigures();
@@ -191,14 +191,22 @@ void StaffDashboardState::showFigures(const QString& earnings, const QString& it
 
 void StaffDashboardState::tokenEdited(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.size() == 10 && !m_validating)
+    QString edited = text;
+    // Keys that follow a refused token start the next one: a scanner does not clear the field.
+    if (!m_refusedToken.isEmpty() && edited.size() > m_refusedToken.size() &&
+        edited.startsWith(m_refusedToken, Qt::CaseInsensitive)) {
+        edited = edited.mid(m_refusedToken.size());
+        emit tokenTextSet(edited);
+    }
+    m_refusedToken.clear();
+    const QString trimmed = edited.trimmed();
+    if (trimmed.size() == 10 && !validating())
         autoValidate(trimmed);
 }
 
 void StaffDashboardState::processHardwareBarcode(const QString& code)
 {
-    if (m_scannerBusy || m_validating)
+    if (m_scannerBusy || validating())
         return;
     const QString normalized = normalizeCode(code);
     if (normalized.isEmpty())
@@ -211,7 +219,7 @@ void StaffDashboardState::processHardwareBarcode(const QString& code)
 
 void StaffDashboardState::autoValidate(const QString& token)
 {
-    if (m_validating)
+    if (validating())
         return;
     const QString normalized = normalizeCode(token);
     if (normalized.isEmpty()) {
@@ -220,18 +228,15 @@ void StaffDashboardState::autoValidate(const QString& token)
     }
     const auto uid = AppServices::instance().signedInUid();
     if (!uid) {
+        m_refusedToken = normalized;
         setStatus(QStringLiteral("❌ Staff session expired"));
         validationEnded();
         return;
     }
-    ++m_validationRun;
-    setValidating(true);
+    resetSale(CounterSale::Phase::Validating);
     setStatus(QStringLiteral("⏳ Checking purchase..."));
-    setPending(std::nullopt);
-    m_queue.reset();
-    m_allVerified = false;
-    m_completing = false;
-    setCompletionFailed(false);
+    if (!m_exportNotice.isEmpty())
+        acknowledgeExportNotice();
 
     PurchaseTokenCheck::run(AppServices::instance().backend(), {m_storeId, normalized, *uid}, this,
                             [this, normalized](const PurchaseTokenCheck::Outcome& outcome) {
@@ -242,57 +247,59 @@ void StaffDashboardState::autoValidate(const QString& token)
 void StaffDashboardState::tokenChecked(const QString& token, const PurchaseTokenCheck::Outcome& outcome)
 {
     if (!outcome.reply) {
-        validationFailed(outcome.status);
+        validationFailed(token, outcome.status);
         return;
     }
-    try {
-        const auto data = outcome.reply->find("data");
-        const ordered_json view = data != outcome.reply->end() && data->is_object() ? *data : ordered_json::object();
-        std::optional<ordered_json> pending = pendingPurchaseFrom(view, token);
-        if (!pending) {
-            validationFailed(QStringLiteral("❌ This purchase has no items"));
-            return;
-        }
+    const auto data = outcome.reply->find("data");
+    const ordered_json view = data != outcome.reply->end() && data->is_object() ? *data : ordered_json::object();
+    firebase::Result<std::optional<ordered_json>> pending = pendingPurchaseFrom(view, token);
+    QString failure;
+    if (!pending.ok()) {
+        failure = pending.error().message;
+    } else if (!pending.value()) {
+        validationFailed(token, QStringLiteral("❌ This purchase has no items"));
+        return;
+    } else {
         emit tokenFocusReleased();
-        setPending(std::move(pending));
-        setValidating(false);
+        setPending(std::move(pending.value()));
+        setPhase(CounterSale::Phase::Verifying);
         setStatus(QStringLiteral("🔍 Verify every purchased item"));
-        openItemVerification();
-    } catch (const std::exception& error) {
-        debugLine(QStringLiteral("VALIDATION ERROR => ") + QString::fromUtf8(error.what()));
-        // A purchase left pending without its dialog would keep the scanner and the token
-        // field from the next shopper.
-        setPending(std::nullopt);
-        setWorking(false);
-        validationFailed(QStringLiteral("❌ Network error"));
+        if (openItemVerification())
+            return;
+        failure = QStringLiteral("the item verification dialog could not be shown");
     }
+    debugLine(QStringLiteral("VALIDATION ERROR => ") + failure);
+    // A purchase left pending without its dialog would keep the scanner and the token field
+    // from the next shopper.
+    setPending(std::nullopt);
+    setWorking(false);
+    validationFailed(token, QStringLiteral("❌ Network error"));
 }
 
-void StaffDashboardState::validationFailed(const QString& status)
+void StaffDashboardState::validationFailed(const QString& token, const QString& status)
 {
+    m_refusedToken = token;
     setStatus(status);
-    setValidating(false);
+    setPhase(CounterSale::Phase::Idle);
     validationEnded();
 }
 
-void StaffDashboardState::openItemVerification()
+bool StaffDashboardState::openItemVerification()
 {
-    if (!m_pending)
-        return;
     setWorking(true);
-    m_verificationShown = false;
+    m_verificationOpen = false;
     emit itemVerificationRequested();
-    if (!m_verificationShown)
-        throw std::runtime_error("the item verification dialog could not be shown");
+    return m_verificationOpen;
 }
 
 void StaffDashboardState::itemVerificationShown()
 {
-    m_verificationShown = true;
+    m_verificationOpen = true;
 }
 
 void StaffDashboardState::itemVerificationClosed()
 {
+    m_verificationOpen = false;
     setWorking(false);
     validationEnded();
 }
@@ -307,7 +314,7 @@ void StaffDashboardState::validationEnded()
 void StaffDashboardState::enqueueItemScan(const QString& code)
 {
     const QString normalized = normalizeCode(code);
-    if (normalized.isEmpty() || !m_pending || m_completing)
+    if (normalized.isEmpty() || !m_sale.pending || m_sale.phase == CounterSale::Phase::Completing)
         return;
     m_queue.enqueue(normalized);
     pumpItemScanQueue();
@@ -315,7 +322,7 @@ void StaffDashboardState::enqueueItemScan(const QString& code)
 
 void StaffDashboardState::pumpItemScanQueue()
 {
-    if (!m_pending || m_completing)
+    if (!m_sale.pending || m_sale.phase == CounterSale::Phase::Completing)
         return;
     m_queue.pump();
     tryCompleteItemVerification();
@@ -324,11 +331,13 @@ void StaffDashboardState::pumpItemScanQueue()
 void StaffDashboardState::processItemScan(const QString& code, ItemScanQueue::Finished finished)
 {
     const auto uid = AppServices::instance().signedInUid();
-    if (!m_pending || !uid) {
+    if (!uid)
+        sessionLost();
+    if (!m_sale.pending || !uid) {
         finished();
         return;
     }
-    const auto session = verificationSessionId(*m_pending);
+    const auto session = verificationSessionId(*m_sale.pending);
     if (!session) {
         showItemResult(missingSessionDialog(code), std::move(finished));
         return;
@@ -340,6 +349,7 @@ void StaffDashboardState::processItemScan(const QString& code, ItemScanQueue::Fi
     }
     setWorking(true);
     setStatus(QStringLiteral("⏳ Verifying item..."));
+    emit checkingItemChanged();
     const std::string barcode = normalized.toStdString();
     m_itemBackend.send("items_validation",
                        {{"storeId", m_storeId.toStdString()},
@@ -348,10 +358,10 @@ void StaffDashboardState::processItemScan(const QString& code, ItemScanQueue::Fi
                         {"barcode", barcode},
                         {"productName", barcode}},
                        this,
-                       [this, normalized, run = m_validationRun,
+                       [this, normalized, run = m_sale.run,
                         finished = std::move(finished)](const BackendReply& reply) {
                            // A reply for a purchase that is no longer pending changes nothing.
-                           if (run != m_validationRun)
+                           if (run != m_sale.run)
                                return;
                            itemReplied(normalized, reply, finished);
                        });
@@ -364,7 +374,7 @@ void StaffDashboardState::itemReplied(const QString& code, const BackendReply& r
         debugLine(QStringLiteral("ITEM VALIDATION STATUS => %1").arg(reply.status));
         debugLine(QStringLiteral("ITEM VALIDATION BODY => ") + QString::fromUtf8(reply.body));
     }
-    const ordered_json items = m_pending ? m_pending->value("items", ordered_json()) : ordered_json();
+    const ordered_json items = m_sale.pending ? m_sale.pending->value("items", ordered_json()) : ordered_json();
     const ItemValidationResult result = readItemValidationReply(reply, items, code);
     if (result.kind == ItemValidationResult::Kind::Failed)
         debugLine(QStringLiteral("ITEM VALIDATION ERROR => ") + result.error);
@@ -374,13 +384,13 @@ void StaffDashboardState::itemReplied(const QString& code, const BackendReply& r
         showItemResult(*result.dialog, std::move(finished));
         return;
     }
-    if (result.matchedItem && m_pending &&
-        applyItemCounts(*m_pending, *result.matchedItem, result.scanned, result.required))
+    if (result.matchedItem && m_sale.pending &&
+        applyItemCounts(*m_sale.pending, *result.matchedItem, result.scanned, result.required))
         updateSummary();
     ++m_scanRevision;
     emit scanRevisionChanged();
     if (result.allItemsVerified)
-        m_allVerified = true;
+        m_sale.allVerified = true;
     // This request still counts as running: the completion waits until it has finished.
     tryCompleteItemVerification();
     finished();
@@ -402,10 +412,10 @@ void StaffDashboardState::closeItemResult(int id)
 
 void StaffDashboardState::tryCompleteItemVerification()
 {
-    if (!m_pending || !m_allVerified || m_completing || m_completionResultOpen || !m_queue.isEmpty() ||
-        m_queue.running() != 0)
+    const bool waiting = m_sale.phase == CounterSale::Phase::Verifying ||
+                         (m_sale.phase == CounterSale::Phase::CompletionFailed && !m_sale.failureShown);
+    if (!waiting || !m_sale.pending || !m_sale.allVerified || !m_queue.isEmpty() || m_queue.running() != 0)
         return;
-    m_completing = true;
     completeItemVerification();
 }
 
@@ -415,13 +425,13 @@ void StaffDashboardState::completeItemVerification()
 {
     emit saleCompletionStarted();
     const auto uid = AppServices::instance().signedInUid();
-    const auto session = m_pending ? verificationSessionId(*m_pending) : std::nullopt;
-    if (!uid || !session) {
-        // Later scans must not be dropped as if a completion were running.
-        m_completing = false;
+    const auto session = m_sale.pending ? verificationSessionId(*m_sale.pending) : std::nullopt;
+    // Without them later scans must not be dropped as if a completion were running.
+    if (!uid)
+        sessionLost();
+    if (!uid || !session)
         return;
-    }
-    setCompletionFailed(false);
+    setPhase(CounterSale::Phase::Completing);
     setWorking(true);
     setStatus(QStringLiteral("⏳ Completing sale..."));
     AppServices::instance().backend().send(
@@ -429,8 +439,8 @@ void StaffDashboardState::completeItemVerification()
         {{"storeId", m_storeId.toStdString()},
          {"staffUid", uid->toStdString()},
          {"verificationSessionId", session->toStdString()}},
-        this, [this, run = m_validationRun](const BackendReply& reply) {
-            if (run == m_validationRun)
+        this, [this, run = m_sale.run](const BackendReply& reply) {
+            if (run == m_sale.run)
                 completionReplied(reply);
         });
 }
@@ -446,21 +456,40 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
         completionFailedWith(*read.error);
         return;
     }
-    const ordered_json data = receiptData(m_pending.value_or(ordered_json::object()), read.data);
+    const ordered_json data = receiptData(m_sale.pending.value_or(ordered_json::object()), read.data);
+    m_lastReceipt = saleReceipt(data, m_staffName, m_storeName, QDateTime::currentDateTime());
 
-    setPending(std::nullopt);
-    m_queue.reset();
-    m_allVerified = false;
+    resetSale(CounterSale::Phase::Idle);
     setWorking(false);
-    setValidating(false);
     emit tokenTextSet(QString());
     setStatus(QStringLiteral("✅ Sale completed successfully"));
     if (m_scanner)
         m_scanner->reset();
     emit itemVerificationCloseRequested();
 
-    exportTallyvane(read.exportBlock, AppServices::instance().settings().tallyvaneDropFolder, this, {});
-    printReceipt(data);
+    exportTallyvane(read.exportBlock, AppServices::instance().settings().tallyvaneDropFolder, this,
+                    [this](const TallyvaneOutcome& outcome) { exportEnded(outcome.failure); });
+    // Printed or not, the sale is complete.
+    printReceipt(*m_lastReceipt, [this] { emit saleCompleteShown(); });
+}
+
+void StaffDashboardState::exportEnded(const std::optional<QString>& failure)
+{
+    if (!failure)
+        return;
+    m_exportNotice = QStringLiteral("This sale is not in the back office yet: ") + *failure + u'.';
+    emit exportNoticeChanged();
+}
+
+void StaffDashboardState::acknowledgeExportNotice()
+{
+    m_exportNotice.clear();
+    emit exportNoticeChanged();
+}
+
+void StaffDashboardState::sessionLost()
+{
+    setStatus(QStringLiteral("❌ Staff session expired. Please sign in again."));
 }
 
 void StaffDashboardState::completionFailedWith(const QString& error)
@@ -471,54 +500,61 @@ void StaffDashboardState::completionFailedWith(const QString& error)
         shown.remove(at, QStringLiteral("Exception: ").size());
     setWorking(false);
     setStatus(QStringLiteral("❌ ") + shown);
-    m_completing = false;
-    m_completionResultOpen = true;
+    m_sale.failureShown = true;
+    setPhase(CounterSale::Phase::CompletionFailed);
     showItemResult({QStringLiteral("SALE NOT COMPLETED"),
                     QStringLiteral("All items were verified, but the sale could not be completed.\n\n"
                                    "Please do not rescan the items. Try completing the sale again."),
                     QString(), std::nullopt, std::nullopt, std::nullopt},
                    [this] {
-                       m_completionResultOpen = false;
-                       setCompletionFailed(true);
+                       m_sale.failureShown = false;
+                       emit completionFailedChanged();
+                       emit phaseChanged();
                    });
 }
 
 void StaffDashboardState::retryCompletion()
 {
-    if (m_completionFailed)
+    if (completionFailed())
         tryCompleteItemVerification();
 }
 
 void StaffDashboardState::abandonPurchase()
 {
-    if (!m_completionFailed || m_completing || m_completionResultOpen)
+    if (!canAbandon())
         return;
     // Replies still on their way belong to the abandoned purchase.
-    ++m_validationRun;
-    setCompletionFailed(false);
-    setPending(std::nullopt);
-    m_queue.reset();
-    m_allVerified = false;
+    resetSale(CounterSale::Phase::Idle);
     emit tokenTextSet(QString());
     emit itemVerificationCloseRequested();
     keepScannerReady();
 }
 
-void StaffDashboardState::printReceipt(const ordered_json& receiptData)
+void StaffDashboardState::printReceipt(const SaleReceipt& receipt, std::function<void()> then)
 {
-    QPointer<StaffDashboardState> self(this);
-    auto shown = [self](bool) {
-        // Printed or not, the sale is complete.
-        if (self)
-            emit self->saleCompleteShown();
+    auto printed = [self = QPointer(this), then](const PosPrinterService::Failure& failure) {
+        if (!self)
+            return;
+        self->m_receiptFailure = failure.value_or(QString());
+        self->m_reprinting = false;
+        emit self->receiptChanged();
+        then();
     };
     try {
-        PosPrinterService::instance().printReceipt(
-            saleReceipt(receiptData, m_staffName, m_storeName, QDateTime::currentDateTime()), shown);
+        PosPrinterService::instance().printReceipt(receipt, printed);
     } catch (const std::exception& error) {
         debugLine(QStringLiteral("RECEIPT PRINT ERROR => ") + QString::fromUtf8(error.what()));
-        shown(false);
+        printed(QStringLiteral("The receipt could not be prepared."));
     }
+}
+
+void StaffDashboardState::reprintReceipt()
+{
+    if (!m_lastReceipt || m_reprinting)
+        return;
+    m_reprinting = true;
+    emit receiptChanged();
+    printReceipt(*m_lastReceipt, [] {});
 }
 
 void StaffDashboardState::saleCompleteClosed()
@@ -528,16 +564,8 @@ void StaffDashboardState::saleCompleteClosed()
 
 void StaffDashboardState::keepScannerReady()
 {
-    if (!m_pending && !m_tokenFieldHasFocus)
+    if (!m_sale.pending && !m_tokenFieldHasFocus)
         emit tokenFocusRequested();
-}
-
-void StaffDashboardState::setCompletionFailed(bool failed)
-{
-    if (m_completionFailed == failed)
-        return;
-    m_completionFailed = failed;
-    emit completionFailedChanged();
 }
 
 // ---- Logout ----
@@ -576,12 +604,29 @@ void StaffDashboardState::setStatus(const QString& message)
     scheduleRebuild();
 }
 
-void StaffDashboardState::setValidating(bool validating)
+void StaffDashboardState::resetSale(CounterSale::Phase phase)
 {
-    if (m_validating == validating)
+    ++m_sale.run;
+    setPending(std::nullopt);
+    m_queue.reset();
+    m_sale.allVerified = false;
+    m_sale.failureShown = false;
+    setPhase(phase);
+    emit checkingItemChanged();
+}
+
+void StaffDashboardState::setPhase(CounterSale::Phase phase)
+{
+    if (m_sale.phase == phase)
         return;
-    m_validating = validating;
-    emit validatingChanged();
+    const bool wasValidating = validating();
+    const bool wasFailed = completionFailed();
+    m_sale.phase = phase;
+    if (wasValidating != validating())
+        emit validatingChanged();
+    if (wasFailed != completionFailed())
+        emit completionFailedChanged();
+    emit phaseChanged();
     scheduleRebuild();
 }
 
@@ -596,17 +641,19 @@ void StaffDashboardState::setWorking(bool working)
 
 void StaffDashboardState::setPending(std::optional<ordered_json> pending)
 {
-    const bool had = m_pending.has_value();
-    m_pending = std::move(pending);
+    const bool had = m_sale.pending.has_value();
+    m_sale.pending = std::move(pending);
     updateSummary();
-    if (had || m_pending)
+    if (had || m_sale.pending) {
         emit pendingPurchaseChanged();
+        emit phaseChanged();
+    }
     scheduleRebuild();
 }
 
 void StaffDashboardState::updateSummary()
 {
-    const VerificationProgress progress = m_pending ? summaryProgress(*m_pending) : VerificationProgress{};
+    const VerificationProgress progress = m_sale.pending ? summaryProgress(*m_sale.pending) : VerificationProgress{};
     m_summary = {progress.rows, progress.scanned, progress.required};
     emit summaryChanged();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "backend_client_pool.h"
+#include "counter_sale.h"
 #include "firebase_id_token_source.h"
 #include "item_scan_queue.h"
 #include "item_validation_result.h"
 #include "purchase_token_check.h"
+#include "receipt_layout.h"
 
 #include <QDate>
 #include <QHash>
@@ -51,6 +53,11 @@ class StaffDashboardState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(double summaryFraction READ summaryFraction NOTIFY summaryChanged)
     Q_PROPERTY(bool tokenFieldHasFocus MEMBER m_tokenFieldHasFocus NOTIFY tokenFieldHasFocusChanged)
     Q_PROPERTY(bool completionFailed READ completionFailed NOTIFY completionFailedChanged)
+    Q_PROPERTY(bool canAbandon READ canAbandon NOTIFY phaseChanged)
+    Q_PROPERTY(bool checkingItem READ checkingItem NOTIFY checkingItemChanged)
+    Q_PROPERTY(QString receiptFailure READ receiptFailure NOTIFY receiptChanged)
+    Q_PROPERTY(bool reprinting READ reprinting NOTIFY receiptChanged)
+    Q_PROPERTY(QString exportNotice READ exportNotice NOTIFY exportNoticeChanged)
 
 public:
     // Item requests that run at once; more codes wait in the queue.
@@ -71,21 +78,36 @@ public:
     bool online() const { return m_online; }
     QString statusMessage() const { return m_statusMessage.value_or(QString()); }
     bool hasStatusMessage() const { return m_statusMessage.has_value(); }
-    bool validating() const { return m_validating; }
+    bool validating() const { return m_sale.phase == CounterSale::Phase::Validating; }
     bool working() const { return m_working; }
     QString earningsText() const { return m_earningsText; }
     QString itemsSoldText() const { return m_itemsSoldText; }
     bool figuresFailed() const { return m_figuresFailed; }
-    bool hasPendingPurchase() const { return m_pending.has_value(); }
+    bool hasPendingPurchase() const { return m_sale.pending.has_value(); }
     int scanRevision() const { return m_scanRevision; }
     QVariantList summaryRows() const { return m_summary.rows; }
     qint64 summaryScanned() const { return m_summary.scanned; }
     qint64 summaryRequired() const { return m_summary.required; }
     double summaryFraction() const;
     // The last completion failed: the staff member may retry it or abandon the purchase.
-    bool completionFailed() const { return m_completionFailed; }
+    bool completionFailed() const
+    {
+        return m_sale.phase == CounterSale::Phase::CompletionFailed && !m_sale.failureShown;
+    }
+    // No completion request is in flight: the staff member may let the shopper go.
+    bool canAbandon() const
+    {
+        return m_sale.pending && m_sale.phase != CounterSale::Phase::Completing && !m_sale.failureShown;
+    }
+    // An item request is running.
+    bool checkingItem() const { return m_queue.running() > 0; }
+    // Why the last sale's receipt was not printed; empty when it was.
+    QString receiptFailure() const { return m_receiptFailure; }
+    bool reprinting() const { return m_reprinting; }
+    // Why the last sale is not in the back office yet; empty when its file was saved.
+    QString exportNotice() const { return m_exportNotice; }
     // The purchase under verification; the verification dialog only reads it.
-    const std::optional<nlohmann::ordered_json>& pendingPurchase() const { return m_pending; }
+    const std::optional<nlohmann::ordered_json>& pendingPurchase() const { return m_sale.pending; }
 
     // A change the user made to the token field.
     Q_INVOKABLE void tokenEdited(const QString& text);
@@ -100,8 +122,12 @@ public:
     // After a failed completion: post it again with the same session, once its result dialog
     // is closed and no item request is queued or running.
     Q_INVOKABLE void retryCompletion();
-    // After a failed completion: drop the purchase and make the counter ready for the next token.
+    // While no completion is in flight: drop the purchase and make the counter ready for the
+    // next token.
     Q_INVOKABLE void abandonPurchase();
+    // Prints the last sale's receipt again.
+    Q_INVOKABLE void reprintReceipt();
+    Q_INVOKABLE void acknowledgeExportNotice();
     // The user closed the sale-complete dialog.
     Q_INVOKABLE void saleCompleteClosed();
 
@@ -118,6 +144,10 @@ signals:
     void summaryChanged();
     void tokenFieldHasFocusChanged();
     void completionFailedChanged();
+    void phaseChanged();
+    void checkingItemChanged();
+    void receiptChanged();
+    void exportNoticeChanged();
 
     // The program puts a scanned code into the token field.
     void tokenTextSet(const QString& text);
@@ -149,8 +179,9 @@ private:
     void processHardwareBarcode(const QString& code);
     void autoValidate(const QString& token);
     void tokenChecked(const QString& token, const PurchaseTokenCheck::Outcome& outcome);
-    void validationFailed(const QString& status);
-    void openItemVerification();
+    void validationFailed(const QString& token, const QString& status);
+    // False when the view did not show the dialog.
+    bool openItemVerification();
     // The validation, with its dialog, is over: the scanner may take the next code.
     void validationEnded();
 
@@ -162,13 +193,16 @@ private:
     void completeItemVerification();
     void completionReplied(const BackendReply& reply);
     void completionFailedWith(const QString& error);
-    void printReceipt(const nlohmann::ordered_json& receiptData);
+    void printReceipt(const SaleReceipt& receipt, std::function<void()> then);
+    void exportEnded(const std::optional<QString>& failure);
+    void sessionLost();
     void keepScannerReady();
-    void setCompletionFailed(bool failed);
 
     void setLoading(bool loading);
     void setStatus(const QString& message);
-    void setValidating(bool validating);
+    // A new sale in phase: no purchase, nothing queued, replies of the earlier one ignored.
+    void resetSale(CounterSale::Phase phase);
+    void setPhase(CounterSale::Phase phase);
     void setWorking(bool working);
     void setPending(std::optional<nlohmann::ordered_json> pending);
     void updateSummary();
@@ -180,19 +214,20 @@ private:
     QString m_staffName = QStringLiteral("Staff");
     bool m_online = true;
     std::optional<QString> m_statusMessage;
-    bool m_validating = false;
     bool m_working = false;
     bool m_tokenFieldHasFocus = false;
+    // A scanned token is on its way through validation and its dialog.
     bool m_scannerBusy = false;
-    bool m_verificationShown = false;
-    bool m_allVerified = false;
-    bool m_completing = false;
-    bool m_completionFailed = false;
-    // The "SALE NOT COMPLETED" dialog is open; no retry until it is closed.
-    bool m_completionResultOpen = false;
+    // The view shows the item verification dialog.
+    bool m_verificationOpen = false;
     int m_scanRevision = 0;
-    quint64 m_validationRun = 0;
-    std::optional<nlohmann::ordered_json> m_pending;
+    CounterSale m_sale;
+    // The token that was last refused, while it still stands alone in the field.
+    QString m_refusedToken;
+    std::optional<SaleReceipt> m_lastReceipt;
+    QString m_receiptFailure;
+    bool m_reprinting = false;
+    QString m_exportNotice;
     struct Summary {
         QVariantList rows;
         qint64 scanned = 0;

@@ -88,6 +88,10 @@ private slots:
     void completionOutcomes();
     void failedCompletionCanBeRetriedOnce();
     void failedCompletionCanBeAbandoned();
+    void purchaseCanBeAbandonedWhileNoCompletionRuns();
+    void scanAfterARefusedTokenStartsANewOne();
+    void itemBeingCheckedIsShown();
+    void sessionLostDuringVerificationAsksToSignInAgain();
 
 private:
     std::unique_ptr<StaffDashboardState> openDashboard(const QString& storeId = {});
@@ -733,47 +737,50 @@ void CounterFlowTest::completionOutcomes_data()
     QTest::addColumn<QString>("exportLine");  // the export's debug line; empty for a failure
     QTest::addColumn<QString>("savedFile");   // a file the export must leave; empty: none
     QTest::addColumn<QString>("absentFolder"); // a folder the export must not create
+    QTest::addColumn<QString>("notice");       // how the export notice starts; empty: none
 
     const QString completed = QStringLiteral("✅ Sale completed successfully");
+    const QString notInBackOffice = QStringLiteral("This sale is not in the back office yet: ");
     const QString inside = dropFolder() + "/flow-test";
     const QString hostile = QDir::tempPath() + "/brevlo-hostile-export";
     QJsonObject withoutTimestamp = exportBlock(inside + "/no-timestamp", "no-timestamp");
     withoutTimestamp.remove("timestamp");
 
     QTest::newRow("the local cloud's receipt and export")
-        << QJsonObject() << completed << "Tallyvane CSV saved: " << "" << "";
+        << QJsonObject() << completed << "Tallyvane CSV saved: " << "" << "" << "";
     QTest::newRow("no export block")
         << QJsonObject{{"status", 200}, {"body", R"({"success":true,"data":{"reference":"R-1"}})"}} << completed
-        << "Tallyvane export data was not returned by the backend." << "" << "";
+        << "Tallyvane export data was not returned by the backend." << "" << ""
+        << notInBackOffice + "the backend sent no export data.";
     QTest::newRow("export without timestamp")
         << QJsonObject{{"status", 200},
                        {"body", replyBody({{"success", true}, {"tallyvaneExport", withoutTimestamp}})}}
         << completed << "Tallyvane export skipped: incomplete backend export data." << ""
-        << inside + "/no-timestamp";
+        << inside + "/no-timestamp" << notInBackOffice + "the backend's export data is incomplete.";
     QTest::newRow("export in a new folder inside the drop folder")
         << QJsonObject{{"status", 200},
                        {"body", replyBody({{"success", true},
                                            {"tallyvaneExport", exportBlock(inside + "/new/deeper", "nested")}})}}
-        << completed << "Tallyvane CSV saved: " << inside + "/new/deeper/nested.csv" << "";
+        << completed << "Tallyvane CSV saved: " << inside + "/new/deeper/nested.csv" << "" << "";
     QTest::newRow("export outside the drop folder")
         << QJsonObject{{"status", 200},
                        {"body", replyBody({{"success", true}, {"tallyvaneExport", exportBlock(hostile, "hostile")}})}}
-        << completed << "Tallyvane export skipped: " << "" << hostile;
+        << completed << "Tallyvane export skipped: " << "" << hostile << notInBackOffice;
     QTest::newRow("export climbing out with ..")
         << QJsonObject{{"status", 200},
                        {"body", replyBody({{"success", true},
                                            {"tallyvaneExport", exportBlock(inside + "/../../escape", "escape")}})}}
-        << completed << "Tallyvane export skipped: " << "" << inside + "/../../escape";
+        << completed << "Tallyvane export skipped: " << "" << inside + "/../../escape" << notInBackOffice;
     QTest::newRow("status 500") << QJsonObject{{"status", 500}, {"body", R"({"success":true})"}}
-                                << "❌ Completion failed: 500" << "" << "" << "";
+                                << "❌ Completion failed: 500" << "" << "" << "" << "";
     QTest::newRow("not JSON") << QJsonObject{{"status", 200}, {"body", "<html>busy</html>"}}
-                              << "❌ Invalid completion response" << "" << "" << "";
+                              << "❌ Invalid completion response" << "" << "" << "" << "";
     QTest::newRow("refused with a message")
         << QJsonObject{{"status", 200}, {"body", R"({"success":false,"message":"Session expired"})"}}
-        << "❌ Session expired" << "" << "" << "";
+        << "❌ Session expired" << "" << "" << "" << "";
     QTest::newRow("refused without a message")
         << QJsonObject{{"status", 200}, {"body", R"({"success":"true"})"}} << "❌ Sale could not be completed" << ""
-        << "" << "";
+        << "" << "" << "";
 }
 
 void CounterFlowTest::completionOutcomes()
@@ -783,6 +790,7 @@ void CounterFlowTest::completionOutcomes()
     QFETCH(QString, exportLine);
     QFETCH(QString, savedFile);
     QFETCH(QString, absentFolder);
+    QFETCH(QString, notice);
     QVERIFY(!dropFolder().isEmpty());
     if (!savedFile.isEmpty())
         QFile::remove(savedFile);
@@ -817,8 +825,19 @@ void CounterFlowTest::completionOutcomes()
     QVERIFY(!dashboard->hasPendingPurchase());
     QCOMPARE(m_verificationCloses, 1);
     QTRY_COMPARE(m_saleCompleteDialogs, 1); // printed or not: no printer here
+    QCOMPARE(dashboard->receiptFailure(), QStringLiteral("No receipt printer is set up. Choose one under Printer."));
     QTRY_COMPARE_WITH_TIMEOUT(linesStartingWith(exportLine).size(), 1, 10000);
     QVERIFY(!dashboard->completionFailed());
+    // The notice comes after the export's end, and stays until the next sale.
+    if (notice.isEmpty()) {
+        QTest::qWait(100);
+        QCOMPARE(dashboard->exportNotice(), QString());
+    } else {
+        QTRY_VERIFY2(dashboard->exportNotice().startsWith(notice), qPrintable(dashboard->exportNotice()));
+        QVERIFY(dashboard->exportNotice().endsWith(u'.'));
+        QVERIFY(validate(*dashboard, m_stack.addPurchase({CounterStack::item("Rice", "RICE-1", 1)})));
+        QCOMPARE(dashboard->exportNotice(), QString());
+    }
 
     if (reply.isEmpty()) {
         // The local cloud's own export: the file holds the reply's content.
@@ -891,6 +910,86 @@ void CounterFlowTest::failedCompletionCanBeAbandoned()
     const QString next = m_stack.addPurchase({CounterStack::item("Rice", "RICE-1", 1)});
     QVERIFY(validate(*dashboard, next));
     QVERIFY(dashboard->hasPendingPurchase());
+}
+
+void CounterFlowTest::purchaseCanBeAbandonedWhileNoCompletionRuns()
+{
+    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1),
+                                               CounterStack::item("Rice", "RICE-1", 1)});
+    auto dashboard = openDashboard();
+    QVERIFY(validate(*dashboard, token));
+    // A shopper who walks away half-way: the counter lets the purchase go.
+    QVERIFY(dashboard->canAbandon());
+    dashboard->abandonPurchase();
+    QVERIFY(!dashboard->hasPendingPurchase());
+    QCOMPARE(m_verificationCloses, 1);
+
+    // Never while the completion is in flight: its success closes the dialog itself.
+    QVERIFY(validate(*dashboard, m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1),
+                                                      CounterStack::item("Rice", "RICE-1", 1)})));
+    QVERIFY(dashboard->hasPendingPurchase());
+    script("complete_items_validation", {{"delayMs", 600}});
+    dashboard->enqueueItemScan("MILK-1");
+    dashboard->enqueueItemScan("RICE-1");
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), QStringLiteral("⏳ Completing sale..."), 10000);
+    QVERIFY(!dashboard->canAbandon());
+    dashboard->abandonPurchase();
+    QVERIFY(dashboard->hasPendingPurchase());
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), QStringLiteral("✅ Sale completed successfully"), 10000);
+    QCOMPARE(m_verificationCloses, 2);
+}
+
+void CounterFlowTest::scanAfterARefusedTokenStartsANewOne()
+{
+    auto dashboard = openDashboard();
+    QSignalSpy fieldSet(dashboard.get(), &StaffDashboardState::tokenTextSet);
+    script("validate_token", {{"status", 200}, {"body", R"({"success":false})"}});
+    QVERIFY(validate(*dashboard, "ZZZZ1ZZZZ9"));
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Purchase cannot be verified"));
+
+    // By hand: deleting and typing edits the refused token, which is then checked again.
+    script("validate_token", {{"status", 200}, {"body", R"({"success":false})"}});
+    dashboard->tokenEdited("ZZZZ1ZZZZ");
+    QVERIFY(validate(*dashboard, "ZZZZ1ZZZZ8"));
+    QCOMPARE(fieldSet.size(), 0);
+    QCOMPARE(body(m_stack.cloud().requests("validate_token").last())["token"].toString(), "ZZZZ1ZZZZ8");
+
+    // The scanner types the next token behind the refused one: the field starts again with it.
+    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1)});
+    dashboard->tokenEdited("ZZZZ1ZZZZ8" + token.left(1));
+    QCOMPARE(fieldSet.size(), 1);
+    QCOMPARE(fieldSet[0][0].toString(), token.left(1));
+    for (int typed = 2; typed <= token.size(); ++typed)
+        dashboard->tokenEdited(token.left(typed));
+    QTRY_VERIFY_WITH_TIMEOUT(dashboard->hasPendingPurchase(), 10000);
+    QCOMPARE(body(m_stack.cloud().requests("validate_token").last())["token"].toString(), token);
+}
+
+void CounterFlowTest::itemBeingCheckedIsShown()
+{
+    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 2)});
+    auto dashboard = openDashboard();
+    QVERIFY(validate(*dashboard, token));
+    QVERIFY(!dashboard->checkingItem());
+    script("items_validation", {{"delayMs", 500}});
+    dashboard->enqueueItemScan("MILK-1");
+    QVERIFY(dashboard->checkingItem());
+    QTRY_VERIFY_WITH_TIMEOUT(!dashboard->checkingItem(), 10000);
+    QCOMPARE(dashboard->summaryScanned(), qint64(1));
+}
+
+void CounterFlowTest::sessionLostDuringVerificationAsksToSignInAgain()
+{
+    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1)});
+    auto dashboard = openDashboard();
+    QVERIFY(validate(*dashboard, token));
+    m_stack.auth().signOut();
+
+    dashboard->enqueueItemScan("MILK-1");
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Staff session expired. Please sign in again."));
+    QCOMPARE(m_stack.cloud().requests("items_validation").size(), 0);
+    // The purchase can still be let go, so that the staff member can sign in again.
+    QVERIFY(dashboard->canAbandon());
 }
 
 QTEST_MAIN(CounterFlowTest)

@@ -166,9 +166,13 @@ void CounterScreenTest::staffVerifiesADemoPurchaseWithTheKeyboard()
     QCOMPARE(shownText("itemResultTitle"), QStringLiteral("NOT VERIFIED"));
     QCOMPARE(shownText("itemResultMessage"), QStringLiteral("Item is not part of this purchase"));
     QCOMPARE(shownText("itemResultCode"), QStringLiteral("Code: 42"));
-    m_harness.click(m_harness.findItem("itemResultContinueButton"));
+    // Escape closes it, as CONTINUE does.
+    QTest::keyClick(m_harness.window(), Qt::Key_Escape);
     QTRY_VERIFY(!shown("itemResultTitle"));
     QTRY_VERIFY(codeField->hasActiveFocus());
+    // Refused again: the next scan closes the dialog and is taken, not dropped.
+    scan("42", true);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("itemResultTitle"), 10000);
 
     // The rest of the purchase: oil twice, milk three times. Each scan waits for the one before
     // it: replies for one item may come back in any order, and the last one handled is shown.
@@ -201,7 +205,7 @@ void CounterScreenTest::staffVerifiesADemoPurchaseWithTheKeyboard()
     auto rows = [this] { return ModuleHarness::visibleTexts(m_harness.findItem("verificationRows")); };
     QTRY_VERIFY2(rows().contains("1 / 1") && rows().contains("2 / 2") && rows().contains("3 / 3"),
                  qPrintable(rows().join(", ")));
-    QCOMPARE(m_cloud.requests("items_validation").size(), sentBefore + 6);
+    QCOMPARE(m_cloud.requests("items_validation").size(), sentBefore + 7);
     QCOMPARE(shownText("statusText"), QStringLiteral("⏳ Completing sale..."));
 
     // The sale completes: the verification dialog goes and the counter says so.

@@ -111,19 +111,21 @@ void PurchaseVerificationTest::pendingPurchase()
     QFETCH(QString, view);
     QFETCH(QString, pending);
     const auto built = pendingPurchaseFrom(json(view.toUtf8().constData()), QStringLiteral("ABC"));
+    QVERIFY(built.ok());
     if (pending == "none") {
-        QVERIFY(!built);
+        QVERIFY(!built.value());
         return;
     }
-    QVERIFY(built);
+    QVERIFY(built.value());
     // Compared as objects: the keys the counter adds may come in any order.
-    QCOMPARE(dump(nlohmann::json(*built)), dump(nlohmann::json::parse(pending.toStdString())));
+    QCOMPARE(dump(nlohmann::json(*built.value())), dump(nlohmann::json::parse(pending.toStdString())));
 }
 
 void PurchaseVerificationTest::pendingPurchaseRefusesNonObjectItems()
 {
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             pendingPurchaseFrom(json(R"({"items":[{"qty":1},42]})"), "ABC"));
+    const auto built = pendingPurchaseFrom(json(R"({"items":[{"qty":1},42]})"), "ABC");
+    QVERIFY(!built.ok());
+    QCOMPARE(built.error().message, QStringLiteral("a purchase item is not an object"));
 }
 
 void PurchaseVerificationTest::wholeNumbers_data()

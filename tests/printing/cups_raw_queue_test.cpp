@@ -33,6 +33,7 @@ private slots:
     void initTestCase();
     void discoveryListsTheQueues();
     void receiptArrivesByteForByte();
+    void savedQueuePrintsAfterARestart();
     void testTicketArrivesByteForByte();
     void stoppedOrMissingQueueDoesNotConnect_data();
     void stoppedOrMissingQueueDoesNotConnect();
@@ -110,7 +111,7 @@ void CupsRawQueueTest::receiptArrivesByteForByte()
 
     const qsizetype before = jobs().size();
     std::optional<bool> printed;
-    service->printReceipt(loadReceiptFixture("one_item").sale, [&](bool result) { printed = result; });
+    service->printReceipt(loadReceiptFixture("one_item").sale, [&](const PosPrinterService::Failure& failure) { printed = !failure; });
     QTRY_COMPARE_WITH_TIMEOUT(printed, std::optional(true), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(jobs().size(), before + 2, 10000);
 
@@ -119,6 +120,25 @@ void CupsRawQueueTest::receiptArrivesByteForByte()
     const QByteArray customer = loadGoldenBytes("one_item.customer_copy.hex");
     QVERIFY2(copies[0] == store, qPrintable(firstDifference(copies[0], store)));
     QVERIFY2(copies[1] == customer, qPrintable(firstDifference(copies[1], customer)));
+}
+
+void CupsRawQueueTest::savedQueuePrintsAfterARestart()
+{
+    {
+        auto before = serviceFor(&m_library);
+        before->savePrinter(queue("Receipts", "Counter receipt printer"));
+    }
+    // A new process: only the preferences remember the queue, and no setup screen has opened.
+    SpoolerPrinters spooler;
+    auto service = serviceFor(&spooler);
+    QVERIFY(!service->printer());
+    const qsizetype before = jobs().size();
+    std::optional<bool> printed;
+    service->printReceipt(loadReceiptFixture("one_item").sale,
+                          [&](const PosPrinterService::Failure& failure) { printed = !failure; });
+    QTRY_COMPARE_WITH_TIMEOUT(printed, std::optional(true), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(jobs().size(), before + 2, 10000);
+    QCOMPARE(jobs().at(before), loadGoldenBytes("one_item.store_copy.hex"));
 }
 
 void CupsRawQueueTest::testTicketArrivesByteForByte()
@@ -149,7 +169,7 @@ void CupsRawQueueTest::stoppedOrMissingQueueDoesNotConnect()
     const qsizetype before = jobs().size();
 
     std::optional<bool> printed;
-    service->printReceipt(loadReceiptFixture("one_item").sale, [&](bool result) { printed = result; });
+    service->printReceipt(loadReceiptFixture("one_item").sale, [&](const PosPrinterService::Failure& failure) { printed = !failure; });
     QTRY_COMPARE(printed, std::optional(false));
     QCOMPARE(debug.lines(), QStringList{"PRINTER COULD NOT CONNECT"});
     QTest::qWait(300);

@@ -73,6 +73,9 @@ private slots:
     void testPrintOutcomes_data();
     void testPrintOutcomes();
 
+    void savedPrinterIsRestoredForTheFirstJob_data();
+    void savedPrinterIsRestoredForTheFirstJob();
+
 private:
     std::unique_ptr<QSettings> openPreferences() const;
     void writePreferences(const Preferences& values) const;
@@ -81,6 +84,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_preferencesPath;
+    // Why the last printAndWait did not print.
+    PosPrinterService::Failure m_failure;
 };
 
 void PosPrinterServiceTest::init()
@@ -113,7 +118,11 @@ Preferences PosPrinterServiceTest::storedPreferences() const
 std::optional<bool> PosPrinterServiceTest::printAndWait(PosPrinterService& service, const SaleReceipt& sale)
 {
     std::optional<bool> printed;
-    service.printReceipt(sale, [&](bool result) { printed = result; });
+    m_failure.reset();
+    service.printReceipt(sale, [&](const PosPrinterService::Failure& failure) {
+        printed = !failure;
+        m_failure = failure;
+    });
     return QTest::qWaitFor([&] { return printed.has_value(); }, 5000) ? printed : std::nullopt;
 }
 
@@ -334,21 +343,33 @@ void PosPrinterServiceTest::printReceiptOutcomes_data()
     QTest::addColumn<int>("connects");
     QTest::addColumn<int>("sends");
     QTest::addColumn<QStringList>("debugLines");
+    QTest::addColumn<QString>("failure"); // what the cashier is told; empty when printed
 
     const SendErrors none;
+    const QString unreachable = "The printer could not be reached. Check that it is on and connected.";
     QTest::newRow("no printer") << false << false << true << QString() << none << false << 0 << 0
-                                << QStringList{"NO PRINTER CONFIGURED"};
+                                << QStringList{"NO PRINTER CONFIGURED"}
+                                << "No receipt printer is set up. Choose one under Printer.";
     QTest::newRow("connected printer, both copies") << true << true << true << QString() << none << true << 0 << 2
-                                                    << QStringList();
-    QTest::newRow("connects first") << true << false << true << QString() << none << true << 1 << 2 << QStringList();
+                                                    << QStringList() << "";
+    QTest::newRow("connects first") << true << false << true << QString() << none << true << 1 << 2 << QStringList()
+                                    << "";
     QTest::newRow("printer not ready") << true << false << false << QString() << none << false << 1 << 0
-                                       << QStringList{"PRINTER COULD NOT CONNECT"};
+                                       << QStringList{"PRINTER COULD NOT CONNECT"} << unreachable;
     QTest::newRow("connect fails") << true << false << true << "spooler down" << none << false << 1 << 0
-                                   << QStringList{"PRINTER CONNECT ERROR: spooler down", "PRINTER COULD NOT CONNECT"};
+                                   << QStringList{"PRINTER CONNECT ERROR: spooler down", "PRINTER COULD NOT CONNECT"}
+                                   << unreachable;
     QTest::newRow("store copy fails") << true << true << true << QString() << SendErrors{{0, "paper out"}}
-                                      << false << 0 << 1 << QStringList{"PRINT ERROR: paper out"};
+                                      << false << 0 << 1 << QStringList{"PRINT ERROR: paper out"}
+                                      << "The printer reported: paper out";
     QTest::newRow("customer copy fails") << true << true << true << QString() << SendErrors{{1, "cover open"}}
-                                         << false << 0 << 2 << QStringList{"PRINT ERROR: cover open"};
+                                         << false << 0 << 2 << QStringList{"PRINT ERROR: cover open"}
+                                         << "The printer reported: cover open";
+    QTest::newRow("spooler gone while sending")
+        << true << true << true << QString() << SendErrors{{0, "cannot reach the print spooler: Bad file descriptor"}}
+        << false << 0 << 1 << QStringList{"PRINT ERROR: cannot reach the print spooler: Bad file descriptor"}
+        << "The printer reported: The computer's print service is not running or cannot be reached. Start it, or "
+           "restart the computer, then try again.";
 }
 
 void PosPrinterServiceTest::printReceiptOutcomes()
@@ -362,6 +383,7 @@ void PosPrinterServiceTest::printReceiptOutcomes()
     QFETCH(int, connects);
     QFETCH(int, sends);
     QFETCH(QStringList, debugLines);
+    QFETCH(QString, failure);
 
     DebugCapture debug;
     FakePrinterLibrary library;
@@ -376,6 +398,7 @@ void PosPrinterServiceTest::printReceiptOutcomes()
     connect(&service, &PosPrinterService::printingChanged, this, [&] { ++flagChanges; });
 
     QCOMPARE(printAndWait(service, loadReceiptFixture("one_item").sale), std::optional(printed));
+    QCOMPARE(m_failure.value_or(QString()), failure);
     QCOMPARE(library.connects.size(), connects);
     QCOMPARE(library.sends.size(), sends);
     QCOMPARE(debug.lines(), debugLines);
@@ -436,11 +459,11 @@ void PosPrinterServiceTest::secondReceiptBetweenTheCopiesIsRefused()
     const SaleReceipt sale = loadReceiptFixture("one_item").sale;
 
     std::optional<bool> first;
-    service.printReceipt(sale, [&](bool printed) { first = printed; });
+    service.printReceipt(sale, [&](const PosPrinterService::Failure& failure) { first = !failure; });
     QTRY_COMPARE(library.sends.size(), 1);
     QTRY_VERIFY(library.sends[0].doneMs >= 0); // now in the pause
     std::optional<bool> second;
-    service.printReceipt(sale, [&](bool printed) { second = printed; });
+    service.printReceipt(sale, [&](const PosPrinterService::Failure& failure) { second = !failure; });
     QCOMPARE(second, std::optional(false));
     QVERIFY(service.isPrinting());
 
@@ -457,7 +480,7 @@ void PosPrinterServiceTest::testPrintDuringAReceiptSendsNothing()
     service.savePrinter(kUsbPrinter.withConnected(true));
 
     std::optional<bool> receipt;
-    service.printReceipt(loadReceiptFixture("one_item").sale, [&](bool printed) { receipt = printed; });
+    service.printReceipt(loadReceiptFixture("one_item").sale, [&](const PosPrinterService::Failure& failure) { receipt = !failure; });
     std::optional<bool> test;
     service.testPrint([&](bool printed) { test = printed; });
     QCOMPARE(test, std::optional(false));
@@ -518,6 +541,59 @@ void PosPrinterServiceTest::testPrintOutcomes()
     }
     QVERIFY(!service.isPrinting());
     QCOMPARE(debug.lines(), debugLines);
+}
+
+void PosPrinterServiceTest::savedPrinterIsRestoredForTheFirstJob_data()
+{
+    QTest::addColumn<Preferences>("saved");
+    QTest::addColumn<PrinterList>("found"); // what a search lists once it has started
+    QTest::addColumn<bool>("testTicket");   // the job: the test ticket, else a receipt
+    QTest::addColumn<PrinterList>("connects");
+    QTest::addColumn<int>("searches");
+
+    const Preferences usb{{"printer_name", "TM-T20"}, {"printer_address", "Receipts"}, {"printer_type", "USB"},
+                          {"printer_vendor_id", "04b8"}, {"printer_product_id", "0e15"}};
+    const Preferences ble{{"printer_name", "PT-210"}, {"printer_address", "AA:BB"}, {"printer_type", "BLE"}};
+    const PrinterRecord blePrinter = printer(ConnectionType::Ble, "AA:BB", "PT-210");
+    const PrinterRecord otherBle = printer(ConnectionType::Ble, "CC:DD", "PT-210 (2)");
+
+    QTest::newRow("spooler queue by its saved name") << usb << PrinterList() << false << PrinterList{kUsbPrinter} << 0;
+    QTest::newRow("the test ticket too") << usb << PrinterList() << true << PrinterList{kUsbPrinter} << 0;
+    QTest::newRow("Bluetooth printer found by a short search")
+        << ble << PrinterList{kUsbPrinter, otherBle, blePrinter} << false << PrinterList{blePrinter} << 1;
+    QTest::newRow("Bluetooth printer not around") << ble << PrinterList{otherBle} << false << PrinterList() << 1;
+    QTest::newRow("nothing saved") << Preferences() << PrinterList() << false << PrinterList() << 0;
+}
+
+void PosPrinterServiceTest::savedPrinterIsRestoredForTheFirstJob()
+{
+    QFETCH(Preferences, saved);
+    QFETCH(PrinterList, found);
+    QFETCH(bool, testTicket);
+    QFETCH(PrinterList, connects);
+    QFETCH(int, searches);
+
+    // A restarted program: the preferences hold a printer, the service holds none yet.
+    writePreferences(saved);
+    FakePrinterLibrary library;
+    PosPrinterService service(&library, [this] { return openPreferences(); });
+    std::optional<bool> printed;
+    if (testTicket)
+        service.testPrint([&](bool answer) { printed = answer; });
+    else
+        service.printReceipt(loadReceiptFixture("one_item").sale,
+                             [&](const PosPrinterService::Failure& failure) { printed = !failure; });
+    if (searches > 0) {
+        QTRY_COMPARE(library.starts, 1);
+        library.announce(found);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(printed.has_value(), 10000);
+    QCOMPARE(*printed, !connects.isEmpty());
+    QCOMPARE(library.connects, connects);
+    QCOMPARE(library.sends.size(), connects.isEmpty() ? 0 : testTicket ? 1 : 2);
+    QCOMPARE(library.starts, searches);
+    QCOMPARE(library.stops, searches);
+    QVERIFY(!service.isPrinting());
 }
 
 QTEST_GUILESS_MAIN(PosPrinterServiceTest)

@@ -282,22 +282,34 @@ void PrinterSetupScreenTest::stoppingAScanThatFoundNothing()
 void PrinterSetupScreenTest::scanErrors_data()
 {
     QTest::addColumn<bool>("failsToStart");
-    QTest::newRow("the start fails") << true;
-    QTest::newRow("the search fails later") << false;
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("shown");
+    const QString spoolerDown = "cannot reach the print spooler: Bad file descriptor";
+    const QString plainSpoolerDown = "Printer scan error: The computer's print service is not running or cannot be "
+                                     "reached. Start it, or restart the computer, then try again.";
+    QTest::newRow("the start fails") << true << "spooler unavailable" << "Printer scan error: spooler unavailable";
+    QTest::newRow("the search fails later") << false << "spooler unavailable"
+                                            << "Printer scan error: spooler unavailable";
+    QTest::newRow("no spooler, in plain words") << true << spoolerDown << plainSpoolerDown;
 }
 
 void PrinterSetupScreenTest::scanErrors()
 {
     QFETCH(bool, failsToStart);
+    QFETCH(QString, error);
+    QFETCH(QString, shown);
     if (failsToStart)
-        m_library->startError = QStringLiteral("spooler unavailable");
+        m_library->startError = error;
     openScreen();
     clickIn(m_harness->currentScreen(), "scanButton");
     if (!failsToStart) {
         QTRY_COMPARE(status(), QStringLiteral("Scanning... No printers found yet."));
-        m_library->failDiscovery(QStringLiteral("spooler unavailable"));
+        QVERIFY(!m_harness->findObject("printerSetupState")->property("statusIsError").toBool());
+        m_library->failDiscovery(error);
     }
-    QTRY_COMPARE(status(), QStringLiteral("Printer scan error: spooler unavailable"));
+    QTRY_COMPARE(status(), shown);
+    // Shown as an error, not as information.
+    QVERIFY(m_harness->findObject("printerSetupState")->property("statusIsError").toBool());
     QVERIFY(texts().contains("Scan Printers"));
 }
 
@@ -379,7 +391,7 @@ void PrinterSetupScreenTest::printingKeepsThePrinterConnected()
     std::optional<bool> printed;
     SaleReceipt sale;
     sale.storeName = QStringLiteral("Corner Shop");
-    m_service->printReceipt(sale, [&](bool result) { printed = result; });
+    m_service->printReceipt(sale, [&](const PosPrinterService::Failure& failure) { printed = !failure; });
     QTRY_VERIFY(!m_harness->findItem("removeButton")->isEnabled());
 
     click(tile(0)); // would cut the receipt off
@@ -404,7 +416,7 @@ void PrinterSetupScreenTest::removeForgetsThePrinter()
 
     // The next sale receipt finds no printer.
     std::optional<bool> printed;
-    m_service->printReceipt(SaleReceipt(), [&](bool result) { printed = result; });
+    m_service->printReceipt(SaleReceipt(), [&](const PosPrinterService::Failure& failure) { printed = !failure; });
     QCOMPARE(printed, std::optional(false));
     QVERIFY(m_harness->debugLines().contains("NO PRINTER CONFIGURED"));
 }
