@@ -180,8 +180,10 @@ int main(int argc, char** argv)
 
     StallMeter stalls;
     stalls.start();
-    QHash<QString, qint64> latest;
-    int snapshots = 0;
+    // The listener does as little as a screen's binding would: it notes the watched document's n.
+    int documents = 0;
+    QString watched;
+    qint64 watchedValue = -1;
     auto listener = firestore.listenToQuery(
         firebase::Query(kCollection).where(QStringLiteral("open"), firebase::Query::Operator::Equal, true),
         [&](firebase::Result<firebase::QuerySnapshot> result) {
@@ -189,23 +191,26 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "live_bench: %s\n", qPrintable(result.error().message));
                 return;
             }
-            ++snapshots;
-            for (const auto& document : result.value().documents)
-                latest.insert(document.id(), document.value(QStringLiteral("n")).toLongLong());
+            documents = int(result.value().documents.size());
+            for (const auto& document : result.value().documents) {
+                if (document.id() == watched)
+                    watchedValue = document.value(QStringLiteral("n")).toLongLong();
+            }
         });
-    if (!waitUntil([&] { return latest.size() == kDocuments; }, 120000)) {
+    if (!waitUntil([&] { return documents == kDocuments; }, 120000)) {
         std::fprintf(stderr, "live_bench: the first snapshot did not come\n");
         return 1;
     }
-    std::printf("First snapshot of %d documents after %d deliveries\n", kDocuments, snapshots);
+    std::printf("First snapshot of %d documents\n", kDocuments);
 
     std::vector<double> latencies;
     for (int trial = 1; trial <= kTrials; ++trial) {
-        const QString id = QStringLiteral("d%1").arg(trial * 97 % kDocuments);
+        const int document = trial * 97 % kDocuments;
+        watched = QStringLiteral("d%1").arg(document);
         const std::int64_t sent = FirstByteProxy::nowMicros();
         bool written = false;
-        admin.update(trial * 97 % kDocuments, trial, [&](int status) { written = status == 200; });
-        if (!waitUntil([&] { return latest.value(id) == trial; }, 30000) || !waitUntil([&] { return written; }, 30000)) {
+        admin.update(document, trial, [&](int status) { written = status == 200; });
+        if (!waitUntil([&] { return watchedValue == trial; }, 30000) || !waitUntil([&] { return written; }, 30000)) {
             std::fprintf(stderr, "live_bench: update %d was not delivered\n", trial);
             return 1;
         }

@@ -114,22 +114,13 @@ std::strong_ordering compareValues(const QVariant& a, const QVariant& b)
 
 QVariant fieldValue(const DocumentSnapshot& document, const QString& fieldPath)
 {
+    if (!fieldPath.contains(u'.'))
+        return document.value(fieldPath);
     const QStringList segments = fieldPath.split(u'.');
     QVariant value = document.value(segments.first());
     for (qsizetype i = 1; i < segments.size(); ++i)
         value = value.toMap().value(segments[i]);
     return value;
-}
-
-std::strong_ordering comparePaths(const QString& a, const QString& b)
-{
-    const QStringList x = a.split(u'/');
-    const QStringList y = b.split(u'/');
-    for (qsizetype i = 0; i < x.size() && i < y.size(); ++i) {
-        if (const auto order = compareBytes(x[i].toUtf8(), y[i].toUtf8()); order != 0)
-            return order;
-    }
-    return x.size() <=> y.size();
 }
 
 } // namespace
@@ -141,8 +132,9 @@ bool documentPrecedes(const DocumentSnapshot& a, const DocumentSnapshot& b, cons
         if (order != 0)
             return key.direction == Query::Direction::Ascending ? order < 0 : order > 0;
     }
+    // A query's documents share their collection: their paths order as their ids do.
     const bool descending = !keys.isEmpty() && keys.last().direction == Query::Direction::Descending;
-    const auto order = comparePaths(a.path(), b.path());
+    const auto order = QString::compare(a.path(), b.path()) <=> 0;
     return descending ? order > 0 : order < 0;
 }
 

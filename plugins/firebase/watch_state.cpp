@@ -264,7 +264,10 @@ QuerySnapshot WatchState::snapshotOf(const Target& target) const
             snapshot.documents.append(DocumentSnapshot::missing(target.spec.documentPath));
         return snapshot;
     }
+    // Without sort keys the documents are in order already: by name, as they are kept.
     const auto& keys = target.spec.sortKeys;
+    if (keys.isEmpty())
+        return snapshot;
     std::stable_sort(snapshot.documents.begin(), snapshot.documents.end(),
                      [&keys](const DocumentSnapshot& a, const DocumentSnapshot& b) {
                          return documentPrecedes(a, b, keys);

@@ -284,12 +284,22 @@ void CounterFlowTest::figuresFollowTodaysSales()
 
 void CounterFlowTest::figuresShowErrWhenTheQueryFails()
 {
-    // A Firestore that cannot be reached; the store and staff reads fail with it.
+    // A Firestore that refuses every read; the store and staff reads fail with it. (One that cannot
+    // be reached is not a failure of the live query: its stream waits and tries again.)
+    const auto endpoints = EmulatorAdmin::endpointsFromEnvironment();
+    QVERIFY(endpoints);
+    const QString refusing = QStringLiteral("demo-brevlo-counter-refusing");
+    QVERIFY(EmulatorAdmin(*endpoints).setFirestoreRules(refusing, QStringLiteral(R"(rules_version = '2';
+service cloud.firestore {
+  match /databases/{database}/documents {
+    match /{document=**} {
+      allow read, write: if false;
+    }
+  }
+})")));
     QNetworkAccessManager network;
-    firebase::EndpointConfig unreachable{qEnvironmentVariable("FIREBASE_AUTH_EMULATOR_HOST"),
-                                         QStringLiteral("127.0.0.1:9")};
-    firebase::FirebaseApp app(&network, unreachable);
-    QVERIFY(app.initializeApp({"k", "1:1:web:1", "1", CounterStack::kProject, {}, {}, {}}).ok());
+    firebase::FirebaseApp app(&network, *endpoints);
+    QVERIFY(app.initializeApp({"k", "1:1:web:1", "1", refusing, {}, {}, {}}).ok());
     firebase::Firestore firestore(&app, &m_stack.auth());
     AppSettings settings = AppSettings::fromJson({});
     settings.applyEnvironment();

@@ -126,6 +126,7 @@ private slots:
     void cleanupTestCase();
     void queryFollowsWritesUpdatesAndDeletes();
     void documentFollowsItsDocument();
+    void orderedQueryKeepsItsOrderAndLimit();
     void twoListenersShareTheStreamAndCancelStopsOne();
     void rulesRefuseOneListenerOnly();
     void survivesAnEmulatorRestart();
@@ -221,6 +222,26 @@ void LiveQueryTest::documentFollowsItsDocument()
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 3, 15000);
     QVERIFY(!received.last().value().exists());
     QCOMPARE(received.last().value().id(), QStringLiteral("doc"));
+}
+
+void LiveQueryTest::orderedQueryKeepsItsOrderAndLimit()
+{
+    const QString collection = unique("ordered");
+    // Integers and reals in one order; ids against the order.
+    QVERIFY(admin_->writeDocument(project, collection + QStringLiteral("/a"), openWith(true, 2)));
+    QVERIFY(admin_->writeDocument(project, collection + QStringLiteral("/b"), openWith(true, 1)));
+    QVERIFY(admin_->writeDocument(
+        project, collection + QStringLiteral("/c"),
+        {{QStringLiteral("n"), QJsonObject{{QStringLiteral("doubleValue"), 2.5}}}}));
+    Received received;
+    auto listener = firebase_->firestore.listenToQuery(
+        Query(collection).orderBy(QStringLiteral("n"), Query::Direction::Descending).limit(2), received.recorder());
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 1, 15000);
+    QCOMPARE(received.snapshots.last(), (QStringList{"c:3", "a:2"}));
+
+    QVERIFY(admin_->writeDocument(project, collection + QStringLiteral("/d"), openWith(true, 5)));
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 2, 15000);
+    QCOMPARE(received.snapshots.last(), (QStringList{"d:5", "c:3"}));
 }
 
 void LiveQueryTest::twoListenersShareTheStreamAndCancelStopsOne()
