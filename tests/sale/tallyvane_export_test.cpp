@@ -1,11 +1,14 @@
 // The Tallyvane CSV of a completed sale: what is written, where, and what is refused.
 
+#include "debug_capture.h"
 #include "tallyvane_export.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -24,13 +27,9 @@ private slots:
     void init()
     {
         QVERIFY(m_drop.isValid());
-        m_lines.clear();
-        s_lines = &m_lines;
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
-            s_lines->append(line);
-        });
+        m_debug.emplace();
     }
-    void cleanup() { qInstallMessageHandler(nullptr); }
+    void cleanup() { m_debug.reset(); }
 
     void everyKeyIsNeeded_data()
     {
@@ -48,7 +47,7 @@ private slots:
         const TallyvaneExport block = TallyvaneExport::fromJson(json);
         QVERIFY(!block.isComplete());
         exportTallyvaneSilently(block, m_drop.path());
-        QCOMPARE(m_lines, QStringList{"Tallyvane export skipped: incomplete backend export data."});
+        QCOMPARE(m_debug->lines(), QStringList{"Tallyvane export skipped: incomplete backend export data."});
         QVERIFY(!QDir(m_drop.filePath("sales")).exists());
     }
 
@@ -57,10 +56,10 @@ private slots:
         const TallyvaneExport block = TallyvaneExport::fromJson(blockJson("2026/12/till-1"));
         QVERIFY(!unsafeExportPath(block, m_drop.path()));
         exportTallyvaneSilently(block, m_drop.path());
-        QTRY_VERIFY(m_lines.contains("Tallyvane CSV saved: " + block.csvFilePath));
+        QTRY_VERIFY(m_debug->lines().contains("Tallyvane CSV saved: " + block.csvFilePath));
         QCOMPARE(readFile(block.csvFilePath), QStringLiteral("ref,item,qty\nTX-9,Garri ₦,2\n"));
         QVERIFY(!QFile::exists(block.tempFilePath));
-        QVERIFY(m_lines.contains("Transaction TX-9 saved as sale-TX-9.csv"));
+        QVERIFY(m_debug->lines().contains("Transaction TX-9 saved as sale-TX-9.csv"));
     }
 
     void hostilePathsWriteNothing_data()
@@ -89,8 +88,8 @@ private slots:
         const TallyvaneExport block = TallyvaneExport::fromJson(json);
         QVERIFY(unsafeExportPath(block, m_drop.path()));
         exportTallyvaneSilently(block, m_drop.path());
-        QVERIFY2(m_lines.size() == 1 && m_lines.first().startsWith("Tallyvane export skipped: "),
-                 qPrintable(m_lines.join(" | ")));
+        QVERIFY2(m_debug->lines().size() == 1 && m_debug->lines().first().startsWith("Tallyvane export skipped: "),
+                 qPrintable(m_debug->lines().join(" | ")));
         QVERIFY(!QFile::exists("/tmp/sale.csv"));
         QVERIFY(!QDir(m_drop.filePath("sales")).exists());
     }
@@ -108,7 +107,7 @@ private slots:
                                     block.targetDirectoryPath, block.tempFilePath, block.transactionId));
         QCOMPARE(readFile(block.csvFilePath), QStringLiteral("earlier sale\n"));
         QCOMPARE(readFile(block.tempFilePath), block.csvContent); // kept, so the sale is not lost
-        QVERIFY(m_lines.last().startsWith("Error dropping transaction CSV: "));
+        QVERIFY(m_debug->lines().last().startsWith("Error dropping transaction CSV: "));
     }
 
     void aFolderThatCannotBeMadeLeavesNoFile()
@@ -118,8 +117,8 @@ private slots:
         blocker.close();
         const TallyvaneExport block = TallyvaneExport::fromJson(blockJson("blocked/inner"));
         exportTallyvaneSilently(block, m_drop.path());
-        QTRY_VERIFY(m_lines.contains("Tallyvane CSV could not be saved."));
-        QVERIFY(m_lines.first().startsWith("Error dropping transaction CSV: "));
+        QTRY_VERIFY(m_debug->lines().contains("Tallyvane CSV could not be saved."));
+        QVERIFY(m_debug->lines().first().startsWith("Error dropping transaction CSV: "));
         QVERIFY(!QFile::exists(block.csvFilePath));
     }
 
@@ -139,8 +138,7 @@ private:
     }
 
     QTemporaryDir m_drop;
-    QStringList m_lines;
-    static inline QStringList* s_lines = nullptr;
+    std::optional<DebugCapture> m_debug;
 };
 
 QTEST_GUILESS_MAIN(TallyvaneExportTest)
