@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include <algorithm>
+
 class StoreProductsTest : public QObject {
     Q_OBJECT
 
@@ -30,7 +32,11 @@ private:
     void showStoresTab();
     QStringList shownCards(const QString& listName) const;
     QQuickItem* button(const QString& card, const QString& name) const;
-    QString lastCode(const QString& purpose);
+    // How many codes for that purpose the outbox holds.
+    qsizetype mailedCodes(const QString& purpose);
+    // Waits until a code for that purpose beyond the first `before` is mailed and returns the newest;
+    // the backend may write it after the dialog has opened.
+    QString awaitNewCode(const QString& purpose, qsizetype before);
     void typeInto(const QString& field, const QString& text);
     // Opens the deletion of that store and answers its first dialog.
     void startStoreDeletion(const QString& storeId);
@@ -80,8 +86,16 @@ QQuickItem* StoreProductsTest::button(const QString& card, const QString& name) 
     return found ? found->findChild<QQuickItem*>(name) : nullptr;
 }
 
-QString StoreProductsTest::lastCode(const QString& purpose)
+qsizetype StoreProductsTest::mailedCodes(const QString& purpose)
 {
+    const QJsonArray outbox = m_session.cloud().outbox();
+    return std::count_if(outbox.begin(), outbox.end(), [&](const QJsonValue& mail) { return mail["purpose"] == purpose; });
+}
+
+QString StoreProductsTest::awaitNewCode(const QString& purpose, qsizetype before)
+{
+    if (!QTest::qWaitFor([&] { return mailedCodes(purpose) > before; }, 10000))
+        return {};
     QString code;
     for (const QJsonValue mail : m_session.cloud().outbox()) {
         if (mail["purpose"].toString() == purpose)
@@ -219,9 +233,10 @@ void StoreProductsTest::editStoreRefusalKeepsTheDialog()
 
 void StoreProductsTest::deleteStoreWithTheMailedToken()
 {
+    const qsizetype before = mailedCodes("delete_store");
     startStoreDeletion("store-lekki");
     QTRY_VERIFY_WITH_TIMEOUT(dialogShown("storeTokenDialog"), 10000);
-    const QString code = lastCode("delete_store");
+    const QString code = awaitNewCode("delete_store", before);
     QCOMPARE(code.size(), 6);
 
     // Only the length counts, after trimming; the dialog stays open until it is right.
@@ -292,24 +307,24 @@ void StoreProductsTest::deleteAllProductsWithTheMailedToken()
     m_session.click(m_session.item("deleteAllButton"));
     QTRY_VERIFY(dialogShown("deleteAllDialog"));
     m_session.saveShot("delete-all");
+    const qsizetype before = mailedCodes("delete_products");
     m_session.click(m_session.item("continueDeleteAllButton"));
     QTRY_VERIFY_WITH_TIMEOUT(dialogShown("tokenInputDialog"), 10000);
-    const QString code = lastCode("delete_products");
+    const QString code = awaitNewCode("delete_products", before);
     QCOMPARE(code.size(), 6);
 
     // An empty entry is sent as it is, and refused.
     m_session.click(m_session.item("verifyProductsTokenButton"));
     QTRY_COMPARE_WITH_TIMEOUT(m_session.snackBarText(), QStringLiteral("Invalid token"), 10000);
     QCOMPARE(m_session.productCount(), 10);
-    const QJsonArray sent = m_session.cloud().requests("confirm_delete_products");
-    QVERIFY(sent.last()["body"].toString().contains(R"("token":"")"));
+    QVERIFY(m_session.cloud().requestBodies("confirm_delete_products").last().contains(R"("token":"")"));
     QTRY_VERIFY(!m_session.harness().findObject("tokenInputDialog")->property("visible").toBool());
 
     m_session.click(m_session.item("deleteAllButton"));
     QTRY_VERIFY(dialogShown("deleteAllDialog"));
     m_session.click(m_session.item("continueDeleteAllButton"));
     QTRY_VERIFY_WITH_TIMEOUT(dialogShown("tokenInputDialog"), 10000);
-    typeInto("productsTokenField", " " + lastCode("delete_products") + " ");
+    typeInto("productsTokenField", " " + awaitNewCode("delete_products", before + 1) + " ");
     m_session.click(m_session.item("verifyProductsTokenButton"));
     QTRY_COMPARE_WITH_TIMEOUT(m_session.snackBarText(), QStringLiteral("All products deleted successfully"), 10000);
     QCOMPARE(m_session.productCount(), 0);

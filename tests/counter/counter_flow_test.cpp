@@ -4,6 +4,7 @@
 // with its export and its failures.
 
 #include "counter_stack.h"
+#include "debug_capture.h"
 #include "pending_purchase.h"
 #include "staff_dashboard_screen.h"
 
@@ -17,34 +18,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeyEvent>
-#include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
-
-QMutex g_linesLock;
-QStringList g_lines;
-
-void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    QMutexLocker lock(&g_linesLock);
-    g_lines.append(message);
-}
-
-QStringList linesStartingWith(const QString& prefix)
-{
-    QMutexLocker lock(&g_linesLock);
-    QStringList found;
-    for (const QString& line : g_lines) {
-        if (line.startsWith(prefix))
-            found.append(line);
-    }
-    return found;
-}
 
 QJsonObject body(const QJsonValue& request)
 {
@@ -102,6 +83,7 @@ private:
     std::unique_ptr<StaffDashboardState> verifyWholePurchase();
 
     CounterStack m_stack;
+    std::optional<DebugCapture> m_debug;
     bool m_dialogOpens = true;
     bool m_closeResultsAtOnce = true;
     QList<ShownResult> m_results;
@@ -111,7 +93,7 @@ private:
 
 void CounterFlowTest::initTestCase()
 {
-    qInstallMessageHandler(captureMessage);
+    m_debug.emplace();
     QVERIFY2(m_stack.start(), qPrintable(m_stack.error()));
 }
 
@@ -126,8 +108,7 @@ void CounterFlowTest::init()
     m_results.clear();
     m_verificationCloses = 0;
     m_saleCompleteDialogs = 0;
-    QMutexLocker lock(&g_linesLock);
-    g_lines.clear();
+    m_debug->clear();
 }
 
 void CounterFlowTest::cleanup()
@@ -227,7 +208,7 @@ void CounterFlowTest::staffInfo()
     QCOMPARE(dashboard->storeName(), storeName);
     QCOMPARE(dashboard->staffName(), staffName);
     QCOMPARE(dashboard->online(), online);
-    QVERIFY(linesStartingWith("LOAD STAFF ERROR: ").isEmpty());
+    QVERIFY(m_debug->linesStartingWith("LOAD STAFF ERROR: ").isEmpty());
 }
 
 void CounterFlowTest::noSignedInUser()
@@ -313,7 +294,7 @@ service cloud.firestore {
         QCOMPARE(dashboard->storeName(), QStringLiteral("Store"));
         QCOMPARE(dashboard->staffName(), QStringLiteral("Staff"));
         QVERIFY(dashboard->online());
-        QCOMPARE(linesStartingWith("LOAD STAFF ERROR: ").size(), 1);
+        QCOMPARE(m_debug->linesStartingWith("LOAD STAFF ERROR: ").size(), 1);
     }
     AppServices::install(std::make_unique<AppServices>(settings, &m_stack.auth(), &m_stack.firestore()));
 }
@@ -412,7 +393,7 @@ void CounterFlowTest::validationAttempts()
             QVERIFY(sent[i]["time"].toInteger() - sent[i - 1]["time"].toInteger() >= 700);
         QVERIFY(tookMs >= 2100);
     }
-    const QStringList errors = linesStartingWith("VALIDATE ATTEMPT ERROR => ");
+    const QStringList errors = m_debug->linesStartingWith("VALIDATE ATTEMPT ERROR => ");
     if (attemptErrors == QStringList{"*"}) {
         QCOMPARE(errors.size(), 1); // the dropped connection; the others had a status
     } else {
@@ -422,9 +403,9 @@ void CounterFlowTest::validationAttempts()
         QCOMPARE(errors, expected);
     }
     // Every reply that came is written out.
-    QCOMPARE(linesStartingWith("VALIDATE STATUS => ").size(), qsizetype(attempts) - (attemptErrors == QStringList{"*"} ? 1 : 0));
+    QCOMPARE(m_debug->linesStartingWith("VALIDATE STATUS => ").size(), qsizetype(attempts) - (attemptErrors == QStringList{"*"} ? 1 : 0));
     if (status == "❌ Network error")
-        QCOMPARE(linesStartingWith("VALIDATION ERROR => ").size(), 1);
+        QCOMPARE(m_debug->linesStartingWith("VALIDATION ERROR => ").size(), 1);
 }
 
 void CounterFlowTest::validatedPurchaseOpensTheDialog()
@@ -442,8 +423,8 @@ void CounterFlowTest::validatedPurchaseOpensTheDialog()
     QCOMPARE(requested.size(), 1);
     QCOMPARE(focusReleased.size(), 1);
     QVERIFY(dashboard->working());
-    QCOMPARE(linesStartingWith("VALIDATE STATUS => "), QStringList{"VALIDATE STATUS => 200"});
-    QCOMPARE(linesStartingWith("VALIDATE BODY => ").size(), 1);
+    QCOMPARE(m_debug->linesStartingWith("VALIDATE STATUS => "), QStringList{"VALIDATE STATUS => 200"});
+    QCOMPARE(m_debug->linesStartingWith("VALIDATE BODY => ").size(), 1);
 
     const auto& pending = *dashboard->pendingPurchase();
     QCOMPARE(QString::fromStdString(pending["token"].get<std::string>()), token);
@@ -465,7 +446,7 @@ void CounterFlowTest::failureBeforeTheDialogLeavesTheCounterReady()
     m_dialogOpens = false;
     QVERIFY(validate(*dashboard, token));
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Network error"));
-    QCOMPARE(linesStartingWith("VALIDATION ERROR => ").size(), 1);
+    QCOMPARE(m_debug->linesStartingWith("VALIDATION ERROR => ").size(), 1);
     QVERIFY(!dashboard->hasPendingPurchase());
     QVERIFY(!dashboard->working());
 
@@ -610,7 +591,7 @@ void CounterFlowTest::itemResults()
     QCOMPARE(m_stack.cloud().requests("items_validation")[0].toObject().value("body").toString(),
              QStringLiteral(R"({"type":"items_validation","storeId":"%1","staffUid":"%2","verificationSessionId":"%3","barcode":"MILK","productName":"MILK"})")
                  .arg(m_stack.storeId(), m_stack.uid(), session));
-    QCOMPARE(linesStartingWith("ITEM VALIDATION STATUS => "), QStringList{"ITEM VALIDATION STATUS => 200"});
+    QCOMPARE(m_debug->linesStartingWith("ITEM VALIDATION STATUS => "), QStringList{"ITEM VALIDATION STATUS => 200"});
 
     // Scanned again: refused, and it matches an item.
     dashboard->enqueueItemScan("6151234500034");
@@ -637,7 +618,7 @@ void CounterFlowTest::itemResults()
     QCOMPARE(m_results[2].dialog["message"].toString(),
              QStringLiteral("Unable to verify this item with the server.\n\nPlease try scanning it again."));
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Unable to verify item"));
-    QCOMPARE(linesStartingWith("ITEM VALIDATION ERROR => "), QStringList{"ITEM VALIDATION ERROR => Server returned 500"});
+    QCOMPARE(m_debug->linesStartingWith("ITEM VALIDATION ERROR => "), QStringList{"ITEM VALIDATION ERROR => Server returned 500"});
     QCOMPARE(dashboard->summaryScanned(), qint64(1));
 
     // A reply with fewer scans than shown replaces the count.
@@ -733,8 +714,8 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::verifyWholePurchase()
     if (!validate(*dashboard, token) || !dashboard->hasPendingPurchase())
         return nullptr;
     dashboard->enqueueItemScan("MILK-1");
-    if (!QTest::qWaitFor([] { return !linesStartingWith("COMPLETE SALE STATUS => ").isEmpty() ||
-                                     !linesStartingWith("COMPLETE SALE ERROR => ").isEmpty(); },
+    if (!QTest::qWaitFor([this] { return !m_debug->linesStartingWith("COMPLETE SALE STATUS => ").isEmpty() ||
+                                     !m_debug->linesStartingWith("COMPLETE SALE ERROR => ").isEmpty(); },
                          15000))
         return nullptr;
     return dashboard;
@@ -815,13 +796,13 @@ void CounterFlowTest::completionOutcomes()
     QCOMPARE(posted.size(), 1);
     QCOMPARE(body(posted[0]).keys(), (QStringList{"staffUid", "storeId", "type", "verificationSessionId"}));
     QCOMPARE(body(posted[0]).value("staffUid").toString(), m_stack.uid());
-    QCOMPARE(linesStartingWith("COMPLETE SALE BODY => ").size(), 1);
+    QCOMPARE(m_debug->linesStartingWith("COMPLETE SALE BODY => ").size(), 1);
     QCOMPARE(dashboard->statusMessage(), status);
     QVERIFY(!dashboard->working());
 
     if (exportLine.isEmpty()) {
         // Failed: the purchase and its dialog stay; the result dialog says so.
-        QCOMPARE(linesStartingWith("COMPLETE SALE ERROR => ").size(), 1);
+        QCOMPARE(m_debug->linesStartingWith("COMPLETE SALE ERROR => ").size(), 1);
         QVERIFY(dashboard->hasPendingPurchase());
         QCOMPARE(m_verificationCloses, 0);
         QTRY_COMPARE(m_results.size(), 1);
@@ -836,7 +817,7 @@ void CounterFlowTest::completionOutcomes()
     QCOMPARE(m_verificationCloses, 1);
     QTRY_COMPARE(m_saleCompleteDialogs, 1); // printed or not: no printer here
     QCOMPARE(dashboard->receiptFailure(), QStringLiteral("No receipt printer is set up. Choose one under Printer."));
-    QTRY_COMPARE_WITH_TIMEOUT(linesStartingWith(exportLine).size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_debug->linesStartingWith(exportLine).size(), 1, 10000);
     QVERIFY(!dashboard->completionFailed());
     // The notice comes after the export's end, and stays until the next sale.
     if (notice.isEmpty()) {
@@ -851,10 +832,10 @@ void CounterFlowTest::completionOutcomes()
 
     if (reply.isEmpty()) {
         // The local cloud's own export: the file holds the reply's content.
-        const QString body = linesStartingWith("COMPLETE SALE BODY => ")[0].mid(22);
+        const QString body = m_debug->linesStartingWith("COMPLETE SALE BODY => ")[0].mid(22);
         const QJsonObject block = QJsonDocument::fromJson(body.toUtf8()).object().value("tallyvaneExport").toObject();
         savedFile = block.value("csvFilePath").toString();
-        QCOMPARE(linesStartingWith(exportLine)[0], exportLine + savedFile);
+        QCOMPARE(m_debug->linesStartingWith(exportLine)[0], exportLine + savedFile);
         QFile csv(savedFile);
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(csv.readAll()), block.value("csvContent").toString());

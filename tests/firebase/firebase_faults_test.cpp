@@ -1,5 +1,6 @@
 // How the client meets a broken or silent server: every call ends with a clear error.
 #include "await_result.h"
+#include "debug_capture.h"
 #include "firebase_under_test.h"
 #include "scripted_http_server.h"
 
@@ -42,13 +43,6 @@ QByteArray authError(const QByteArray& message)
 
 const QByteArray signedInReply = R"({"localId":"uid-1","email":"a@example.com","idToken":"id-token-secret",)"
                                  R"("refreshToken":"refresh-token-secret","expiresIn":"3600"})";
-
-QStringList capturedMessages;
-
-void captureMessage(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    capturedMessages << message;
-}
 
 std::optional<Result<User>> signIn(FirebaseUnderTest& firebase, const QString& password = QStringLiteral("pw"))
 {
@@ -199,17 +193,15 @@ void FirebaseFaultsTest::idTokenTravelsAndSecretsStayOutOfTheLog()
     });
     FirebaseUnderTest firebase(bothAt(server.hostAndPort()), QStringLiteral("demo-brevlo"));
 
-    capturedMessages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    DebugCapture debug;
     const auto user = signIn(firebase, QStringLiteral("password-secret"));
     const auto document = getDocument(firebase);
-    qInstallMessageHandler(previous);
 
     QVERIFY(user && user->ok());
     QVERIFY(document && !document->ok());
     QCOMPARE(server.requests().size(), 2);
     QCOMPARE(server.requests().at(1).headers.value("authorization"), QByteArray("Bearer id-token-secret"));
-    for (const QString& message : std::as_const(capturedMessages)) {
+    for (const QString& message : debug.messages()) {
         for (const char* secret : {"password-secret", "test-api-key", "id-token-secret", "refresh-token-secret"})
             QVERIFY2(!message.contains(QLatin1String(secret)), qPrintable(message));
     }

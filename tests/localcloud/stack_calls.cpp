@@ -87,6 +87,11 @@ Json StackCalls::controlDocument(const std::string &path)
     return call(localCloudHost_, "GET", "/_control/documents/" + path, nullptr, {}).body;
 }
 
+StackCalls::Reply StackCalls::control(const std::string &method, const std::string &path, const Json &body)
+{
+    return call(localCloudHost_, method, path, body, {});
+}
+
 Json StackCalls::storedDocument(const std::string &path)
 {
     return call(firestoreHost_, "GET", documentsRoot + "/" + path, nullptr, "owner").body;

@@ -34,6 +34,8 @@ public:
     // Documents through the local cloud's control path ("stores/s1/purchases/p1"), fields in its plain form.
     bool putDocument(const std::string &path, const Json &fields);
     Json controlDocument(const std::string &path);
+    // Any other call on the control path ("/_control/outbox", "/_control/clock").
+    Reply control(const std::string &method, const std::string &path, const Json &body = nullptr);
 
     // A document as the Firestore emulator holds it: typed "fields", no "name" when it is missing.
     Json storedDocument(const std::string &path);

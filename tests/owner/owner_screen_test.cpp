@@ -156,32 +156,32 @@ void OwnerScreenTest::demoOwnerFindsTheirBusiness()
 
 void OwnerScreenTest::tilesAndStoreCardsOpenTheirScreens()
 {
-    QCOMPARE(m_harness.currentScreen()->objectName(), "MerchantDashboard");
-    QSignalSpy opened(dashboardState(), SIGNAL(openScreen(QString, QVariantMap)));
-    const QList<std::pair<QString, QString>> tiles{{"createStoreTile", "CreateStoreScreen"},
-                                                   {"productsTile", "StoreProductsScreen"},
-                                                   {"addStaffTile", "AddStaffScreen"},
-                                                   {"addProductTile", "AddEditProductScreen"},
-                                                   {"analyticsTile", "StoreAnalyticsScreen"}};
-    for (const auto& [tile, screen] : tiles) {
-        QQuickItem* dashboard = m_harness.currentScreen();
-        clickItem(tile);
-        QTRY_COMPARE(opened.size(), 1);
-        QCOMPARE(opened.takeFirst().at(0).toString(), screen);
-        // Back to the dashboard, whether or not that screen is there to be shown.
+    if (m_harness.currentScreen()->objectName() != "MerchantDashboard")
+        signIn("adunni@example.com", "demo-owner-1");
+    QQuickItem* dashboard = m_harness.currentScreen();
+    QCOMPARE(dashboard->objectName(), "MerchantDashboard");
+    // Each control, the screen it opens and the argument that screen is given (none: "").
+    struct Opening {
+        QString control;
+        QString screen;
+        QString argument;
+        QString value;
+    };
+    const QList<Opening> openings{{"createStoreTile", "CreateStoreScreen", "", ""},
+                                  {"productsTile", "StoreProductsScreen", "storeId", "store-hq"},
+                                  {"addStaffTile", "AddStaffScreen", "", ""},
+                                  {"addProductTile", "AddEditProductScreen", "", ""},
+                                  {"analyticsTile", "StoreAnalyticsScreen", "ownerId", "demo-owner"},
+                                  {"storeCard", "StoreDetailsPage", "storeId", "store-hq"}};
+    for (const Opening& opening : openings) {
+        clickItem(opening.control);
+        QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), opening.screen, 10000);
+        if (!opening.argument.isEmpty())
+            QCOMPARE(m_harness.currentScreen()->property(qPrintable(opening.argument)).toString(), opening.value);
         QTRY_VERIFY(m_harness.navigationSettled());
-        if (m_harness.currentScreen() != dashboard)
-            popToDashboard();
+        popToDashboard();
         QTRY_COMPARE(m_harness.currentScreen(), dashboard);
     }
-    clickItem("storeCard");
-    QTRY_COMPARE(opened.size(), 1);
-    QCOMPARE(opened.first().at(0).toString(), "StoreDetailsPage");
-    QCOMPARE(opened.first().at(1).toMap().value("storeId").toString(), "store-hq");
-    QTRY_VERIFY(m_harness.navigationSettled());
-    if (m_harness.stackDepth() > 1)
-        popToDashboard();
-    QTRY_COMPARE(m_harness.currentScreen()->objectName(), "MerchantDashboard");
 }
 
 void OwnerScreenTest::pushSheet()

@@ -42,6 +42,9 @@ private slots:
     void managerLogsOut();
 
 private:
+    // Signs the manager in on fresh demo data with Chidi's payout of today (what the staff case submits),
+    // unless the console is already shown.
+    void openManagerConsole();
     QString shownText(const QString& objectName) const;
     bool shown(const QString& objectName) const;
     // The item of that name inside item (a card, a sheet).
@@ -79,6 +82,30 @@ void PayoutScreensTest::initTestCase()
     // The module reads its settings when it starts: payout CSVs go to a folder of this test.
     qputenv("BREVLO_DOWNLOADS_FOLDER", m_downloads.filePath("Downloads").toUtf8());
     QVERIFY(m_harness.start());
+}
+
+void PayoutScreensTest::openManagerConsole()
+{
+    if (m_harness.currentScreen() && m_harness.currentScreen()->objectName() == "ManagerDashboardScreen")
+        return;
+    QVERIFY(m_cloud.loadDemo(QStringLiteral(BREVLO_DEMO_DATA)));
+    const QJsonObject todaysPayout{
+        {"staffId", "demo-staff-ikeja"},
+        {"storeId", "store-ikeja"},
+        {"createdAt", QJsonObject{{"$timestamp", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}}},
+        {"status", "pending"},
+        {"total", 13400},
+        {"netAmount", 13000},
+        {"bankDetails", QJsonObject{{"accountName", "Adunni Provisions Ikeja"}, {"accountNumber", "0123456789"},
+                                    {"bankName", "Lagos Merchant Bank"}}},
+        {"items", QJsonArray{QJsonObject{{"name", "Long Grain Rice 5kg"}, {"qty", 1}, {"unitPrice", 8500}},
+                             QJsonObject{{"name", "Sugar 1kg"}, {"qty", 1}, {"unitPrice", 1500}},
+                             QJsonObject{{"name", "Milk"}, {"qty", 2}, {"unitPrice", 1200}},
+                             QJsonObject{{"name", "Bread"}, {"qty", 1}, {"unitPrice", 1000}}}},
+        {"name", "Chidi Okafor"},
+        {"email", "chidi@example.com"}};
+    QVERIFY(m_cloud.writeDocument("payouts/payout-ikeja-today", todaysPayout));
+    QVERIFY(m_harness.signIn("tunde@example.com", "demo-manager-1", "ManagerDashboardScreen"));
 }
 
 QString PayoutScreensTest::shownText(const QString& objectName) const
@@ -432,7 +459,9 @@ void PayoutScreensTest::aFailedLoadOffersNoPayout()
 
 void PayoutScreensTest::managerSignsInToTheConsole()
 {
-    QVERIFY(m_harness.signIn("tunde@example.com", "demo-manager-1", "ManagerDashboardScreen"));
+    openManagerConsole();
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE_WITH_TIMEOUT(shownText("managerName"), QStringLiteral("Tunde Adeyemi"), 10000);
     QCOMPARE(shownText("managerInitial"), QStringLiteral("T"));
     // Today at Ikeja: 3,400, 10,000 and 4,400 less 200 each; Tunde and Chidi signed in just now,
@@ -467,6 +496,9 @@ void PayoutScreensTest::managerSignsInToTheConsole()
 
 void PayoutScreensTest::managerOpensTheSheets()
 {
+    openManagerConsole();
+    if (QTest::currentTestFailed())
+        return;
     QQuickItem* chidi = card("demo-staff-ikeja");
     expand(chidi);
     clickInCard(chidi, "viewCheckedTokensButton");
@@ -489,7 +521,7 @@ void PayoutScreensTest::managerOpensTheSheets()
     QTRY_VERIFY_WITH_TIMEOUT(shown("staffPayoutsTitle"), 10000);
     QCOMPARE(shownText("staffPayoutsTitle"), QStringLiteral("Chidi Okafor - Last 7 Days Payouts"));
     auto payouts = [this] { return ModuleHarness::visibleTexts(m_harness.findItem("staffPayoutsList")); };
-    // Today's (from the first test), yesterday's pending one and the paid one of three days ago.
+    // Today's, yesterday's pending one and the paid one of three days ago.
     QTRY_COMPARE(payouts().count("Items Sold"), 3);
     QVERIFY(payouts().contains("Amount: ₦13,400"));
     QVERIFY(payouts().contains("PAID"));
@@ -502,6 +534,9 @@ void PayoutScreensTest::managerOpensTheSheets()
 
 void PayoutScreensTest::managerUnlocksADevice()
 {
+    openManagerConsole();
+    if (QTest::currentTestFailed())
+        return;
     QQuickItem* ngozi = card("demo-staff-ikeja-2");
     expand(ngozi);
     clickInCard(ngozi, "unlockDeviceButton");
@@ -512,7 +547,7 @@ void PayoutScreensTest::managerUnlocksADevice()
     QTest::qWait(300);
     m_harness.click(m_harness.findItem("confirmDialogAccept"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText("snackBarText"), QStringLiteral("Device unlocked successfully"), 10000);
-    const QString raw = m_cloud.requests("unlock_device").last().toObject().value("body").toString();
+    const QString raw = m_cloud.requestBodies("unlock_device").last();
     QVERIFY2(raw.startsWith(R"({"type":"unlock_device","requesterUid":)"), qPrintable(raw));
     const QJsonObject body = QJsonDocument::fromJson(raw.toUtf8()).object();
     QCOMPARE(body.keys().size(), 5);
@@ -544,6 +579,9 @@ void PayoutScreensTest::unlockFailuresShowTheirMessages_data()
 
 void PayoutScreensTest::unlockFailuresShowTheirMessages()
 {
+    openManagerConsole();
+    if (QTest::currentTestFailed())
+        return;
     QFETCH(QJsonObject, reply);
     QFETCH(QString, message);
     reply.insert("type", "unlock_device");
@@ -561,6 +599,9 @@ void PayoutScreensTest::unlockFailuresShowTheirMessages()
 
 void PayoutScreensTest::managerLogsOut()
 {
+    openManagerConsole();
+    if (QTest::currentTestFailed())
+        return;
     m_harness.click(m_harness.findItem("logoutButton"));
     QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("MerchantLoginScreen"));
     QTRY_VERIFY(m_harness.navigationSettled());

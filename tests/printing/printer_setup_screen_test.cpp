@@ -12,6 +12,7 @@
 #include <receipt_printer/ble_printers.h>
 
 #include <QDir>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QSettings>
@@ -468,15 +469,22 @@ void PrinterSetupScreenTest::closingWhileConnectingStillSaves()
     m_library->announce({kUsb});
     QTRY_VERIFY(tile(0));
     clickIn(tile(0), "selectButton");
+    const QPointer<QQuickItem> closedScreen = m_harness->currentScreen();
     QQuickItem* navigator = m_harness->findItem(QStringLiteral("navigator"));
     QQmlExpression(qmlContext(navigator), navigator, QStringLiteral("pop()")).evaluate();
     QTRY_COMPARE(m_harness->stackDepth(), 1);
     QTRY_COMPARE(m_service->printer(), std::optional(kUsb.withConnected(true)));
     QCOMPARE(QSettings(m_preferencesPath, QSettings::IniFormat).value("printer_address").toString(),
              QStringLiteral("Receipts"));
-    // Discovery events for a closed screen go nowhere.
+    QTRY_VERIFY(closedScreen.isNull());
+    // Discovery events for a closed screen go nowhere: nothing connects, nothing changes, no screen shows
+    // them (and the QML logs no error, which cleanup checks).
     m_library->announce({kUsb, kBle});
     QTest::qWait(50);
+    QCOMPARE(m_library->connects.size(), 1);
+    QCOMPARE(m_service->printer(), std::optional(kUsb.withConnected(true)));
+    QCOMPARE(m_harness->stackDepth(), 1);
+    QCOMPARE(m_harness->findItem(QStringLiteral("printerTile1")), nullptr);
 }
 
 // The host's plug-in table publishes the real library, and the module's service takes it.

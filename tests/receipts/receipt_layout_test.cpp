@@ -6,10 +6,19 @@
 
 #include <QTest>
 
+#include <ctime>
+
 class ReceiptLayoutTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // Receipt dates are local: the expected texts are Lagos time, whatever zone runs the suite.
+        qputenv("TZ", "Africa/Lagos");
+        tzset();
+    }
+
     void money_data()
     {
         QTest::addColumn<double>("amount");

@@ -1,5 +1,6 @@
 // The Tallyvane CSV of a completed sale: what is written, where, and what is refused.
 
+#include "debug_capture.h"
 #include "tallyvane_export.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -45,13 +47,9 @@ private slots:
     {
         m_drop = std::make_unique<QTemporaryDir>();
         QVERIFY(m_drop->isValid());
-        m_lines.clear();
-        s_lines = &m_lines;
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
-            s_lines->append(line);
-        });
+        m_debug.emplace();
     }
-    void cleanup() { qInstallMessageHandler(nullptr); }
+    void cleanup() { m_debug.reset(); }
 
     void everyKeyIsNeeded_data()
     {
@@ -69,7 +67,7 @@ private slots:
         QVERIFY(!TallyvaneExport::fromJson(json).isComplete());
         QCOMPARE(exportAndWait(json, m_drop->path()).failure,
                  QStringLiteral("the backend's export data is incomplete"));
-        QCOMPARE(m_lines, QStringList{"Tallyvane export skipped: incomplete backend export data."});
+        QCOMPARE(m_debug->lines(), QStringList{"Tallyvane export skipped: incomplete backend export data."});
         QVERIFY(!QDir(m_drop->filePath("sales")).exists());
     }
 
@@ -77,7 +75,7 @@ private slots:
     {
         QCOMPARE(exportAndWait(std::nullopt, m_drop->path()).failure,
                  QStringLiteral("the backend sent no export data"));
-        QCOMPARE(m_lines, QStringList{"Tallyvane export data was not returned by the backend."});
+        QCOMPARE(m_debug->lines(), QStringList{"Tallyvane export data was not returned by the backend."});
     }
 
     void savedInANewFolder()
@@ -87,10 +85,10 @@ private slots:
         const TallyvaneOutcome outcome = exportAndWait(blockJson("2026/12/till-1"), m_drop->path());
         QVERIFY2(outcome.saved(), qPrintable(outcome.failure.value_or(QString())));
         QCOMPARE(outcome.csvFilePath, block.csvFilePath);
-        QVERIFY(m_lines.contains("Tallyvane CSV saved: " + block.csvFilePath));
+        QVERIFY(m_debug->lines().contains("Tallyvane CSV saved: " + block.csvFilePath));
         QCOMPARE(readFile(block.csvFilePath), QStringLiteral("ref,item,qty\nTX-9,Garri ₦,2\n"));
         QVERIFY(!QFile::exists(block.tempFilePath));
-        QVERIFY(m_lines.contains("Transaction TX-9 saved as sale-TX-9.csv"));
+        QVERIFY(m_debug->lines().contains("Transaction TX-9 saved as sale-TX-9.csv"));
     }
 
     void hostilePathsWriteNothing_data()
@@ -120,8 +118,8 @@ private slots:
         const auto unsafe = unsafeExportPath(TallyvaneExport::fromJson(json), m_drop->path());
         QVERIFY(unsafe);
         QCOMPARE(exportAndWait(json, m_drop->path()).failure, unsafe);
-        QVERIFY2(m_lines.size() == 1 && m_lines.first().startsWith("Tallyvane export skipped: "),
-                 qPrintable(m_lines.join(" | ")));
+        QVERIFY2(m_debug->lines().size() == 1 && m_debug->lines().first().startsWith("Tallyvane export skipped: "),
+                 qPrintable(m_debug->lines().join(" | ")));
         QVERIFY(!QFile::exists("/tmp/sale.csv"));
         QVERIFY(!QDir(m_drop->filePath("sales")).exists());
     }
@@ -150,7 +148,7 @@ private slots:
         QCOMPARE(readFile(earlier), QStringLiteral("earlier sale\n"));
         const QString temporary = m_drop->filePath("sales/sale-TX-9.csv.tmp");
         QCOMPARE(QFile::exists(temporary), keptInTemporary); // kept, so the sale is not lost
-        QVERIFY(m_lines.first().startsWith("Error dropping transaction CSV: "));
+        QVERIFY(m_debug->lines().first().startsWith("Error dropping transaction CSV: "));
     }
 
     void aFolderThatCannotBeMadeLeavesNoFile()
@@ -159,8 +157,8 @@ private slots:
         const TallyvaneExport block = TallyvaneExport::fromJson(blockJson("blocked/inner"));
         QCOMPARE(exportAndWait(blockJson("blocked/inner"), m_drop->path()).failure,
                  QStringLiteral("its folder cannot be created"));
-        QVERIFY(m_lines.contains("Tallyvane CSV could not be saved."));
-        QVERIFY(m_lines.first().startsWith("Error dropping transaction CSV: "));
+        QVERIFY(m_debug->lines().contains("Tallyvane CSV could not be saved."));
+        QVERIFY(m_debug->lines().first().startsWith("Error dropping transaction CSV: "));
         QVERIFY(!QFile::exists(block.csvFilePath));
     }
 
@@ -180,8 +178,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_drop;
-    QStringList m_lines;
-    static inline QStringList* s_lines = nullptr;
+    std::optional<DebugCapture> m_debug;
 };
 
 QTEST_GUILESS_MAIN(TallyvaneExportTest)

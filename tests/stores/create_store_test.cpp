@@ -3,6 +3,7 @@
 // map page talking with the screen both ways.
 
 #include "app_services.h"
+#include "debug_capture.h"
 #include "emulator_admin.h"
 #include "geo_position.h"
 #include "store_map.h"
@@ -51,14 +52,6 @@ QString dragMarkerTo(double lat, double lng)
 }
 
 const QString kMallDescription = QStringLiteral("Ikeja City Mall, Obafemi Awolowo Way, Ikeja, Lagos, Nigeria");
-
-int g_createStoreLines = 0;
-
-void countCreateStoreLines(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    if (message.startsWith(QLatin1String("CREATE STORE")))
-        ++g_createStoreLines;
-}
 
 QJsonObject createStoreReply(int status, const QString& body)
 {
@@ -494,14 +487,12 @@ void CreateStoreTest::closingWhileSavingShowsNothing()
     QVERIFY(shown("savingSpinner"));
     QTRY_COMPARE(m_cloud.requests("createStore").size(), qsizetype(1));
     QTRY_VERIFY(!shown("reviewDialog"));
-    g_createStoreLines = 0;
-    const QtMessageHandler testHandler = qInstallMessageHandler(countCreateStoreLines);
+    DebugCapture debug;
     m_harness.click(m_harness.findItem("backButton"));
     QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("MerchantDashboard"));
     QTest::qWait(2500); // the reply has come by now
-    qInstallMessageHandler(testHandler);
     QCOMPARE(snackText(), QString());
-    QCOMPARE(g_createStoreLines, 0);
+    QCOMPARE(debug.linesStartingWith(QStringLiteral("CREATE STORE")), QStringList());
 }
 
 void CreateStoreTest::mapClickSetsLocationAndAddress()

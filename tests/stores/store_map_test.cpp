@@ -1,6 +1,7 @@
 // The store map without a browser: positions, their text, the page's messages both ways, and the
 // page text that outside values cannot break out of.
 
+#include "debug_capture.h"
 #include "geo_position.h"
 #include "map_page.h"
 #include "map_page_bridge.h"
@@ -14,13 +15,6 @@
 
 namespace {
 
-QStringList g_debugLines;
-
-void captureDebug(QtMsgType, const QMessageLogContext&, const QString& message)
-{
-    g_debugLines.append(message);
-}
-
 QVariant position(double lat, double lng)
 {
     return QVariant::fromValue(GeoPosition(lat, lng));
@@ -32,8 +26,6 @@ class StoreMapTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { g_debugLines.clear(); }
-
     void positionsAreNormalisedWhenMade_data()
     {
         QTest::addColumn<double>("lat");
@@ -116,9 +108,9 @@ private slots:
         QFETCH(bool, debugLine);
         WindowsStoreMapState state;
         QSignalSpy locations(&state, &WindowsStoreMapState::locationPicked);
-        qInstallMessageHandler(captureDebug);
+        DebugCapture debug;
         QMetaObject::invokeMethod(state.bridge(), "postMessage", Q_ARG(QString, message));
-        qInstallMessageHandler(nullptr);
+        const QStringList debugLines = debug.lines();
 
         if (picked.isValid()) {
             QCOMPARE(locations.size(), 1);
@@ -126,9 +118,9 @@ private slots:
         } else {
             QCOMPARE(locations.size(), 0);
         }
-        QCOMPARE(g_debugLines.size(), debugLine ? 1 : 0);
+        QCOMPARE(debugLines.size(), debugLine ? 1 : 0);
         if (debugLine)
-            QVERIFY(g_debugLines[0].startsWith("Windows map message error: "));
+            QVERIFY(debugLines[0].startsWith("Windows map message error: "));
     }
 
     void locationGoesToThePageOnlyOnceItIsThere()

@@ -57,6 +57,20 @@ QJsonArray LocalCloudControl::requests(const QString& type)
     return QJsonDocument::fromJson(call("GET", path).body).array();
 }
 
+QStringList LocalCloudControl::requestBodies(const QString& type)
+{
+    QStringList bodies;
+    for (const QJsonValue& request : requests(type))
+        bodies.append(request.toObject().value("body").toString());
+    return bodies;
+}
+
+QJsonObject LocalCloudControl::lastRequestBody(const QString& type)
+{
+    const QStringList bodies = requestBodies(type);
+    return bodies.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(bodies.last().toUtf8()).object();
+}
+
 QJsonArray LocalCloudControl::requestsTo(const QString& path)
 {
     return QJsonDocument::fromJson(call("GET", QStringLiteral("/_control/requests?path=") + path).body)

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QStringList>
 #include <QNetworkAccessManager>
 #include <QUrl>
 
@@ -21,6 +22,10 @@ public:
     bool clearScripts();
     // Recorded requests, optionally only those whose body names that action type.
     QJsonArray requests(const QString& type = {});
+    // The bodies of the recorded requests of that action type as sent (key order shows), oldest first.
+    QStringList requestBodies(const QString& type);
+    // The body of the last recorded request of that action type, read as a JSON object (empty when none).
+    QJsonObject lastRequestBody(const QString& type);
     // Recorded requests to that path (the mail script's, say).
     QJsonArray requestsTo(const QString& path);
     bool clearRequests();

@@ -7,27 +7,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QMutex>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QStyleHints>
 #include <QTest>
 
-#include <cstdio>
 
 namespace {
-
-QMutex g_linesLock;
-QStringList g_lines;
-
-void captureMessage(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    {
-        QMutexLocker lock(&g_linesLock);
-        g_lines.append(message);
-    }
-    std::fprintf(stderr, "%s%s\n", type == QtWarningMsg ? "warning: " : "", qPrintable(message));
-}
 
 void collectTexts(const QQuickItem* item, QStringList& texts)
 {
@@ -58,21 +44,16 @@ ModuleHarness::ModuleHarness(QSize size) : m_size(size)
     // The names the host gives the process, which also name the preferences' folder.
     QCoreApplication::setOrganizationName(QStringLiteral("com.brevlo"));
     QCoreApplication::setApplicationName(QStringLiteral("brevlo"));
-    {
-        QMutexLocker lock(&g_linesLock);
-        g_lines.clear();
-    }
-    qInstallMessageHandler(captureMessage);
 }
 
 ModuleHarness::~ModuleHarness()
 {
     m_controller.reset();
-    qInstallMessageHandler(nullptr);
 }
 
 bool ModuleHarness::start()
 {
+    m_debug.emplace();
     auto project = engine::projectFromDataFolder(QStringLiteral(BREVLO_DATA_DIR).toStdWString(), L'/');
     m_controller = std::make_unique<engine::ViewController>(m_size.width(), m_size.height(), project);
     if (!m_controller->engine())
@@ -212,8 +193,7 @@ void ModuleHarness::click(QQuickItem* item)
 
 QStringList ModuleHarness::debugLines() const
 {
-    QMutexLocker lock(&g_linesLock);
-    return g_lines;
+    return m_debug ? m_debug->messages() : QStringList();
 }
 
 QStringList ModuleHarness::qmlWarnings() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "debug_capture.h"
+
 #include <engine/view_controller.h>
 
 #include <QPointF>
@@ -8,6 +10,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 // Runs the real application module in the engine, with the host's plug-ins registered, in a
 // window of its own; captures the debug output while it lives.
@@ -50,6 +53,7 @@ public:
     QStringList qmlWarnings() const;
 
 private:
+    std::optional<DebugCapture> m_debug; // from start on
     QSize m_size;
     std::unique_ptr<engine::ViewController> m_controller;
 };

@@ -131,6 +131,15 @@ void add_control_routes(httplib::Server &server, LocalCloud &cloud)
     server.Get("/_control/outbox", [&cloud](const httplib::Request &, httplib::Response &response) {
         send_json(response, 200, cloud.codes.outbox());
     });
+    // Puts the clock ahead by "offsetMs" (0 for the system's time), so that a test sees codes expire at once.
+    server.Put("/_control/clock", [](const httplib::Request &request, httplib::Response &response) {
+        const Json body = Json::parse(request.body, nullptr, false);
+        const std::optional<long long> offset = body.is_object() ? whole_number(body.value("offsetMs", Json())) : std::nullopt;
+        if (!offset)
+            return send_json(response, 400, {{"error", "give {\"offsetMs\": <whole number>}"}});
+        set_clock_offset_ms(*offset);
+        send_json(response, 200, {{"success", true}});
+    });
     server.Post("/_control/reset", [&cloud](const httplib::Request &, httplib::Response &response) {
         cloud.reset();
         send_json(response, 200, {{"success", true}});

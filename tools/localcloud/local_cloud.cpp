@@ -1,5 +1,7 @@
 #include "local_cloud.h"
 
+#include "clock_text.h"
+
 void LocalCloud::reset()
 {
     documents.clear();
@@ -7,4 +9,5 @@ void LocalCloud::reset()
     codes.clear();
     requests.clear();
     script.clear();
+    set_clock_offset_ms(0);
 }
