@@ -19,6 +19,10 @@ Page {
         onPasswordResetSent: resetSheet.close()
     }
 
+    // Typing goes to the e-mail field as soon as the screen shows.
+    StackView.onActivated: emailField.forceActiveFocus()
+    Component.onCompleted: emailField.forceActiveFocus()
+
     background: Rectangle {
         gradient: Gradient {
             GradientStop { position: 0.0; color: "#FF9800" }
@@ -115,6 +119,7 @@ Page {
                     }
 
                     Rectangle {
+                        id: errorBox
                         objectName: "errorBox"
                         Layout.fillWidth: true
                         visible: state.errorMessage !== ""
@@ -135,6 +140,13 @@ Page {
                                 wrapMode: Text.WordWrap
                             }
                         }
+                    }
+
+                    // Holds the error box's place, so the button does not move when an error shows.
+                    Item {
+                        Layout.fillWidth: true
+                        implicitHeight: errorBox.implicitHeight
+                        visible: !errorBox.visible
                     }
 
                     Button {

@@ -28,20 +28,20 @@ Dialog {
 
     RowLayout {
         spacing: 8
-        Tumbler {
+        WheelTumbler {
             id: hours
             objectName: "hourTumbler"
             model: 12
             delegate: TumblerLabel { text: modelData + 1 }
         }
         Label { text: ":"; font.pixelSize: 24 }
-        Tumbler {
+        WheelTumbler {
             id: minutes
             objectName: "minuteTumbler"
             model: 60
             delegate: TumblerLabel { text: String(modelData).padStart(2, "0") }
         }
-        Tumbler {
+        WheelTumbler {
             id: half
             objectName: "halfTumbler"
             model: ["AM", "PM"]
@@ -63,12 +63,33 @@ Dialog {
         }
     }
 
+    // A tumbler that also turns with the mouse wheel, one value a notch.
+    component WheelTumbler: Tumbler {
+        id: column
+        property real pendingDelta: 0
+        WheelHandler {
+            onWheel: event => {
+                column.pendingDelta += event.angleDelta.y
+                const steps = Math.trunc(column.pendingDelta / 120)
+                if (steps === 0)
+                    return
+                column.pendingDelta -= steps * 120
+                const next = column.currentIndex - steps
+                column.currentIndex = column.wrap ? ((next % column.count) + column.count) % column.count
+                                                  : Math.max(0, Math.min(column.count - 1, next))
+            }
+        }
+    }
+
+    // A click on a value picks it.
     component TumblerLabel: Label {
+        id: label
         required property var modelData
         required property int index
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: 20
         opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
+        TapHandler { onTapped: label.Tumbler.tumbler.currentIndex = label.index }
     }
 }

@@ -18,27 +18,11 @@
 #include <QGuiApplication>
 
 TodayTransactionsScreenState::TodayTransactionsScreenState(QObject* parent)
-    : QObject(parent)
+    : StoreBoundState(parent)
 {
 }
 
 TodayTransactionsScreenState::~TodayTransactionsScreenState() = default;
-
-void TodayTransactionsScreenState::setStoreId(const QString& storeId)
-{
-    if (m_storeId == storeId)
-        return;
-    m_storeId = storeId;
-    emit storeIdChanged();
-}
-
-void TodayTransactionsScreenState::componentComplete()
-{
-    if (m_started)
-        return;
-    m_started = true;
-    loadData();
-}
 
 QVariantList TodayTransactionsScreenState::rows() const
 {
@@ -62,7 +46,7 @@ QString TodayTransactionsScreenState::itemsTotalText() const
 
 // ---- Loading ----
 
-void TodayTransactionsScreenState::loadData()
+void TodayTransactionsScreenState::start()
 {
     firebase::Auth* auth = AppServices::instance().auth();
     const auto user = auth ? auth->currentUser() : std::nullopt;
@@ -71,10 +55,10 @@ void TodayTransactionsScreenState::loadData()
         loadFailed(QStringLiteral("Exception: No user is signed in"));
         return;
     }
-    const auto storePath = storeRecordPath(m_storeId);
-    const auto staffPath = staffRecordPath(m_storeId, user->uid);
+    const auto storePath = storeRecordPath(storeId());
+    const auto staffPath = staffRecordPath(storeId(), user->uid);
     if (!storePath || !staffPath) {
-        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(m_storeId));
+        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(storeId()));
         return;
     }
     firestore->getDocument(*storePath, this, [this, firestore, staffPath, uid = user->uid](
@@ -110,9 +94,9 @@ void TodayTransactionsScreenState::followPurchases(const QString& uid)
 {
     // Fixed once: a screen left open past midnight keeps counting from the previous one.
     const QDateTime today = startOfDay(QDateTime::currentDateTime());
-    const auto query = staffSalesSince(m_storeId, uid, today, firebase::Query::Direction::Descending);
+    const auto query = staffSalesSince(storeId(), uid, today, firebase::Query::Direction::Descending);
     if (!query) {
-        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(m_storeId));
+        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(storeId()));
         return;
     }
     m_purchases = AppServices::instance().firestore()->listenToQuery(
@@ -148,7 +132,7 @@ void TodayTransactionsScreenState::submitPayout()
                          QStringLiteral("Exception: No user is signed in"));
         return;
     }
-    const PayoutRequester requester{m_storeId, m_storeName, user->uid, m_staffName, m_staffEmail};
+    const PayoutRequester requester{storeId(), m_storeName, user->uid, m_staffName, m_staffEmail};
     AppServices::instance().backend().send("submitPayout", payoutRequestValues(requester, m_summary), this,
                                            [this](const BackendReply& reply) { payoutReplied(reply); });
 }
