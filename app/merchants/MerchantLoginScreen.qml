@@ -165,7 +165,8 @@ Page {
                             visible: state.busy
                             running: state.busy
                             width: 24; height: 24
-                            Material.accent: "white"
+                            // The disabled button is light grey: a white circle would not show on it.
+                            Material.accent: "#EF6C00"
                         }
                     }
 

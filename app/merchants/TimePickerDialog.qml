@@ -19,6 +19,9 @@ Dialog {
         half.currentIndex = now.getHours() >= 12 ? 1 : 0
         target = forTarget
         open()
+        // Placed at once, not turned there, so the columns line up from the first frame.
+        for (const column of [hours, minutes, half])
+            column.positionViewAtIndex(column.currentIndex, Tumbler.Center)
     }
 
     parent: Overlay.overlay
@@ -77,19 +80,18 @@ Dialog {
                 const next = column.currentIndex - steps
                 column.currentIndex = column.wrap ? ((next % column.count) + column.count) % column.count
                                                   : Math.max(0, Math.min(column.count - 1, next))
+                // Settles any turn the column's own view started from the same wheel.
+                column.positionViewAtIndex(column.currentIndex, Tumbler.Center)
             }
         }
     }
 
-    // A click on a value picks it.
     component TumblerLabel: Label {
-        id: label
         required property var modelData
         required property int index
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: 20
         opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
-        TapHandler { onTapped: label.Tumbler.tumbler.currentIndex = label.index }
     }
 }

@@ -79,7 +79,7 @@ private slots:
     void reviewAndSaveChecks();
     void timePickerWritesTheShortTime_data();
     void timePickerWritesTheShortTime();
-    void timePickerTurnsWithTheWheelAndTakesClicks();
+    void timePickerTurnsWithTheWheel();
     void wheelOverTheMapScrollsThePageUntilTheMapIsUsed();
     void storeIsCreatedAsEntered();
     void saveFailuresKeepTheForm_data();
@@ -299,7 +299,7 @@ void CreateStoreTest::wheel(QQuickItem* over, int notches)
     QCoreApplication::sendEvent(m_harness.window(), &event);
 }
 
-void CreateStoreTest::timePickerTurnsWithTheWheelAndTakesClicks()
+void CreateStoreTest::timePickerTurnsWithTheWheel()
 {
     openScreen();
     m_harness.click(m_harness.findItem("openingTimeField"));
@@ -321,18 +321,10 @@ void CreateStoreTest::timePickerTurnsWithTheWheelAndTakesClicks()
     wheel(half, 1);
     QCOMPARE(half->property("currentIndex").toInt(), 0);
 
-    // A click on "PM" picks it.
-    QQuickItem* pm = nullptr;
-    QList<QQuickItem*> pending{half};
-    while (!pending.isEmpty() && !pm) {
-        QQuickItem* item = pending.takeLast();
-        if (item->isVisible() && item->property("text").toString() == QLatin1String("PM"))
-            pm = item;
-        pending.append(item->childItems());
-    }
-    QVERIFY(pm);
-    m_harness.click(pm);
-    QTRY_COMPARE(half->property("currentIndex").toInt(), 1);
+    wheel(half, -1);
+    QCOMPARE(half->property("currentIndex").toInt(), 1);
+    wheel(half, -1);
+    QCOMPARE(half->property("currentIndex").toInt(), 1);
     QTest::qWait(400); // the tumbler settles
     m_harness.click(m_harness.findItem("timeOkButton"));
     QTRY_COMPARE(state()->property("openingTime").toString(), QStringLiteral("8:00 PM"));
