@@ -24,6 +24,7 @@ Popup {
         search.text = ""
         list.model = createState.banksMatching("")
     }
+    onOpened: search.forceActiveFocus()
 
     Timer {
         id: filterDelay

@@ -258,6 +258,7 @@ Page {
                     objectName: "screenMap"
                     anchors.fill: parent
                     mapHeight: 380
+                    page: scroller.contentItem
                     initialLocation: form.location
                     onLocationPicked: position => form.mapLocationPicked(position)
                 }

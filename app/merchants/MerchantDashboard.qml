@@ -35,6 +35,11 @@ Page {
         onAccountDeleted: accountDeletion.showDeleted()
     }
 
+    // Back on top after a screen opened from here (not on the first showing).
+    property bool covered: false
+    StackView.onDeactivated: covered = true
+    StackView.onActivated: if (covered) dashboardState.returnedTo()
+
     // A screen that closes itself leaves its last word here (a deleted store, a saved product).
     function showMessage(text) { snack.show(text) }
 

@@ -19,6 +19,10 @@ Page {
         onPasswordResetSent: resetSheet.close()
     }
 
+    // Typing goes to the e-mail field as soon as the screen shows.
+    StackView.onActivated: emailField.forceActiveFocus()
+    Component.onCompleted: emailField.forceActiveFocus()
+
     background: Rectangle {
         gradient: Gradient {
             GradientStop { position: 0.0; color: "#FF9800" }
@@ -115,6 +119,7 @@ Page {
                     }
 
                     Rectangle {
+                        id: errorBox
                         objectName: "errorBox"
                         Layout.fillWidth: true
                         visible: state.errorMessage !== ""
@@ -137,6 +142,13 @@ Page {
                         }
                     }
 
+                    // Holds the error box's place, so the button does not move when an error shows.
+                    Item {
+                        Layout.fillWidth: true
+                        implicitHeight: errorBox.implicitHeight
+                        visible: !errorBox.visible
+                    }
+
                     Button {
                         objectName: "loginButton"
                         Layout.fillWidth: true
@@ -153,7 +165,8 @@ Page {
                             visible: state.busy
                             running: state.busy
                             width: 24; height: 24
-                            Material.accent: "white"
+                            // The disabled button is light grey: a white circle would not show on it.
+                            Material.accent: "#EF6C00"
                         }
                     }
 

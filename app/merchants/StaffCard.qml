@@ -22,6 +22,7 @@ Rectangle {
 
     readonly property color green: "#2E7D32"
     readonly property color orange: "#EF6C00"
+    readonly property color red: "#C62828"
 
     objectName: "staffCard_" + staffCard.uid
     implicitHeight: (failure !== "" ? failureLabel.implicitHeight : content.implicitHeight) + 32
@@ -30,15 +31,6 @@ Rectangle {
     border.color: staffCard.deviceError !== "" ? "#EF9A9A" : "#E0E0E0"
 
     StaffCardState { id: staffCard }
-
-    MaterialIcon {
-        anchors.right: parent.right
-        anchors.top: parent.top
-        anchors.margins: 16
-        visible: card.failure === ""
-        name: card.expanded ? "expand_less" : "expand_more"
-        color: AppTheme.grey
-    }
 
     PlainLabel {
         id: failureLabel
@@ -87,7 +79,8 @@ Rectangle {
                     objectName: "deviceState"
                     text: staffCard.deviceState
                     font.bold: true
-                    color: staffCard.loginRecent ? card.green : "#9E9E9E"
+                    color: staffCard.deviceState === "LOCKED" ? card.red
+                         : staffCard.loginRecent ? card.green : "#9E9E9E"
                 }
                 PlainLabel { objectName: "deviceName"; text: "Device: " + staffCard.deviceName; color: AppTheme.surfaceVariantText }
                 PlainLabel {
@@ -185,5 +178,17 @@ Rectangle {
                 onClicked: card.unlockRequested(staffCard.unlockData())
             }
         }
+    }
+
+    // Above the content, so the chevron takes its own clicks.
+    ToolButton {
+        objectName: "staffCardChevron"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 4
+        visible: card.failure === ""
+        contentItem: MaterialIcon { name: card.expanded ? "expand_less" : "expand_more"; color: AppTheme.grey }
+        onClicked: card.expanded = !card.expanded
+        Accessible.name: card.expanded ? "Collapse" : "Expand"
     }
 }

@@ -37,10 +37,22 @@ Page {
         RowLayout {
             anchors.fill: parent
             spacing: 8
-            BackButton { screen: screen; Material.foreground: "white" }
+            // One arrow: out of a picked store first, then off the screen.
+            BackButton {
+                screen: screen
+                visible: screen.StackView.index > 0 && !storeAnalytics.hasSelectedStore
+                Material.foreground: "white"
+            }
+            ToolButton {
+                objectName: "storeViewBackButton"
+                visible: storeAnalytics.hasSelectedStore
+                contentItem: MaterialIcon { name: "arrow_back"; color: "white" }
+                onClicked: storeAnalytics.clearSelectedStore()
+                Accessible.name: "Back to stores"
+            }
             PlainLabel {
                 Layout.fillWidth: true
-                Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                Layout.leftMargin: screen.StackView.index > 0 || storeAnalytics.hasSelectedStore ? 0 : 16
                 text: "Analytics"
                 font.pixelSize: 20
                 font.bold: true
@@ -191,16 +203,7 @@ Page {
                 width: storeView.availableWidth
                 spacing: 14
 
-                RowLayout {
-                    spacing: 4
-                    ToolButton {
-                        objectName: "storeViewBackButton"
-                        contentItem: MaterialIcon { name: "arrow_back"; color: AppTheme.surfaceText }
-                        onClicked: storeAnalytics.clearSelectedStore()
-                        Accessible.name: "Back to stores"
-                    }
-                    PlainLabel { text: "Store Analytics"; font.pixelSize: 20; font.bold: true; color: AppTheme.surfaceText }
-                }
+                PlainLabel { text: "Store Analytics"; font.pixelSize: 20; font.bold: true; color: AppTheme.surfaceText }
 
                 // The store, its paid-out sales and its staff, side by side.
                 RowLayout {

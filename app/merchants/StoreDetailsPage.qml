@@ -328,17 +328,10 @@ Page {
                 color: AppTheme.surfaceVariantText
             }
             PlainLabel { Layout.topMargin: 6; text: "Confirmation token"; color: AppTheme.grey; font.pixelSize: 12 }
-            TextField {
+            DeletionCodeField {
                 id: tokenField
                 objectName: "tokenField"
                 Layout.fillWidth: true
-                placeholderText: "000000"
-                maximumLength: 6
-                horizontalAlignment: TextInput.AlignHCenter
-                font.pixelSize: 26
-                font.bold: true
-                font.letterSpacing: 8
-                inputMethodHints: Qt.ImhDigitsOnly
             }
             PlainLabel { text: "The token expires in 5 minutes."; font.pixelSize: 12; color: AppTheme.grey }
         }

@@ -10,6 +10,10 @@ Item {
 
     property var initialLocation: null
     property real mapHeight: 380
+    // The scrolling page around the map: until the map is clicked, the wheel scrolls the page
+    // instead of zooming the map; leaving the map hands the wheel back to the page.
+    property Flickable page: null
+    property bool inUse: false
     signal locationPicked(var position)
 
     implicitHeight: mapHeight
@@ -37,6 +41,24 @@ Item {
             mapState.pageHandedOver()
         }
         onStatusChanged: if (status === Loader.Error) mapState.initializationFailed("The embedded web view is not available on this machine.")
+    }
+
+    Item {
+        objectName: "mapWheelGuard"
+        anchors.fill: parent
+        z: 1
+        HoverHandler { onHoveredChanged: if (!hovered) map.inUse = false }
+        PointHandler { onActiveChanged: if (active) map.inUse = true }
+        WheelHandler {
+            enabled: map.page !== null && !map.inUse
+            onWheel: event => {
+                const page = map.page
+                const step = event.pixelDelta.y !== 0 ? event.pixelDelta.y
+                                                      : event.angleDelta.y / 120 * Qt.styleHints.wheelScrollLines * 24
+                const bottom = Math.max(page.originY, page.originY + page.contentHeight - page.height)
+                page.contentY = Math.max(page.originY, Math.min(bottom, page.contentY - step))
+            }
+        }
     }
 
     Rectangle {

@@ -183,8 +183,10 @@ Page {
         }
         ColumnLayout {
             width: editStoreDialog.availableWidth
-            TextField { id: storeNameField; objectName: "storeNameField"; Layout.fillWidth: true; placeholderText: "Store Name" }
-            TextField { id: storeAddressField; objectName: "storeAddressField"; Layout.fillWidth: true; placeholderText: "Address" }
+            Label { objectName: "storeNameLabel"; text: "Store Name"; color: AppTheme.grey; font.pixelSize: 12 }
+            TextField { id: storeNameField; objectName: "storeNameField"; Layout.fillWidth: true }
+            Label { objectName: "storeAddressLabel"; text: "Address"; color: AppTheme.grey; font.pixelSize: 12 }
+            TextField { id: storeAddressField; objectName: "storeAddressField"; Layout.fillWidth: true }
         }
         footer: DialogButtonBox {
             Button { text: "Cancel"; flat: true; onClicked: editStoreDialog.close() }
@@ -271,17 +273,10 @@ Page {
                 wrapMode: Text.WordWrap
             }
             PlainLabel { Layout.topMargin: 6; text: "Confirmation token"; font.pixelSize: 12; color: AppTheme.grey }
-            TextField {
+            DeletionCodeField {
                 id: storeTokenField
                 objectName: "storeTokenField"
                 Layout.fillWidth: true
-                placeholderText: "000000"
-                maximumLength: 6
-                horizontalAlignment: TextInput.AlignHCenter
-                inputMethodHints: Qt.ImhDigitsOnly
-                font.pixelSize: 26
-                font.bold: true
-                font.letterSpacing: 8
             }
             PlainLabel { text: "The token expires in 5 minutes."; font.pixelSize: 12; color: AppTheme.grey }
             PlainLabel {

@@ -19,6 +19,9 @@ Dialog {
         half.currentIndex = now.getHours() >= 12 ? 1 : 0
         target = forTarget
         open()
+        // Placed at once, not turned there, so the columns line up from the first frame.
+        for (const column of [hours, minutes, half])
+            column.positionViewAtIndex(column.currentIndex, Tumbler.Center)
     }
 
     parent: Overlay.overlay
@@ -28,20 +31,20 @@ Dialog {
 
     RowLayout {
         spacing: 8
-        Tumbler {
+        WheelTumbler {
             id: hours
             objectName: "hourTumbler"
             model: 12
             delegate: TumblerLabel { text: modelData + 1 }
         }
         PlainLabel { text: ":"; font.pixelSize: 24 }
-        Tumbler {
+        WheelTumbler {
             id: minutes
             objectName: "minuteTumbler"
             model: 60
             delegate: TumblerLabel { text: String(modelData).padStart(2, "0") }
         }
-        Tumbler {
+        WheelTumbler {
             id: half
             objectName: "halfTumbler"
             model: ["AM", "PM"]
@@ -59,6 +62,26 @@ Dialog {
             onClicked: {
                 picker.close()
                 picker.picked((hours.currentIndex + 1) % 12 + half.currentIndex * 12, minutes.currentIndex)
+            }
+        }
+    }
+
+    // A tumbler that also turns with the mouse wheel, one value a notch.
+    component WheelTumbler: Tumbler {
+        id: column
+        property real pendingDelta: 0
+        WheelHandler {
+            onWheel: event => {
+                column.pendingDelta += event.angleDelta.y
+                const steps = Math.trunc(column.pendingDelta / 120)
+                if (steps === 0)
+                    return
+                column.pendingDelta -= steps * 120
+                const next = column.currentIndex - steps
+                column.currentIndex = column.wrap ? ((next % column.count) + column.count) % column.count
+                                                  : Math.max(0, Math.min(column.count - 1, next))
+                // Settles any turn the column's own view started from the same wheel.
+                column.positionViewAtIndex(column.currentIndex, Tumbler.Center)
             }
         }
     }

@@ -31,9 +31,10 @@ std::optional<QVariantMap> firstRecord(const QuerySnapshot& result)
     return result.documents.first().data();
 }
 
+// The console raises these itself, so they read as its other failures do: "Exception: ..." around the cause.
 Error failure(const char* read, const QString& cause)
 {
-    return Error{QString(), QString::fromLatin1(read) + QStringLiteral(" failed: ") + cause};
+    return Error{QString(), QStringLiteral("Exception: ") + QString::fromLatin1(read) + QStringLiteral(" failed: ") + cause};
 }
 
 QString notAStoreId(const QString& storeId)

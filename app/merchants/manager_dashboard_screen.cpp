@@ -21,25 +21,14 @@ std::optional<QString> signedInUid()
 } // namespace
 
 ManagerDashboardScreenState::ManagerDashboardScreenState(QObject* parent)
-    : QObject(parent)
+    : StoreBoundState(parent)
 {
 }
 
 ManagerDashboardScreenState::~ManagerDashboardScreenState() = default;
 
-void ManagerDashboardScreenState::setStoreId(const QString& storeId)
+void ManagerDashboardScreenState::start()
 {
-    if (m_storeId == storeId)
-        return;
-    m_storeId = storeId;
-    emit storeIdChanged();
-}
-
-void ManagerDashboardScreenState::componentComplete()
-{
-    if (m_started)
-        return;
-    m_started = true;
     followManager();
     followStaff();
     rebuild();
@@ -74,14 +63,14 @@ void ManagerDashboardScreenState::rebuild()
         show(StoreFigures{});
         return;
     }
-    getDashboardStats(*firestore, m_storeId, this, show);
+    getDashboardStats(*firestore, storeId(), this, show);
 }
 
 void ManagerDashboardScreenState::followManager()
 {
     const auto uid = signedInUid();
     firebase::Firestore* firestore = AppServices::instance().firestore();
-    const auto path = uid ? staffRecordPath(m_storeId, *uid) : std::nullopt;
+    const auto path = uid ? staffRecordPath(storeId(), *uid) : std::nullopt;
     if (!firestore || !path)
         return;
     m_manager = firestore->listenToDocument(*path, [this](firebase::Result<firebase::DocumentSnapshot> record) {
@@ -96,7 +85,7 @@ void ManagerDashboardScreenState::followManager()
 void ManagerDashboardScreenState::followStaff()
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
-    const auto query = staffOfStore(m_storeId);
+    const auto query = staffOfStore(storeId());
     if (!firestore || !query)
         return;
     m_staff = firestore->listenToQuery(*query, [this](firebase::Result<firebase::QuerySnapshot> result) {
@@ -135,7 +124,7 @@ void ManagerDashboardScreenState::confirmUnlock(const QVariantMap& cardData)
     const ActionValues values{
         {"requesterUid", requester->toStdString()},
         {"uid", variantAsText(cardData.value(QStringLiteral("uid"))).value_or(QString()).toStdString()},
-        {"storeId", m_storeId.toStdString()},
+        {"storeId", storeId().toStdString()},
         {"email", variantAsText(cardData.value(QStringLiteral("email"))).value_or(QString()).toStdString()}};
     AppServices::instance().backend().send("unlock_device", values, this,
                                            [this](const BackendReply& reply) { unlockReplied(reply); });

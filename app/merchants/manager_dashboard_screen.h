@@ -1,9 +1,8 @@
 #pragma once
 
 #include "manager_console_figures.h"
+#include "store_bound_state.h"
 
-#include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -18,11 +17,9 @@ struct BackendReply;
 
 // The store manager's console: today's store figures, one card per staff record, device unlock
 // and logout. It keeps no figures of its own: every rebuild reads them again.
-class ManagerDashboardScreenState : public QObject, public QQmlParserStatus {
+class ManagerDashboardScreenState : public StoreBoundState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QString storeId READ storeId WRITE setStoreId NOTIFY storeIdChanged)
     Q_PROPERTY(bool figuresLoading READ figuresLoading NOTIFY figuresChanged)
     Q_PROPERTY(QString salesText READ salesText NOTIFY figuresChanged)
     Q_PROPERTY(QString tokensText READ tokensText NOTIFY figuresChanged)
@@ -39,11 +36,6 @@ public:
     explicit ManagerDashboardScreenState(QObject* parent = nullptr);
     ~ManagerDashboardScreenState() override;
 
-    void classBegin() override {}
-    void componentComplete() override;
-
-    QString storeId() const { return m_storeId; }
-    void setStoreId(const QString& storeId);
     bool figuresLoading() const { return m_figuresLoading; }
     QString salesText() const;
     QString tokensText() const { return QString::number(m_figures.tokens); }
@@ -64,7 +56,6 @@ public:
     Q_INVOKABLE void logout();
 
 signals:
-    void storeIdChanged();
     void figuresChanged();
     void managerChanged();
     void staffChanged();
@@ -76,12 +67,11 @@ signals:
     void loggedOut();
 
 private:
+    void start() override;
     void followManager();
     void followStaff();
     void unlockReplied(const BackendReply& reply);
 
-    QString m_storeId;
-    bool m_started = false;
     bool m_figuresLoading = true;
     quint64 m_figuresRound = 0;
     StoreFigures m_figures;

@@ -24,27 +24,16 @@ const QString kStaff = QStringLiteral("staff");
 } // namespace
 
 MerchantDashboardState::MerchantDashboardState(QObject* parent)
-    : QObject(parent)
+    : StoreBoundState(parent)
     , m_startUid(AppServices::instance().signedInUid().value_or(QString()))
 {
+    connect(this, &StoreBoundState::storeIdChanged, this, &MerchantDashboardState::rebuild);
 }
 
 MerchantDashboardState::~MerchantDashboardState() = default;
 
-void MerchantDashboardState::setStoreId(const QString& storeId)
+void MerchantDashboardState::start()
 {
-    if (m_storeId == storeId)
-        return;
-    m_storeId = storeId;
-    emit storeIdChanged();
-    rebuild();
-}
-
-void MerchantDashboardState::componentComplete()
-{
-    if (m_started)
-        return;
-    m_started = true;
     followOwner();
     followStores();
     rebuild();
@@ -124,7 +113,7 @@ QVariantList MerchantDashboardState::stores() const
 
 void MerchantDashboardState::rebuild()
 {
-    if (!m_started || m_rebuildScheduled)
+    if (!started() || m_rebuildScheduled)
         return;
     m_rebuildScheduled = true;
     QTimer::singleShot(0, this, [this] {
@@ -149,7 +138,7 @@ void MerchantDashboardState::readProductsCount()
         return;
     }
     // Counted by the service: the products themselves are not downloaded.
-    firestore->countDocuments(productsOfStore(m_storeId), this, [show](firebase::Result<qint64> result) {
+    firestore->countDocuments(productsOfStore(storeId()), this, [show](firebase::Result<qint64> result) {
         if (!result.ok())
             debugLine(QStringLiteral("PRODUCTS COUNT ERROR: ") + firebaseErrorText(result.error()));
         show(result.ok() ? QString::number(result.value()) : QStringLiteral("0"));
@@ -174,7 +163,7 @@ void MerchantDashboardState::readAllStaff()
     firebase::Firestore* firestore = AppServices::instance().firestore();
     const auto uid = AppServices::instance().signedInUid();
     if (!firestore || !uid) {
-        finish(firebase::Error{QStringLiteral("unauthenticated"), QStringLiteral("No signed-in user")});
+        finish(firebase::Error{QString(), QStringLiteral("Exception: No signed-in user")});
         return;
     }
     AllStaffRead::run(firestore, *uid, this, finish);
@@ -232,12 +221,21 @@ void MerchantDashboardState::selectNavigation(int index)
         emit customerCareRequested();
 }
 
+void MerchantDashboardState::returnedTo()
+{
+    if (m_navigationIndex != 0) {
+        m_navigationIndex = 0;
+        emit selectedNavigationIndexChanged();
+    }
+    rebuild();
+}
+
 void MerchantDashboardState::openTile(const QString& tile)
 {
     if (tile == QLatin1String("Create Store"))
         emit openScreen(QStringLiteral("CreateStoreScreen"), {});
     else if (tile == QLatin1String("Products"))
-        emit openScreen(QStringLiteral("StoreProductsScreen"), {{QStringLiteral("storeId"), m_storeId}});
+        emit openScreen(QStringLiteral("StoreProductsScreen"), {{QStringLiteral("storeId"), storeId()}});
     else if (tile == QLatin1String("Add Staff"))
         emit openScreen(QStringLiteral("AddStaffScreen"), {});
     else if (tile == QLatin1String("Add Product"))

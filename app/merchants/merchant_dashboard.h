@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QObject>
-#include <QQmlParserStatus>
+#include "store_bound_state.h"
+
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -20,11 +20,9 @@ struct BackendReply;
 // The store owner's home: their own store record, the figures, the tiles to every owner
 // function, the stores or staff list with one search, and the owner's requests (push
 // notification, support, account deletion).
-class MerchantDashboardState : public QObject, public QQmlParserStatus {
+class MerchantDashboardState : public StoreBoundState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QString storeId READ storeId WRITE setStoreId NOTIFY storeIdChanged)
     Q_PROPERTY(QString searchText READ searchText NOTIFY searchTextChanged)
     Q_PROPERTY(QString listMode READ listMode NOTIFY listModeChanged)
     Q_PROPERTY(int selectedNavigationIndex READ selectedNavigationIndex NOTIFY selectedNavigationIndexChanged)
@@ -46,12 +44,6 @@ public:
     explicit MerchantDashboardState(QObject* parent = nullptr);
     ~MerchantDashboardState() override;
 
-    void classBegin() override {}
-    // The screen has its store id: follow the owner's records, read the figures.
-    void componentComplete() override;
-
-    QString storeId() const { return m_storeId; }
-    void setStoreId(const QString& storeId);
     QString searchText() const { return m_searchText; }
     QString listMode() const { return m_listMode; }
     int selectedNavigationIndex() const { return m_navigationIndex; }
@@ -74,6 +66,9 @@ public:
     Q_INVOKABLE void selectListMode(const QString& mode);
     // 0 Dashboard, 1 Push (opens the push sheet), 2 Support (opens the support sheet).
     Q_INVOKABLE void selectNavigation(int index);
+    // The owner is back from a screen opened here: the bar marks "Dashboard" again and the figures
+    // and lists are read afresh (a staff member added meanwhile shows at once).
+    Q_INVOKABLE void returnedTo();
     // A tile by its label: "Create Store", "Products", "Add Staff", "Add Product", "Analytics".
     Q_INVOKABLE void openTile(const QString& tile);
     Q_INVOKABLE void openStore(const QString& storeId);
@@ -94,7 +89,6 @@ public:
     Q_INVOKABLE void confirmDeleteAccount(const QString& uid, const QString& code);
 
 signals:
-    void storeIdChanged();
     void searchTextChanged();
     void listModeChanged();
     void selectedNavigationIndexChanged();
@@ -119,6 +113,8 @@ signals:
     void accountDeleted();
 
 private:
+    // The screen has its store id: follow the owner's records, read the figures.
+    void start() override;
     // Every change of what the screen shows reads the one-shot figures again.
     void rebuild();
     void readProductsCount();
@@ -128,8 +124,6 @@ private:
     void pushReplied(const BackendReply& reply);
     void deletionReplied(const BackendReply& reply);
 
-    QString m_storeId;
-    bool m_started = false;
     bool m_rebuildScheduled = false;
     QString m_searchText;
     QString m_listMode = QStringLiteral("stores");

@@ -24,32 +24,16 @@ constexpr int kRetryMs = 5000;
 } // namespace
 
 TodayTransactionsScreenState::TodayTransactionsScreenState(QObject* parent)
-    : QObject(parent)
+    : StoreBoundState(parent)
 {
     connect(&PayoutRequests::instance(), &PayoutRequests::resultReady, this,
-            [this](const QString& storeId, const QString& staffId) {
-                if (storeId == m_storeId && staffId == m_uid)
+            [this](const QString& store, const QString& staffId) {
+                if (store == storeId() && staffId == m_uid)
                     showPayoutResult();
             });
 }
 
 TodayTransactionsScreenState::~TodayTransactionsScreenState() = default;
-
-void TodayTransactionsScreenState::setStoreId(const QString& storeId)
-{
-    if (m_storeId == storeId)
-        return;
-    m_storeId = storeId;
-    emit storeIdChanged();
-}
-
-void TodayTransactionsScreenState::componentComplete()
-{
-    if (m_started)
-        return;
-    m_started = true;
-    loadData();
-}
 
 QVariantList TodayTransactionsScreenState::rows() const
 {
@@ -84,15 +68,15 @@ void TodayTransactionsScreenState::loadData()
     }
     m_uid = user->uid;
     // A request sent from an earlier visit of this screen still covers today's sales.
-    if (PayoutRequests::instance().busy(m_storeId, m_uid)) {
+    if (PayoutRequests::instance().busy(storeId(), m_uid)) {
         setSubmitting(true);
         // Once the screen is up, the dialog with it.
         QMetaObject::invokeMethod(this, &TodayTransactionsScreenState::showPayoutResult, Qt::QueuedConnection);
     }
-    const auto storePath = storeRecordPath(m_storeId);
-    const auto staffPath = staffRecordPath(m_storeId, user->uid);
+    const auto storePath = storeRecordPath(storeId());
+    const auto staffPath = staffRecordPath(storeId(), user->uid);
     if (!storePath || !staffPath) {
-        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(m_storeId), Retry::No);
+        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(storeId()), Retry::No);
         return;
     }
     firestore->getDocument(*storePath, this, [this, firestore, staffPath, uid = user->uid](
@@ -134,9 +118,9 @@ void TodayTransactionsScreenState::followPurchases(const QString& uid)
 {
     // Fixed once: a screen left open past midnight keeps counting from the previous one.
     const QDateTime today = startOfDay(QDateTime::currentDateTime());
-    const auto query = staffSalesSince(m_storeId, uid, today, firebase::Query::Direction::Descending);
+    const auto query = staffSalesSince(storeId(), uid, today, firebase::Query::Direction::Descending);
     if (!query) {
-        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(m_storeId), Retry::No);
+        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(storeId()), Retry::No);
         return;
     }
     m_purchases = AppServices::instance().firestore()->listenToQuery(
@@ -178,14 +162,14 @@ void TodayTransactionsScreenState::submitPayout()
                          QStringLiteral("Exception: No user is signed in"));
         return;
     }
-    const PayoutRequester requester{m_storeId, m_storeName, user->uid, m_staffName, m_staffEmail};
+    const PayoutRequester requester{storeId(), m_storeName, user->uid, m_staffName, m_staffEmail};
     if (!PayoutRequests::instance().submit(requester, m_summary))
         showPayoutResult();
 }
 
 void TodayTransactionsScreenState::showPayoutResult()
 {
-    if (const auto result = PayoutRequests::instance().result(m_storeId, m_uid))
+    if (const auto result = PayoutRequests::instance().result(storeId(), m_uid))
         showPayoutDialog(result->colour, result->title, result->message);
 }
 
@@ -197,7 +181,7 @@ void TodayTransactionsScreenState::showPayoutDialog(const QString& colour, const
 
 void TodayTransactionsScreenState::payoutDialogClosed()
 {
-    PayoutRequests::instance().resultClosed(m_storeId, m_uid);
+    PayoutRequests::instance().resultClosed(storeId(), m_uid);
     setSubmitting(false);
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "payout_rows.h"
+#include "store_bound_state.h"
 
 #include <QDateTime>
-#include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -17,11 +16,9 @@ class ListenerRegistration;
 
 // What the staff member sold today at this counter, summed up by product, and the request to
 // have it paid out; the backend answers with a CSV that is saved in the downloads folder.
-class TodayTransactionsScreenState : public QObject, public QQmlParserStatus {
+class TodayTransactionsScreenState : public StoreBoundState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QString storeId READ storeId WRITE setStoreId NOTIFY storeIdChanged)
     Q_PROPERTY(QString storeName READ storeName NOTIFY namesChanged)
     Q_PROPERTY(QString staffName READ staffName NOTIFY namesChanged)
     Q_PROPERTY(QVariantList rows READ rows NOTIFY summaryChanged)
@@ -37,11 +34,6 @@ public:
     explicit TodayTransactionsScreenState(QObject* parent = nullptr);
     ~TodayTransactionsScreenState() override;
 
-    void classBegin() override {}
-    void componentComplete() override;
-
-    QString storeId() const { return m_storeId; }
-    void setStoreId(const QString& storeId);
     QString storeName() const { return m_storeName; }
     QString staffName() const { return m_staffName; }
     QVariantList rows() const;
@@ -61,7 +53,6 @@ public:
     Q_INVOKABLE void copyBarcode(const QString& barcode);
 
 signals:
-    void storeIdChanged();
     void namesChanged();
     void summaryChanged();
     void loadingChanged();
@@ -73,6 +64,8 @@ signals:
     void snackBar(const QString& message);
 
 private:
+    void start() override { loadData(); }
+    // Loads the names and follows today's purchases; again after a failure that may pass.
     void loadData();
     enum class Retry { No, Later };
     void loadFailed(const QString& error, Retry retry);
@@ -82,8 +75,6 @@ private:
     void showPayoutDialog(const QString& colour, const QString& title, const QString& message);
     void setSubmitting(bool submitting);
 
-    QString m_storeId;
-    bool m_started = false;
     QString m_storeName;
     QString m_staffName;
     QString m_staffEmail;

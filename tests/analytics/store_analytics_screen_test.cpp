@@ -46,6 +46,7 @@ private slots:
     void opensOnTheStorePickerWithThisMonth();
     void searchFiltersTheStores();
     void storeViewShowsTheStoresFigures();
+    void oneBackArrowStepsBackALevel();
     void chartFollowsThePeriod();
     void storeWithoutNameOrAddress();
     void historyOfTodayWithItemsAndBreakdown();
@@ -291,6 +292,39 @@ void StoreAnalyticsScreenTest::storeViewShowsTheStoresFigures()
     QTRY_VERIFY(m_harness->findItem("storePicker")->isVisible());
     QCOMPARE(analytics()->property("period").toString(), QStringLiteral("year"));
     QVERIFY(m_harness->findItem("periodChip_year")->property("current").toBool());
+}
+
+void StoreAnalyticsScreenTest::oneBackArrowStepsBackALevel()
+{
+    // Opened over another screen, as from the owner's dashboard.
+    m_harness->showOnly("MerchantEntryScreen");
+    m_harness->push("StoreAnalyticsScreen", QStringLiteral("{ ownerId: '%1' }").arg(id("owner")));
+    QTRY_VERIFY(m_harness->navigationSettled());
+    QCOMPARE(m_harness->stackDepth(), 2);
+    const auto arrows = [this] {
+        QList<QQuickItem*> shown;
+        QList<QQuickItem*> pending{m_harness->currentScreen()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeLast();
+            if (!item->isVisible())
+                continue;
+            if (item->property("name").toString() == QLatin1String("arrow_back"))
+                shown.append(item->parentItem());
+            pending.append(item->childItems());
+        }
+        return shown;
+    };
+    QCOMPARE(arrows().size(), 1);
+    openStore("b-ikeja");
+    QTRY_VERIFY(m_harness->findItem("storeView")->isVisible());
+    QCOMPARE(arrows().size(), 1);
+    // The one arrow leaves the store first, then the screen.
+    m_harness->click(arrows().first());
+    QTRY_VERIFY(m_harness->findItem("storePicker")->isVisible());
+    QCOMPARE(m_harness->stackDepth(), 2);
+    QCOMPARE(arrows().size(), 1);
+    m_harness->click(arrows().first());
+    QTRY_COMPARE(m_harness->stackDepth(), 1);
 }
 
 void StoreAnalyticsScreenTest::chartFollowsThePeriod()

@@ -210,6 +210,9 @@ void StoreProductsTest::editStoreChangesTheRecord()
     m_session.click(button("storeCard_store-lekki", "editStoreButton"));
     QTRY_VERIFY(dialogShown("editStoreDialog"));
     QCOMPARE(m_session.item("storeNameField")->property("text").toString(), QStringLiteral("Adunni Provisions Lekki"));
+    // The fields open filled, and still say what they hold.
+    const QStringList shown = dialogTexts("editStoreDialog");
+    QVERIFY2(shown.contains("Store Name") && shown.contains("Address"), qPrintable(shown.join("|")));
     typeInto("storeNameField", "  Adunni Lekki Phase 1 ");
     typeInto("storeAddressField", "7 Admiralty Way");
     m_session.click(m_session.item("saveStoreButton"));
@@ -239,8 +242,12 @@ void StoreProductsTest::deleteStoreWithTheMailedToken()
     const QString code = awaitNewCode("delete_store", before);
     QCOMPARE(code.size(), 6);
 
+    // The empty field, focused, shows its hint; typing hides it.
+    QTRY_VERIFY(m_session.item("storeTokenField")->hasActiveFocus());
+    QVERIFY(ModuleHarness::visibleTexts(m_session.item("storeTokenField")).contains("000000"));
     // Only the length counts, after trimming; the dialog stays open until it is right.
     typeInto("storeTokenField", code.left(5) + " ");
+    QVERIFY(!ModuleHarness::visibleTexts(m_session.item("storeTokenField")).contains("000000"));
     m_session.click(m_session.item("verifyStoreTokenButton"));
     QTRY_COMPARE(m_session.snackBarText(), QStringLiteral("Enter the 6-digit token."));
     QVERIFY(dialogShown("storeTokenDialog"));

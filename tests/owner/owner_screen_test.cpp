@@ -267,7 +267,9 @@ void OwnerScreenTest::supportSheetLeadsToChatAndSuggestions()
     QTRY_VERIFY_WITH_TIMEOUT(m_harness.findItem("thankYouCard")->isVisible(), 10000);
     saveScreenshot("suggestion_box_thanks");
     QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), QStringLiteral("MerchantDashboard"), 10000);
-    QCOMPARE(m_harness.findItem("navigationBar")->property("currentIndex").toInt(), 2);
+    // Back on the dashboard, the bar marks "Dashboard", not the "Support" that led away.
+    QTRY_COMPARE(m_harness.findItem("navigationBar")->property("currentIndex").toInt(), 0);
+    QCOMPARE(dashboardState()->property("selectedNavigationIndex").toInt(), 0);
     QTRY_VERIFY(m_harness.navigationSettled());
     QCOMPARE(m_harness.stackDepth(), depth);
 }

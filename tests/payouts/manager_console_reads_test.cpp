@@ -126,7 +126,7 @@ void ManagerConsoleReadsTest::cardDataMergesTheTwoRecords()
     QVERIFY(missing);
     QVERIFY(!missing->ok());
     QCOMPARE(missing->error().message,
-             "getDevice failed: Exception: No staff document found for uid: nobody in store: " + m_stack.storeId());
+             "Exception: getDevice failed: Exception: No staff document found for uid: nobody in store: " + m_stack.storeId());
 }
 
 void ManagerConsoleReadsTest::staffFiguresFailOnATextAmount()
@@ -144,7 +144,7 @@ void ManagerConsoleReadsTest::staffFiguresFailOnATextAmount()
     });
     QVERIFY(other);
     QVERIFY(!other->ok());
-    QVERIFY2(other->error().message.startsWith("getStaffStats failed: "), qPrintable(other->error().message));
+    QVERIFY2(other->error().message.startsWith("Exception: getStaffStats failed: "), qPrintable(other->error().message));
 }
 
 void ManagerConsoleReadsTest::todaysPayoutIsTheFirstOfTheDay()

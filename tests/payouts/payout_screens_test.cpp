@@ -35,6 +35,8 @@ private slots:
     void aFailedLoadOffersNoPayout_data();
     void aFailedLoadOffersNoPayout();
     void managerSignsInToTheConsole();
+    void cardTogglesFromChevronAndHeader_data();
+    void cardTogglesFromChevronAndHeader();
     void managerOpensTheSheets();
     void managerUnlocksADevice();
     void unlockFailuresShowTheirMessages_data();
@@ -481,8 +483,9 @@ void PayoutScreensTest::managerSignsInToTheConsole()
 
     QQuickItem* ngozi = card("demo-staff-ikeja-2");
     QTRY_COMPARE_WITH_TIMEOUT(childText(ngozi, "deviceState"), QStringLiteral("LOCKED"), 10000);
-    // Locked, but the login is recent: green.
-    QCOMPARE(childItem(ngozi, "deviceState")->property("color").value<QColor>(), QColor("#2E7D32"));
+    // Locked has its own colour, apart from ONLINE's green and OFFLINE's grey.
+    QCOMPARE(childItem(ngozi, "deviceState")->property("color").value<QColor>(), QColor("#C62828"));
+    QCOMPARE(childItem(chidi, "deviceState")->property("color").value<QColor>(), QColor("#2E7D32"));
     QCOMPARE(childText(ngozi, "deviceName"), QStringLiteral("Device: IKEJA-TILL-2 (Windows)"));
     QTRY_COMPARE(childText(ngozi, "payoutAmountLine"), QStringLiteral("Amount: ₦4,400"));
     screenshot("manager_dashboard");
@@ -492,6 +495,26 @@ void PayoutScreensTest::managerSignsInToTheConsole()
     QCOMPARE(childText(chidi, "staffSales"), QStringLiteral("₦13,000"));
     QCOMPARE(childText(chidi, "payoutStatusLine"), QStringLiteral("Status: PENDING"));
     screenshot("manager_dashboard_expanded");
+}
+
+void PayoutScreensTest::cardTogglesFromChevronAndHeader_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("chevron") << "staffCardChevron";
+    QTest::newRow("header row") << "staffCardHeader";
+}
+
+void PayoutScreensTest::cardTogglesFromChevronAndHeader()
+{
+    QFETCH(QString, control);
+    QQuickItem* chidi = card("demo-staff-ikeja");
+    QVERIFY(chidi);
+    QTRY_VERIFY_WITH_TIMEOUT(chidi->isVisible(), 10000);
+    const bool wasExpanded = chidi->property("expanded").toBool();
+    clickInCard(chidi, control);
+    QTRY_COMPARE(chidi->property("expanded").toBool(), !wasExpanded);
+    clickInCard(chidi, control);
+    QTRY_COMPARE(chidi->property("expanded").toBool(), wasExpanded);
 }
 
 void PayoutScreensTest::managerOpensTheSheets()

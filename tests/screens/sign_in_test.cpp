@@ -34,6 +34,8 @@ private slots:
     void attemptOutcomes();
     void emptyFieldsSendNothing();
     void typingAnEmailRemovesTheError();
+    void keyboardAloneSignsIn();
+    void errorBoxLeavesTheButtonInPlace();
     void notificationIsSentOnlyAfterAnAuthorisedCheck();
     void aHungOrFailingMailScriptStillLetsTheUserIn_data();
     void aHungOrFailingMailScriptStillLetsTheUserIn();
@@ -45,6 +47,8 @@ private:
     void openSignIn();
     void attempt(const QString& email, const QString& password);
     QString shownError() const;
+    // Keys typed into the window, one character after the other.
+    void typeKeys(const QString& text) const;
     bool signedIn() const { return AppServices::instance().auth()->currentUser().has_value(); }
 
     LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};
@@ -110,6 +114,12 @@ void SignInTest::attempt(const QString& email, const QString& password)
     QTRY_VERIFY_WITH_TIMEOUT(m_harness->currentScreen()->objectName() != "MerchantLoginScreen" ||
                                  button->isEnabled(),
                              20000);
+}
+
+void SignInTest::typeKeys(const QString& text) const
+{
+    for (const QChar character : text)
+        QTest::keyClick(m_harness->window(), character.toLatin1());
 }
 
 QString SignInTest::shownError() const
@@ -221,6 +231,37 @@ void SignInTest::typingAnEmailRemovesTheError()
     m_harness->findItem("emailField")->forceActiveFocus();
     QTest::keyClick(m_harness->window(), Qt::Key_A);
     QCOMPARE(shownError(), QString());
+}
+
+void SignInTest::keyboardAloneSignsIn()
+{
+    // Typing starts in the e-mail field; Tab and Enter move on; Enter in the password field signs in.
+    QTRY_VERIFY(m_harness->findItem("emailField")->hasActiveFocus());
+    typeKeys(account("owner"));
+    QCOMPARE(m_harness->findItem("emailField")->property("text").toString(), account("owner"));
+    QTest::keyClick(m_harness->window(), Qt::Key_Tab);
+    QVERIFY(m_harness->findItem("passwordField")->hasActiveFocus());
+    QTest::keyClick(m_harness->window(), Qt::Key_BracketLeft); // a wrong first try
+    QTest::keyClick(m_harness->window(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(shownError(), QStringLiteral("Incorrect password."), 20000);
+    QTRY_VERIFY(m_harness->findItem("loginButton")->isEnabled());
+
+    m_harness->findItem("emailField")->forceActiveFocus();
+    QTest::keyClick(m_harness->window(), Qt::Key_Return);
+    QVERIFY(m_harness->findItem("passwordField")->hasActiveFocus());
+    m_harness->findItem("passwordField")->setProperty("text", QString());
+    typeKeys(kPassword);
+    QTest::keyClick(m_harness->window(), Qt::Key_Enter);
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness->currentScreen()->objectName(), QStringLiteral("MerchantDashboard"), 20000);
+}
+
+void SignInTest::errorBoxLeavesTheButtonInPlace()
+{
+    QQuickItem* button = m_harness->findItem("loginButton");
+    const qreal before = button->mapToScene(QPointF()).y();
+    attempt("", "");
+    QCOMPARE(shownError(), QStringLiteral("Please enter your email."));
+    QCOMPARE(button->mapToScene(QPointF()).y(), before);
 }
 
 void SignInTest::notificationIsSentOnlyAfterAnAuthorisedCheck()

@@ -13,6 +13,8 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include <algorithm>
+
 class AddStaffScreenTest : public QObject {
     Q_OBJECT
 
@@ -208,6 +210,9 @@ void AddStaffScreenTest::createdAccountSignsIn()
     QFETCH(QString, role);
     QFETCH(QString, dashboard);
     const QString email = m_stage.email("new-" + role);
+    QObject* console = m_stage.harness().findObject(QStringLiteral("dashboardState"));
+    QTRY_VERIFY_WITH_TIMEOUT(console->property("staffCountText").toString() != "...", 20000);
+    const int staffBefore = console->property("staffCountText").toInt();
     // Six characters within blanks: sent without them.
     fill("  Ngozi Eze ", " " + email + " ", "  abc123 ", "abc123");
     chooseStore(m_ikeja);
@@ -238,6 +243,11 @@ void AddStaffScreenTest::createdAccountSignsIn()
     // "OK" closes the dialog and the screen, back to the console.
     m_stage.harness().click(item("successDialogOk"));
     QTRY_COMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("MerchantDashboard"));
+    // The console counts and lists the new member at once, with no search typed.
+    QTRY_COMPARE_WITH_TIMEOUT(console->property("staffCountText").toInt(), staffBefore + 1, 20000);
+    const QVariantList listed = console->property("staff").toList();
+    QVERIFY(std::any_of(listed.cbegin(), listed.cend(),
+                        [&](const QVariant& entry) { return entry.toMap().value("email").toString() == email; }));
 
     // The new account signs in through the sign-in screen and reaches its dashboard.
     AppServices::instance().auth()->signOut();

@@ -204,6 +204,8 @@ void StoreDetailsPageTest::tokenDialogWantsSixCharacters()
     QCOMPARE(m_stage.cloud().requests("request_delete_store_token")[0].toObject()["body"].toString(),
              QString(R"({"type":"request_delete_store_token","uid":"%1","storeId":"%2"})").arg(m_stage.ownerUid(), store));
     QVERIFY(item("tokenField")->hasActiveFocus());
+    // The hint shows in the empty, focused field.
+    QVERIFY(ModuleHarness::visibleTexts(item("tokenField")).contains("000000"));
 
     for (const char* typed : {"12345", " 12345", "12345 "}) {
         item("tokenField")->setProperty("text", typed);

@@ -19,6 +19,7 @@
 #include <QNetworkReply>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUuid>
 
@@ -72,6 +73,8 @@ private slots:
     void reviewAndSaveChecks();
     void timePickerWritesTheShortTime_data();
     void timePickerWritesTheShortTime();
+    void timePickerTurnsWithTheWheel();
+    void wheelOverTheMapScrollsThePageUntilTheMapIsUsed();
     void storeIsCreatedAsEntered();
     void saveFailuresKeepTheForm_data();
     void saveFailuresKeepTheForm();
@@ -102,6 +105,8 @@ private:
     bool opened(const QString& name) const;
     QJsonArray ownerStores();
     QQuickItem* screenMap() const;
+    // Wheel notches over the middle of that item; positive turns away from the user (up).
+    void wheel(QQuickItem* over, int notches);
 
     LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};
     EmulatorAdmin m_admin{*EmulatorAdmin::endpointsFromEnvironment()};
@@ -282,6 +287,78 @@ void CreateStoreTest::timePickerWritesTheShortTime()
     QCOMPARE(state()->property(qPrintable(field)).toString(), text);
 }
 
+void CreateStoreTest::wheel(QQuickItem* over, int notches)
+{
+    const QPointF at = over->mapToScene(QPointF(over->width() / 2, over->height() / 2));
+    QWheelEvent event(at, m_harness.window()->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_harness.window(), &event);
+}
+
+void CreateStoreTest::timePickerTurnsWithTheWheel()
+{
+    openScreen();
+    m_harness.click(m_harness.findItem("openingTimeField"));
+    QTRY_VERIFY(opened("timePickerDialog"));
+    QQuickItem* hours = m_harness.findItem("hourTumbler");
+    QQuickItem* minutes = m_harness.findItem("minuteTumbler");
+    QQuickItem* half = m_harness.findItem("halfTumbler");
+    hours->setProperty("currentIndex", 8);
+    minutes->setProperty("currentIndex", 59);
+    half->setProperty("currentIndex", 0);
+
+    // Down a notch is the next value; the hours and minutes wrap round, AM/PM stops at its ends.
+    wheel(hours, -1);
+    QCOMPARE(hours->property("currentIndex").toInt(), 9);
+    wheel(hours, 2);
+    QCOMPARE(hours->property("currentIndex").toInt(), 7);
+    wheel(minutes, -1);
+    QCOMPARE(minutes->property("currentIndex").toInt(), 0);
+    wheel(half, 1);
+    QCOMPARE(half->property("currentIndex").toInt(), 0);
+
+    wheel(half, -1);
+    QCOMPARE(half->property("currentIndex").toInt(), 1);
+    wheel(half, -1);
+    QCOMPARE(half->property("currentIndex").toInt(), 1);
+    QTest::qWait(400); // the tumbler settles
+    m_harness.click(m_harness.findItem("timeOkButton"));
+    QTRY_COMPARE(state()->property("openingTime").toString(), QStringLiteral("8:00 PM"));
+}
+
+void CreateStoreTest::wheelOverTheMapScrollsThePageUntilTheMapIsUsed()
+{
+    openScreen();
+    // Short enough that the form scrolls.
+    m_harness.window()->resize(1280, 720);
+    const auto restoreSize = qScopeGuard([this] { m_harness.window()->resize(1280, 1500); });
+    QQuickItem* map = m_harness.findItem("screenMap");
+    QTRY_VERIFY_WITH_TIMEOUT(screenMap() && map->findChild<QQuickItem*>("mapWebViewLoader")->isVisible(), 20000);
+    auto* page = qobject_cast<QQuickItem*>(map->property("page").value<QObject*>());
+    QVERIFY(page);
+    // Bring the map into view, with room to scroll both ways.
+    page->setProperty("contentY", map->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 100);
+    QTest::qWait(100);
+    QTest::mouseMove(m_harness.window(), map->mapToScene(QPointF(map->width() / 2, map->height() / 2)).toPoint());
+
+    // Up a notch: the map sits low on the form, so there is room above.
+    qreal before = page->property("contentY").toReal();
+    QVERIFY(before > 0);
+    wheel(map, 1);
+    QTRY_VERIFY(page->property("contentY").toReal() < before);
+
+    // Clicked, the map is in use: the wheel is the map's, until the pointer leaves it.
+    QTest::mouseClick(m_harness.window(), Qt::LeftButton, {},
+                      map->mapToScene(QPointF(map->width() / 2, map->height() / 2)).toPoint());
+    QTRY_VERIFY(map->property("inUse").toBool());
+    before = page->property("contentY").toReal();
+    wheel(map, 1);
+    QTest::qWait(100);
+    QCOMPARE(page->property("contentY").toReal(), before);
+    QTest::mouseMove(m_harness.window(), QPoint(5, 5));
+    QTRY_VERIFY(!map->property("inUse").toBool());
+}
+
 void CreateStoreTest::storeIsCreatedAsEntered()
 {
     openScreen();
@@ -315,7 +392,10 @@ void CreateStoreTest::storeIsCreatedAsEntered()
     m_harness.click(m_harness.findItem("bankPicker"));
     QTRY_VERIFY(opened("bankPickerSheet"));
     QTRY_COMPARE(m_harness.findItem("bankList")->property("count").toInt(), 48);
-    type("bankSearchField", "ZEN");
+    // Typing goes straight into the search.
+    QTRY_VERIFY(m_harness.findItem("bankSearchField")->hasActiveFocus());
+    for (const char key : {'Z', 'E', 'N'})
+        QTest::keyClick(m_harness.window(), key);
     QTRY_COMPARE(m_harness.findItem("bankList")->property("count").toInt(), 1);
     m_harness.click(m_harness.findItem("bank0"));
     QTRY_VERIFY(!shown("bankPickerSheet"));

@@ -1,0 +1,17 @@
+#include "store_bound_state.h"
+
+void StoreBoundState::setStoreId(const QString& storeId)
+{
+    if (m_storeId == storeId)
+        return;
+    m_storeId = storeId;
+    emit storeIdChanged();
+}
+
+void StoreBoundState::componentComplete()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    start();
+}
