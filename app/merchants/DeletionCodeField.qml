@@ -12,7 +12,7 @@ TextField {
     font.bold: true
     font.letterSpacing: 8
 
-    Label {
+    PlainLabel {
         objectName: "codeHint"
         x: field.leftPadding
         y: field.topPadding

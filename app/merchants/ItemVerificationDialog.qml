@@ -130,11 +130,10 @@ Popup {
                 visible: dialog.dashboard.checkingItem
                 running: visible
             }
-            Label {
+            PlainLabel {
                 objectName: "verificationStatusText"
                 Layout.fillWidth: true
                 text: dialog.dashboard.checkingItem ? "Checking item..." : dialog.dashboard.statusMessage
-                textFormat: Text.PlainText
                 font.bold: true
                 color: dialog.dashboard.checkingItem ? "#BF360C" : "#C62828"
                 wrapMode: Text.WordWrap

@@ -80,7 +80,7 @@ Popup {
                 RowLayout {
                     spacing: 8
                     MaterialIcon { name: "print_disabled"; color: dialog.red; size: 22 }
-                    Label {
+                    PlainLabel {
                         Layout.fillWidth: true
                         text: "The receipt was not printed."
                         color: dialog.red
@@ -88,11 +88,10 @@ Popup {
                         wrapMode: Text.WordWrap
                     }
                 }
-                Label {
+                PlainLabel {
                     objectName: "receiptFailureText"
                     Layout.fillWidth: true
                     text: dialog.receiptFailure
-                    textFormat: Text.PlainText
                     color: AppTheme.surfaceText
                     wrapMode: Text.WordWrap
                 }

@@ -215,11 +215,10 @@ Page {
                     anchors.margins: 12
                     spacing: 10
                     MaterialIcon { name: "cloud_off"; color: "#C62828" }
-                    Label {
+                    PlainLabel {
                         objectName: "exportNoticeText"
                         Layout.fillWidth: true
                         text: dashboardState.exportNotice
-                        textFormat: Text.PlainText
                         font.pixelSize: 15
                         font.bold: true
                         color: "#B71C1C"

@@ -183,9 +183,9 @@ Page {
         }
         ColumnLayout {
             width: editStoreDialog.availableWidth
-            Label { objectName: "storeNameLabel"; text: "Store Name"; color: AppTheme.grey; font.pixelSize: 12 }
+            PlainLabel { objectName: "storeNameLabel"; text: "Store Name"; color: AppTheme.grey; font.pixelSize: 12 }
             TextField { id: storeNameField; objectName: "storeNameField"; Layout.fillWidth: true }
-            Label { objectName: "storeAddressLabel"; text: "Address"; color: AppTheme.grey; font.pixelSize: 12 }
+            PlainLabel { objectName: "storeAddressLabel"; text: "Address"; color: AppTheme.grey; font.pixelSize: 12 }
             TextField { id: storeAddressField; objectName: "storeAddressField"; Layout.fillWidth: true }
         }
         footer: DialogButtonBox {

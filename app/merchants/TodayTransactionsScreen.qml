@@ -87,13 +87,12 @@ Page {
     }
 
     // Until today's sales have been read there is nothing to show or pay out.
-    Label {
+    PlainLabel {
         objectName: "loadErrorText"
         anchors.centerIn: parent
         width: parent.width - 80
         visible: !transactions.loading && !transactions.loaded
         text: transactions.loadError
-        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         font.pixelSize: 16
