@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Brevlo
 
 // The six-digit code that confirms a deletion, centred in large type. The "000000" hint is drawn
 // here: the style hides a centred field's own hint while it has focus, and these fields open focused.
