@@ -80,6 +80,8 @@ private:
     QStringList richTexts() const;
     // Shown on screen, in the item of that name (anywhere when none).
     bool markupShown(const QString& part = {}) const;
+    // A screen still loading shows a running busy indicator; its actions wait for it.
+    bool busyIndicatorShown() const;
     QStringList localPictures() const;
 
     ProbeServer m_probe;
@@ -166,6 +168,16 @@ QStringList OutsideTextTest::richTexts() const
             found.append(describe(item));
     });
     return found;
+}
+
+bool OutsideTextTest::busyIndicatorShown() const
+{
+    bool busy = false;
+    forEachItem(m_harness.window()->contentItem(), [&](QQuickItem* item) {
+        busy = busy || (item->inherits("QQuickBusyIndicator") && item->property("running").toBool() &&
+                        shownOnScreen(item));
+    });
+    return busy;
 }
 
 bool OutsideTextTest::markupShown(const QString& part) const
@@ -263,7 +275,7 @@ void OutsideTextTest::screenShowsOutsideTextAsTyped()
         QVERIFY(m_cloud.script(reply));
     if (!action.isEmpty()) {
         // Most screens show their records first; the staff form shows them only in its sheet.
-        static_cast<void>(QTest::qWaitFor([this] { return markupShown(); }, 5000));
+        static_cast<void>(QTest::qWaitFor([this] { return markupShown() && !busyIndicatorShown(); }, 10000));
         QQmlExpression expression(qmlContext(m_harness.currentScreen()), m_harness.currentScreen(), action);
         expression.evaluate();
         QVERIFY2(!expression.hasError(), qPrintable(expression.error().toString()));
