@@ -161,6 +161,7 @@ Page {
                         font.capitalization: Font.MixedCase
                         onClicked: state.login()
                         BusyIndicator {
+                            objectName: "loginBusyIndicator"
                             anchors.centerIn: parent
                             visible: state.busy
                             running: state.busy

@@ -49,7 +49,17 @@ Dialog {
             objectName: "halfTumbler"
             model: ["AM", "PM"]
             wrap: false
-            delegate: TumblerLabel { text: modelData }
+            delegate: TumblerLabel {
+                objectName: "halfOption" + modelData
+                text: modelData
+                // A click picks the half at once; left to the view, the column turns back to where it was.
+                TapHandler {
+                    onTapped: {
+                        half.currentIndex = index
+                        half.positionViewAtIndex(index, Tumbler.Center)
+                    }
+                }
+            }
         }
     }
 

@@ -36,6 +36,7 @@ private slots:
     void typingAnEmailRemovesTheError();
     void keyboardAloneSignsIn();
     void errorBoxLeavesTheButtonInPlace();
+    void busyButtonShowsItsSpinner();
     void notificationIsSentOnlyAfterAnAuthorisedCheck();
     void aHungOrFailingMailScriptStillLetsTheUserIn_data();
     void aHungOrFailingMailScriptStillLetsTheUserIn();
@@ -262,6 +263,27 @@ void SignInTest::errorBoxLeavesTheButtonInPlace()
     attempt("", "");
     QCOMPARE(shownError(), QStringLiteral("Please enter your email."));
     QCOMPARE(button->mapToScene(QPointF()).y(), before);
+}
+
+void SignInTest::busyButtonShowsItsSpinner()
+{
+    // The device check answers late, so the attempt stays busy until the test has looked.
+    QVERIFY(m_cloud.script({{"type", "device_check"}, {"delayMs", 10000}, {"status", 403},
+                            {"body", R"j({"success":false,"message":"Locked"})j"}}));
+    m_harness->findItem("emailField")->setProperty("text", account("staff"));
+    m_harness->findItem("passwordField")->setProperty("text", kPassword);
+    QQuickItem* button = m_harness->findItem("loginButton");
+    QQuickItem* spinner = m_harness->findItem("loginBusyIndicator");
+    QVERIFY(!spinner->isVisible());
+    m_harness->click(button);
+    QTRY_VERIFY_WITH_TIMEOUT(m_cloud.requests("device_check").size() == 1, 20000);
+    QVERIFY(!button->isEnabled());
+    QVERIFY(spinner->isVisible());
+    QVERIFY(spinner->property("running").toBool());
+    QVERIFY(spinner->width() > 0 && spinner->opacity() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 20000);
+    QVERIFY(!spinner->isVisible());
+    QCOMPARE(shownError(), QStringLiteral("Locked"));
 }
 
 void SignInTest::notificationIsSentOnlyAfterAnAuthorisedCheck()

@@ -274,7 +274,14 @@ void CreateStoreTest::timePickerWritesTheShortTime()
     QTRY_VERIFY(opened("timePickerDialog"));
     m_harness.findItem("hourTumbler")->setProperty("currentIndex", hour - 1);
     m_harness.findItem("minuteTumbler")->setProperty("currentIndex", minute);
-    m_harness.findItem("halfTumbler")->setProperty("currentIndex", pm ? 1 : 0);
+    // AM/PM is picked by a click on it, from the other half.
+    QQuickItem* half = m_harness.findItem("halfTumbler");
+    half->setProperty("currentIndex", pm ? 0 : 1);
+    wheel(half, pm ? 1 : -1); // past its end: no turn, but the column settles there at once
+    m_harness.click(ModuleHarness::findIn(half, pm ? "halfOptionPM" : "halfOptionAM"));
+    QTRY_COMPARE(half->property("currentIndex").toInt(), pm ? 1 : 0);
+    QTest::qWait(400); // a click that only turned the view would have turned back by now
+    QCOMPARE(half->property("currentIndex").toInt(), pm ? 1 : 0);
     m_harness.click(m_harness.findItem("timeOkButton"));
     QTRY_COMPARE(state()->property(qPrintable(field)).toString(), text);
     QTRY_VERIFY(!shown("timePickerDialog"));
