@@ -49,7 +49,7 @@ bool endsTheSession(const QString& code)
 } // namespace
 
 Auth::Auth(FirebaseApp* app, QObject* parent)
-    : QObject(parent), app_(app), clock_([] { return QDateTime::currentDateTimeUtc(); })
+    : QObject(parent), m_app(app), m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
 }
 
@@ -59,7 +59,7 @@ void Auth::signInWithEmailAndPassword(const QString& email, const QString& passw
     const QJsonObject body{{QStringLiteral("email"), email},
                            {QStringLiteral("password"), password},
                            {QStringLiteral("returnSecureToken"), true}};
-    post(app_->endpoints().identityToolkitBase() + "/accounts:signInWithPassword", "application/json", jsonBody(body),
+    post(m_app->endpoints().identityToolkitBase() + "/accounts:signInWithPassword", "application/json", jsonBody(body),
          [this, done = guarded(context, std::move(done))](Result<QJsonObject> reply) {
              if (!reply.ok())
                  return done(reply.error());
@@ -73,7 +73,7 @@ void Auth::signInWithEmailAndPassword(const QString& email, const QString& passw
              if (session.user.uid.isEmpty() || session.idToken.isEmpty() || session.refreshToken.isEmpty()
                  || !seconds)
                  return done(unreadableReply());
-             session.expiresAt = clock_().addSecs(*seconds);
+             session.expiresAt = m_clock().addSecs(*seconds);
              const User user = session.user;
              replaceSession(std::move(session));
              done(user);
@@ -84,7 +84,7 @@ void Auth::sendPasswordResetEmail(const QString& email, QObject* context, Callba
 {
     const QJsonObject body{{QStringLiteral("requestType"), QStringLiteral("PASSWORD_RESET")},
                            {QStringLiteral("email"), email}};
-    post(app_->endpoints().identityToolkitBase() + "/accounts:sendOobCode", "application/json", jsonBody(body),
+    post(m_app->endpoints().identityToolkitBase() + "/accounts:sendOobCode", "application/json", jsonBody(body),
          [done = guarded(context, std::move(done))](Result<QJsonObject> reply) {
              if (!reply.ok())
                  return done(reply.error());
@@ -94,39 +94,39 @@ void Auth::sendPasswordResetEmail(const QString& email, QObject* context, Callba
 
 void Auth::signOut()
 {
-    if (session_)
+    if (m_session)
         replaceSession(std::nullopt);
 }
 
 std::optional<User> Auth::currentUser() const
 {
-    if (!session_)
+    if (!m_session)
         return std::nullopt;
-    return session_->user;
+    return m_session->user;
 }
 
 void Auth::getIdToken(bool forceRefresh, QObject* context, Callback<QString> done)
 {
     done = guarded(context, std::move(done));
-    if (!session_)
+    if (!m_session)
         return deliverLater(std::move(done), Result<QString>(noCurrentUser()));
-    const bool fresh = clock_().secsTo(session_->expiresAt) > refreshMarginSeconds;
+    const bool fresh = m_clock().secsTo(m_session->expiresAt) > refreshMarginSeconds;
     if (fresh && !forceRefresh)
-        return deliverLater(std::move(done), Result<QString>(session_->idToken));
-    tokenWaiters_.push_back(std::move(done));
-    if (!refreshing_)
+        return deliverLater(std::move(done), Result<QString>(m_session->idToken));
+    m_tokenWaiters.push_back(std::move(done));
+    if (!m_refreshing)
         startTokenRefresh();
 }
 
 void Auth::setClock(std::function<QDateTime()> clock)
 {
-    clock_ = std::move(clock);
+    m_clock = std::move(clock);
 }
 
 void Auth::post(const QByteArray& url, const QByteArray& contentType, const QByteArray& body,
                 std::function<void(Result<QJsonObject>)> done)
 {
-    const auto options = app_->options();
+    const auto options = m_app->options();
     if (!options.ok())
         return deliverLater(std::move(done), Result<QJsonObject>(options.error()));
     HttpRequest request;
@@ -135,25 +135,28 @@ void Auth::post(const QByteArray& url, const QByteArray& contentType, const QByt
                                     QUrl::StrictMode);
     request.contentType = contentType;
     request.body = body;
-    app_->http().send(request, this, [done = std::move(done)](HttpReply reply) { done(readAuthReply(reply)); });
+    m_app->http().send(request, this, [done = std::move(done)](HttpReply reply) { done(readAuthReply(reply)); });
 }
 
 void Auth::startTokenRefresh()
 {
-    refreshing_ = true;
-    const QByteArray body = "grant_type=refresh_token&refresh_token=" + QUrl::toPercentEncoding(session_->refreshToken);
-    post(app_->endpoints().secureTokenBase() + "/token", "application/x-www-form-urlencoded", body,
-         [this, generation = sessionGeneration_](Result<QJsonObject> reply) { finishTokenRefresh(generation, reply); });
+    m_refreshing = true;
+    const QByteArray body =
+        "grant_type=refresh_token&refresh_token=" + QUrl::toPercentEncoding(m_session->refreshToken);
+    post(m_app->endpoints().secureTokenBase() + "/token", "application/x-www-form-urlencoded", body,
+         [this, generation = m_sessionGeneration](Result<QJsonObject> reply) {
+             finishTokenRefresh(generation, reply);
+         });
 }
 
 void Auth::finishTokenRefresh(quint64 sessionGeneration, const Result<QJsonObject>& reply)
 {
-    refreshing_ = false;
+    m_refreshing = false;
     std::vector<Callback<QString>> waiters;
-    waiters.swap(tokenWaiters_);
+    waiters.swap(m_tokenWaiters);
 
     // The user changed meanwhile: answer from the session there is now.
-    if (sessionGeneration != sessionGeneration_) {
+    if (sessionGeneration != m_sessionGeneration) {
         for (auto& waiter : waiters)
             getIdToken(false, nullptr, std::move(waiter));
         return;
@@ -168,10 +171,10 @@ void Auth::finishTokenRefresh(quint64 sessionGeneration, const Result<QJsonObjec
         const auto seconds = readSeconds(json.value(QLatin1String("expires_in")));
         if (idToken.isEmpty() || !seconds)
             return unreadableReply();
-        session_->idToken = idToken;
+        m_session->idToken = idToken;
         if (!refreshToken.isEmpty())
-            session_->refreshToken = refreshToken;
-        session_->expiresAt = clock_().addSecs(*seconds);
+            m_session->refreshToken = refreshToken;
+        m_session->expiresAt = m_clock().addSecs(*seconds);
         return idToken;
     }();
 
@@ -184,8 +187,8 @@ void Auth::finishTokenRefresh(quint64 sessionGeneration, const Result<QJsonObjec
 
 void Auth::replaceSession(std::optional<Session> session)
 {
-    session_ = std::move(session);
-    ++sessionGeneration_;
+    m_session = std::move(session);
+    ++m_sessionGeneration;
     emit currentUserChanged();
 }
 

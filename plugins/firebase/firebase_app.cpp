@@ -35,60 +35,60 @@ std::optional<Error> checkOptions(const FirebaseOptions& options)
 } // namespace
 
 FirebaseApp::FirebaseApp(QNetworkAccessManager* network, EndpointConfig endpoints, QObject* parent)
-    : QObject(parent), endpoints_(std::move(endpoints)), http_(new HttpClient(network, this))
+    : QObject(parent), m_endpoints(std::move(endpoints)), m_http(new HttpClient(network, this))
 {
 }
 
 Result<void> FirebaseApp::initializeApp(const FirebaseOptions& options)
 {
-    if (options_)
+    if (m_options)
         return Error{QStringLiteral("duplicate-app"),
                      QStringLiteral("Firebase App named '[DEFAULT]' already exists.")};
     if (auto error = checkOptions(options))
         return *error;
-    if (auto error = endpoints_.check())
+    if (auto error = m_endpoints.check())
         return *error;
-    options_ = options;
+    m_options = options;
     return {};
 }
 
 Result<void> FirebaseApp::useEndpoints(EndpointConfig endpoints)
 {
-    if (options_)
+    if (m_options)
         return Error{QStringLiteral("failed-precondition"),
                      QStringLiteral("The emulators must be set before Firebase is initialised.")};
     if (auto error = endpoints.check())
         return *error;
-    endpoints_ = std::move(endpoints);
+    m_endpoints = std::move(endpoints);
     return {};
 }
 
 bool FirebaseApp::isInitialized() const
 {
-    return options_.has_value();
+    return m_options.has_value();
 }
 
 Result<FirebaseOptions> FirebaseApp::options() const
 {
-    if (!options_)
+    if (!m_options)
         return Error{QStringLiteral("no-app"),
                      QStringLiteral("No Firebase App '[DEFAULT]' has been created: call initializeApp() first.")};
-    return *options_;
+    return *m_options;
 }
 
 const EndpointConfig& FirebaseApp::endpoints() const
 {
-    return endpoints_;
+    return m_endpoints;
 }
 
 HttpClient& FirebaseApp::http() const
 {
-    return *http_;
+    return *m_http;
 }
 
 void FirebaseApp::setTransferTimeout(std::chrono::milliseconds timeout)
 {
-    http_->setTransferTimeout(timeout);
+    m_http->setTransferTimeout(timeout);
 }
 
 } // namespace firebase

@@ -120,7 +120,7 @@ Result<QuerySnapshot> querySnapshotOf(const Result<QJsonValue>& raw)
 
 } // namespace
 
-Firestore::Firestore(FirebaseApp* app, Auth* auth, QObject* parent) : QObject(parent), app_(app), auth_(auth) {}
+Firestore::Firestore(FirebaseApp* app, Auth* auth, QObject* parent) : QObject(parent), m_app(app), m_auth(auth) {}
 
 void Firestore::getDocument(const QString& documentPath, QObject* context, Callback<DocumentSnapshot> done)
 {
@@ -143,7 +143,7 @@ void Firestore::addDocument(const QString& collectionPath, const QVariantMap& da
     const auto fail = [this, done](Error error) {
         failLater(this, [done](Result<QJsonValue> raw) { done(raw.error()); }, std::move(error));
     };
-    const auto options = app_->options();
+    const auto options = m_app->options();
     if (!options.ok())
         return fail(options.error());
     if (!collectionSegments(collectionPath))
@@ -165,7 +165,7 @@ void Firestore::addDocument(const QString& collectionPath, const QVariantMap& da
 std::unique_ptr<ListenerRegistration>
 Firestore::listenToDocument(const QString& documentPath, std::function<void(Result<DocumentSnapshot>)> onChange)
 {
-    const auto options = app_->options();
+    const auto options = m_app->options();
     auto target = options.ok() ? documentTarget(options.value().projectId, documentPath)
                                : Result<WatchTarget>(options.error());
     const int id = live().add(std::move(target), [onChange = std::move(onChange)](Result<QuerySnapshot> snapshot) {
@@ -173,28 +173,28 @@ Firestore::listenToDocument(const QString& documentPath, std::function<void(Resu
             return onChange(snapshot.error());
         onChange(snapshot.value().documents.first());
     });
-    return std::make_unique<ListenerRegistration>(live_, id);
+    return std::make_unique<ListenerRegistration>(m_live, id);
 }
 
 std::unique_ptr<ListenerRegistration>
 Firestore::listenToQuery(const Query& query, std::function<void(Result<QuerySnapshot>)> onChange)
 {
-    const auto options = app_->options();
+    const auto options = m_app->options();
     auto target = options.ok() ? queryTarget(options.value().projectId, query) : Result<WatchTarget>(options.error());
     const int id = live().add(std::move(target), std::move(onChange));
-    return std::make_unique<ListenerRegistration>(live_, id);
+    return std::make_unique<ListenerRegistration>(m_live, id);
 }
 
 LiveQueries& Firestore::live()
 {
-    if (!live_)
-        live_ = new LiveQueries(app_, auth_, this);
-    return *live_;
+    if (!m_live)
+        m_live = new LiveQueries(m_app, m_auth, this);
+    return *m_live;
 }
 
 void Firestore::readDocument(const QString& documentPath, QObject* receiver, RawDone done)
 {
-    const auto options = app_->options();
+    const auto options = m_app->options();
     if (!options.ok())
         return failLater(receiver, std::move(done), options.error());
     if (!documentSegments(documentPath))
@@ -249,13 +249,13 @@ void Firestore::postQuery(const Query& query, const QByteArray& method,
 
 void Firestore::post(const QByteArray& urlSuffix, const QJsonObject& body, QObject* receiver, RawDone done)
 {
-    const auto options = app_->options();
+    const auto options = m_app->options();
     if (!options.ok())
         return failLater(receiver, std::move(done), options.error());
 
     HttpRequest request;
     request.method = "POST";
-    request.url = QUrl::fromEncoded(app_->endpoints().firestoreBase() + "/projects/"
+    request.url = QUrl::fromEncoded(m_app->endpoints().firestoreBase() + "/projects/"
                                         + QUrl::toPercentEncoding(options.value().projectId)
                                         + "/databases/(default)/documents" + urlSuffix,
                                     QUrl::StrictMode);
@@ -266,12 +266,12 @@ void Firestore::post(const QByteArray& urlSuffix, const QJsonObject& body, QObje
         if (!self)
             return;
         request.bearerToken = idToken;
-        self->app_->http().send(request, receiver,
-                                [done = std::move(done)](HttpReply reply) { done(readFirestoreReply(reply)); });
+        self->m_app->http().send(request, receiver,
+                                 [done = std::move(done)](HttpReply reply) { done(readFirestoreReply(reply)); });
     };
-    if (!auth_ || !auth_->currentUser())
+    if (!m_auth || !m_auth->currentUser())
         return send(QString());
-    auth_->getIdToken(false, receiver, [send, done](Result<QString> token) mutable {
+    m_auth->getIdToken(false, receiver, [send, done](Result<QString> token) mutable {
         if (!token.ok()) {
             const bool offline = token.error().code == QLatin1String("network-request-failed");
             return done(Error{offline ? QStringLiteral("UNAVAILABLE") : QStringLiteral("UNAUTHENTICATED"),

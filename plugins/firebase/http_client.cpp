@@ -34,19 +34,19 @@ QString describeTransportError(QNetworkReply::NetworkError error)
 } // namespace
 
 HttpClient::HttpClient(QNetworkAccessManager* network, QObject* parent)
-    : QObject(parent), network_(network)
+    : QObject(parent), m_network(network)
 {
 }
 
 void HttpClient::setTransferTimeout(std::chrono::milliseconds timeout)
 {
-    transferTimeout_ = timeout;
+    m_transferTimeout = timeout;
 }
 
 void HttpClient::send(const HttpRequest& request, QObject* receiver, std::function<void(HttpReply)> done)
 {
     QNetworkRequest networkRequest(request.url);
-    networkRequest.setTransferTimeout(int(transferTimeout_.count()));
+    networkRequest.setTransferTimeout(int(m_transferTimeout.count()));
     // Requests carry credentials: never follow a redirect elsewhere.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!request.contentType.isEmpty())
@@ -54,7 +54,7 @@ void HttpClient::send(const HttpRequest& request, QObject* receiver, std::functi
     if (!request.bearerToken.isEmpty())
         networkRequest.setRawHeader("Authorization", "Bearer " + request.bearerToken.toUtf8());
 
-    QNetworkReply* reply = network_->sendCustomRequest(networkRequest, request.method, request.body);
+    QNetworkReply* reply = m_network->sendCustomRequest(networkRequest, request.method, request.body);
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     connect(reply, &QNetworkReply::finished, receiver, [reply, done = std::move(done)] {
         HttpReply result;

@@ -24,82 +24,82 @@ std::shared_ptr<grpc::Channel> channelTo(const ListenStream::Endpoint& endpoint)
 } // namespace
 
 ListenStream::ListenStream(const Endpoint& endpoint, Handlers handlers)
-    : database_(endpoint.database), handlers_(std::move(handlers)), channel_(channelTo(endpoint)),
-      state_(endpoint.database)
+    : m_database(endpoint.database), m_handlers(std::move(handlers)), m_channel(channelTo(endpoint)),
+      m_state(endpoint.database)
 {
-    reader_ = std::thread([this] { readLoop(); });
-    writer_ = std::thread([this] { writeLoop(); });
+    m_reader = std::thread([this] { readLoop(); });
+    m_writer = std::thread([this] { writeLoop(); });
 }
 
 ListenStream::~ListenStream()
 {
     {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-        if (context_)
-            context_->TryCancel();
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        if (m_context)
+            m_context->TryCancel();
     }
-    wake_.notify_all();
-    reader_.join();
-    writer_.join();
+    m_wake.notify_all();
+    m_reader.join();
+    m_writer.join();
 }
 
 void ListenStream::add(int targetId, WatchTarget target)
 {
-    const std::lock_guard lock(mutex_);
-    auto request = state_.add(targetId, std::move(target));
-    if (stream_)
+    const std::lock_guard lock(m_mutex);
+    auto request = m_state.add(targetId, std::move(target));
+    if (m_stream)
         send(std::move(request));
 }
 
 void ListenStream::remove(int targetId)
 {
-    const std::lock_guard lock(mutex_);
-    auto request = state_.remove(targetId);
-    if (request && stream_)
+    const std::lock_guard lock(m_mutex);
+    auto request = m_state.remove(targetId);
+    if (request && m_stream)
         send(std::move(*request));
 }
 
 void ListenStream::forgetResumeTokens()
 {
-    const std::lock_guard lock(mutex_);
-    state_.forgetResumeTokens();
+    const std::lock_guard lock(m_mutex);
+    m_state.forgetResumeTokens();
 }
 
 void ListenStream::open(const QString& idToken)
 {
     {
-        const std::lock_guard lock(mutex_);
-        if (context_)
+        const std::lock_guard lock(m_mutex);
+        if (m_context)
             return;
-        pendingToken_ = idToken.toStdString();
+        m_pendingToken = idToken.toStdString();
     }
-    wake_.notify_all();
+    m_wake.notify_all();
 }
 
 void ListenStream::close()
 {
-    const std::lock_guard lock(mutex_);
-    if (context_)
-        context_->TryCancel();
+    const std::lock_guard lock(m_mutex);
+    if (m_context)
+        m_context->TryCancel();
 }
 
 // Called with the mutex held.
 void ListenStream::send(google::firestore::v1::ListenRequest request)
 {
-    writes_.push_back(std::move(request));
-    wake_.notify_all();
+    m_writes.push_back(std::move(request));
+    m_wake.notify_all();
 }
 
 void ListenStream::readLoop()
 {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || pendingToken_; });
-        if (stopping_)
+        m_wake.wait(lock, [this] { return m_stopping || m_pendingToken; });
+        if (m_stopping)
             return;
-        const std::string idToken = std::move(*pendingToken_);
-        pendingToken_.reset();
+        const std::string idToken = std::move(*m_pendingToken);
+        m_pendingToken.reset();
         runStream(lock, idToken);
     }
 }
@@ -109,18 +109,18 @@ void ListenStream::runStream(std::unique_lock<std::mutex>& lock, const std::stri
     grpc::ClientContext context;
     if (!idToken.empty())
         context.AddMetadata("authorization", "Bearer " + idToken);
-    context.AddMetadata("google-cloud-resource-prefix", database_);
+    context.AddMetadata("google-cloud-resource-prefix", m_database);
     context.AddMetadata("x-goog-request-params",
-                        "database=" + QUrl::toPercentEncoding(QString::fromStdString(database_)).toStdString());
-    context_ = &context;
+                        "database=" + QUrl::toPercentEncoding(QString::fromStdString(m_database)).toStdString());
+    m_context = &context;
     lock.unlock();
 
-    auto stub = google::firestore::v1::Firestore::NewStub(channel_);
+    auto stub = google::firestore::v1::Firestore::NewStub(m_channel);
     std::unique_ptr<Stream> stream = stub->Listen(&context);
 
     lock.lock();
-    stream_ = stream.get();
-    for (auto& request : state_.restart())
+    m_stream = stream.get();
+    for (auto& request : m_state.restart())
         send(std::move(request));
     lock.unlock();
 
@@ -129,46 +129,46 @@ void ListenStream::runStream(std::unique_lock<std::mutex>& lock, const std::stri
     while (stream->Read(&response)) {
         heard = true;
         lock.lock();
-        WatchEvents events = state_.handle(response);
+        WatchEvents events = m_state.handle(response);
         for (auto& request : events.requests)
             send(std::move(request));
         lock.unlock();
         events.requests.clear();
         if (!events.snapshots.empty() || !events.errors.empty())
-            handlers_.events(std::move(events));
+            m_handlers.events(std::move(events));
     }
 
     lock.lock();
-    stream_ = nullptr;
-    writes_.clear();
-    wake_.wait(lock, [this] { return !writing_; });
+    m_stream = nullptr;
+    m_writes.clear();
+    m_wake.wait(lock, [this] { return !m_writing; });
     lock.unlock();
     const grpc::Status status = stream->Finish();
     lock.lock();
-    context_ = nullptr;
-    if (stopping_)
+    m_context = nullptr;
+    if (m_stopping)
         return;
     lock.unlock();
-    handlers_.ended(int(status.error_code()), QString::fromStdString(status.error_message()), heard);
+    m_handlers.ended(int(status.error_code()), QString::fromStdString(status.error_message()), heard);
     lock.lock();
 }
 
 void ListenStream::writeLoop()
 {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(m_mutex);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || (stream_ && !writes_.empty()); });
-        if (stopping_)
+        m_wake.wait(lock, [this] { return m_stopping || (m_stream && !m_writes.empty()); });
+        if (m_stopping)
             return;
-        const auto request = std::move(writes_.front());
-        writes_.pop_front();
-        Stream* stream = stream_;
-        writing_ = true;
+        const auto request = std::move(m_writes.front());
+        m_writes.pop_front();
+        Stream* stream = m_stream;
+        m_writing = true;
         lock.unlock();
         stream->Write(request);
         lock.lock();
-        writing_ = false;
-        wake_.notify_all();
+        m_writing = false;
+        m_wake.notify_all();
     }
 }
 

@@ -4,7 +4,7 @@
 
 namespace firebase {
 
-ListenerRegistration::ListenerRegistration(LiveQueries* live, int id) : live_(live), id_(id) {}
+ListenerRegistration::ListenerRegistration(LiveQueries* live, int id) : m_live(live), m_id(id) {}
 
 ListenerRegistration::~ListenerRegistration()
 {
@@ -13,14 +13,14 @@ ListenerRegistration::~ListenerRegistration()
 
 void ListenerRegistration::cancel()
 {
-    if (live_)
-        live_->remove(id_);
-    live_ = nullptr;
+    if (m_live)
+        m_live->remove(m_id);
+    m_live = nullptr;
 }
 
 bool ListenerRegistration::isActive() const
 {
-    return live_ && live_->isListening(id_);
+    return m_live && m_live->isListening(m_id);
 }
 
 } // namespace firebase

@@ -29,19 +29,19 @@ std::optional<ListenStream::Endpoint> endpointOf(const FirebaseApp& app)
 
 } // namespace
 
-LiveQueries::LiveQueries(FirebaseApp* app, Auth* auth, QObject* parent) : QObject(parent), app_(app), auth_(auth)
+LiveQueries::LiveQueries(FirebaseApp* app, Auth* auth, QObject* parent) : QObject(parent), m_app(app), m_auth(auth)
 {
-    reconnect_.setSingleShot(true);
-    connect(&reconnect_, &QTimer::timeout, this, &LiveQueries::openStream);
-    if (auth_) {
+    m_reconnect.setSingleShot(true);
+    connect(&m_reconnect, &QTimer::timeout, this, &LiveQueries::openStream);
+    if (m_auth) {
         // Another user reads under other rules: start again without the last user's resume tokens.
-        connect(auth_, &Auth::currentUserChanged, this, [this] {
-            if (!stream_)
+        connect(m_auth, &Auth::currentUserChanged, this, [this] {
+            if (!m_stream)
                 return;
-            stream_->forgetResumeTokens();
-            if (running_) {
-                restartRequested_ = true;
-                stream_->close();
+            m_stream->forgetResumeTokens();
+            if (m_running) {
+                m_restartRequested = true;
+                m_stream->close();
             }
         });
     }
@@ -50,26 +50,26 @@ LiveQueries::LiveQueries(FirebaseApp* app, Auth* auth, QObject* parent) : QObjec
 LiveQueries::~LiveQueries()
 {
     // Joins the stream's threads before anything they report to goes.
-    stream_.reset();
+    m_stream.reset();
 }
 
 int LiveQueries::add(Result<WatchTarget> target, Deliver deliver)
 {
-    const int id = nextId_++;
-    listeners_.emplace(id, std::move(deliver));
+    const int id = m_nextId++;
+    m_listeners.emplace(id, std::move(deliver));
     if (!target.ok()) {
         QMetaObject::invokeMethod(this, [this, id, error = target.error()] { fail(id, error); }, Qt::QueuedConnection);
         return id;
     }
-    if (!stream_) {
-        const auto endpoint = endpointOf(*app_);
+    if (!m_stream) {
+        const auto endpoint = endpointOf(*m_app);
         if (!endpoint) {
-            QMetaObject::invokeMethod(this, [this, id, error = app_->options().error()] { fail(id, error); },
+            QMetaObject::invokeMethod(this, [this, id, error = m_app->options().error()] { fail(id, error); },
                                       Qt::QueuedConnection);
             return id;
         }
         const QPointer<LiveQueries> self(this);
-        stream_ = std::make_unique<ListenStream>(
+        m_stream = std::make_unique<ListenStream>(
             *endpoint,
             ListenStream::Handlers{
                 [self](WatchEvents events) {
@@ -82,83 +82,83 @@ int LiveQueries::add(Result<WatchTarget> target, Deliver deliver)
                         Qt::QueuedConnection);
                 }});
     }
-    stream_->add(id, std::move(target.value()));
+    m_stream->add(id, std::move(target.value()));
     startStream();
     return id;
 }
 
 void LiveQueries::remove(int id)
 {
-    if (listeners_.erase(id) && stream_)
-        stream_->remove(id);
+    if (m_listeners.erase(id) && m_stream)
+        m_stream->remove(id);
 }
 
 bool LiveQueries::isListening(int id) const
 {
-    return listeners_.count(id) > 0;
+    return m_listeners.count(id) > 0;
 }
 
 void LiveQueries::startStream()
 {
-    if (running_ || reconnect_.isActive())
+    if (m_running || m_reconnect.isActive())
         return;
     openStream();
 }
 
 void LiveQueries::openStream()
 {
-    running_ = true;
-    if (!auth_ || !auth_->currentUser())
-        return stream_->open(QString());
-    const bool force = std::exchange(refreshToken_, false);
-    auth_->getIdToken(force, this, [this](Result<QString> token) {
+    m_running = true;
+    if (!m_auth || !m_auth->currentUser())
+        return m_stream->open(QString());
+    const bool force = std::exchange(m_refreshToken, false);
+    m_auth->getIdToken(force, this, [this](Result<QString> token) {
         // Offline, or the service is down: try again later. A session that ended reads without a user.
-        if (!token.ok() && auth_->currentUser()) {
-            running_ = false;
-            reconnect_.start(nextDelay());
+        if (!token.ok() && m_auth->currentUser()) {
+            m_running = false;
+            m_reconnect.start(nextDelay());
             return;
         }
-        stream_->open(token.ok() ? token.value() : QString());
+        m_stream->open(token.ok() ? token.value() : QString());
     });
 }
 
 void LiveQueries::streamEnded(int code, const QString& message, bool heard)
 {
     Q_UNUSED(message);
-    running_ = false;
+    m_running = false;
     if (heard) {
-        backoff_ = std::chrono::milliseconds(0);
-        unauthenticatedInARow_ = 0;
+        m_backoff = std::chrono::milliseconds(0);
+        m_unauthenticatedInARow = 0;
     }
-    if (listeners_.empty())
+    if (m_listeners.empty())
         return;
-    if (std::exchange(restartRequested_, false))
+    if (std::exchange(m_restartRequested, false))
         return openStream();
     // An expired ID token: refresh it and go on at once, unless the new one is refused as well.
     if (code == grpc::StatusCode::UNAUTHENTICATED) {
-        refreshToken_ = true;
-        if (unauthenticatedInARow_++ == 0)
+        m_refreshToken = true;
+        if (m_unauthenticatedInARow++ == 0)
             return openStream();
     } else {
-        unauthenticatedInARow_ = 0;
+        m_unauthenticatedInARow = 0;
     }
-    reconnect_.start(nextDelay());
+    m_reconnect.start(nextDelay());
 }
 
 std::chrono::milliseconds LiveQueries::nextDelay()
 {
-    backoff_ = backoff_.count() == 0 ? firstDelay
-                                     : std::min(longestDelay, std::chrono::milliseconds(backoff_.count() * 3 / 2));
+    m_backoff = m_backoff.count() == 0 ? firstDelay
+                                       : std::min(longestDelay, std::chrono::milliseconds(m_backoff.count() * 3 / 2));
     // Up to half the delay either way, so that many clients do not come back at once.
     std::uniform_real_distribution<double> spread(0.5, 1.5);
-    return std::chrono::milliseconds(qint64(double(backoff_.count()) * spread(jitter_)));
+    return std::chrono::milliseconds(qint64(double(m_backoff.count()) * spread(m_jitter)));
 }
 
 void LiveQueries::deliver(const WatchEvents& events)
 {
     for (const auto& [id, snapshot] : events.snapshots) {
-        const auto found = listeners_.find(id);
-        if (found == listeners_.end())
+        const auto found = m_listeners.find(id);
+        if (found == m_listeners.end())
             continue;
         // The listener may add or remove listeners meanwhile.
         const Deliver deliver = found->second;
@@ -170,13 +170,13 @@ void LiveQueries::deliver(const WatchEvents& events)
 
 void LiveQueries::fail(int id, const Error& error)
 {
-    const auto found = listeners_.find(id);
-    if (found == listeners_.end())
+    const auto found = m_listeners.find(id);
+    if (found == m_listeners.end())
         return;
     const Deliver deliver = std::move(found->second);
-    listeners_.erase(found);
-    if (stream_)
-        stream_->remove(id);
+    m_listeners.erase(found);
+    if (m_stream)
+        m_stream->remove(id);
     deliver(error);
 }
 

@@ -36,39 +36,39 @@ Error invalidQuery(const QString& why)
 
 } // namespace
 
-Query::Query(QString collectionPath) : collectionPath_(std::move(collectionPath)) {}
+Query::Query(QString collectionPath) : m_collectionPath(std::move(collectionPath)) {}
 
 Query Query::where(const QString& fieldPath, Operator op, const QVariant& value) const
 {
     Query narrowed = *this;
-    narrowed.filters_.append(Filter{fieldPath, op, value});
+    narrowed.m_filters.append(Filter{fieldPath, op, value});
     return narrowed;
 }
 
 Query Query::orderBy(const QString& fieldPath, Direction direction) const
 {
     Query ordered = *this;
-    ordered.orders_.append(SortKey{fieldPath, direction});
+    ordered.m_orders.append(SortKey{fieldPath, direction});
     return ordered;
 }
 
 Query Query::limit(int count) const
 {
     Query limited = *this;
-    limited.limit_ = count;
+    limited.m_limit = count;
     return limited;
 }
 
 const QString& Query::collectionPath() const
 {
-    return collectionPath_;
+    return m_collectionPath;
 }
 
 QList<Query::SortKey> Query::sortKeys() const
 {
-    if (!orders_.isEmpty())
-        return orders_;
-    for (const Filter& filter : filters_) {
+    if (!m_orders.isEmpty())
+        return m_orders;
+    for (const Filter& filter : m_filters) {
         if (filter.op == Operator::GreaterThanOrEqual || filter.op == Operator::LessThan)
             return {SortKey{filter.fieldPath, Direction::Ascending}};
     }
@@ -77,17 +77,17 @@ QList<Query::SortKey> Query::sortKeys() const
 
 Result<QJsonObject> Query::structuredQuery() const
 {
-    const auto segments = collectionSegments(collectionPath_);
+    const auto segments = collectionSegments(m_collectionPath);
     if (!segments)
-        return invalidQuery(QStringLiteral("\"%1\" is not a collection path.").arg(collectionPath_));
-    if (limit_ && *limit_ <= 0)
+        return invalidQuery(QStringLiteral("\"%1\" is not a collection path.").arg(m_collectionPath));
+    if (m_limit && *m_limit <= 0)
         return invalidQuery(QStringLiteral("A query's limit must be positive."));
 
     QJsonObject query{
         {QLatin1String("from"), QJsonArray{QJsonObject{{QLatin1String("collectionId"), segments->last()}}}}};
 
     QJsonArray filters;
-    for (const Filter& filter : filters_) {
+    for (const Filter& filter : m_filters) {
         if (filter.fieldPath.isEmpty())
             return invalidQuery(QStringLiteral("A filter needs a field path."));
         auto value = encodeValue(filter.value);
@@ -107,7 +107,7 @@ Result<QJsonObject> Query::structuredQuery() const
                                               {QLatin1String("filters"), filters}}}});
 
     QJsonArray orders;
-    for (const SortKey& order : orders_) {
+    for (const SortKey& order : m_orders) {
         if (order.fieldPath.isEmpty())
             return invalidQuery(QStringLiteral("An order needs a field path."));
         orders.append(QJsonObject{{QLatin1String("field"), fieldReference(order.fieldPath)},
@@ -117,8 +117,8 @@ Result<QJsonObject> Query::structuredQuery() const
     }
     if (!orders.isEmpty())
         query.insert(QLatin1String("orderBy"), orders);
-    if (limit_)
-        query.insert(QLatin1String("limit"), *limit_);
+    if (m_limit)
+        query.insert(QLatin1String("limit"), *m_limit);
     return query;
 }
 

@@ -14,42 +14,42 @@ DocumentSnapshot DocumentSnapshot::fromDocument(const QJsonObject& document)
 DocumentSnapshot DocumentSnapshot::missing(const QString& path)
 {
     DocumentSnapshot snapshot;
-    snapshot.path_ = path;
+    snapshot.m_path = path;
     return snapshot;
 }
 
 DocumentSnapshot DocumentSnapshot::existing(QString path, QVariantMap data)
 {
     DocumentSnapshot snapshot;
-    snapshot.path_ = std::move(path);
-    snapshot.exists_ = true;
-    snapshot.data_ = std::move(data);
+    snapshot.m_path = std::move(path);
+    snapshot.m_exists = true;
+    snapshot.m_data = std::move(data);
     return snapshot;
 }
 
 QString DocumentSnapshot::id() const
 {
-    return path_.section(u'/', -1);
+    return m_path.section(u'/', -1);
 }
 
 const QString& DocumentSnapshot::path() const
 {
-    return path_;
+    return m_path;
 }
 
 bool DocumentSnapshot::exists() const
 {
-    return exists_;
+    return m_exists;
 }
 
 const QVariantMap& DocumentSnapshot::data() const
 {
-    return data_;
+    return m_data;
 }
 
 QVariant DocumentSnapshot::value(const QString& field) const
 {
-    return data_.value(field);
+    return m_data.value(field);
 }
 
 } // namespace firebase

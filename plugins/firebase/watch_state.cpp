@@ -25,11 +25,11 @@ QString nameOf(const std::string& name)
 
 } // namespace
 
-WatchState::WatchState(std::string database) : database_(std::move(database)) {}
+WatchState::WatchState(std::string database) : m_database(std::move(database)) {}
 
 ListenRequest WatchState::add(int targetId, WatchTarget target)
 {
-    Target& added = targets_[targetId];
+    Target& added = m_targets[targetId];
     added = Target{};
     added.spec = std::move(target);
     added.pendingResponses = 1;
@@ -38,7 +38,7 @@ ListenRequest WatchState::add(int targetId, WatchTarget target)
 
 std::optional<ListenRequest> WatchState::remove(int targetId)
 {
-    if (targets_.erase(targetId) == 0)
+    if (m_targets.erase(targetId) == 0)
         return std::nullopt;
     return removeRequest(targetId);
 }
@@ -46,7 +46,7 @@ std::optional<ListenRequest> WatchState::remove(int targetId)
 std::vector<ListenRequest> WatchState::restart()
 {
     std::vector<ListenRequest> requests;
-    for (auto& [id, target] : targets_) {
+    for (auto& [id, target] : m_targets) {
         target.current = false;
         target.pendingResponses = 1;
         requests.push_back(addRequest(id, target));
@@ -56,19 +56,19 @@ std::vector<ListenRequest> WatchState::restart()
 
 void WatchState::forgetResumeTokens()
 {
-    for (auto& [id, target] : targets_)
+    for (auto& [id, target] : m_targets)
         target.resumeToken.clear();
 }
 
 bool WatchState::empty() const
 {
-    return targets_.empty();
+    return m_targets.empty();
 }
 
 ListenRequest WatchState::addRequest(int targetId, const Target& target) const
 {
     ListenRequest request;
-    request.set_database(database_);
+    request.set_database(m_database);
     auto* added = request.mutable_add_target();
     *added = target.spec.target;
     added->set_target_id(targetId);
@@ -80,15 +80,15 @@ ListenRequest WatchState::addRequest(int targetId, const Target& target) const
 ListenRequest WatchState::removeRequest(int targetId) const
 {
     ListenRequest request;
-    request.set_database(database_);
+    request.set_database(m_database);
     request.set_remove_target(targetId);
     return request;
 }
 
 WatchState::Target* WatchState::activeTarget(int targetId)
 {
-    const auto found = targets_.find(targetId);
-    if (found == targets_.end() || found->second.pendingResponses > 0)
+    const auto found = m_targets.find(targetId);
+    if (found == m_targets.end() || found->second.pendingResponses > 0)
         return nullptr;
     return &found->second;
 }
@@ -124,7 +124,7 @@ void WatchState::handleTargetChange(const TargetChange& change, WatchEvents& eve
     // No target ids: the change is about every target.
     std::vector<int> ids(change.target_ids().begin(), change.target_ids().end());
     if (ids.empty()) {
-        for (const auto& [id, target] : targets_)
+        for (const auto& [id, target] : m_targets)
             ids.push_back(id);
     }
     const auto keepResumeToken = [&change](Target& target) {
@@ -143,19 +143,19 @@ void WatchState::handleTargetChange(const TargetChange& change, WatchEvents& eve
         break;
     case TargetChange::ADD:
         for (int id : ids) {
-            if (auto found = targets_.find(id); found != targets_.end() && found->second.pendingResponses > 0)
+            if (auto found = m_targets.find(id); found != m_targets.end() && found->second.pendingResponses > 0)
                 --found->second.pendingResponses;
         }
         break;
     case TargetChange::REMOVE:
         for (int id : ids) {
-            const auto found = targets_.find(id);
-            if (found == targets_.end())
+            const auto found = m_targets.find(id);
+            if (found == m_targets.end())
                 continue;
             if (change.has_cause() && change.cause().code() != 0) {
                 events.errors.emplace_back(
                     id, Error{statusName(change.cause().code()), nameOf(change.cause().message())});
-                targets_.erase(found);
+                m_targets.erase(found);
             } else if (found->second.pendingResponses > 0) {
                 --found->second.pendingResponses;
             }
@@ -243,7 +243,7 @@ void WatchState::raiseSnapshots(WatchEvents& events)
                     || x.second.snapshot.data() == y.second.snapshot.data());
         });
     };
-    for (auto& [id, target] : targets_) {
+    for (auto& [id, target] : m_targets) {
         if (!target.current || target.pendingResponses > 0)
             continue;
         if (target.delivered && same(target.documents, *target.delivered))

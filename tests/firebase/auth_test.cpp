@@ -48,32 +48,32 @@ private slots:
 private:
     QString createUser(const QString& email);
 
-    std::optional<EndpointConfig> endpoints_;
-    std::unique_ptr<EmulatorAdmin> admin_;
-    QStringList createdUids_;
-    const QString password_ = QStringLiteral("secret-123");
+    std::optional<EndpointConfig> m_endpoints;
+    std::unique_ptr<EmulatorAdmin> m_admin;
+    QStringList m_createdUids;
+    const QString m_password = QStringLiteral("secret-123");
 };
 
 void AuthTest::initTestCase()
 {
-    endpoints_ = EmulatorAdmin::endpointsFromEnvironment();
-    if (!endpoints_)
+    m_endpoints = EmulatorAdmin::endpointsFromEnvironment();
+    if (!m_endpoints)
         QSKIP("FIREBASE_AUTH_EMULATOR_HOST and FIRESTORE_EMULATOR_HOST are not set: no emulators to test against.");
-    admin_ = std::make_unique<EmulatorAdmin>(*endpoints_);
+    m_admin = std::make_unique<EmulatorAdmin>(*m_endpoints);
 }
 
 void AuthTest::cleanupTestCase()
 {
     // The emulator also holds the demo accounts: remove only the users made here.
-    for (const QString& uid : std::as_const(createdUids_))
-        admin_->deleteUser(uid);
+    for (const QString& uid : std::as_const(m_createdUids))
+        m_admin->deleteUser(uid);
 }
 
 QString AuthTest::createUser(const QString& email)
 {
-    const QString uid = admin_->createUser(email, password_);
+    const QString uid = m_admin->createUser(email, m_password);
     if (!uid.isEmpty())
-        createdUids_ << uid;
+        m_createdUids << uid;
     return uid;
 }
 
@@ -83,9 +83,9 @@ void AuthTest::signInSucceeds()
     const QString uid = createUser(email);
     QVERIFY(!uid.isEmpty());
 
-    FirebaseUnderTest firebase(*endpoints_, EmulatorAdmin::authProject());
+    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
     QSignalSpy changed(&firebase.auth, &Auth::currentUserChanged);
-    const auto user = signIn(firebase.auth, email, password_);
+    const auto user = signIn(firebase.auth, email, m_password);
     QVERIFY(user);
     QVERIFY2(user->ok(), describe(*user).constData());
     QCOMPARE(user->value().uid, uid);
@@ -108,10 +108,10 @@ void AuthTest::signInErrors_data()
 
     const QString known = QStringLiteral("%known%");
     QTest::newRow("wrong password") << known << "not-the-password" << false << "wrong-password";
-    QTest::newRow("unknown user") << uniqueEmail("nobody") << password_ << false << "user-not-found";
-    QTest::newRow("malformed e-mail") << "not-an-email" << password_ << false << "invalid-email";
+    QTest::newRow("unknown user") << uniqueEmail("nobody") << m_password << false << "user-not-found";
+    QTest::newRow("malformed e-mail") << "not-an-email" << m_password << false << "invalid-email";
     QTest::newRow("empty password") << known << "" << false << "missing-password";
-    QTest::newRow("disabled user") << known << password_ << true << "user-disabled";
+    QTest::newRow("disabled user") << known << m_password << true << "user-disabled";
 }
 
 void AuthTest::signInErrors()
@@ -126,10 +126,10 @@ void AuthTest::signInErrors()
         const QString uid = createUser(email);
         QVERIFY(!uid.isEmpty());
         if (disable)
-            QVERIFY(admin_->disableUser(uid));
+            QVERIFY(m_admin->disableUser(uid));
     }
 
-    FirebaseUnderTest firebase(*endpoints_, EmulatorAdmin::authProject());
+    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
     const auto user = signIn(firebase.auth, email, password);
     QVERIFY(user);
     QVERIFY(!user->ok());
@@ -142,8 +142,8 @@ void AuthTest::forcedRefreshGivesANewToken()
 {
     const QString email = uniqueEmail("refresh");
     QVERIFY(!createUser(email).isEmpty());
-    FirebaseUnderTest firebase(*endpoints_, EmulatorAdmin::authProject());
-    QVERIFY(signIn(firebase.auth, email, password_)->ok());
+    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
+    QVERIFY(signIn(firebase.auth, email, m_password)->ok());
 
     const auto first = idToken(firebase.auth, false);
     QVERIFY(first && first->ok());
@@ -164,10 +164,10 @@ void AuthTest::tokenIsRefreshedAheadOfExpiry()
 {
     const QString email = uniqueEmail("expiry");
     QVERIFY(!createUser(email).isEmpty());
-    FirebaseUnderTest firebase(*endpoints_, EmulatorAdmin::authProject());
+    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
     QDateTime now = QDateTime::currentDateTimeUtc();
     firebase.auth.setClock([&now] { return now; });
-    QVERIFY(signIn(firebase.auth, email, password_)->ok());
+    QVERIFY(signIn(firebase.auth, email, m_password)->ok());
     const auto first = idToken(firebase.auth, false);
     QVERIFY(first && first->ok());
 
@@ -189,9 +189,9 @@ void AuthTest::refusedRefreshEndsTheSignIn()
 {
     const QString email = uniqueEmail("disabled-later");
     const QString uid = createUser(email);
-    FirebaseUnderTest firebase(*endpoints_, EmulatorAdmin::authProject());
-    QVERIFY(signIn(firebase.auth, email, password_)->ok());
-    QVERIFY(admin_->disableUser(uid));
+    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
+    QVERIFY(signIn(firebase.auth, email, m_password)->ok());
+    QVERIFY(m_admin->disableUser(uid));
 
     QSignalSpy changed(&firebase.auth, &Auth::currentUserChanged);
     const auto token = idToken(firebase.auth, true);
@@ -206,8 +206,8 @@ void AuthTest::signOutForgetsTheUser()
 {
     const QString email = uniqueEmail("signout");
     QVERIFY(!createUser(email).isEmpty());
-    FirebaseUnderTest firebase(*endpoints_, EmulatorAdmin::authProject());
-    QVERIFY(signIn(firebase.auth, email, password_)->ok());
+    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
+    QVERIFY(signIn(firebase.auth, email, m_password)->ok());
 
     QSignalSpy changed(&firebase.auth, &Auth::currentUserChanged);
     firebase.auth.signOut();
@@ -226,14 +226,14 @@ void AuthTest::passwordResetEmail()
 {
     const QString email = uniqueEmail("forgetful");
     QVERIFY(!createUser(email).isEmpty());
-    FirebaseUnderTest firebase(*endpoints_, EmulatorAdmin::authProject());
+    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
 
     const auto sent = awaitResult<void>([&](QObject* context, Callback<void> done) {
         firebase.auth.sendPasswordResetEmail(email, context, done);
     });
     QVERIFY(sent);
     QVERIFY2(sent->ok(), describe(*sent).constData());
-    QVERIFY(admin_->passwordResetEmails().contains(email));
+    QVERIFY(m_admin->passwordResetEmails().contains(email));
 
     // The emulator tells unknown addresses apart (a project with e-mail enumeration protection
     // answers success instead).

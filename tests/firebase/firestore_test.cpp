@@ -111,21 +111,21 @@ private slots:
     void idTokenDecidesUnderRules();
 
 private:
-    std::optional<EndpointConfig> endpoints_;
-    std::unique_ptr<EmulatorAdmin> admin_;
-    std::unique_ptr<FirebaseUnderTest> firebase_;
-    QStringList createdUids_;
+    std::optional<EndpointConfig> m_endpoints;
+    std::unique_ptr<EmulatorAdmin> m_admin;
+    std::unique_ptr<FirebaseUnderTest> m_firebase;
+    QStringList m_createdUids;
 };
 
 void FirestoreTest::initTestCase()
 {
-    endpoints_ = EmulatorAdmin::endpointsFromEnvironment();
-    if (!endpoints_)
+    m_endpoints = EmulatorAdmin::endpointsFromEnvironment();
+    if (!m_endpoints)
         QSKIP("FIREBASE_AUTH_EMULATOR_HOST and FIRESTORE_EMULATOR_HOST are not set: no emulators to test against.");
-    admin_ = std::make_unique<EmulatorAdmin>(*endpoints_);
-    QVERIFY(admin_->clearFirestore(project));
-    firebase_ = std::make_unique<FirebaseUnderTest>(*endpoints_, project);
-    QVERIFY(firebase_->initialized);
+    m_admin = std::make_unique<EmulatorAdmin>(*m_endpoints);
+    QVERIFY(m_admin->clearFirestore(project));
+    m_firebase = std::make_unique<FirebaseUnderTest>(*m_endpoints, project);
+    QVERIFY(m_firebase->initialized);
 
     // The query data set: a day of purchases at two stores, and products.
     const QList<std::pair<QString, QJsonObject>> documents{
@@ -140,13 +140,13 @@ void FirestoreTest::initTestCase()
         {QStringLiteral("products/c"), QJsonObject{{QStringLiteral("name"), stringValue(QStringLiteral("loose"))}}},
     };
     for (const auto& [path, fields] : documents)
-        QVERIFY2(admin_->writeDocument(project, path, fields), qPrintable(path));
+        QVERIFY2(m_admin->writeDocument(project, path, fields), qPrintable(path));
 }
 
 void FirestoreTest::cleanupTestCase()
 {
-    for (const QString& uid : std::as_const(createdUids_))
-        admin_->deleteUser(uid);
+    for (const QString& uid : std::as_const(m_createdUids))
+        m_admin->deleteUser(uid);
 }
 
 void FirestoreTest::valuesRoundTrip_data()
@@ -193,17 +193,17 @@ void FirestoreTest::valuesRoundTrip()
     QFETCH(QString, storedKind);
     QFETCH(QVariant, expected);
 
-    const auto added = addDocument(firebase_->firestore, QStringLiteral("values"), {{QStringLiteral("v"), value}});
+    const auto added = addDocument(m_firebase->firestore, QStringLiteral("values"), {{QStringLiteral("v"), value}});
     QVERIFY(added);
     QVERIFY2(added->ok(), describe(*added).constData());
 
-    const QJsonObject stored = admin_->documentAsStored(project, added->value())
+    const QJsonObject stored = m_admin->documentAsStored(project, added->value())
                                    .value(QStringLiteral("fields")).toObject().value(QStringLiteral("v")).toObject();
     QCOMPARE(stored.keys(), QStringList{storedKind});
     if (storedKind == QLatin1String("integerValue"))
         QCOMPARE(stored.value(storedKind).toString(), QString::number(expected.toLongLong()));
 
-    const auto read = getDocument(firebase_->firestore, added->value());
+    const auto read = getDocument(m_firebase->firestore, added->value());
     QVERIFY(read && read->ok());
     QVERIFY(read->value().exists());
     const QVariant readBack = read->value().value(QStringLiteral("v"));
@@ -214,7 +214,7 @@ void FirestoreTest::valuesRoundTrip()
 
 void FirestoreTest::missingDocumentIsNotAnError()
 {
-    const auto read = getDocument(firebase_->firestore, QStringLiteral("stores/S1/staff/nobody"));
+    const auto read = getDocument(m_firebase->firestore, QStringLiteral("stores/S1/staff/nobody"));
     QVERIFY(read);
     QVERIFY2(read->ok(), describe(*read).constData());
     QVERIFY(!read->value().exists());
@@ -226,16 +226,16 @@ void FirestoreTest::missingDocumentIsNotAnError()
 void FirestoreTest::idsThatNeedEncoding()
 {
     const QString odd = QStringLiteral("a b?c#dé");
-    QVERIFY(admin_->writeDocument(project, QStringLiteral("odd/%1/items/i1").arg(odd),
-                                  {{QStringLiteral("n"), integerValue(1)}}));
+    QVERIFY(m_admin->writeDocument(project, QStringLiteral("odd/%1/items/i1").arg(odd),
+                                   {{QStringLiteral("n"), integerValue(1)}}));
 
-    const auto items = runQuery(firebase_->firestore, Query(QStringLiteral("odd/%1/items").arg(odd)));
+    const auto items = runQuery(m_firebase->firestore, Query(QStringLiteral("odd/%1/items").arg(odd)));
     QVERIFY(items);
     QVERIFY2(items->ok(), describe(*items).constData());
     QCOMPARE(idsOf(items->value()), QStringList{QStringLiteral("i1")});
     QCOMPARE(items->value().documents.first().path(), QStringLiteral("odd/%1/items/i1").arg(odd));
 
-    const auto item = getDocument(firebase_->firestore, QStringLiteral("odd/%1/items/i1").arg(odd));
+    const auto item = getDocument(m_firebase->firestore, QStringLiteral("odd/%1/items/i1").arg(odd));
     QVERIFY(item && item->ok());
     QVERIFY(item->value().exists());
 }
@@ -293,7 +293,7 @@ void FirestoreTest::queries()
     QFETCH(Query, query);
     QFETCH(QStringList, ids);
 
-    const auto result = runQuery(firebase_->firestore, query);
+    const auto result = runQuery(m_firebase->firestore, query);
     QVERIFY(result);
     QVERIFY2(result->ok(), describe(*result).constData());
     QCOMPARE(idsOf(result->value()), ids);
@@ -313,7 +313,7 @@ void FirestoreTest::invalidQueriesAreRefused_data()
 void FirestoreTest::invalidQueriesAreRefused()
 {
     QFETCH(Query, query);
-    const auto result = runQuery(firebase_->firestore, query);
+    const auto result = runQuery(m_firebase->firestore, query);
     QVERIFY(result && !result->ok());
     QCOMPARE(result->error().code, QStringLiteral("INVALID_ARGUMENT"));
 }
@@ -325,15 +325,15 @@ void FirestoreTest::addWithServerTimestamps()
                            {QStringLiteral("created at"), FieldValue::serverTimestamp()},
                            {QStringLiteral("meta"), QVariantMap{{QStringLiteral("at"), FieldValue::serverTimestamp()},
                                                                 {QStringLiteral("kind"), QStringLiteral("idea")}}}};
-    const auto first = addDocument(firebase_->firestore, QStringLiteral("suggestions"), data);
-    const auto second = addDocument(firebase_->firestore, QStringLiteral("suggestions"), data);
+    const auto first = addDocument(m_firebase->firestore, QStringLiteral("suggestions"), data);
+    const auto second = addDocument(m_firebase->firestore, QStringLiteral("suggestions"), data);
     QVERIFY(first && second);
     QVERIFY2(first->ok(), describe(*first).constData());
     QVERIFY(second->ok());
     QVERIFY(first->value() != second->value());
     QVERIFY(QRegularExpression(QStringLiteral("^suggestions/[A-Za-z0-9]{20}$")).match(first->value()).hasMatch());
 
-    const auto read = getDocument(firebase_->firestore, first->value());
+    const auto read = getDocument(m_firebase->firestore, first->value());
     QVERIFY(read && read->ok() && read->value().exists());
     const QDateTime after = QDateTime::currentDateTimeUtc().addSecs(5);
     const QVariant createdAt = read->value().value(QStringLiteral("created at"));
@@ -347,7 +347,7 @@ void FirestoreTest::addWithServerTimestamps()
 
 void FirestoreTest::idTokenDecidesUnderRules()
 {
-    QVERIFY(admin_->setFirestoreRules(rulesProject, QStringLiteral(R"(rules_version = '2';
+    QVERIFY(m_admin->setFirestoreRules(rulesProject, QStringLiteral(R"(rules_version = '2';
 service cloud.firestore {
   match /databases/{database}/documents {
     match /private/{uid} {
@@ -356,11 +356,11 @@ service cloud.firestore {
   }
 })")));
     const QString email = QStringLiteral("rules-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
-    const QString uid = admin_->createUser(email, QStringLiteral("secret-123"));
+    const QString uid = m_admin->createUser(email, QStringLiteral("secret-123"));
     QVERIFY(!uid.isEmpty());
-    createdUids_ << uid;
+    m_createdUids << uid;
 
-    FirebaseUnderTest firebase(*endpoints_, rulesProject);
+    FirebaseUnderTest firebase(*m_endpoints, rulesProject);
     const QString own = QStringLiteral("private/") + uid;
     const auto anonymous = getDocument(firebase.firestore, own);
     QVERIFY(anonymous && !anonymous->ok());

@@ -60,29 +60,29 @@ public:
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
-        port_ = probe.serverPort();
+        m_port = probe.serverPort();
     }
     ~PrivateEmulator() { stop(); }
 
-    QString hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    QString hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
 
     bool start()
     {
-        process_.setProgram(QStringLiteral(
+        m_process.setProgram(QStringLiteral(
             "/usr/lib/google-cloud-sdk/platform/cloud-firestore-emulator/cloud_firestore_emulator"));
-        process_.setArguments({QStringLiteral("start"), QStringLiteral("--host=127.0.0.1"),
-                               QStringLiteral("--port=%1").arg(port_)});
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.setStandardOutputFile(QProcess::nullDevice());
-        process_.setChildProcessModifier([] { ::setsid(); });
-        process_.start();
-        if (!process_.waitForStarted())
+        m_process.setArguments({QStringLiteral("start"), QStringLiteral("--host=127.0.0.1"),
+                                QStringLiteral("--port=%1").arg(m_port)});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setChildProcessModifier([] { ::setsid(); });
+        m_process.start();
+        if (!m_process.waitForStarted())
             return false;
-        group_ = pid_t(process_.processId());
+        m_group = pid_t(m_process.processId());
         QNetworkAccessManager network;
         const QUrl url(QStringLiteral("http://%1/").arg(hostAndPort()));
         QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && process_.state() == QProcess::Running) {
+        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
             QNetworkReply* reply = network.get(QNetworkRequest(url));
             QEventLoop loop;
             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -98,22 +98,22 @@ public:
 
     void stop()
     {
-        if (group_ <= 0)
+        if (m_group <= 0)
             return;
-        ::kill(-group_, SIGTERM);
-        process_.waitForFinished(20000);
+        ::kill(-m_group, SIGTERM);
+        m_process.waitForFinished(20000);
         QDeadlineTimer deadline(20000);
-        while (::kill(-group_, 0) == 0 && !deadline.hasExpired())
+        while (::kill(-m_group, 0) == 0 && !deadline.hasExpired())
             QTest::qWait(100);
-        if (::kill(-group_, 0) == 0)
-            ::kill(-group_, SIGKILL);
-        group_ = 0;
+        if (::kill(-m_group, 0) == 0)
+            ::kill(-m_group, SIGKILL);
+        m_group = 0;
     }
 
 private:
-    quint16 port_ = 0;
-    QProcess process_;
-    pid_t group_ = 0;
+    quint16 m_port = 0;
+    QProcess m_process;
+    pid_t m_group = 0;
 };
 
 } // namespace
@@ -132,28 +132,28 @@ private slots:
     void survivesAnEmulatorRestart();
 
 private:
-    std::optional<EndpointConfig> endpoints_;
-    std::unique_ptr<EmulatorAdmin> admin_;
-    std::unique_ptr<FirebaseUnderTest> firebase_;
-    QStringList createdUids_;
+    std::optional<EndpointConfig> m_endpoints;
+    std::unique_ptr<EmulatorAdmin> m_admin;
+    std::unique_ptr<FirebaseUnderTest> m_firebase;
+    QStringList m_createdUids;
 };
 
 void LiveQueryTest::initTestCase()
 {
-    endpoints_ = EmulatorAdmin::endpointsFromEnvironment();
-    if (!endpoints_)
+    m_endpoints = EmulatorAdmin::endpointsFromEnvironment();
+    if (!m_endpoints)
         QSKIP("FIREBASE_AUTH_EMULATOR_HOST and FIRESTORE_EMULATOR_HOST are not set: no emulators to test against.");
-    admin_ = std::make_unique<EmulatorAdmin>(*endpoints_);
-    firebase_ = std::make_unique<FirebaseUnderTest>(*endpoints_, project);
-    QVERIFY(firebase_->initialized);
+    m_admin = std::make_unique<EmulatorAdmin>(*m_endpoints);
+    m_firebase = std::make_unique<FirebaseUnderTest>(*m_endpoints, project);
+    QVERIFY(m_firebase->initialized);
 }
 
 void LiveQueryTest::cleanupTestCase()
 {
-    if (!admin_)
+    if (!m_admin)
         return;
-    for (const QString& uid : std::as_const(createdUids_))
-        admin_->deleteUser(uid);
+    for (const QString& uid : std::as_const(m_createdUids))
+        m_admin->deleteUser(uid);
 }
 
 void LiveQueryTest::queryFollowsWritesUpdatesAndDeletes()
@@ -161,7 +161,7 @@ void LiveQueryTest::queryFollowsWritesUpdatesAndDeletes()
     const QString collection = unique("live");
     const auto at = [&](const char* id) { return collection + u'/' + QLatin1String(id); };
     Received received;
-    auto listener = firebase_->firestore.listenToQuery(
+    auto listener = m_firebase->firestore.listenToQuery(
         Query(collection).where(QStringLiteral("open"), Query::Operator::Equal, true), received.recorder());
     const auto next = [&](qsizetype count) {
         return QTest::qWaitFor([&] { return received.snapshots.size() >= count; }, 15000);
@@ -170,28 +170,28 @@ void LiveQueryTest::queryFollowsWritesUpdatesAndDeletes()
     QVERIFY(next(1));
     QCOMPARE(received.snapshots.last(), QStringList{});
 
-    QVERIFY(admin_->writeDocument(project, at("a"), openWith(true, 1)));
+    QVERIFY(m_admin->writeDocument(project, at("a"), openWith(true, 1)));
     QVERIFY(next(2));
     QCOMPARE(received.snapshots.last(), QStringList{"a:1"});
 
-    QVERIFY(admin_->writeDocument(project, at("a"), openWith(true, 2)));
+    QVERIFY(m_admin->writeDocument(project, at("a"), openWith(true, 2)));
     QVERIFY(next(3));
     QCOMPARE(received.snapshots.last(), QStringList{"a:2"});
 
     // Written again as it was, and a document the query does not match: nothing to hand on; the
     // next change shows that nothing was.
-    QVERIFY(admin_->writeDocument(project, at("a"), openWith(true, 2)));
-    QVERIFY(admin_->writeDocument(project, at("z"), openWith(false)));
-    QVERIFY(admin_->writeDocument(project, at("b"), openWith(true, 3)));
+    QVERIFY(m_admin->writeDocument(project, at("a"), openWith(true, 2)));
+    QVERIFY(m_admin->writeDocument(project, at("z"), openWith(false)));
+    QVERIFY(m_admin->writeDocument(project, at("b"), openWith(true, 3)));
     QVERIFY(next(4));
     QCOMPARE(received.snapshots.last(), (QStringList{"a:2", "b:3"}));
 
     // a leaves the query's result.
-    QVERIFY(admin_->writeDocument(project, at("a"), openWith(false, 2)));
+    QVERIFY(m_admin->writeDocument(project, at("a"), openWith(false, 2)));
     QVERIFY(next(5));
     QCOMPARE(received.snapshots.last(), QStringList{"b:3"});
 
-    QVERIFY(admin_->deleteDocument(project, at("b")));
+    QVERIFY(m_admin->deleteDocument(project, at("b")));
     QVERIFY(next(6));
     QCOMPARE(received.snapshots.last(), QStringList{});
 
@@ -204,7 +204,7 @@ void LiveQueryTest::documentFollowsItsDocument()
 {
     const QString path = unique("live") + QStringLiteral("/doc");
     QList<Result<DocumentSnapshot>> received;
-    auto listener = firebase_->firestore.listenToDocument(path, [&](Result<DocumentSnapshot> snapshot) {
+    auto listener = m_firebase->firestore.listenToDocument(path, [&](Result<DocumentSnapshot> snapshot) {
         received << snapshot;
     });
 
@@ -213,12 +213,12 @@ void LiveQueryTest::documentFollowsItsDocument()
     QVERIFY(!received.last().value().exists());
     QCOMPARE(received.last().value().path(), path);
 
-    QVERIFY(admin_->writeDocument(project, path, openWith(true, 7)));
+    QVERIFY(m_admin->writeDocument(project, path, openWith(true, 7)));
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 15000);
     QVERIFY(received.last().value().exists());
     QCOMPARE(received.last().value().value(QStringLiteral("n")), QVariant(qint64(7)));
 
-    QVERIFY(admin_->deleteDocument(project, path));
+    QVERIFY(m_admin->deleteDocument(project, path));
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 3, 15000);
     QVERIFY(!received.last().value().exists());
     QCOMPARE(received.last().value().id(), QStringLiteral("doc"));
@@ -228,18 +228,18 @@ void LiveQueryTest::orderedQueryKeepsItsOrderAndLimit()
 {
     const QString collection = unique("ordered");
     // Integers and reals in one order; ids against the order.
-    QVERIFY(admin_->writeDocument(project, collection + QStringLiteral("/a"), openWith(true, 2)));
-    QVERIFY(admin_->writeDocument(project, collection + QStringLiteral("/b"), openWith(true, 1)));
-    QVERIFY(admin_->writeDocument(
+    QVERIFY(m_admin->writeDocument(project, collection + QStringLiteral("/a"), openWith(true, 2)));
+    QVERIFY(m_admin->writeDocument(project, collection + QStringLiteral("/b"), openWith(true, 1)));
+    QVERIFY(m_admin->writeDocument(
         project, collection + QStringLiteral("/c"),
         {{QStringLiteral("n"), QJsonObject{{QStringLiteral("doubleValue"), 2.5}}}}));
     Received received;
-    auto listener = firebase_->firestore.listenToQuery(
+    auto listener = m_firebase->firestore.listenToQuery(
         Query(collection).orderBy(QStringLiteral("n"), Query::Direction::Descending).limit(2), received.recorder());
     QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 1, 15000);
     QCOMPARE(received.snapshots.last(), (QStringList{"c:3", "a:2"}));
 
-    QVERIFY(admin_->writeDocument(project, collection + QStringLiteral("/d"), openWith(true, 5)));
+    QVERIFY(m_admin->writeDocument(project, collection + QStringLiteral("/d"), openWith(true, 5)));
     QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 2, 15000);
     QCOMPARE(received.snapshots.last(), (QStringList{"d:5", "c:3"}));
 }
@@ -250,20 +250,20 @@ void LiveQueryTest::twoListenersShareTheStreamAndCancelStopsOne()
     const QString second = unique("second");
     Received one;
     Received two;
-    auto kept = firebase_->firestore.listenToQuery(Query(first), one.recorder());
-    auto cancelled = firebase_->firestore.listenToQuery(Query(second), two.recorder());
+    auto kept = m_firebase->firestore.listenToQuery(Query(first), one.recorder());
+    auto cancelled = m_firebase->firestore.listenToQuery(Query(second), two.recorder());
     QTRY_COMPARE_WITH_TIMEOUT(one.snapshots.size(), 1, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(two.snapshots.size(), 1, 15000);
 
-    QVERIFY(admin_->writeDocument(project, second + QStringLiteral("/x"), openWith(true, 1)));
+    QVERIFY(m_admin->writeDocument(project, second + QStringLiteral("/x"), openWith(true, 1)));
     QTRY_COMPARE_WITH_TIMEOUT(two.snapshots.size(), 2, 15000);
     QCOMPARE(two.snapshots.last(), QStringList{"x:1"});
     QCOMPARE(one.snapshots.size(), 1);
 
     cancelled->cancel();
     QVERIFY(!cancelled->isActive());
-    QVERIFY(admin_->writeDocument(project, second + QStringLiteral("/y"), openWith(true, 2)));
-    QVERIFY(admin_->writeDocument(project, first + QStringLiteral("/x"), openWith(true, 3)));
+    QVERIFY(m_admin->writeDocument(project, second + QStringLiteral("/y"), openWith(true, 2)));
+    QVERIFY(m_admin->writeDocument(project, first + QStringLiteral("/x"), openWith(true, 3)));
     QTRY_COMPARE_WITH_TIMEOUT(one.snapshots.size(), 2, 15000);
     QCOMPARE(one.snapshots.last(), QStringList{"x:3"});
     QCOMPARE(two.snapshots.size(), 2);
@@ -272,7 +272,7 @@ void LiveQueryTest::twoListenersShareTheStreamAndCancelStopsOne()
 
 void LiveQueryTest::rulesRefuseOneListenerOnly()
 {
-    QVERIFY(admin_->setFirestoreRules(rulesProject, QStringLiteral(R"(rules_version = '2';
+    QVERIFY(m_admin->setFirestoreRules(rulesProject, QStringLiteral(R"(rules_version = '2';
 service cloud.firestore {
   match /databases/{database}/documents {
     match /private/{uid} {
@@ -281,10 +281,10 @@ service cloud.firestore {
   }
 })")));
     const QString email = unique("live-rules-") + QStringLiteral("@example.com");
-    const QString uid = admin_->createUser(email, QStringLiteral("secret-123"));
+    const QString uid = m_admin->createUser(email, QStringLiteral("secret-123"));
     QVERIFY(!uid.isEmpty());
-    createdUids_ << uid;
-    FirebaseUnderTest firebase(*endpoints_, rulesProject);
+    m_createdUids << uid;
+    FirebaseUnderTest firebase(*m_endpoints, rulesProject);
     const auto user = awaitResult<User>([&](QObject* context, Callback<User> done) {
         firebase.auth.signInWithEmailAndPassword(email, QStringLiteral("secret-123"), context, done);
     });
@@ -302,7 +302,7 @@ service cloud.firestore {
     QTRY_COMPARE_WITH_TIMEOUT(own.size(), 1, 15000);
     QVERIFY(own.last().ok());
 
-    QVERIFY(admin_->writeDocument(rulesProject, QStringLiteral("private/") + uid, openWith(true, 5)));
+    QVERIFY(m_admin->writeDocument(rulesProject, QStringLiteral("private/") + uid, openWith(true, 5)));
     QTRY_COMPARE_WITH_TIMEOUT(own.size(), 2, 15000);
     QVERIFY(own.last().ok() && own.last().value().exists());
     QCOMPARE(everyone.errors.size(), 1);
@@ -313,8 +313,8 @@ void LiveQueryTest::survivesAnEmulatorRestart()
 {
     PrivateEmulator emulator;
     QVERIFY(emulator.start());
-    EmulatorAdmin admin(EndpointConfig{endpoints_->authEmulatorHost, emulator.hostAndPort()});
-    FirebaseUnderTest firebase(EndpointConfig{endpoints_->authEmulatorHost, emulator.hostAndPort()}, project);
+    EmulatorAdmin admin(EndpointConfig{m_endpoints->authEmulatorHost, emulator.hostAndPort()});
+    FirebaseUnderTest firebase(EndpointConfig{m_endpoints->authEmulatorHost, emulator.hostAndPort()}, project);
     Received received;
     auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("restart")), received.recorder());
     QVERIFY(admin.writeDocument(project, QStringLiteral("restart/a"), openWith(true, 1)));

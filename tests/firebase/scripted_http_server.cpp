@@ -36,18 +36,18 @@ QByteArray httpResponse(const ScriptedHttpServer::Response& response)
 
 } // namespace
 
-ScriptedHttpServer::ScriptedHttpServer(Responder responder) : responder_(std::move(responder))
+ScriptedHttpServer::ScriptedHttpServer(Responder responder) : m_responder(std::move(responder))
 {
-    server_.listen(QHostAddress::LocalHost);
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = server_.nextPendingConnection())
+    m_server.listen(QHostAddress::LocalHost);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection())
             serve(socket);
     });
 }
 
 quint16 ScriptedHttpServer::port() const
 {
-    return server_.serverPort();
+    return m_server.serverPort();
 }
 
 QString ScriptedHttpServer::hostAndPort() const
@@ -57,7 +57,7 @@ QString ScriptedHttpServer::hostAndPort() const
 
 const QList<ScriptedHttpServer::Request>& ScriptedHttpServer::requests() const
 {
-    return requests_;
+    return m_requests;
 }
 
 void ScriptedHttpServer::serve(QTcpSocket* socket)
@@ -69,8 +69,8 @@ void ScriptedHttpServer::serve(QTcpSocket* socket)
         if (!request)
             return;
         buffer.clear();
-        requests_.append(*request);
-        const Response response = responder_(*request);
+        m_requests.append(*request);
+        const Response response = m_responder(*request);
         switch (response.kind) {
         case Response::Kind::Reply:
             socket->write(httpResponse(response));

@@ -37,7 +37,7 @@ public:
 private:
     void serve(QTcpSocket* socket);
 
-    Responder responder_;
-    QTcpServer server_;
-    QList<Request> requests_;
+    Responder m_responder;
+    QTcpServer m_server;
+    QList<Request> m_requests;
 };

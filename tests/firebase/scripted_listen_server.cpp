@@ -6,72 +6,72 @@ const std::string scriptedDatabase = "projects/scripted/databases/(default)";
 
 class ScriptedListenServer::Service final : public google::firestore::v1::Firestore::Service {
 public:
-    explicit Service(std::vector<Script> scripts) : scripts_(std::move(scripts)) {}
+    explicit Service(std::vector<Script> scripts) : m_scripts(std::move(scripts)) {}
 
     grpc::Status Listen(grpc::ServerContext* context, grpc::ServerReaderWriter<Response, Request>* stream) override
     {
-        const std::size_t index = opened_++;
+        const std::size_t index = m_opened++;
         Stream scripted(context, stream);
         // Past the script: a stream that stays open and says nothing.
-        if (index >= scripts_.size()) {
+        if (index >= m_scripts.size()) {
             Request ignored;
             while (scripted.next(ignored)) {
             }
             return grpc::Status::CANCELLED;
         }
-        return scripts_[index](scripted);
+        return m_scripts[index](scripted);
     }
 
-    std::atomic<int> opened_ = 0;
+    std::atomic<int> m_opened = 0;
 
 private:
-    const std::vector<Script> scripts_;
+    const std::vector<Script> m_scripts;
 };
 
 ScriptedListenServer::Stream::Stream(grpc::ServerContext* context, grpc::ServerReaderWriter<Response, Request>* stream)
-    : context_(context), stream_(stream)
+    : m_context(context), m_stream(stream)
 {
 }
 
 bool ScriptedListenServer::Stream::next(Request& request)
 {
-    return stream_->Read(&request);
+    return m_stream->Read(&request);
 }
 
 void ScriptedListenServer::Stream::send(const Response& response)
 {
-    stream_->Write(response);
+    m_stream->Write(response);
 }
 
 std::string ScriptedListenServer::Stream::metadata(const std::string& key) const
 {
-    const auto& metadata = context_->client_metadata();
+    const auto& metadata = m_context->client_metadata();
     const auto found = metadata.find(key);
     return found == metadata.end() ? std::string() : std::string(found->second.data(), found->second.size());
 }
 
 ScriptedListenServer::ScriptedListenServer(std::vector<Script> scripts)
-    : service_(std::make_unique<Service>(std::move(scripts)))
+    : m_service(std::make_unique<Service>(std::move(scripts)))
 {
     grpc::ServerBuilder builder;
-    builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &port_);
-    builder.RegisterService(service_.get());
-    server_ = builder.BuildAndStart();
+    builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &m_port);
+    builder.RegisterService(m_service.get());
+    m_server = builder.BuildAndStart();
 }
 
 ScriptedListenServer::~ScriptedListenServer()
 {
-    server_->Shutdown(std::chrono::system_clock::now());
+    m_server->Shutdown(std::chrono::system_clock::now());
 }
 
 QString ScriptedListenServer::hostAndPort() const
 {
-    return QStringLiteral("127.0.0.1:%1").arg(port_);
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
 int ScriptedListenServer::streamsOpened() const
 {
-    return service_->opened_;
+    return m_service->m_opened;
 }
 
 namespace watch {

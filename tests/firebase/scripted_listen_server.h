@@ -31,8 +31,8 @@ public:
         Stream(grpc::ServerContext* context, grpc::ServerReaderWriter<Response, Request>* stream);
 
     private:
-        grpc::ServerContext* context_;
-        grpc::ServerReaderWriter<Response, Request>* stream_;
+        grpc::ServerContext* m_context;
+        grpc::ServerReaderWriter<Response, Request>* m_stream;
     };
     // Returns the status the stream ends with.
     using Script = std::function<grpc::Status(Stream&)>;
@@ -47,9 +47,9 @@ public:
 private:
     class Service;
 
-    std::unique_ptr<Service> service_;
-    std::unique_ptr<grpc::Server> server_;
-    int port_ = 0;
+    std::unique_ptr<Service> m_service;
+    std::unique_ptr<grpc::Server> m_server;
+    int m_port = 0;
 };
 
 // Building blocks of the scripts: the server's side of the watch protocol.

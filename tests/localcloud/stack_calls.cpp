@@ -30,15 +30,15 @@ std::string utcTimestamp(const QDateTime &time)
 } // namespace
 
 StackCalls::StackCalls()
-    : firestoreHost_(environment("FIRESTORE_EMULATOR_HOST")),
-      authHost_(environment("FIREBASE_AUTH_EMULATOR_HOST")),
-      localCloudHost_(hostOf(environment("BREVLO_LOCALCLOUD_URL")))
+    : m_firestoreHost(environment("FIRESTORE_EMULATOR_HOST")),
+      m_authHost(environment("FIREBASE_AUTH_EMULATOR_HOST")),
+      m_localCloudHost(hostOf(environment("BREVLO_LOCALCLOUD_URL")))
 {
 }
 
 bool StackCalls::configured() const
 {
-    return !firestoreHost_.empty() && !authHost_.empty() && !localCloudHost_.empty();
+    return !m_firestoreHost.empty() && !m_authHost.empty() && !m_localCloudHost.empty();
 }
 
 StackCalls::Reply StackCalls::call(const std::string &hostPort, const std::string &method, const std::string &target,
@@ -60,46 +60,46 @@ StackCalls::Reply StackCalls::call(const std::string &hostPort, const std::strin
 
 bool StackCalls::createUser(const std::string &uid, const std::string &email, const std::string &password)
 {
-    const Reply reply = call(authHost_, "POST", "/identitytoolkit.googleapis.com/v1/projects/" + project + "/accounts",
+    const Reply reply = call(m_authHost, "POST", "/identitytoolkit.googleapis.com/v1/projects/" + project + "/accounts",
                              {{"localId", uid}, {"email", email}, {"password", password}}, "owner");
     return reply.status == 200;
 }
 
 std::string StackCalls::idToken(const std::string &email, const std::string &password)
 {
-    const Reply reply = call(authHost_, "POST", "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=local",
+    const Reply reply = call(m_authHost, "POST", "/identitytoolkit.googleapis.com/v1/accounts:signInWithPassword?key=local",
                              {{"email", email}, {"password", password}, {"returnSecureToken", true}}, {});
     return reply.status == 200 ? reply.body.value("idToken", std::string()) : std::string();
 }
 
 StackCalls::Reply StackCalls::action(const Json &body, const std::string &idToken)
 {
-    return call(localCloudHost_, "POST", "/ordana", body, idToken);
+    return call(m_localCloudHost, "POST", "/ordana", body, idToken);
 }
 
 bool StackCalls::putDocument(const std::string &path, const Json &fields)
 {
-    return call(localCloudHost_, "PUT", "/_control/documents/" + path, fields, {}).status == 200;
+    return call(m_localCloudHost, "PUT", "/_control/documents/" + path, fields, {}).status == 200;
 }
 
 Json StackCalls::controlDocument(const std::string &path)
 {
-    return call(localCloudHost_, "GET", "/_control/documents/" + path, nullptr, {}).body;
+    return call(m_localCloudHost, "GET", "/_control/documents/" + path, nullptr, {}).body;
 }
 
 StackCalls::Reply StackCalls::control(const std::string &method, const std::string &path, const Json &body)
 {
-    return call(localCloudHost_, method, path, body, {});
+    return call(m_localCloudHost, method, path, body, {});
 }
 
 Json StackCalls::storedDocument(const std::string &path)
 {
-    return call(firestoreHost_, "GET", documentsRoot + "/" + path, nullptr, "owner").body;
+    return call(m_firestoreHost, "GET", documentsRoot + "/" + path, nullptr, "owner").body;
 }
 
 Json StackCalls::runQuery(const std::string &parent, const Json &structuredQuery)
 {
-    return call(firestoreHost_, "POST", documentsRoot + (parent.empty() ? "" : "/" + parent) + ":runQuery",
+    return call(m_firestoreHost, "POST", documentsRoot + (parent.empty() ? "" : "/" + parent) + ":runQuery",
                 {{"structuredQuery", structuredQuery}}, "owner")
         .body;
 }

@@ -46,9 +46,9 @@ private:
     Reply call(const std::string &hostPort, const std::string &method, const std::string &target, const Json &body,
                const std::string &bearer);
 
-    std::string firestoreHost_;
-    std::string authHost_;
-    std::string localCloudHost_;
+    std::string m_firestoreHost;
+    std::string m_authHost;
+    std::string m_localCloudHost;
 };
 
 // A value's text for comparisons: a string as it is, anything else as its JSON text.

@@ -58,7 +58,7 @@ QString EmulatorAdmin::authProject()
     return QStringLiteral("demo-brevlo");
 }
 
-EmulatorAdmin::EmulatorAdmin(firebase::EndpointConfig endpoints) : endpoints_(std::move(endpoints)) {}
+EmulatorAdmin::EmulatorAdmin(firebase::EndpointConfig endpoints) : m_endpoints(std::move(endpoints)) {}
 
 QString EmulatorAdmin::createUser(const QString& email, const QString& password)
 {
@@ -82,7 +82,7 @@ bool EmulatorAdmin::deleteUser(const QString& uid)
 
 QStringList EmulatorAdmin::passwordResetEmails()
 {
-    const Reply reply = call("GET", "http://" + endpoints_.authEmulatorHost.toUtf8() + "/emulator/v1/projects/"
+    const Reply reply = call("GET", "http://" + m_endpoints.authEmulatorHost.toUtf8() + "/emulator/v1/projects/"
                                         + authProject().toUtf8() + "/oobCodes");
     QStringList emails;
     for (const QJsonValue& code : reply.body.object().value(QStringLiteral("oobCodes")).toArray()) {
@@ -94,7 +94,7 @@ QStringList EmulatorAdmin::passwordResetEmails()
 
 bool EmulatorAdmin::clearFirestore(const QString& projectId)
 {
-    return call("DELETE", "http://" + endpoints_.firestoreEmulatorHost.toUtf8() + "/emulator/v1/projects/"
+    return call("DELETE", "http://" + m_endpoints.firestoreEmulatorHost.toUtf8() + "/emulator/v1/projects/"
                               + projectId.toUtf8() + "/databases/(default)/documents")
                .status
         == 200;
@@ -105,7 +105,7 @@ bool EmulatorAdmin::setFirestoreRules(const QString& projectId, const QString& r
     const QJsonObject file{{QStringLiteral("name"), QStringLiteral("firestore.rules")},
                            {QStringLiteral("content"), rules}};
     return call("PUT",
-                "http://" + endpoints_.firestoreEmulatorHost.toUtf8() + "/emulator/v1/projects/" + projectId.toUtf8()
+                "http://" + m_endpoints.firestoreEmulatorHost.toUtf8() + "/emulator/v1/projects/" + projectId.toUtf8()
                     + ":securityRules",
                 QJsonObject{{QStringLiteral("rules"), QJsonObject{{QStringLiteral("files"), QJsonArray{file}}}}})
                .status
@@ -134,7 +134,7 @@ EmulatorAdmin::Reply EmulatorAdmin::call(const QByteArray& method, const QByteAr
     request.setRawHeader("Authorization", "Bearer owner");
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     const QByteArray payload = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
-    QNetworkReply* reply = network_.sendCustomRequest(request, method, payload);
+    QNetworkReply* reply = m_network.sendCustomRequest(request, method, payload);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(15000, &loop, &QEventLoop::quit);
@@ -148,13 +148,13 @@ EmulatorAdmin::Reply EmulatorAdmin::call(const QByteArray& method, const QByteAr
 
 QByteArray EmulatorAdmin::authBase() const
 {
-    return "http://" + endpoints_.authEmulatorHost.toUtf8() + "/identitytoolkit.googleapis.com/v1/projects/"
+    return "http://" + m_endpoints.authEmulatorHost.toUtf8() + "/identitytoolkit.googleapis.com/v1/projects/"
         + authProject().toUtf8();
 }
 
 QByteArray EmulatorAdmin::documentUrl(const QString& projectId, const QString& documentPath) const
 {
-    return "http://" + endpoints_.firestoreEmulatorHost.toUtf8() + "/v1/projects/" + projectId.toUtf8()
+    return "http://" + m_endpoints.firestoreEmulatorHost.toUtf8() + "/v1/projects/" + projectId.toUtf8()
         + "/databases/(default)/documents" + firebase::encodedPath(documentPath.split(u'/'));
 }
 

@@ -50,6 +50,6 @@ private:
     QByteArray authBase() const;
     QByteArray documentUrl(const QString& projectId, const QString& documentPath) const;
 
-    firebase::EndpointConfig endpoints_;
-    QNetworkAccessManager network_;
+    firebase::EndpointConfig m_endpoints;
+    QNetworkAccessManager m_network;
 };

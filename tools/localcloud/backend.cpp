@@ -50,14 +50,15 @@ ActionReply refused(int status, std::string text, Json fields)
     return {status, std::move(fields), std::move(text)};
 }
 
-Backend::Backend(BackendServices &services, IdTokenCheck &token_check) : services_(services), token_check_(token_check)
+Backend::Backend(BackendServices &services, IdTokenCheck &token_check)
+    : m_services(services), m_token_check(token_check)
 {
-    add_account_actions(actions_);
-    add_counter_actions(actions_);
-    add_payout_actions(actions_);
-    add_store_actions(actions_);
-    add_product_actions(actions_);
-    add_staff_actions(actions_);
+    add_account_actions(m_actions);
+    add_counter_actions(m_actions);
+    add_payout_actions(m_actions);
+    add_store_actions(m_actions);
+    add_product_actions(m_actions);
+    add_staff_actions(m_actions);
 }
 
 BackendResponse Backend::handle(const std::string &body, const std::string &authorization)
@@ -65,14 +66,14 @@ BackendResponse Backend::handle(const std::string &body, const std::string &auth
     const Json request = Json::parse(body, nullptr, false);
     if (request.is_discarded() || !request.is_object())
         return {400, {{"success", false}, {"error", "Invalid JSON"}}};
-    const auto action = actions_.find(text_field(request, "type"));
-    if (action == actions_.end())
+    const auto action = m_actions.find(text_field(request, "type"));
+    if (action == m_actions.end())
         return {400, {{"success", false}, {"error", "Unknown action"}}};
     const BackendAction &entry = action->second;
 
-    ActionContext context {request, std::nullopt, services_};
+    ActionContext context {request, std::nullopt, m_services};
     if (entry.needs_token) {
-        const IdTokenCheck::Result check = token_check_.check(authorization);
+        const IdTokenCheck::Result check = m_token_check.check(authorization);
         if (check.outcome == IdTokenCheck::Outcome::unavailable)
             return reply(refused(503, "Authentication service unavailable"), entry.failure_key);
         if (check.outcome == IdTokenCheck::Outcome::invalid)
@@ -85,7 +86,7 @@ BackendResponse Backend::handle(const std::string &body, const std::string &auth
     try {
         std::optional<KeyedLocks::Hold> hold;
         if (entry.scope)
-            hold.emplace(locks_, entry.scope(context));
+            hold.emplace(m_locks, entry.scope(context));
         return reply(entry.run(context), entry.failure_key);
     } catch (const std::exception &error) {
         // The reason is for whoever runs the service; the caller gets the service's own words.

@@ -19,8 +19,8 @@ public:
     BackendResponse handle(const std::string &body, const std::string &authorization);
 
 private:
-    BackendServices &services_;
-    IdTokenCheck &token_check_;
-    ActionTable actions_;
-    KeyedLocks locks_;
+    BackendServices &m_services;
+    IdTokenCheck &m_token_check;
+    ActionTable m_actions;
+    KeyedLocks m_locks;
 };

@@ -75,9 +75,9 @@ Document document_of(const Json &rest_document)
 } // namespace
 
 FirestoreDocumentStore::FirestoreDocumentStore(std::string host_port, std::string project)
-    : host_port_(std::move(host_port)),
-      documents_root_("/v1/projects/" + percent_encoded(project) + "/databases/(default)/documents"),
-      emulator_documents_("/emulator/v1/projects/" + percent_encoded(project) + "/databases/(default)/documents")
+    : m_host_port(std::move(host_port)),
+      m_documents_root("/v1/projects/" + percent_encoded(project) + "/databases/(default)/documents"),
+      m_emulator_documents("/emulator/v1/projects/" + percent_encoded(project) + "/databases/(default)/documents")
 {
 }
 
@@ -86,14 +86,14 @@ FirestoreDocumentStore::~FirestoreDocumentStore() = default;
 std::unique_ptr<httplib::Client> FirestoreDocumentStore::take_client()
 {
     {
-        std::lock_guard lock(clients_mutex_);
-        if (!idle_clients_.empty()) {
-            std::unique_ptr<httplib::Client> client = std::move(idle_clients_.back());
-            idle_clients_.pop_back();
+        std::lock_guard lock(m_clients_mutex);
+        if (!m_idle_clients.empty()) {
+            std::unique_ptr<httplib::Client> client = std::move(m_idle_clients.back());
+            m_idle_clients.pop_back();
             return client;
         }
     }
-    auto client = std::make_unique<httplib::Client>("http://" + host_port_);
+    auto client = std::make_unique<httplib::Client>("http://" + m_host_port);
     client->set_keep_alive(true);
     client->set_tcp_nodelay(true);
     client->set_connection_timeout(5);
@@ -103,8 +103,8 @@ std::unique_ptr<httplib::Client> FirestoreDocumentStore::take_client()
 
 void FirestoreDocumentStore::return_client(std::unique_ptr<httplib::Client> client)
 {
-    std::lock_guard lock(clients_mutex_);
-    idle_clients_.push_back(std::move(client));
+    std::lock_guard lock(m_clients_mutex);
+    m_idle_clients.push_back(std::move(client));
 }
 
 FirestoreDocumentStore::Reply FirestoreDocumentStore::call(const std::string &method, const std::string &target,
@@ -126,7 +126,7 @@ FirestoreDocumentStore::Reply FirestoreDocumentStore::call(const std::string &me
 
 std::optional<Json> FirestoreDocumentStore::get(const std::string &collection, const std::string &id)
 {
-    const Reply reply = call("GET", documents_root_ + encoded_path(collection + "/" + id));
+    const Reply reply = call("GET", m_documents_root + encoded_path(collection + "/" + id));
     if (reply.status == 404)
         return std::nullopt;
     if (reply.status != 200)
@@ -136,7 +136,7 @@ std::optional<Json> FirestoreDocumentStore::get(const std::string &collection, c
 
 void FirestoreDocumentStore::set(const std::string &collection, const std::string &id, const Json &fields)
 {
-    const Reply reply = call("PATCH", documents_root_ + encoded_path(collection + "/" + id),
+    const Reply reply = call("PATCH", m_documents_root + encoded_path(collection + "/" + id),
                              {{"fields", typed_fields(fields)}});
     if (reply.status != 200)
         fail("write of " + collection + "/" + id, reply.status, reply.body);
@@ -151,7 +151,7 @@ std::string FirestoreDocumentStore::add(const std::string &collection, const Jso
 
 void FirestoreDocumentStore::remove(const std::string &collection, const std::string &id)
 {
-    const Reply reply = call("DELETE", documents_root_ + encoded_path(collection + "/" + id));
+    const Reply reply = call("DELETE", m_documents_root + encoded_path(collection + "/" + id));
     if (reply.status != 200)
         fail("removal of " + collection + "/" + id, reply.status, reply.body);
 }
@@ -161,7 +161,7 @@ std::vector<Document> FirestoreDocumentStore::list(const std::string &collection
     std::vector<Document> documents;
     std::string page_token;
     do {
-        std::string target = documents_root_ + encoded_path(collection) + "?pageSize=" + std::to_string(page_size);
+        std::string target = m_documents_root + encoded_path(collection) + "?pageSize=" + std::to_string(page_size);
         if (!page_token.empty())
             target += "&pageToken=" + percent_encoded(page_token);
         const Reply reply = call("GET", target);
@@ -189,7 +189,7 @@ std::vector<Document> FirestoreDocumentStore::where(const std::string &collectio
                          {{"fieldFilter",
                            {{"field", {{"fieldPath", field_path(field)}}}, {"op", "EQUAL"}, {"value", typed_value(value)}}}}}}}};
     const Reply reply =
-        call("POST", documents_root_ + (parent.empty() ? std::string() : encoded_path(parent)) + ":runQuery", query);
+        call("POST", m_documents_root + (parent.empty() ? std::string() : encoded_path(parent)) + ":runQuery", query);
     if (reply.status != 200 || !reply.body.is_array())
         fail("query of " + collection, reply.status, reply.body);
     // A query without a match answers with one element that holds only a read time.
@@ -204,7 +204,7 @@ std::vector<Document> FirestoreDocumentStore::where(const std::string &collectio
 bool FirestoreDocumentStore::update(const std::string &collection, const std::string &id, const Json &changes,
                                     const std::vector<std::string> &removed_fields)
 {
-    std::string target = documents_root_ + encoded_path(collection + "/" + id) + "?currentDocument.exists=true";
+    std::string target = m_documents_root + encoded_path(collection + "/" + id) + "?currentDocument.exists=true";
     for (const auto &[key, value] : changes.items())
         target += "&updateMask.fieldPaths=" + percent_encoded(field_path(key));
     // A field named in the mask but missing from the body is removed.
@@ -221,7 +221,7 @@ bool FirestoreDocumentStore::update(const std::string &collection, const std::st
 std::string FirestoreDocumentStore::resource_name(const std::string &collection, const std::string &id) const
 {
     // The root without its "/v1/" names the documents in a write.
-    return documents_root_.substr(4) + "/" + collection + "/" + id;
+    return m_documents_root.substr(4) + "/" + collection + "/" + id;
 }
 
 std::vector<std::string> FirestoreDocumentStore::add_all(const std::string &collection, const std::vector<Json> &documents)
@@ -235,7 +235,7 @@ std::vector<std::string> FirestoreDocumentStore::add_all(const std::string &coll
     }
     if (writes.empty())
         return ids;
-    const Reply reply = call("POST", documents_root_ + ":commit", {{"writes", writes}});
+    const Reply reply = call("POST", m_documents_root + ":commit", {{"writes", writes}});
     if (reply.status != 200)
         fail("batched write to " + collection, reply.status, reply.body);
     return ids;
@@ -255,7 +255,7 @@ std::optional<std::vector<long long>> FirestoreDocumentStore::increment(
                       {"updateMask", {{"fieldPaths", Json::array()}}},
                       {"updateTransforms", transforms},
                       {"currentDocument", {{"exists", true}}}};
-    const Reply reply = call("POST", documents_root_ + ":commit", {{"writes", Json::array({write})}});
+    const Reply reply = call("POST", m_documents_root + ":commit", {{"writes", Json::array({write})}});
     // A missing document fails the precondition.
     const Json error = reply.body.is_object() ? reply.body.value("error", Json::object()) : Json::object();
     if (reply.status == 404 || (error.is_object() && text_field(error, "status") == "FAILED_PRECONDITION") ||
@@ -276,7 +276,7 @@ std::optional<std::vector<long long>> FirestoreDocumentStore::increment(
 
 void FirestoreDocumentStore::clear()
 {
-    const Reply reply = call("DELETE", emulator_documents_);
+    const Reply reply = call("DELETE", m_emulator_documents);
     if (reply.status != 200)
         fail("clearing", reply.status, reply.body);
 }

@@ -41,9 +41,9 @@ private:
     std::unique_ptr<httplib::Client> take_client();
     void return_client(std::unique_ptr<httplib::Client> client);
 
-    std::string host_port_;
-    std::string documents_root_; // "/v1/projects/<project>/databases/(default)/documents"
-    std::string emulator_documents_; // the emulator's own path that removes every document
-    std::mutex clients_mutex_;
-    std::vector<std::unique_ptr<httplib::Client>> idle_clients_; // kept alive between calls
+    std::string m_host_port;
+    std::string m_documents_root; // "/v1/projects/<project>/databases/(default)/documents"
+    std::string m_emulator_documents; // the emulator's own path that removes every document
+    std::mutex m_clients_mutex;
+    std::vector<std::unique_ptr<httplib::Client>> m_idle_clients; // kept alive between calls
 };

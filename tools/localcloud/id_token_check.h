@@ -28,7 +28,7 @@ private:
         Clock::time_point until;
     };
 
-    std::optional<std::string> auth_emulator_;
-    std::mutex mutex_;
-    std::map<std::string, Known> known_tokens_;
+    std::optional<std::string> m_auth_emulator;
+    std::mutex m_mutex;
+    std::map<std::string, Known> m_known_tokens;
 };

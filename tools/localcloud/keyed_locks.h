@@ -18,12 +18,12 @@ public:
         Hold &operator=(const Hold &) = delete;
 
     private:
-        KeyedLocks &locks_;
-        std::vector<std::string> keys_;
+        KeyedLocks &m_locks;
+        std::vector<std::string> m_keys;
     };
 
 private:
-    std::mutex mutex_;
-    std::condition_variable released_;
-    std::set<std::string> held_;
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    std::set<std::string> m_held;
 };

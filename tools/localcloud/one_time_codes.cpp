@@ -27,40 +27,40 @@ std::string OneTimeCodes::issue(const std::string &purpose, const std::string &s
 {
     const std::string code = six_digits();
     const std::int64_t now = now_ms();
-    std::lock_guard lock(mutex_);
-    live_codes_[purpose + '\n' + subject] = {code, now, 0};
-    outbox_.push_back({{"purpose", purpose}, {"subject", subject}, {"to", recipient}, {"code", code}, {"time", now}});
+    std::lock_guard lock(m_mutex);
+    m_live_codes[purpose + '\n' + subject] = {code, now, 0};
+    m_outbox.push_back({{"purpose", purpose}, {"subject", subject}, {"to", recipient}, {"code", code}, {"time", now}});
     return code;
 }
 
 bool OneTimeCodes::consume(const std::string &purpose, const std::string &subject, const std::string &code)
 {
-    std::lock_guard lock(mutex_);
-    const auto live = live_codes_.find(purpose + '\n' + subject);
-    if (live == live_codes_.end())
+    std::lock_guard lock(m_mutex);
+    const auto live = m_live_codes.find(purpose + '\n' + subject);
+    if (live == m_live_codes.end())
         return false;
     if (now_ms() - live->second.issued_ms > code_lifetime_ms) {
-        live_codes_.erase(live);
+        m_live_codes.erase(live);
         return false;
     }
     if (code.empty() || live->second.code != code) {
         if (++live->second.wrong_tries >= allowed_wrong_tries)
-            live_codes_.erase(live);
+            m_live_codes.erase(live);
         return false;
     }
-    live_codes_.erase(live);
+    m_live_codes.erase(live);
     return true;
 }
 
 Json OneTimeCodes::outbox() const
 {
-    std::lock_guard lock(mutex_);
-    return Json(outbox_);
+    std::lock_guard lock(m_mutex);
+    return Json(m_outbox);
 }
 
 void OneTimeCodes::clear()
 {
-    std::lock_guard lock(mutex_);
-    live_codes_.clear();
-    outbox_.clear();
+    std::lock_guard lock(m_mutex);
+    m_live_codes.clear();
+    m_outbox.clear();
 }

@@ -27,7 +27,7 @@ private:
         int wrong_tries = 0;
     };
 
-    mutable std::mutex mutex_;
-    std::map<std::string, LiveCode> live_codes_;
-    std::vector<Json> outbox_;
+    mutable std::mutex m_mutex;
+    std::map<std::string, LiveCode> m_live_codes;
+    std::vector<Json> m_outbox;
 };

@@ -61,11 +61,11 @@ int ReplyScript::add(const Json &entries)
         parsed.emplace_back(type, reply, times);
     }
 
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     int queued = 0;
     for (const auto &[type, reply, times] : parsed) {
         for (int i = 0; i < times; ++i)
-            queues_[type].push_back(reply);
+            m_queues[type].push_back(reply);
         queued += times;
     }
     return queued;
@@ -73,9 +73,9 @@ int ReplyScript::add(const Json &entries)
 
 std::optional<ScriptedReply> ReplyScript::take(const std::string &type)
 {
-    std::lock_guard lock(mutex_);
-    const auto queue = queues_.find(type);
-    if (queue == queues_.end() || queue->second.empty())
+    std::lock_guard lock(m_mutex);
+    const auto queue = m_queues.find(type);
+    if (queue == m_queues.end() || queue->second.empty())
         return std::nullopt;
     ScriptedReply reply = queue->second.front();
     queue->second.pop_front();
@@ -84,9 +84,9 @@ std::optional<ScriptedReply> ReplyScript::take(const std::string &type)
 
 Json ReplyScript::pending() const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     Json counts = Json::object();
-    for (const auto &[type, queue] : queues_) {
+    for (const auto &[type, queue] : m_queues) {
         if (!queue.empty())
             counts[type] = queue.size();
     }
@@ -95,6 +95,6 @@ Json ReplyScript::pending() const
 
 void ReplyScript::clear()
 {
-    std::lock_guard lock(mutex_);
-    queues_.clear();
+    std::lock_guard lock(m_mutex);
+    m_queues.clear();
 }

@@ -31,6 +31,6 @@ public:
     void clear();
 
 private:
-    mutable std::mutex mutex_;
-    std::map<std::string, std::deque<ScriptedReply>> queues_;
+    mutable std::mutex m_mutex;
+    std::map<std::string, std::deque<ScriptedReply>> m_queues;
 };

@@ -29,16 +29,16 @@ std::optional<std::string> RequestLog::record(const httplib::Request &request)
     entry.type = body_type(request.body);
     entry.time_ms = now_ms();
 
-    std::lock_guard lock(mutex_);
-    requests_.push_back(entry);
+    std::lock_guard lock(m_mutex);
+    m_requests.push_back(entry);
     return entry.type;
 }
 
 Json RequestLog::to_json(const std::string &type_filter, const std::string &path_filter) const
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     Json list = Json::array();
-    for (const RecordedRequest &entry : requests_) {
+    for (const RecordedRequest &entry : m_requests) {
         if (!type_filter.empty() && entry.type != type_filter)
             continue;
         if (!path_filter.empty() && entry.path != path_filter)
@@ -60,6 +60,6 @@ Json RequestLog::to_json(const std::string &type_filter, const std::string &path
 
 void RequestLog::clear()
 {
-    std::lock_guard lock(mutex_);
-    requests_.clear();
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
 }

@@ -30,8 +30,8 @@ public:
     void clear();
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<RecordedRequest> requests_;
+    mutable std::mutex m_mutex;
+    std::vector<RecordedRequest> m_requests;
 };
 
 // The "type" of a JSON object body naming one.

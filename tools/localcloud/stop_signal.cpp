@@ -3,14 +3,14 @@
 void StopSignal::trigger()
 {
     {
-        std::lock_guard lock(mutex_);
-        stopped_ = true;
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 bool StopSignal::wait(std::chrono::milliseconds duration)
 {
-    std::unique_lock lock(mutex_);
-    return !changed_.wait_for(lock, duration, [this] { return stopped_; });
+    std::unique_lock lock(m_mutex);
+    return !m_changed.wait_for(lock, duration, [this] { return m_stopped; });
 }

@@ -12,7 +12,7 @@ public:
     bool wait(std::chrono::milliseconds duration);
 
 private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool stopped_ = false;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stopped = false;
 };

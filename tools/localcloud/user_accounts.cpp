@@ -4,29 +4,29 @@
 #include "document_store.h"
 
 UserAccounts::UserAccounts(std::optional<std::string> auth_emulator, std::string project)
-    : auth_emulator_(std::move(auth_emulator)), project_(std::move(project))
+    : m_auth_emulator(std::move(auth_emulator)), m_project(std::move(project))
 {
 }
 
 UserAccounts::Created UserAccounts::create(const std::string &email, const std::string &password,
                                            const std::string &display_name, const std::string &uid)
 {
-    if (!auth_emulator_) {
-        std::lock_guard lock(mutex_);
-        for (const auto &[known_uid, known_email] : local_accounts_) {
+    if (!m_auth_emulator) {
+        std::lock_guard lock(m_mutex);
+        for (const auto &[known_uid, known_email] : m_local_accounts) {
             if (known_email == email)
                 return {{}, "Email already in use"};
         }
-        if (local_accounts_.contains(uid))
+        if (m_local_accounts.contains(uid))
             return {{}, "Account id already in use"};
         const std::string new_uid = uid.empty() ? new_document_id() : uid;
-        local_accounts_[new_uid] = email;
+        m_local_accounts[new_uid] = email;
         return {new_uid, {}};
     }
     Json request {{"email", email}, {"password", password}, {"displayName", display_name}};
     if (!uid.empty())
         request["localId"] = uid;
-    const auto reply = call_auth_emulator(*auth_emulator_, "/identitytoolkit.googleapis.com/v1/projects/" + project_ + "/accounts",
+    const auto reply = call_auth_emulator(*m_auth_emulator, "/identitytoolkit.googleapis.com/v1/projects/" + m_project + "/accounts",
                                           request, true);
     if (!reply)
         return {{}, "Authentication service unavailable"};
@@ -42,23 +42,23 @@ UserAccounts::Created UserAccounts::create(const std::string &email, const std::
 
 void UserAccounts::remove(const std::string &uid)
 {
-    if (auth_emulator_) {
-        call_auth_emulator(*auth_emulator_, "/identitytoolkit.googleapis.com/v1/projects/" + project_ + "/accounts:delete",
+    if (m_auth_emulator) {
+        call_auth_emulator(*m_auth_emulator, "/identitytoolkit.googleapis.com/v1/projects/" + m_project + "/accounts:delete",
                            Json {{"localId", uid}}, true);
         return;
     }
-    std::lock_guard lock(mutex_);
-    local_accounts_.erase(uid);
+    std::lock_guard lock(m_mutex);
+    m_local_accounts.erase(uid);
 }
 
 bool UserAccounts::remove_all()
 {
     clear_local();
-    return !auth_emulator_ || remove_all_auth_emulator_accounts(*auth_emulator_, project_);
+    return !m_auth_emulator || remove_all_auth_emulator_accounts(*m_auth_emulator, m_project);
 }
 
 void UserAccounts::clear_local()
 {
-    std::lock_guard lock(mutex_);
-    local_accounts_.clear();
+    std::lock_guard lock(m_mutex);
+    m_local_accounts.clear();
 }

@@ -25,8 +25,8 @@ public:
     void clear_local();
 
 private:
-    std::optional<std::string> auth_emulator_;
-    std::string project_;
-    std::mutex mutex_;
-    std::map<std::string, std::string> local_accounts_; // uid -> e-mail
+    std::optional<std::string> m_auth_emulator;
+    std::string m_project;
+    std::mutex m_mutex;
+    std::map<std::string, std::string> m_local_accounts; // uid -> e-mail
 };

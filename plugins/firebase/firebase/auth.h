@@ -57,13 +57,13 @@ private:
     template <typename T>
     void deliverLater(Callback<T> done, Result<T> result);
 
-    FirebaseApp* app_;
-    std::function<QDateTime()> clock_;
-    std::optional<Session> session_;
+    FirebaseApp* m_app;
+    std::function<QDateTime()> m_clock;
+    std::optional<Session> m_session;
     // Changes at every sign-in and sign-out, so that a refresh started for an earlier user is dropped.
-    quint64 sessionGeneration_ = 0;
-    bool refreshing_ = false;
-    std::vector<Callback<QString>> tokenWaiters_;
+    quint64 m_sessionGeneration = 0;
+    bool m_refreshing = false;
+    std::vector<Callback<QString>> m_tokenWaiters;
 };
 
 } // namespace firebase

@@ -40,9 +40,9 @@ public:
     void setTransferTimeout(std::chrono::milliseconds timeout);
 
 private:
-    EndpointConfig endpoints_;
-    HttpClient* http_;
-    std::optional<FirebaseOptions> options_;
+    EndpointConfig m_endpoints;
+    HttpClient* m_http;
+    std::optional<FirebaseOptions> m_options;
 };
 
 } // namespace firebase

@@ -63,9 +63,9 @@ private:
 
     LiveQueries& live();
 
-    FirebaseApp* app_;
-    Auth* auth_;
-    LiveQueries* live_ = nullptr;
+    FirebaseApp* m_app;
+    Auth* m_auth;
+    LiveQueries* m_live = nullptr;
 };
 
 } // namespace firebase

@@ -43,8 +43,8 @@ public:
     void send(const HttpRequest& request, QObject* receiver, std::function<void(HttpReply)> done);
 
 private:
-    QNetworkAccessManager* network_;
-    std::chrono::milliseconds transferTimeout_{30000};
+    QNetworkAccessManager* m_network;
+    std::chrono::milliseconds m_transferTimeout{30000};
 };
 
 } // namespace firebase

@@ -61,22 +61,22 @@ private:
     void runStream(std::unique_lock<std::mutex>& lock, const std::string& idToken);
     void send(google::firestore::v1::ListenRequest request);
 
-    const std::string database_;
-    const Handlers handlers_;
-    std::shared_ptr<grpc::Channel> channel_;
+    const std::string m_database;
+    const Handlers m_handlers;
+    std::shared_ptr<grpc::Channel> m_channel;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    WatchState state_;
-    std::optional<std::string> pendingToken_;
-    grpc::ClientContext* context_ = nullptr;
-    Stream* stream_ = nullptr;
-    std::deque<google::firestore::v1::ListenRequest> writes_;
-    bool writing_ = false;
-    bool stopping_ = false;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    WatchState m_state;
+    std::optional<std::string> m_pendingToken;
+    grpc::ClientContext* m_context = nullptr;
+    Stream* m_stream = nullptr;
+    std::deque<google::firestore::v1::ListenRequest> m_writes;
+    bool m_writing = false;
+    bool m_stopping = false;
 
-    std::thread reader_;
-    std::thread writer_;
+    std::thread m_reader;
+    std::thread m_writer;
 };
 
 } // namespace firebase

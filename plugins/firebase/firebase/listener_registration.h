@@ -20,8 +20,8 @@ public:
     bool isActive() const;
 
 private:
-    QPointer<LiveQueries> live_;
-    int id_;
+    QPointer<LiveQueries> m_live;
+    int m_id;
 };
 
 } // namespace firebase

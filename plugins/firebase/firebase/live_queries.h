@@ -46,18 +46,18 @@ private:
     void fail(int id, const Error& error);
     std::chrono::milliseconds nextDelay();
 
-    FirebaseApp* app_;
-    Auth* auth_;
-    std::unique_ptr<ListenStream> stream_;
-    std::map<int, Deliver> listeners_;
-    int nextId_ = 1;
-    bool running_ = false;
-    bool refreshToken_ = false;
-    bool restartRequested_ = false;
-    int unauthenticatedInARow_ = 0;
-    QTimer reconnect_;
-    std::chrono::milliseconds backoff_{0};
-    std::mt19937 jitter_{std::random_device{}()};
+    FirebaseApp* m_app;
+    Auth* m_auth;
+    std::unique_ptr<ListenStream> m_stream;
+    std::map<int, Deliver> m_listeners;
+    int m_nextId = 1;
+    bool m_running = false;
+    bool m_refreshToken = false;
+    bool m_restartRequested = false;
+    int m_unauthenticatedInARow = 0;
+    QTimer m_reconnect;
+    std::chrono::milliseconds m_backoff{0};
+    std::mt19937 m_jitter{std::random_device{}()};
 };
 
 } // namespace firebase

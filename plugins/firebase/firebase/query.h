@@ -43,10 +43,10 @@ private:
         Operator op;
         QVariant value;
     };
-    QString collectionPath_;
-    QList<Filter> filters_;
-    QList<SortKey> orders_;
-    std::optional<int> limit_;
+    QString m_collectionPath;
+    QList<Filter> m_filters;
+    QList<SortKey> m_orders;
+    std::optional<int> m_limit;
 };
 
 } // namespace firebase

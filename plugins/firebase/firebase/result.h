@@ -19,29 +19,29 @@ struct Error {
 template <typename T>
 class Result {
 public:
-    Result(T value) : state_(std::move(value)) {}
-    Result(Error error) : state_(std::move(error)) {}
+    Result(T value) : m_state(std::move(value)) {}
+    Result(Error error) : m_state(std::move(error)) {}
 
-    bool ok() const { return std::holds_alternative<T>(state_); }
-    const T& value() const { return std::get<T>(state_); }
-    T& value() { return std::get<T>(state_); }
-    const Error& error() const { return std::get<Error>(state_); }
+    bool ok() const { return std::holds_alternative<T>(m_state); }
+    const T& value() const { return std::get<T>(m_state); }
+    T& value() { return std::get<T>(m_state); }
+    const Error& error() const { return std::get<Error>(m_state); }
 
 private:
-    std::variant<T, Error> state_;
+    std::variant<T, Error> m_state;
 };
 
 template <>
 class Result<void> {
 public:
     Result() = default;
-    Result(Error error) : error_(std::move(error)) {}
+    Result(Error error) : m_error(std::move(error)) {}
 
-    bool ok() const { return !error_.has_value(); }
-    const Error& error() const { return *error_; }
+    bool ok() const { return !m_error.has_value(); }
+    const Error& error() const { return *m_error; }
 
 private:
-    std::optional<Error> error_;
+    std::optional<Error> m_error;
 };
 
 template <typename T>

@@ -25,9 +25,9 @@ public:
     QVariant value(const QString& field) const;
 
 private:
-    QString path_;
-    bool exists_ = false;
-    QVariantMap data_;
+    QString m_path;
+    bool m_exists = false;
+    QVariantMap m_data;
 };
 
 struct QuerySnapshot {

@@ -77,8 +77,8 @@ private:
     void raiseSnapshots(WatchEvents& events);
     QuerySnapshot snapshotOf(const Target& target) const;
 
-    std::string database_;
-    std::map<int, Target> targets_;
+    std::string m_database;
+    std::map<int, Target> m_targets;
 };
 
 } // namespace firebase
