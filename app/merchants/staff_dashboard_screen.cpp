@@ -75,7 +75,8 @@ void StaffDashboardState::componentComplete()
         return;
     m_started = true;
     m_scanner = std::make_unique<HardwareScanner>(
-        [this] { return !m_sale.pending && !m_tokenFieldHasFocus; },
+        // An open "Sale Completed" takes the keys itself and hands a scan on to the token field.
+        [this] { return !m_sale.pending && !m_tokenFieldHasFocus && !m_saleCompleteOpen; },
         [this](const QString& code) { processHardwareBarcode(code); });
     loadStaffInfo();
     followFigures();
@@ -470,7 +471,10 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
     exportTallyvane(read.exportBlock, AppServices::instance().settings().tallyvaneDropFolder, this,
                     [this](const TallyvaneOutcome& outcome) { exportEnded(outcome.failure); });
     // Printed or not, the sale is complete.
-    printReceipt(*m_lastReceipt, [this] { emit saleCompleteShown(); });
+    printReceipt(*m_lastReceipt, [this] {
+        m_saleCompleteOpen = true;
+        emit saleCompleteShown();
+    });
 }
 
 void StaffDashboardState::exportEnded(const std::optional<QString>& failure)
@@ -559,6 +563,7 @@ void StaffDashboardState::reprintReceipt()
 
 void StaffDashboardState::saleCompleteClosed()
 {
+    m_saleCompleteOpen = false;
     keepScannerReady();
 }
 

@@ -220,6 +220,7 @@ private:
     bool m_scannerBusy = false;
     // The view shows the item verification dialog.
     bool m_verificationOpen = false;
+    bool m_saleCompleteOpen = false;
     int m_scanRevision = 0;
     CounterSale m_sale;
     // The token that was last refused, while it still stands alone in the field.

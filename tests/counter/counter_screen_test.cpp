@@ -20,10 +20,23 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// The printing fixture's raw queue, as printer setup lists it.
+PosPrinterService::Printer receiptQueue()
+{
+    return {QStringLiteral("Counter receipt printer"), QStringLiteral("Receipts"),
+            receipt_printer::ConnectionType::Usb, {}, {}, false};
+}
+
+} // namespace
 
 class CounterScreenTest : public QObject {
     Q_OBJECT
@@ -33,9 +46,24 @@ private slots:
     void staffVerifiesADemoPurchaseWithTheKeyboard();
     void scannedTokenFillsTheFieldAndValidatesOnce();
     void logoutReplacesOnlyTheDashboard();
+    void unverifiedPurchaseCanBeLetGo_data();
+    void unverifiedPurchaseCanBeLetGo();
+    void saleCompletedMakesWayForTheNextShopper_data();
+    void saleCompletedMakesWayForTheNextShopper();
+    void receiptNotPrintedCanBePrintedAgain();
 
 private:
     void signIn(const QString& email, const QString& password);
+    // Receipts go to the CUPS queue, connected, with nothing saved in the preferences.
+    void installReceiptQueue();
+    // A paid purchase at Chidi's counter of rice and milk, one each, under that token.
+    void addPurchase(const QString& token);
+    // Signed in as Chidi, the token field waiting for a token.
+    void atTheCounter();
+    // The token scanned, its verification dialog open with nothing verified yet.
+    void openPurchase(const QString& token);
+    // Both items scanned and "Sale Completed" shown.
+    void completeSale(const QString& token);
     // A scanner: the characters at once, then Enter when asked.
     void scan(const QString& code, bool withEnter);
     // A person: 120 ms between keys.
@@ -62,15 +90,58 @@ void CounterScreenTest::initTestCase()
     if (qEnvironmentVariableIsEmpty("BREVLO_CUPS_JOBS"))
         return;
     m_cupsJobs = QDir(qEnvironmentVariable("BREVLO_CUPS_JOBS"));
+    installReceiptQueue();
+}
+
+void CounterScreenTest::installReceiptQueue()
+{
     const QString preferences = m_preferences.filePath(QStringLiteral("brevlo.ini"));
     PosPrinterService::install(std::make_unique<PosPrinterService>(
         &m_printers, [preferences] { return std::make_unique<QSettings>(preferences, QSettings::IniFormat); }));
     std::optional<bool> connected;
     PosPrinterService::instance().connect(
-        {QStringLiteral("Counter receipt printer"), QStringLiteral("Receipts"), receipt_printer::ConnectionType::Usb,
-         {}, {}, false},
-        [&](bool ready) { connected = ready; });
+receiptQueue(), [&](bool ready) { connected = ready; });
     QTRY_COMPARE_WITH_TIMEOUT(connected, std::optional(true), 10000);
+}
+
+void CounterScreenTest::addPurchase(const QString& token)
+{
+    const QJsonArray items{
+        QJsonObject{{"productId", "prod-rice"}, {"name", "Long Grain Rice 5kg"}, {"qty", 1}, {"price", 8500},
+                    {"barcode", "6151234500010"}},
+        QJsonObject{{"productId", "prod-milk"}, {"name", "Milk"}, {"qty", 1}, {"price", 1200},
+                    {"barcode", "6151234500034"}}};
+    QVERIFY(m_cloud.writeDocument(QStringLiteral("stores/store-ikeja/purchases/screen-") + token.toLower(),
+                                  {{"token", token},
+                                   {"reference", "REF-" + token},
+                                   {"status", "paid"},
+                                   {"amount", 9700},
+                                   {"items", items}}));
+}
+
+void CounterScreenTest::atTheCounter()
+{
+    signIn(QStringLiteral("chidi@example.com"), QStringLiteral("demo-staff-1"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownText("storeNameLabel"), QStringLiteral("Adunni Provisions Ikeja"), 10000);
+    QTRY_VERIFY(m_harness.findItem("tokenField")->hasActiveFocus());
+}
+
+void CounterScreenTest::openPurchase(const QString& token)
+{
+    scan(token, false);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("itemCodeField"), 15000);
+    QCOMPARE(shownText("verificationCount"), QStringLiteral("0 / 2 items verified"));
+    QTRY_VERIFY(m_harness.findItem("itemCodeField")->hasActiveFocus());
+}
+
+void CounterScreenTest::completeSale(const QString& token)
+{
+    openPurchase(token);
+    scan(QStringLiteral("6151234500010"), true);
+    QTRY_COMPARE_WITH_TIMEOUT(shownText("verificationCount"), QStringLiteral("1 / 2 items verified"), 10000);
+    scan(QStringLiteral("6151234500034"), true);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("saleCompleteTitle"), 15000);
+    QTRY_VERIFY(!shown("itemCodeField"));
 }
 
 QList<QByteArray> CounterScreenTest::printedJobs() const
@@ -301,6 +372,152 @@ void CounterScreenTest::logoutReplacesOnlyTheDashboard()
     QTRY_VERIFY(m_harness.navigationSettled());
     QCOMPARE(m_harness.stackDepth(), 2); // the entry screen stays beneath
     QVERIFY(!AppServices::instance().auth()->currentUser());
+}
+
+// A shopper who walks away: Escape or ABANDON PURCHASE asks first; yes drops the purchase and
+// the counter takes the next token, no goes back to the scanning.
+void CounterScreenTest::unverifiedPurchaseCanBeLetGo_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("ask");    // a key, or a button to click
+    QTest::addColumn<QString>("answer"); // a key, or a button of the confirmation to click
+    QTest::addColumn<bool>("abandoned");
+    QTest::newRow("Escape, then Enter") << "LETGOESCEN" << "Escape" << "Enter" << true;
+    QTest::newRow("Escape, then Escape") << "LETGOESCES" << "Escape" << "Escape" << false;
+    QTest::newRow("with the mouse") << "LETGOMOUSE" << "abandonPurchaseButton" << "confirmDialogAccept" << true;
+}
+
+void CounterScreenTest::unverifiedPurchaseCanBeLetGo()
+{
+    QFETCH(QString, token);
+    QFETCH(QString, ask);
+    QFETCH(QString, answer);
+    QFETCH(bool, abandoned);
+    addPurchase(token);
+    atTheCounter();
+    openPurchase(token);
+    scan(QStringLiteral("6151234500010"), true);
+    QTRY_COMPARE_WITH_TIMEOUT(shownText("verificationCount"), QStringLiteral("1 / 2 items verified"), 10000);
+
+    QObject* confirm = m_harness.findObject("abandonConfirmDialog");
+    QVERIFY(confirm);
+    auto press = [this, confirm](const QString& step) {
+        if (step == QLatin1String("Escape") || step == QLatin1String("Enter")) {
+            QTest::keyClick(m_harness.window(), step == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
+            return;
+        }
+        QQuickItem* button = ModuleHarness::findIn(confirm->property("footer").value<QQuickItem*>(), step);
+        if (!button)
+            button = m_harness.findItem(step);
+        QVERIFY2(button, qPrintable(step));
+        m_harness.click(button);
+    };
+    press(ask);
+    QTRY_VERIFY(confirm->property("opened").toBool());
+    QCOMPARE(shownText("confirmDialogMessage"),
+             QStringLiteral("Abandon this purchase? Its items stay unverified and the counter gets ready for "
+                            "the next shopper."));
+    press(answer);
+    QTRY_VERIFY(!confirm->property("visible").toBool());
+
+    QObject* dashboard = m_harness.findObject("dashboardState");
+    QQuickItem* tokenField = m_harness.findItem("tokenField");
+    if (abandoned) {
+        QTRY_VERIFY(!shown("itemCodeField"));
+        QVERIFY(!dashboard->property("hasPendingPurchase").toBool());
+        QTRY_VERIFY(tokenField->hasActiveFocus());
+        QCOMPARE(tokenField->property("text").toString(), QString());
+    } else {
+        QVERIFY(shown("itemCodeField"));
+        QVERIFY(dashboard->property("hasPendingPurchase").toBool());
+        QCOMPARE(shownText("verificationCount"), QStringLiteral("1 / 2 items verified"));
+        QTRY_VERIFY(m_harness.findItem("itemCodeField")->hasActiveFocus());
+    }
+    QVERIFY2(m_harness.qmlWarnings().isEmpty(), qPrintable(m_harness.qmlWarnings().join('\n')));
+}
+
+// "Sale Completed" goes with Enter or Escape; a scanner starting the next token closes it too,
+// and the token goes on to the field.
+void CounterScreenTest::saleCompletedMakesWayForTheNextShopper_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("nextToken"); // scanned instead of the key
+    QTest::addColumn<bool>("withEnter");    // the scanner ends its code with Enter
+    QTest::newRow("Enter") << "DONEENTER1" << int(Qt::Key_Return) << QString() << false;
+    QTest::newRow("Escape") << "DONEESCAP1" << int(Qt::Key_Escape) << QString() << false;
+    QTest::newRow("scanner burst") << "DONEBURST1" << 0 << "NEXTBURST1" << true;
+    QTest::newRow("scanner burst without Enter") << "DONEBURST2" << 0 << "NEXTBURST2" << false;
+}
+
+void CounterScreenTest::saleCompletedMakesWayForTheNextShopper()
+{
+    QFETCH(QString, token);
+    QFETCH(int, key);
+    QFETCH(QString, nextToken);
+    QFETCH(bool, withEnter);
+    addPurchase(token);
+    if (!nextToken.isEmpty())
+        addPurchase(nextToken);
+    atTheCounter();
+    completeSale(token);
+    QQuickItem* tokenField = m_harness.findItem("tokenField");
+    QVERIFY(!tokenField->hasActiveFocus());
+    QVERIFY(m_cloud.clearRequests());
+
+    if (nextToken.isEmpty())
+        QTest::keyClick(m_harness.window(), Qt::Key(key));
+    else
+        scan(nextToken, withEnter);
+    QTRY_VERIFY(!shown("saleCompleteTitle"));
+    if (nextToken.isEmpty()) {
+        QTRY_VERIFY(tokenField->hasActiveFocus());
+        QCOMPARE(tokenField->property("text").toString(), QString());
+        QTest::qWait(300);
+        QCOMPARE(m_cloud.requests("validate_token").size(), qsizetype(0));
+    } else {
+        QCOMPARE(tokenField->property("text").toString(), nextToken);
+        QTRY_VERIFY_WITH_TIMEOUT(shown("itemCodeField"), 15000);
+        QCOMPARE(shownText("verificationCount"), QStringLiteral("0 / 2 items verified"));
+        const QJsonArray sent = m_cloud.requests("validate_token");
+        QCOMPARE(sent.size(), qsizetype(1));
+        QVERIFY(sent[0].toObject().value("body").toString().contains(QStringLiteral(R"("token":"%1")").arg(nextToken)));
+    }
+    QVERIFY2(m_harness.qmlWarnings().isEmpty(), qPrintable(m_harness.qmlWarnings().join('\n')));
+}
+
+// With no printer saved the sale completes and says why there is no receipt; once the queue is
+// saved as the printer, PRINT AGAIN prints both copies from the same dialog.
+void CounterScreenTest::receiptNotPrintedCanBePrintedAgain()
+{
+    if (!m_cupsJobs)
+        QSKIP("needs the printing fixture's CUPS queue (BREVLO_CUPS_JOBS)");
+    QTemporaryDir noPrinter;
+    const QString preferences = noPrinter.filePath(QStringLiteral("brevlo.ini"));
+    PosPrinterService::install(std::make_unique<PosPrinterService>(
+        &m_printers, [preferences] { return std::make_unique<QSettings>(preferences, QSettings::IniFormat); }));
+    const auto restore = qScopeGuard([this] { installReceiptQueue(); });
+    const QString token = QStringLiteral("REPRINTME1");
+    addPurchase(token);
+    atTheCounter();
+    const qsizetype jobsBefore = printedJobs().size();
+    completeSale(token);
+    QVERIFY(shown("receiptFailureBox"));
+    QVERIFY(ModuleHarness::visibleTexts(m_harness.findItem("receiptFailureBox")).contains("The receipt was not printed."));
+    QCOMPARE(shownText("receiptFailureText"), QStringLiteral("No receipt printer is set up. Choose one under Printer."));
+    QCOMPARE(printedJobs().size(), jobsBefore);
+
+    PosPrinterService::instance().savePrinter(receiptQueue());
+    m_harness.click(m_harness.findItem("reprintReceiptButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(printedJobs().size() >= jobsBefore + 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown("receiptFailureBox"), 10000);
+    const QList<QByteArray> copies = printedJobs().mid(jobsBefore);
+    QCOMPARE(copies.size(), qsizetype(2));
+    QVERIFY(copies[0].contains("STORE COPY") && copies[0].contains(token.toLatin1()));
+    QVERIFY(copies[1].contains("CUSTOMER COPY") && copies[1].contains(token.toLatin1()));
+    QVERIFY(shown("saleCompleteTitle"));
+    QTest::keyClick(m_harness.window(), Qt::Key_Return);
+    QTRY_VERIFY(!shown("saleCompleteTitle"));
 }
 
 QTEST_MAIN(CounterScreenTest)
