@@ -8,10 +8,10 @@ QtObject {
     readonly property color accent: "#EF6C00"
     readonly property color accentLight: "#FF9800"
     readonly property color accentDark: "#E65100"
-    readonly property color onAccent: "#FFFFFF"
+    readonly property color accentText: "#FFFFFF"
     readonly property color accentContainer: "#FFF3E0"
     readonly property color accentOutline: "#FFCC80"
-    readonly property color onAccentContainer: "#BF360C"
+    readonly property color accentContainerText: "#BF360C"
 
     // Meanings the screens keep whatever the accent is.
     readonly property color success: "#2E7D32"
@@ -21,7 +21,7 @@ QtObject {
     readonly property color danger: "#C62828"
     readonly property color dangerContainer: "#FFEBEE"
     readonly property color dangerOutline: "#EF9A9A"
-    readonly property color onDangerContainer: "#B71C1C"
+    readonly property color dangerContainerText: "#B71C1C"
     readonly property color info: "#1565C0"
     readonly property color admin: "#512DA8"
     readonly property color adminContainer: "#EDE7F6"

@@ -26,7 +26,7 @@ Popup {
     contentItem: PlainLabel {
         objectName: "snackBarText"
         text: bar.message
-        color: AppTheme.onAccent
+        color: AppTheme.accentText
         wrapMode: Text.WordWrap
         font.pixelSize: 14
     }

@@ -35,14 +35,14 @@ Page {
         background: Rectangle { color: AppTheme.accent }
         RowLayout {
             anchors.fill: parent
-            BackButton { screen: screen; Material.foreground: AppTheme.onAccent }
+            BackButton { screen: screen; Material.foreground: AppTheme.accentText }
             PlainLabel {
                 objectName: "titleText"
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: formState.editMode ? "Edit Product" : "Add Product"
                 font.pixelSize: 20
-                color: AppTheme.onAccent
+                color: AppTheme.accentText
             }
         }
     }
@@ -163,7 +163,7 @@ Page {
                         anchors.centerIn: parent
                         visible: !formState.busy
                         text: "Save Product"
-                        color: AppTheme.onAccent
+                        color: AppTheme.accentText
                         font.pixelSize: 16
                     }
                     BusyIndicator {
@@ -171,7 +171,7 @@ Page {
                         visible: formState.busy
                         running: visible
                         implicitWidth: 28; implicitHeight: 28
-                        Material.accent: AppTheme.onAccent
+                        Material.accent: AppTheme.accentText
                     }
                 }
                 background: Rectangle { radius: 8; color: AppTheme.accent; opacity: parent.enabled ? 1 : 0.6 }

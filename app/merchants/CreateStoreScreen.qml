@@ -60,7 +60,7 @@ Page {
                 ColumnLayout {
                     anchors.fill: parent
                     spacing: 6
-                    PlainLabel { text: "Open Your Store"; font.pixelSize: 22; font.bold: true; color: AppTheme.onAccent }
+                    PlainLabel { text: "Open Your Store"; font.pixelSize: 22; font.bold: true; color: AppTheme.accentText }
                     PlainLabel {
                         Layout.fillWidth: true
                         text: "Create your business location, add products and start selling instantly."
@@ -299,14 +299,14 @@ Page {
                         visible: form.saving
                         running: visible
                         implicitWidth: 28; implicitHeight: 28
-                        Material.accent: AppTheme.onAccent
+                        Material.accent: AppTheme.accentText
                     }
                     RowLayout {
                         anchors.centerIn: parent
                         visible: !form.saving
                         spacing: 8
-                        MaterialIcon { name: "store"; color: AppTheme.onAccent }
-                        PlainLabel { text: "Create Store"; color: AppTheme.onAccent; font.pixelSize: 16; font.bold: true }
+                        MaterialIcon { name: "store"; color: AppTheme.accentText }
+                        PlainLabel { text: "Create Store"; color: AppTheme.accentText; font.pixelSize: 16; font.bold: true }
                     }
                 }
             }
@@ -393,7 +393,7 @@ Page {
                     GradientStop { position: 0; color: AppTheme.success }
                     GradientStop { position: 1; color: AppTheme.success }
                 }
-                MaterialIcon { anchors.centerIn: parent; name: "check"; color: AppTheme.onAccent; size: 48 }
+                MaterialIcon { anchors.centerIn: parent; name: "check"; color: AppTheme.accentText; size: 48 }
             }
             PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Store Created!"; font.pixelSize: 22; font.bold: true }
             PlainLabel {

@@ -73,14 +73,14 @@ Drawer {
                 }
                 contentItem: RowLayout {
                     spacing: 14
-                    MaterialIcon { name: "lightbulb"; color: AppTheme.onAccent; size: 30 }
+                    MaterialIcon { name: "lightbulb"; color: AppTheme.accentText; size: 30 }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        PlainLabel { text: "Suggestion Box"; color: AppTheme.onAccent; font.bold: true; font.pixelSize: 16 }
+                        PlainLabel { text: "Suggestion Box"; color: AppTheme.accentText; font.bold: true; font.pixelSize: 16 }
                         PlainLabel { text: "Share ideas, feedback & improvements"; color: AppTheme.accentContainer }
                     }
-                    MaterialIcon { name: "arrow_forward_ios"; color: AppTheme.onAccent; size: 18 }
+                    MaterialIcon { name: "arrow_forward_ios"; color: AppTheme.accentText; size: 18 }
                 }
             }
 

@@ -109,7 +109,7 @@ Popup {
                     text: dialogState.totalScanned + " / " + dialogState.totalRequired + " items verified"
                     font.pixelSize: 16
                     font.bold: true
-                    color: dialogState.allVerified ? AppTheme.success : AppTheme.onAccentContainer
+                    color: dialogState.allVerified ? AppTheme.success : AppTheme.accentContainerText
                 }
             }
         }
@@ -133,7 +133,7 @@ Popup {
                 Layout.fillWidth: true
                 text: dialog.dashboard.checkingItem ? "Checking item..." : dialog.dashboard.statusMessage
                 font.bold: true
-                color: dialog.dashboard.checkingItem ? AppTheme.onAccentContainer : AppTheme.danger
+                color: dialog.dashboard.checkingItem ? AppTheme.accentContainerText : AppTheme.danger
                 wrapMode: Text.WordWrap
             }
         }
@@ -202,7 +202,7 @@ Popup {
                             objectName: "rowBadge"
                             anchors.centerIn: parent
                             text: modelData.scanned + " / " + modelData.required
-                            color: AppTheme.onAccent
+                            color: AppTheme.accentText
                             font.bold: true
                         }
                     }
@@ -249,8 +249,8 @@ Popup {
                 contentItem: RowLayout {
                     spacing: 8
                     Item { Layout.fillWidth: true }
-                    MaterialIcon { name: "verified"; color: AppTheme.onAccent; size: 20 }
-                    PlainLabel { text: "VERIFY ITEM"; color: AppTheme.onAccent; font.bold: true }
+                    MaterialIcon { name: "verified"; color: AppTheme.accentText; size: 20 }
+                    PlainLabel { text: "VERIFY ITEM"; color: AppTheme.accentText; font.bold: true }
                     Item { Layout.fillWidth: true }
                 }
                 onClicked: dialogState.verifyEnteredItem()

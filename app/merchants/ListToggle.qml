@@ -37,7 +37,7 @@ Rectangle {
                     text: modelData.label
                     font.pixelSize: 15
                     font.bold: true
-                    color: toggle.mode === modelData.mode ? AppTheme.onAccent : AppTheme.onAccentContainer
+                    color: toggle.mode === modelData.mode ? AppTheme.accentText : AppTheme.accentContainerText
                 }
             }
         }

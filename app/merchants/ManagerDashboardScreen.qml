@@ -53,12 +53,12 @@ Page {
                 text: dashboard.managerName
                 font.pixelSize: 20
                 font.bold: true
-                color: AppTheme.onAccent
+                color: AppTheme.accentText
                 elide: Text.ElideRight
             }
             ToolButton {
                 objectName: "logoutButton"
-                contentItem: MaterialIcon { name: "logout"; color: AppTheme.onAccent }
+                contentItem: MaterialIcon { name: "logout"; color: AppTheme.accentText }
                 onClicked: dashboard.logout()
                 Accessible.name: "Logout"
             }

@@ -57,7 +57,7 @@ Page {
                 text: dashboardState.title
                 font.pixelSize: 20
                 font.bold: true
-                color: AppTheme.onAccent
+                color: AppTheme.accentText
                 elide: Text.ElideRight
             }
             ToolButton {
@@ -66,8 +66,8 @@ Page {
                 onClicked: dashboardState.logout()
                 contentItem: ColumnLayout {
                     spacing: 0
-                    MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "logout"; color: AppTheme.onAccent; size: 22 }
-                    PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Log out"; color: AppTheme.onAccent; font.pixelSize: 11 }
+                    MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "logout"; color: AppTheme.accentText; size: 22 }
+                    PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Log out"; color: AppTheme.accentText; font.pixelSize: 11 }
                 }
             }
         }

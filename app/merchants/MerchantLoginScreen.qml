@@ -33,7 +33,7 @@ Page {
     BackButton {
         screen: screen
         x: 8; y: 8
-        Material.foreground: AppTheme.onAccent
+        Material.foreground: AppTheme.accentText
         z: 1
     }
 
@@ -52,7 +52,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 name: "storefront"
                 size: 72
-                color: AppTheme.onAccent
+                color: AppTheme.accentText
             }
             PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
@@ -60,7 +60,7 @@ Page {
                 text: "Merchant Login"
                 font.pixelSize: 28
                 font.bold: true
-                color: AppTheme.onAccent
+                color: AppTheme.accentText
             }
             PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
@@ -199,7 +199,7 @@ Page {
                 Layout.topMargin: 18
                 Layout.bottomMargin: 40
                 text: "Only approved merchants can access this portal"
-                color: AppTheme.onAccent
+                color: AppTheme.accentText
                 font.pixelSize: 13
             }
         }

@@ -25,13 +25,13 @@ Page {
         background: Rectangle { color: AppTheme.accent }
         RowLayout {
             anchors.fill: parent
-            BackButton { screen: screen; Material.foreground: AppTheme.onAccent }
+            BackButton { screen: screen; Material.foreground: AppTheme.accentText }
             PlainLabel {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: "Merchant Registration"
                 font.pixelSize: 20
-                color: AppTheme.onAccent
+                color: AppTheme.accentText
             }
         }
     }
@@ -62,7 +62,7 @@ Page {
                 ColumnLayout {
                     anchors.fill: parent
                     spacing: 6
-                    PlainLabel { text: "Create Your Store"; font.pixelSize: 24; font.bold: true; color: AppTheme.onAccent }
+                    PlainLabel { text: "Create Your Store"; font.pixelSize: 24; font.bold: true; color: AppTheme.accentText }
                     PlainLabel { text: "Join thousands of merchants selling on our platform"; color: AppTheme.accentContainer }
                 }
             }

@@ -50,7 +50,7 @@ Pane {
                 objectName: "headerStoreName"
                 Layout.fillWidth: true
                 text: header.storeName
-                color: AppTheme.onAccent
+                color: AppTheme.accentText
                 font.pixelSize: 22
                 font.bold: true
                 elide: Text.ElideRight
@@ -60,7 +60,7 @@ Pane {
                 Layout.fillWidth: true
                 visible: header.ownerName !== ""
                 text: header.ownerName
-                color: AppTheme.onAccent
+                color: AppTheme.accentText
                 font.pixelSize: 15
                 elide: Text.ElideRight
             }

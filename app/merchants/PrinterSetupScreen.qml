@@ -106,7 +106,7 @@ Page {
                                 busy: screenState.testPrinting
                                 icon: "print"
                                 text: screenState.testPrinting ? "Printing..." : "Test Print"
-                                colour: parent.enabled ? AppTheme.onAccent : AppTheme.grey
+                                colour: parent.enabled ? AppTheme.accentText : AppTheme.grey
                             }
                         }
                         RoundButton {
@@ -139,7 +139,7 @@ Page {
                     icon: "search"
                     text: screenState.scanning ? "Stop Scanning" : "Scan Printers"
                     colour: !parent.enabled ? AppTheme.grey
-                                            : screenState.scanning ? AppTheme.accent : AppTheme.onAccent
+                                            : screenState.scanning ? AppTheme.accent : AppTheme.accentText
                 }
             }
 
@@ -177,7 +177,7 @@ Page {
                         text: screenState.statusMessage
                         wrapMode: Text.WordWrap
                         font.pixelSize: 14
-                        color: screenState.statusIsError ? AppTheme.onDangerContainer : AppTheme.onAccentContainer
+                        color: screenState.statusIsError ? AppTheme.dangerContainerText : AppTheme.accentContainerText
                     }
                 }
             }
@@ -234,7 +234,7 @@ Page {
                             font.capitalization: Font.MixedCase
                             font.bold: true
                             Material.background: AppTheme.accentContainer
-                            Material.foreground: AppTheme.onAccentContainer
+                            Material.foreground: AppTheme.accentContainerText
                             onClicked: screenState.selectPrinter(tile.index)
                         }
                     }

@@ -78,7 +78,7 @@ ChartView {
         axisY: valueAxis
         markerSize: 10
         color: chart.lineColor
-        borderColor: AppTheme.onAccent
+        borderColor: AppTheme.accentText
         onHovered: (point, state) => {
             tooltip.text = chart.analytics.tooltipText(point.y)
             const at = chart.mapToPosition(point, dots)

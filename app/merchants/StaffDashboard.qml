@@ -49,7 +49,7 @@ Page {
             anchors.fill: parent
             anchors.rightMargin: 8
             spacing: 8
-            BackButton { screen: screen; Material.foreground: AppTheme.onAccent }
+            BackButton { screen: screen; Material.foreground: AppTheme.accentText }
             PlainLabel {
                 objectName: "storeNameLabel"
                 Layout.fillWidth: true
@@ -57,25 +57,25 @@ Page {
                 text: dashboardState.storeName
                 font.pixelSize: 20
                 font.bold: true
-                color: AppTheme.onAccent
+                color: AppTheme.accentText
                 elide: Text.ElideRight
             }
             Rectangle {
                 objectName: "onlineDot"
                 width: 10; height: 10; radius: 5
                 color: dashboardState.online ? AppTheme.success : AppTheme.muted
-                border.color: AppTheme.onAccent
+                border.color: AppTheme.accentText
                 border.width: 1
             }
             PlainLabel {
                 objectName: "staffNameLabel"
                 text: dashboardState.staffName
                 font.pixelSize: 15
-                color: AppTheme.onAccent
+                color: AppTheme.accentText
             }
             ToolButton {
                 objectName: "logoutButton"
-                contentItem: MaterialIcon { name: "logout"; color: AppTheme.onAccent }
+                contentItem: MaterialIcon { name: "logout"; color: AppTheme.accentText }
                 onClicked: dashboardState.logout()
                 Accessible.name: "Logout"
             }
@@ -118,26 +118,26 @@ Page {
                     anchors.leftMargin: 20
                     anchors.rightMargin: 16
                     spacing: 12
-                    MaterialIcon { name: "point_of_sale"; color: AppTheme.onAccent; size: 32 }
+                    MaterialIcon { name: "point_of_sale"; color: AppTheme.accentText; size: 32 }
                     PlainLabel {
                         Layout.fillWidth: true
                         text: "Today's Dashboard"
                         font.pixelSize: 22
                         font.bold: true
-                        color: AppTheme.onAccent
+                        color: AppTheme.accentText
                     }
                     Button {
                         objectName: "printerButton"
                         flat: true
-                        Material.foreground: AppTheme.onAccent
+                        Material.foreground: AppTheme.accentText
                         font.capitalization: Font.MixedCase
                         font.bold: true
                         leftPadding: 14; rightPadding: 16
-                        background: Rectangle { radius: 20; color: AppTheme.faded(AppTheme.onAccent, 0.2); border.color: AppTheme.faded(AppTheme.onAccent, 0.6) }
+                        background: Rectangle { radius: 20; color: AppTheme.faded(AppTheme.accentText, 0.2); border.color: AppTheme.faded(AppTheme.accentText, 0.6) }
                         contentItem: RowLayout {
                             spacing: 6
-                            MaterialIcon { name: "print"; color: AppTheme.onAccent; size: 20 }
-                            PlainLabel { text: "Printer"; color: AppTheme.onAccent; font.bold: true }
+                            MaterialIcon { name: "print"; color: AppTheme.accentText; size: 20 }
+                            PlainLabel { text: "Printer"; color: AppTheme.accentText; font.bold: true }
                         }
                         onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("PrinterSetupScreen.qml")))
                     }
@@ -217,7 +217,7 @@ Page {
                         text: dashboardState.exportNotice
                         font.pixelSize: 15
                         font.bold: true
-                        color: AppTheme.onDangerContainer
+                        color: AppTheme.dangerContainerText
                         wrapMode: Text.WordWrap
                     }
                     Button {
@@ -245,7 +245,7 @@ Page {
                     text: dashboardState.statusMessage
                     font.pixelSize: 16
                     font.bold: true
-                    color: AppTheme.onAccentContainer
+                    color: AppTheme.accentContainerText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.WordWrap
@@ -267,8 +267,8 @@ Page {
                 contentItem: RowLayout {
                     spacing: 10
                     Item { Layout.fillWidth: true }
-                    MaterialIcon { name: "receipt_long"; color: AppTheme.onAccent }
-                    PlainLabel { text: "Today's Transactions"; color: AppTheme.onAccent; font.bold: true; font.pixelSize: 16 }
+                    MaterialIcon { name: "receipt_long"; color: AppTheme.accentText }
+                    PlainLabel { text: "Today's Transactions"; color: AppTheme.accentText; font.bold: true; font.pixelSize: 16 }
                     Item { Layout.fillWidth: true }
                 }
                 onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("TodayTransactionsScreen.qml")),

@@ -39,12 +39,12 @@ Page {
             BackButton {
                 screen: screen
                 visible: screen.StackView.index > 0 && !storeAnalytics.hasSelectedStore
-                Material.foreground: AppTheme.onAccent
+                Material.foreground: AppTheme.accentText
             }
             ToolButton {
                 objectName: "storeViewBackButton"
                 visible: storeAnalytics.hasSelectedStore
-                contentItem: MaterialIcon { name: "arrow_back"; color: AppTheme.onAccent }
+                contentItem: MaterialIcon { name: "arrow_back"; color: AppTheme.accentText }
                 onClicked: storeAnalytics.clearSelectedStore()
                 Accessible.name: "Back to stores"
             }
@@ -54,7 +54,7 @@ Page {
                 text: "Analytics"
                 font.pixelSize: 20
                 font.bold: true
-                color: AppTheme.onAccent
+                color: AppTheme.accentText
             }
         }
     }
@@ -81,7 +81,7 @@ Page {
                     flat: true
                     font.capitalization: Font.MixedCase
                     font.bold: current
-                    Material.foreground: current ? AppTheme.onAccent : AppTheme.surfaceText
+                    Material.foreground: current ? AppTheme.accentText : AppTheme.surfaceText
                     background: Rectangle {
                         implicitHeight: 36
                         radius: 18

@@ -124,7 +124,7 @@ Page {
                         font.capitalization: Font.MixedCase
                         contentItem: ButtonLabel {
                             iconName: "delete"; label: "Delete"
-                            colour: parent.enabled ? AppTheme.onAccent : AppTheme.grey
+                            colour: parent.enabled ? AppTheme.accentText : AppTheme.grey
                         }
                         onClicked: confirmSheet.ask(
                             "Delete Store?",

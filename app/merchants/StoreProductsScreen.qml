@@ -124,7 +124,7 @@ Page {
         width: 60; height: 60
         highlighted: true
         Material.accent: AppTheme.accent
-        contentItem: MaterialIcon { name: "add"; color: AppTheme.onAccent }
+        contentItem: MaterialIcon { name: "add"; color: AppTheme.accentText }
         onClicked: listState.openProductForm()
     }
 

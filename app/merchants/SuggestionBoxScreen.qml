@@ -79,7 +79,7 @@ Page {
                     PlainLabel { text: "🚀"; font.pixelSize: 40 }
                     ColumnLayout {
                         spacing: 2
-                        PlainLabel { text: "Help Improve Brevlo"; color: AppTheme.onAccent; font.pixelSize: 20; font.bold: true }
+                        PlainLabel { text: "Help Improve Brevlo"; color: AppTheme.accentText; font.pixelSize: 20; font.bold: true }
                         PlainLabel { text: "Your ideas shape the future"; color: AppTheme.accentContainer; font.pixelSize: 14 }
                     }
                 }
@@ -125,7 +125,7 @@ Page {
                             Layout.alignment: Qt.AlignHCenter
                             text: modelData.title
                             font.bold: true
-                            color: selected ? AppTheme.onAccent : AppTheme.surfaceText
+                            color: selected ? AppTheme.accentText : AppTheme.surfaceText
                             Behavior on color { ColorAnimation { duration: 300 } }
                         }
                     }
@@ -164,7 +164,7 @@ Page {
                     PlainLabel {
                         objectName: "submitLabel"
                         text: boxState.submitting ? "Submitting..." : "Submit Suggestion"
-                        color: AppTheme.onAccent
+                        color: AppTheme.accentText
                         font.bold: true
                         font.pixelSize: 16
                     }
@@ -196,7 +196,7 @@ Page {
                 color: AppTheme.success
                 scale: thanks.visible ? 1 : 0
                 Behavior on scale { SpringAnimation { spring: 3; damping: 0.2 } }
-                MaterialIcon { anchors.centerIn: parent; name: "thumb_up"; color: AppTheme.onAccent; size: 44 }
+                MaterialIcon { anchors.centerIn: parent; name: "thumb_up"; color: AppTheme.accentText; size: 44 }
             }
             PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Thank You 🎉"; font.pixelSize: 24; font.bold: true }
             PlainLabel {

@@ -30,7 +30,7 @@ Page {
         objectName: "appBar"
         height: 60
         background: Rectangle { color: AppTheme.accent }
-        BackButton { id: back; screen: screen; Material.foreground: AppTheme.onAccent; anchors.verticalCenter: parent.verticalCenter }
+        BackButton { id: back; screen: screen; Material.foreground: AppTheme.accentText; anchors.verticalCenter: parent.verticalCenter }
         PlainLabel {
             objectName: "storeNameLabel"
             anchors.centerIn: parent
@@ -38,7 +38,7 @@ Page {
             text: transactions.storeName
             font.pixelSize: 20
             font.bold: true
-            color: AppTheme.onAccent
+            color: AppTheme.accentText
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
         }
@@ -119,18 +119,18 @@ Page {
                 anchors.fill: parent
                 anchors.margins: 16
                 spacing: 4
-                PlainLabel { text: "Today Sales"; color: AppTheme.onAccent; font.pixelSize: 15 }
+                PlainLabel { text: "Today Sales"; color: AppTheme.accentText; font.pixelSize: 15 }
                 PlainLabel {
                     objectName: "summaryTotal"
                     text: "₦" + transactions.itemsTotalText
-                    color: AppTheme.onAccent
+                    color: AppTheme.accentText
                     font.pixelSize: 30
                     font.bold: true
                 }
                 PlainLabel {
                     objectName: "summaryStaff"
                     text: "By " + transactions.staffName
-                    color: AppTheme.onAccent
+                    color: AppTheme.accentText
                     font.pixelSize: 14
                 }
             }
@@ -200,7 +200,7 @@ Page {
                     anchors.centerIn: parent
                     visible: !transactions.submitting
                     text: "Submit for Payout"
-                    color: AppTheme.onAccent
+                    color: AppTheme.accentText
                     font.bold: true
                     font.pixelSize: 16
                 }
@@ -211,7 +211,7 @@ Page {
                     width: height
                     visible: transactions.submitting
                     running: visible
-                    Material.accent: AppTheme.onAccent
+                    Material.accent: AppTheme.accentText
                 }
             }
             onClicked: transactions.confirmPayout()
