@@ -7,7 +7,7 @@ Popup {
     objectName: "snackBar"
 
     property string message
-    property color color: "#323232"
+    property color color: AppTheme.inverseSurface
 
     function show(text) {
         message = text
@@ -26,7 +26,7 @@ Popup {
     contentItem: PlainLabel {
         objectName: "snackBarText"
         text: bar.message
-        color: "white"
+        color: AppTheme.accentText
         wrapMode: Text.WordWrap
         font.pixelSize: 14
     }

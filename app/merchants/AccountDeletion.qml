@@ -48,7 +48,7 @@ Item {
                 objectName: "sendOtpButton"
                 text: "Send OTP"
                 flat: true
-                Material.foreground: "#D32F2F"
+                Material.foreground: AppTheme.danger
                 onClicked: {
                     confirmDialog.close()
                     deletion.sendCode(deletion.uid)

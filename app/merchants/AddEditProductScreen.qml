@@ -13,7 +13,6 @@ Page {
     // The product's row map in edit mode; undefined for a new product.
     property var product
 
-    readonly property color orange: "#EF6C00"
 
     AddEditProductScreenState {
         id: formState
@@ -31,19 +30,19 @@ Page {
 
     SnackBar { id: snackBar }
 
-    background: Rectangle { color: "#FAFAFA" }
+    background: Rectangle { color: AppTheme.background }
     header: ToolBar {
-        background: Rectangle { color: screen.orange }
+        background: Rectangle { color: AppTheme.accent }
         RowLayout {
             anchors.fill: parent
-            BackButton { screen: screen; Material.foreground: "white" }
+            BackButton { screen: screen; Material.foreground: AppTheme.accentText }
             PlainLabel {
                 objectName: "titleText"
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: formState.editMode ? "Edit Product" : "Add Product"
                 font.pixelSize: 20
-                color: "white"
+                color: AppTheme.accentText
             }
         }
     }
@@ -65,7 +64,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 200
                 radius: 12
-                color: "#EEEEEE"
+                color: AppTheme.divider
                 clip: true
                 Image {
                     id: picture
@@ -139,14 +138,14 @@ Page {
                 contentItem: RowLayout {
                     spacing: 8
                     Item { Layout.fillWidth: true }
-                    MaterialIcon { name: "upload_file"; color: screen.orange; size: 20 }
-                    PlainLabel { text: "Import CSV Products"; color: screen.orange; font.pixelSize: 15 }
+                    MaterialIcon { name: "upload_file"; color: AppTheme.accent; size: 20 }
+                    PlainLabel { text: "Import CSV Products"; color: AppTheme.accent; font.pixelSize: 15 }
                     Item { Layout.fillWidth: true }
                 }
                 background: Rectangle {
                     radius: 8
                     color: "transparent"
-                    border.color: screen.orange
+                    border.color: AppTheme.accent
                     opacity: parent.enabled ? 1 : 0.4
                 }
                 onClicked: formState.importCsvProducts()
@@ -164,7 +163,7 @@ Page {
                         anchors.centerIn: parent
                         visible: !formState.busy
                         text: "Save Product"
-                        color: "white"
+                        color: AppTheme.accentText
                         font.pixelSize: 16
                     }
                     BusyIndicator {
@@ -172,10 +171,10 @@ Page {
                         visible: formState.busy
                         running: visible
                         implicitWidth: 28; implicitHeight: 28
-                        Material.accent: "white"
+                        Material.accent: AppTheme.accentText
                     }
                 }
-                background: Rectangle { radius: 8; color: screen.orange; opacity: parent.enabled ? 1 : 0.6 }
+                background: Rectangle { radius: 8; color: AppTheme.accent; opacity: parent.enabled ? 1 : 0.6 }
                 onClicked: formState.saveProduct()
             }
         }
@@ -198,8 +197,8 @@ Page {
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 width: 80; height: 80; radius: 40
-                color: "#E8F5E9"
-                MaterialIcon { anchors.centerIn: parent; name: "check_circle"; size: 52; color: "#2E7D32" }
+                color: AppTheme.successContainer
+                MaterialIcon { anchors.centerIn: parent; name: "check_circle"; size: 52; color: AppTheme.success }
             }
             PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Import Complete"; font.pixelSize: 22; font.bold: true }
             PlainLabel {
@@ -221,7 +220,7 @@ Page {
                 Layout.fillWidth: true
                 text: "Done"
                 highlighted: true
-                Material.accent: screen.orange
+                Material.accent: AppTheme.accent
                 font.capitalization: Font.MixedCase
                 onClicked: importDialog.close()
             }
@@ -278,12 +277,12 @@ Page {
             ColumnLayout {
                 id: failureColumn
                 width: parent.width
-                PlainLabel { text: "Error loading stores:"; color: "#C62828" }
+                PlainLabel { text: "Error loading stores:"; color: AppTheme.danger }
                 PlainLabel {
                     objectName: "storeLoadErrorText"
                     Layout.fillWidth: true
                     text: formState.storeLoadError
-                    color: "#C62828"
+                    color: AppTheme.danger
                     wrapMode: Text.WordWrap
                 }
             }
@@ -309,8 +308,8 @@ Page {
                 width: parent.width
                 implicitHeight: storeColumn.implicitHeight + 32
                 radius: 12
-                color: "white"
-                border.color: "#EEEEEE"
+                color: AppTheme.surface
+                border.color: AppTheme.divider
                 ColumnLayout {
                     id: storeColumn
                     x: 16; y: 16
@@ -329,18 +328,18 @@ Page {
                                 height: 32
                                 width: chipRow.implicitWidth + 20
                                 radius: 16
-                                color: "#FFF3E0"
-                                border.color: "#FFCC80"
+                                color: AppTheme.accentContainer
+                                border.color: AppTheme.accentOutline
                                 RowLayout {
                                     id: chipRow
                                     anchors.centerIn: parent
                                     spacing: 4
-                                    PlainLabel { text: modelData.name; color: "#E65100" }
+                                    PlainLabel { text: modelData.name; color: AppTheme.accentDark }
                                     ToolButton {
                                         objectName: "removeStoreChip"
                                         implicitWidth: 24; implicitHeight: 24
                                         padding: 0
-                                        contentItem: MaterialIcon { name: "close"; size: 16; color: "#E65100" }
+                                        contentItem: MaterialIcon { name: "close"; size: 16; color: AppTheme.accentDark }
                                         onClicked: formState.removeStore(modelData.id)
                                     }
                                 }
@@ -361,15 +360,15 @@ Page {
                             Layout.fillWidth: true
                             implicitHeight: tileRow.implicitHeight + 20
                             radius: 10
-                            color: modelData.selected ? "#FFF3E0" : "white"
-                            border.color: modelData.selected ? screen.orange : "#E0E0E0"
+                            color: modelData.selected ? AppTheme.accentContainer : AppTheme.surface
+                            border.color: modelData.selected ? AppTheme.accent : AppTheme.border
                             RowLayout {
                                 id: tileRow
                                 x: 12
                                 width: parent.width - 24
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 12
-                                MaterialIcon { name: "store"; color: screen.orange }
+                                MaterialIcon { name: "store"; color: AppTheme.accent }
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: 2
@@ -385,7 +384,7 @@ Page {
                                 }
                                 MaterialIcon {
                                     name: modelData.selected ? "check_circle" : "radio_button_unchecked"
-                                    color: modelData.selected ? "#2E7D32" : "#BDBDBD"
+                                    color: modelData.selected ? AppTheme.success : AppTheme.muted
                                 }
                             }
                             TapHandler { onTapped: formState.toggleStore(modelData.id) }

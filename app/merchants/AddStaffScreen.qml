@@ -9,7 +9,6 @@ Page {
     id: screen
     objectName: "AddStaffScreen"
 
-    readonly property color accent: "#1565C0"
 
     AddStaffScreenState {
         id: staffState
@@ -25,7 +24,7 @@ Page {
         onStaffCreated: successDialog.open()
     }
 
-    background: Rectangle { color: "#F5F7FB" }
+    background: Rectangle { color: AppTheme.background }
     header: ToolBar {
         background: Rectangle { color: AppTheme.surface }
         RowLayout {
@@ -57,8 +56,8 @@ Page {
                 spacing: 14
                 Rectangle {
                     width: 56; height: 56; radius: 28
-                    color: AppTheme.primaryContainer
-                    MaterialIcon { anchors.centerIn: parent; name: "person_add"; size: 30; color: screen.accent }
+                    color: AppTheme.accentContainer
+                    MaterialIcon { anchors.centerIn: parent; name: "person_add"; size: 30; color: AppTheme.accent }
                 }
                 ColumnLayout {
                     spacing: 4
@@ -70,7 +69,7 @@ Page {
             Pane {
                 Layout.fillWidth: true
                 padding: 20
-                background: Rectangle { radius: 16; color: "white"; border.color: "#E3E7EE" }
+                background: Rectangle { radius: 16; color: AppTheme.surface; border.color: AppTheme.divider }
                 ColumnLayout {
                     anchors.fill: parent
                     spacing: 14
@@ -147,7 +146,7 @@ Page {
                 Layout.preferredHeight: 54
                 Layout.bottomMargin: 32
                 highlighted: true
-                Material.accent: screen.accent
+                Material.accent: AppTheme.accent
                 enabled: !staffState.busy
                 text: staffState.busy ? "" : "Create Staff Account"
                 font.pixelSize: 16
@@ -175,7 +174,7 @@ Page {
         height: Math.min(500, sheetColumn.implicitHeight + topPadding + bottomPadding)
         y: parent.height - height
         padding: 16
-        background: Rectangle { color: "white"; radius: 16; Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: "white" } }
+        background: Rectangle { color: AppTheme.surface; radius: 16; Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: AppTheme.surface } }
 
         ColumnLayout {
             id: sheetColumn
@@ -207,7 +206,7 @@ Page {
                     highlighted: chosen
                     contentItem: RowLayout {
                         spacing: 12
-                        MaterialIcon { name: "store"; color: chosen ? screen.accent : AppTheme.grey }
+                        MaterialIcon { name: "store"; color: chosen ? AppTheme.accent : AppTheme.grey }
                         PlainLabel {
                             Layout.fillWidth: true
                             text: modelData.name
@@ -215,7 +214,7 @@ Page {
                             color: AppTheme.surfaceText
                             elide: Text.ElideRight
                         }
-                        MaterialIcon { visible: chosen; name: "check"; color: screen.accent }
+                        MaterialIcon { visible: chosen; name: "check"; color: AppTheme.accent }
                     }
                     onClicked: {
                         staffState.chooseStore(modelData.id)
@@ -232,7 +231,7 @@ Page {
         iconName: "check_circle"
         heading: "Success"
         message: "Staff account created successfully."
-        colour: "#2E7D32"
+        colour: AppTheme.success
         onClosed: screen.StackView.view.pop()
     }
 
@@ -241,7 +240,7 @@ Page {
         objectName: "errorDialog"
         iconName: "error"
         heading: "Error"
-        colour: "#C62828"
+        colour: AppTheme.danger
     }
 
     component StaffField: TextField {

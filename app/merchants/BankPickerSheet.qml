@@ -18,7 +18,7 @@ Popup {
     y: parent.height - height
     modal: true
     padding: 16
-    background: Rectangle { color: "white"; radius: 16 }
+    background: Rectangle { color: AppTheme.surface; radius: 16 }
 
     onAboutToShow: {
         search.text = ""

@@ -18,10 +18,10 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
-        color: "white"
+        color: AppTheme.surface
         radius: 24
         // Square corners at the bottom.
-        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 24; color: "white" }
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 24; color: AppTheme.surface }
     }
     contentItem: Loader {
         active: sheet.opened || sheet.visible

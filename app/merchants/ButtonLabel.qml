@@ -8,7 +8,7 @@ RowLayout {
     id: content
     property string iconName
     property string label
-    property color colour: "white"
+    property color colour: AppTheme.accentText
 
     spacing: 8
     Item { Layout.fillWidth: true }

@@ -70,8 +70,8 @@ BottomSheet {
                 width: ListView.view.width
                 implicitHeight: purchase.implicitHeight + 24
                 radius: 12
-                color: "#FFF8F0"
-                border.color: "#FFE0B2"
+                color: AppTheme.accentContainer
+                border.color: AppTheme.accentOutline
                 ColumnLayout {
                     id: purchase
                     anchors.fill: parent
@@ -79,11 +79,11 @@ BottomSheet {
                     spacing: 4
                     RowLayout {
                         PlainLabel { text: "Token: " + modelData.token; font.bold: true; Layout.fillWidth: true }
-                        PlainLabel { text: modelData.amountText; font.bold: true; color: "#2E7D32" }
+                        PlainLabel { text: modelData.amountText; font.bold: true; color: AppTheme.success }
                     }
                     PlainLabel { text: "Staff: " + modelData.staffName; color: AppTheme.grey }
                     PlainLabel { text: modelData.dateText; color: AppTheme.grey }
-                    Rectangle { Layout.fillWidth: true; height: 1; color: "#FFE0B2" }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.accentOutline }
                     Repeater {
                         model: modelData.lines
                         PlainLabel { text: modelData; color: AppTheme.surfaceText }

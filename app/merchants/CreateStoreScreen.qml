@@ -9,14 +9,12 @@ Page {
     id: screen
     objectName: "CreateStoreScreen"
 
-    readonly property color pageColour: "#F5F6FA"
-    readonly property color accent: "#1565C0"
 
     CreateStoreScreenState {
         id: form
         objectName: "createStoreState"
         onSnackBar: (message, isError) => {
-            snack.color = isError ? "#C62828" : "#323232"
+            snack.color = isError ? AppTheme.danger : AppTheme.inverseSurface
             snack.show(message)
         }
         onReviewRequested: reviewDialog.open()
@@ -25,8 +23,8 @@ Page {
     Component.onCompleted: form.checkExistingStore()
 
     header: ToolBar {
-        Material.background: "white"
-        Material.foreground: "black"
+        Material.background: AppTheme.surface
+        Material.foreground: AppTheme.surfaceText
         BackButton { screen: screen; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter }
         PlainLabel {
             anchors.centerIn: parent
@@ -35,7 +33,7 @@ Page {
             font.bold: true
         }
     }
-    background: Rectangle { color: screen.pageColour }
+    background: Rectangle { color: AppTheme.background }
 
     ScrollView {
         id: scroller
@@ -55,18 +53,18 @@ Page {
                     radius: 16
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "#1E88E5" }
-                        GradientStop { position: 1; color: "#1565C0" }
+                        GradientStop { position: 0; color: AppTheme.accentLight }
+                        GradientStop { position: 1; color: AppTheme.accent }
                     }
                 }
                 ColumnLayout {
                     anchors.fill: parent
                     spacing: 6
-                    PlainLabel { text: "Open Your Store"; font.pixelSize: 22; font.bold: true; color: "white" }
+                    PlainLabel { text: "Open Your Store"; font.pixelSize: 22; font.bold: true; color: AppTheme.accentText }
                     PlainLabel {
                         Layout.fillWidth: true
                         text: "Create your business location, add products and start selling instantly."
-                        color: "#E3F2FD"
+                        color: AppTheme.accentContainer
                         wrapMode: Text.WordWrap
                     }
                 }
@@ -111,8 +109,8 @@ Page {
                     font.capitalization: Font.MixedCase
                     contentItem: RowLayout {
                         spacing: 4
-                        MaterialIcon { name: "add"; size: 18; color: screen.accent }
-                        PlainLabel { text: "Add Hours"; color: screen.accent; font.bold: true }
+                        MaterialIcon { name: "add"; size: 18; color: AppTheme.accent }
+                        PlainLabel { text: "Add Hours"; color: AppTheme.accent; font.bold: true }
                     }
                     onClicked: form.addHours()
                 }
@@ -129,8 +127,8 @@ Page {
                         required property int index
                         objectName: "hoursChip" + index
                         radius: 16
-                        color: "#E3F2FD"
-                        border.color: "#90CAF9"
+                        color: AppTheme.accentContainer
+                        border.color: AppTheme.accentOutline
                         implicitWidth: chipRow.implicitWidth + 24
                         implicitHeight: 32
                         RowLayout {
@@ -220,7 +218,7 @@ Page {
                             Layout.fillWidth: true
                             contentItem: RowLayout {
                                 spacing: 12
-                                MaterialIcon { name: "place"; color: screen.accent }
+                                MaterialIcon { name: "place"; color: AppTheme.accent }
                                 PlainLabel {
                                     Layout.fillWidth: true
                                     text: String(modelData.description ?? "")
@@ -241,10 +239,10 @@ Page {
                     objectName: "locationSelectedBadge"
                     visible: form.location !== null && form.location !== undefined
                     radius: 10
-                    color: "#E8F5E9"
+                    color: AppTheme.successContainer
                     implicitWidth: badgeText.implicitWidth + 16
                     implicitHeight: 22
-                    PlainLabel { id: badgeText; anchors.centerIn: parent; text: "Location Selected"; color: "#2E7D32"; font.pixelSize: 12 }
+                    PlainLabel { id: badgeText; anchors.centerIn: parent; text: "Location Selected"; color: AppTheme.success; font.pixelSize: 12 }
                 }
             }
             Pane {
@@ -252,7 +250,7 @@ Page {
                 Layout.preferredHeight: 380
                 padding: 0
                 clip: true
-                background: Rectangle { radius: 12; color: "white" }
+                background: Rectangle { radius: 12; color: AppTheme.surface }
                 StoreMap {
                     id: screenMap
                     objectName: "screenMap"
@@ -267,13 +265,13 @@ Page {
                     width: parent.width - 32
                     height: hintRow.implicitHeight + 16
                     radius: 8
-                    color: "#E6FFFFFF"
+                    color: AppTheme.faded(AppTheme.surface, 0.9)
                     RowLayout {
                         id: hintRow
                         anchors.fill: parent
                         anchors.margins: 8
                         spacing: 8
-                        MaterialIcon { name: "touch_app"; size: 20; color: screen.accent }
+                        MaterialIcon { name: "touch_app"; size: 20; color: AppTheme.accent }
                         PlainLabel {
                             Layout.fillWidth: true
                             text: "Tap anywhere on the map to set your exact store location."
@@ -290,7 +288,7 @@ Page {
                 Layout.preferredHeight: 54
                 Layout.bottomMargin: 32
                 highlighted: true
-                Material.accent: screen.accent
+                Material.accent: AppTheme.accent
                 font.capitalization: Font.MixedCase
                 onClicked: if (!form.saving) form.showPreviewDialog()
                 contentItem: Item {
@@ -301,14 +299,14 @@ Page {
                         visible: form.saving
                         running: visible
                         implicitWidth: 28; implicitHeight: 28
-                        Material.accent: "white"
+                        Material.accent: AppTheme.accentText
                     }
                     RowLayout {
                         anchors.centerIn: parent
                         visible: !form.saving
                         spacing: 8
-                        MaterialIcon { name: "store"; color: "white" }
-                        PlainLabel { text: "Create Store"; color: "white"; font.pixelSize: 16; font.bold: true }
+                        MaterialIcon { name: "store"; color: AppTheme.accentText }
+                        PlainLabel { text: "Create Store"; color: AppTheme.accentText; font.pixelSize: 16; font.bold: true }
                     }
                 }
             }
@@ -392,10 +390,10 @@ Page {
                 implicitWidth: 80; implicitHeight: 80
                 radius: 40
                 gradient: Gradient {
-                    GradientStop { position: 0; color: "#43A047" }
-                    GradientStop { position: 1; color: "#00897B" }
+                    GradientStop { position: 0; color: AppTheme.success }
+                    GradientStop { position: 1; color: AppTheme.success }
                 }
-                MaterialIcon { anchors.centerIn: parent; name: "check"; color: "white"; size: 48 }
+                MaterialIcon { anchors.centerIn: parent; name: "check"; color: AppTheme.accentText; size: 48 }
             }
             PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Store Created!"; font.pixelSize: 22; font.bold: true }
             PlainLabel {
@@ -416,7 +414,7 @@ Page {
                 objectName: "awesomeButton"
                 Layout.fillWidth: true
                 highlighted: true
-                Material.accent: "#2E7D32"
+                Material.accent: AppTheme.success
                 text: "Awesome"
                 font.capitalization: Font.MixedCase
                 onClicked: successDialog.close()
@@ -435,13 +433,13 @@ Page {
     component Divider: Rectangle {
         Layout.fillWidth: true
         implicitHeight: 1
-        color: "#E0E0E0"
+        color: AppTheme.border
     }
     component InputCard: Pane {
         default property alias fields: column.data
         Layout.fillWidth: true
         padding: 8
-        background: Rectangle { radius: 12; color: "white"; border.color: "#E6E8EE" }
+        background: Rectangle { radius: 12; color: AppTheme.surface; border.color: AppTheme.divider }
         ColumnLayout { id: column; anchors.fill: parent; spacing: 0 }
     }
     component IconField: TextField {

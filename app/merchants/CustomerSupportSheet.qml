@@ -20,7 +20,7 @@ Drawer {
     height: (parent ? parent.height : 0) * heightShare
     property real heightShare: 0.9
     onAboutToShow: heightShare = 0.9
-    background: Rectangle { color: "white"; radius: 16 }
+    background: Rectangle { color: AppTheme.surface; radius: 16 }
 
     MouseArea {
         objectName: "supportSheetHandle"
@@ -33,7 +33,7 @@ Drawer {
             const window = sheet.parent ? sheet.parent.height : 1
             sheet.heightShare = Math.max(0.5, Math.min(0.95, sheet.heightShare - (mouse.y - startY) / window))
         }
-        Rectangle { anchors.centerIn: parent; width: 40; height: 4; radius: 2; color: "#BDBDBD" }
+        Rectangle { anchors.centerIn: parent; width: 40; height: 4; radius: 2; color: AppTheme.muted }
     }
 
     ScrollView {
@@ -50,8 +50,8 @@ Drawer {
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 width: 84; height: 84; radius: 42
-                color: "#FFE0D6"
-                MaterialIcon { anchors.centerIn: parent; name: "support_agent"; size: 48; color: "#FF5722" }
+                color: AppTheme.accentContainer
+                MaterialIcon { anchors.centerIn: parent; name: "support_agent"; size: 48; color: AppTheme.accent }
             }
             PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Customer Support"; font.pixelSize: 22; font.bold: true }
 
@@ -63,8 +63,8 @@ Drawer {
                     radius: 14
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0.0; color: "#FF7043" }
-                        GradientStop { position: 1.0; color: "#FFA726" }
+                        GradientStop { position: 0.0; color: AppTheme.accentLight }
+                        GradientStop { position: 1.0; color: AppTheme.accent }
                     }
                 }
                 onClicked: {
@@ -73,14 +73,14 @@ Drawer {
                 }
                 contentItem: RowLayout {
                     spacing: 14
-                    MaterialIcon { name: "lightbulb"; color: "white"; size: 30 }
+                    MaterialIcon { name: "lightbulb"; color: AppTheme.accentText; size: 30 }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        PlainLabel { text: "Suggestion Box"; color: "white"; font.bold: true; font.pixelSize: 16 }
-                        PlainLabel { text: "Share ideas, feedback & improvements"; color: "#FFF3E0" }
+                        PlainLabel { text: "Suggestion Box"; color: AppTheme.accentText; font.bold: true; font.pixelSize: 16 }
+                        PlainLabel { text: "Share ideas, feedback & improvements"; color: AppTheme.accentContainer }
                     }
-                    MaterialIcon { name: "arrow_forward_ios"; color: "white"; size: 18 }
+                    MaterialIcon { name: "arrow_forward_ios"; color: AppTheme.accentText; size: 18 }
                 }
             }
 
@@ -93,7 +93,7 @@ Drawer {
                 hoverEnabled: false
                 contentItem: RowLayout {
                     spacing: 14
-                    MaterialIcon { name: "email"; color: "#FF5722" }
+                    MaterialIcon { name: "email"; color: AppTheme.accent }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
@@ -112,7 +112,7 @@ Drawer {
                 }
                 contentItem: RowLayout {
                     spacing: 14
-                    MaterialIcon { name: "chat"; color: "#FF5722" }
+                    MaterialIcon { name: "chat"; color: AppTheme.accent }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2

@@ -6,5 +6,5 @@ import QtQuick.Layouts
 Pane {
     Layout.fillWidth: true
     padding: 18
-    background: Rectangle { radius: 14; color: "white"; border.color: "#E3E7EE" }
+    background: Rectangle { radius: 14; color: AppTheme.surface; border.color: AppTheme.divider }
 }

@@ -17,7 +17,6 @@ Popup {
     property var passOn: text => {}
     property bool passingKeys: false
 
-    readonly property color red: "#D32F2F"
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -27,7 +26,7 @@ Popup {
     focus: true
     closePolicy: Popup.NoAutoClose
     padding: 24
-    background: Rectangle { radius: 20; color: "white" }
+    background: Rectangle { radius: 20; color: AppTheme.surface }
     onOpened: content.forceActiveFocus()
 
     contentItem: ColumnLayout {
@@ -39,14 +38,14 @@ Popup {
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
             width: 72; height: 72; radius: 36
-            color: "#FFEBEE"
-            MaterialIcon { anchors.centerIn: parent; name: "cancel"; color: dialog.red; size: 44 }
+            color: AppTheme.dangerContainer
+            MaterialIcon { anchors.centerIn: parent; name: "cancel"; color: AppTheme.danger; size: 44 }
         }
         PlainLabel {
             objectName: "itemResultTitle"
             Layout.fillWidth: true
             text: dialog.result.title
-            color: dialog.red
+            color: AppTheme.danger
             font.pixelSize: 20
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
@@ -75,7 +74,7 @@ Popup {
             Layout.fillWidth: true
             visible: dialog.result.quantity !== undefined
             text: "Verified: " + dialog.result.quantity + " / " + dialog.result.requiredQuantity
-            color: "#2E7D32"
+            color: AppTheme.success
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
         }
@@ -96,7 +95,7 @@ Popup {
             Layout.preferredHeight: 48
             text: "CONTINUE"
             highlighted: true
-            Material.accent: dialog.red
+            Material.accent: AppTheme.danger
             font.bold: true
             onClicked: dialog.close()
         }

@@ -12,8 +12,6 @@ Popup {
 
     property StaffDashboardState dashboard
 
-    readonly property color green: "#2E7D32"
-    readonly property color orange: "#EF6C00"
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -23,7 +21,7 @@ Popup {
     focus: true
     closePolicy: Popup.NoAutoClose
     padding: 24
-    background: Rectangle { radius: 20; color: "white" }
+    background: Rectangle { radius: 20; color: AppTheme.surface }
 
     onAboutToShow: {
         dialogState.opened()
@@ -74,7 +72,7 @@ Popup {
 
         RowLayout {
             spacing: 10
-            MaterialIcon { name: "verified_user"; color: dialog.orange; size: 30 }
+            MaterialIcon { name: "verified_user"; color: AppTheme.accent; size: 30 }
             PlainLabel {
                 Layout.fillWidth: true
                 text: "Verify Purchased Items"
@@ -95,15 +93,15 @@ Popup {
             Layout.fillWidth: true
             implicitHeight: 52
             radius: 12
-            color: dialogState.allVerified ? "#E8F5E9" : "#FFF3E0"
-            border.color: dialogState.allVerified ? "#A5D6A7" : "#FFCC80"
+            color: dialogState.allVerified ? AppTheme.successContainer : AppTheme.accentContainer
+            border.color: dialogState.allVerified ? AppTheme.successOutline : AppTheme.accentOutline
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 14
                 spacing: 10
                 MaterialIcon {
                     name: dialogState.allVerified ? "check_circle" : "pending"
-                    color: dialogState.allVerified ? dialog.green : dialog.orange
+                    color: dialogState.allVerified ? AppTheme.success : AppTheme.warning
                 }
                 PlainLabel {
                     objectName: "verificationCount"
@@ -111,7 +109,7 @@ Popup {
                     text: dialogState.totalScanned + " / " + dialogState.totalRequired + " items verified"
                     font.pixelSize: 16
                     font.bold: true
-                    color: dialogState.allVerified ? dialog.green : "#BF360C"
+                    color: dialogState.allVerified ? AppTheme.success : AppTheme.accentContainerText
                 }
             }
         }
@@ -135,7 +133,7 @@ Popup {
                 Layout.fillWidth: true
                 text: dialog.dashboard.checkingItem ? "Checking item..." : dialog.dashboard.statusMessage
                 font.bold: true
-                color: dialog.dashboard.checkingItem ? "#BF360C" : "#C62828"
+                color: dialog.dashboard.checkingItem ? AppTheme.accentContainerText : AppTheme.danger
                 wrapMode: Text.WordWrap
             }
         }
@@ -159,8 +157,8 @@ Popup {
                 width: rows.width - (rows.scrolls ? 12 : 0)
                 implicitHeight: 60
                 radius: 12
-                color: modelData.verified ? "#F1F8E9" : "#FAFAFA"
-                border.color: modelData.verified ? "#A5D6A7" : "#E0E0E0"
+                color: modelData.verified ? AppTheme.successContainer : AppTheme.background
+                border.color: modelData.verified ? AppTheme.successOutline : AppTheme.border
 
                 RowLayout {
                     anchors.fill: parent
@@ -169,12 +167,12 @@ Popup {
                     spacing: 12
                     Rectangle {
                         width: 32; height: 32; radius: 8
-                        color: modelData.verified ? "#C8E6C9" : "#EEEEEE"
-                        border.color: modelData.verified ? dialog.green : "#E0E0E0"
+                        color: modelData.verified ? AppTheme.successContainer : AppTheme.divider
+                        border.color: modelData.verified ? AppTheme.success : AppTheme.border
                         MaterialIcon {
                             anchors.centerIn: parent
                             name: modelData.verified ? "check" : "radio_button_unchecked"
-                            color: modelData.verified ? dialog.green : "#9E9E9E"
+                            color: modelData.verified ? AppTheme.success : AppTheme.muted
                             size: 20
                         }
                     }
@@ -198,13 +196,13 @@ Popup {
                         implicitWidth: badge.implicitWidth + 20
                         implicitHeight: 28
                         radius: 14
-                        color: modelData.verified ? dialog.green : dialog.orange
+                        color: modelData.verified ? AppTheme.success : AppTheme.warning
                         PlainLabel {
                             id: badge
                             objectName: "rowBadge"
                             anchors.centerIn: parent
                             text: modelData.scanned + " / " + modelData.required
-                            color: "white"
+                            color: AppTheme.accentText
                             font.bold: true
                         }
                     }
@@ -247,12 +245,12 @@ Popup {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 50
                 highlighted: true
-                Material.accent: dialog.orange
+                Material.accent: AppTheme.accent
                 contentItem: RowLayout {
                     spacing: 8
                     Item { Layout.fillWidth: true }
-                    MaterialIcon { name: "verified"; color: "white"; size: 20 }
-                    PlainLabel { text: "VERIFY ITEM"; color: "white"; font.bold: true }
+                    MaterialIcon { name: "verified"; color: AppTheme.accentText; size: 20 }
+                    PlainLabel { text: "VERIFY ITEM"; color: AppTheme.accentText; font.bold: true }
                     Item { Layout.fillWidth: true }
                 }
                 onClicked: dialogState.verifyEnteredItem()
@@ -269,7 +267,7 @@ Popup {
                 Layout.fillWidth: true
                 text: "You can scan the item or manually enter its barcode, SKU, product ID, product code, or item ID."
                 font.pixelSize: 12
-                color: "#C62828"
+                color: AppTheme.danger
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
             }
@@ -280,7 +278,7 @@ Popup {
             Layout.fillWidth: true
             visible: dialogState.allVerified
             text: "✓ All purchased items have been verified."
-            color: dialog.green
+            color: AppTheme.success
             font.pixelSize: 16
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
@@ -298,7 +296,7 @@ Popup {
                 Layout.preferredHeight: 50
                 visible: dialog.dashboard.completionFailed
                 highlighted: true
-                Material.accent: dialog.green
+                Material.accent: AppTheme.success
                 text: "COMPLETE SALE"
                 onClicked: dialog.dashboard.retryCompletion()
             }

@@ -10,7 +10,7 @@ Rectangle {
 
     implicitHeight: 48
     radius: 24
-    color: "#FFE0D6"
+    color: AppTheme.accentContainer
 
     Rectangle {
         width: toggle.width / 2 - 8
@@ -18,7 +18,7 @@ Rectangle {
         y: 4
         x: toggle.mode === "staff" ? toggle.width / 2 + 4 : 4
         radius: height / 2
-        color: "#FF5722"
+        color: AppTheme.accent
         Behavior on x { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
     }
 
@@ -37,7 +37,7 @@ Rectangle {
                     text: modelData.label
                     font.pixelSize: 15
                     font.bold: true
-                    color: toggle.mode === modelData.mode ? "white" : "#BF360C"
+                    color: toggle.mode === modelData.mode ? AppTheme.accentText : AppTheme.accentContainerText
                 }
             }
         }

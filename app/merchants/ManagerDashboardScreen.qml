@@ -10,8 +10,6 @@ Page {
     objectName: "ManagerDashboardScreen"
     property string storeId
 
-    readonly property color orange: "#FF9800"
-    readonly property color darkOrange: "#E65100"
 
     ManagerDashboardScreenState {
         id: dashboard
@@ -27,11 +25,11 @@ Page {
                          null, String(Qt.resolvedUrl("MerchantLoginScreen.qml")), {}, StackView.Immediate)
     }
 
-    background: Rectangle { color: "#FAFAFA" }
+    background: Rectangle { color: AppTheme.background }
     header: ToolBar {
         objectName: "appBar"
         height: 64
-        background: Rectangle { color: screen.orange }
+        background: Rectangle { color: AppTheme.accent }
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 16
@@ -39,14 +37,14 @@ Page {
             spacing: 12
             Rectangle {
                 width: 40; height: 40; radius: 20
-                color: "white"
+                color: AppTheme.surface
                 PlainLabel {
                     objectName: "managerInitial"
                     anchors.centerIn: parent
                     text: dashboard.managerInitial
                     font.pixelSize: 18
                     font.bold: true
-                    color: screen.darkOrange
+                    color: AppTheme.accentDark
                 }
             }
             PlainLabel {
@@ -55,12 +53,12 @@ Page {
                 text: dashboard.managerName
                 font.pixelSize: 20
                 font.bold: true
-                color: "white"
+                color: AppTheme.accentText
                 elide: Text.ElideRight
             }
             ToolButton {
                 objectName: "logoutButton"
-                contentItem: MaterialIcon { name: "logout"; color: "white" }
+                contentItem: MaterialIcon { name: "logout"; color: AppTheme.accentText }
                 onClicked: dashboard.logout()
                 Accessible.name: "Logout"
             }
@@ -83,12 +81,12 @@ Page {
         Layout.fillWidth: true
         implicitHeight: 104
         radius: 16
-        color: "white"
-        border.color: "#FFE0B2"
+        color: AppTheme.surface
+        border.color: AppTheme.accentOutline
         ColumnLayout {
             anchors.centerIn: parent
             spacing: 4
-            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: icon; color: screen.darkOrange }
+            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: icon; color: AppTheme.accentDark }
             PlainLabel { id: valueLabel; Layout.alignment: Qt.AlignHCenter; text: value; font.pixelSize: 22; font.bold: true }
             PlainLabel { Layout.alignment: Qt.AlignHCenter; text: label; color: AppTheme.grey }
         }

@@ -12,8 +12,6 @@ Page {
 
     property string storeId
 
-    readonly property color accent: "#FF5722"
-    readonly property color accentDark: "#E64A19"
 
     MerchantDashboardState {
         id: dashboardState
@@ -43,12 +41,12 @@ Page {
     // A screen that closes itself leaves its last word here (a deleted store, a saved product).
     function showMessage(text) { snack.show(text) }
 
-    background: Rectangle { color: "#F5F5F5" }
+    background: Rectangle { color: AppTheme.background }
 
     header: ToolBar {
         objectName: "appBar"
         height: 60
-        background: Rectangle { color: screen.accent }
+        background: Rectangle { color: AppTheme.accent }
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 16
@@ -59,7 +57,7 @@ Page {
                 text: dashboardState.title
                 font.pixelSize: 20
                 font.bold: true
-                color: "white"
+                color: AppTheme.accentText
                 elide: Text.ElideRight
             }
             ToolButton {
@@ -68,8 +66,8 @@ Page {
                 onClicked: dashboardState.logout()
                 contentItem: ColumnLayout {
                     spacing: 0
-                    MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "logout"; color: "white"; size: 22 }
-                    PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Log out"; color: "white"; font.pixelSize: 11 }
+                    MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "logout"; color: AppTheme.accentText; size: 22 }
+                    PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Log out"; color: AppTheme.accentText; font.pixelSize: 11 }
                 }
             }
         }
@@ -161,7 +159,7 @@ Page {
         id: navigation
         objectName: "navigationBar"
         currentIndex: dashboardState.selectedNavigationIndex
-        Material.accent: screen.accent
+        Material.accent: AppTheme.accent
         Repeater {
             model: [ { "label": "Dashboard", "icon": "dashboard" },
                      { "label": "Push", "icon": "campaign" },
@@ -176,13 +174,13 @@ Page {
                     MaterialIcon {
                         Layout.alignment: Qt.AlignHCenter
                         name: modelData.icon
-                        color: index === dashboardState.selectedNavigationIndex ? screen.accent : AppTheme.grey
+                        color: index === dashboardState.selectedNavigationIndex ? AppTheme.accent : AppTheme.grey
                     }
                     PlainLabel {
                         Layout.alignment: Qt.AlignHCenter
                         text: modelData.label
                         font.pixelSize: 12
-                        color: index === dashboardState.selectedNavigationIndex ? screen.accent : AppTheme.grey
+                        color: index === dashboardState.selectedNavigationIndex ? AppTheme.accent : AppTheme.grey
                     }
                 }
                 // The bar follows the state; a tap on the item already chosen opens its sheet again.
@@ -237,7 +235,7 @@ Page {
                 Layout.fillWidth: true
                 text: "Delete Account"
                 leftPadding: 56
-                MaterialIcon { name: "delete"; color: "#D32F2F"; x: 16; anchors.verticalCenter: parent.verticalCenter }
+                MaterialIcon { name: "delete"; color: AppTheme.danger; x: 16; anchors.verticalCenter: parent.verticalCenter }
                 onClicked: {
                     accountMenu.close()
                     dashboardState.deleteAccountChosen()
@@ -261,11 +259,11 @@ Page {
         Layout.fillWidth: true
         Layout.preferredHeight: 120
         padding: 16
-        background: Rectangle { radius: 14; color: "white"; border.color: "#EEEEEE" }
+        background: Rectangle { radius: 14; color: AppTheme.surface; border.color: AppTheme.divider }
         ColumnLayout {
             anchors.fill: parent
             spacing: 4
-            MaterialIcon { name: iconName; color: screen.accent; size: 28 }
+            MaterialIcon { name: iconName; color: AppTheme.accent; size: 28 }
             PlainLabel { objectName: "figureValue"; text: value; font.pixelSize: 28; font.bold: true; color: AppTheme.surfaceText }
             PlainLabel { text: label; color: AppTheme.grey; font.pixelSize: 14 }
         }
@@ -276,10 +274,10 @@ Page {
         property string label
         Layout.fillWidth: true
         Layout.preferredHeight: 120
-        background: Rectangle { radius: 14; color: parent.down ? "#FBE9E7" : "white"; border.color: "#EEEEEE" }
+        background: Rectangle { radius: 14; color: parent.down ? AppTheme.accentContainer : AppTheme.surface; border.color: AppTheme.divider }
         contentItem: ColumnLayout {
             spacing: 8
-            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: iconName; color: screen.accent; size: 32 }
+            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: iconName; color: AppTheme.accent; size: 32 }
             PlainLabel { Layout.alignment: Qt.AlignHCenter; text: label; font.pixelSize: 15; font.bold: true; color: AppTheme.surfaceText }
         }
         onClicked: dashboardState.openTile(label)

@@ -55,7 +55,7 @@ Page {
                             Layout.alignment: Qt.AlignHCenter
                             name: "storefront"
                             size: 56
-                            color: AppTheme.primary
+                            color: AppTheme.accent
                         }
                         PlainLabel {
                             Layout.alignment: Qt.AlignHCenter
@@ -155,7 +155,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 name: icon
                 size: 32
-                color: AppTheme.primary
+                color: AppTheme.accent
             }
             PlainLabel {
                 Layout.alignment: Qt.AlignHCenter

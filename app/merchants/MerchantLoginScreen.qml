@@ -25,15 +25,15 @@ Page {
 
     background: Rectangle {
         gradient: Gradient {
-            GradientStop { position: 0.0; color: "#FF9800" }
-            GradientStop { position: 1.0; color: "#E65100" }
+            GradientStop { position: 0.0; color: AppTheme.accentLight }
+            GradientStop { position: 1.0; color: AppTheme.accentDark }
         }
     }
 
     BackButton {
         screen: screen
         x: 8; y: 8
-        Material.foreground: "white"
+        Material.foreground: AppTheme.accentText
         z: 1
     }
 
@@ -52,7 +52,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 name: "storefront"
                 size: 72
-                color: "white"
+                color: AppTheme.accentText
             }
             PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
@@ -60,21 +60,21 @@ Page {
                 text: "Merchant Login"
                 font.pixelSize: 28
                 font.bold: true
-                color: "white"
+                color: AppTheme.accentText
             }
             PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 6
                 text: "Access your approved store dashboard"
                 font.pixelSize: 15
-                color: "#FFF3E0"
+                color: AppTheme.accentContainer
             }
 
             Pane {
                 Layout.fillWidth: true
                 Layout.topMargin: 28
                 padding: 24
-                background: Rectangle { radius: 16; color: "white" }
+                background: Rectangle { radius: 16; color: AppTheme.surface }
 
                 ColumnLayout {
                     anchors.fill: parent
@@ -125,18 +125,18 @@ Page {
                         visible: state.errorMessage !== ""
                         implicitHeight: errorRow.implicitHeight + 20
                         radius: 8
-                        color: "#FFEBEE"
+                        color: AppTheme.dangerContainer
                         RowLayout {
                             id: errorRow
                             anchors.fill: parent
                             anchors.margins: 10
                             spacing: 8
-                            MaterialIcon { name: "error_outline"; color: "#C62828"; size: 20 }
+                            MaterialIcon { name: "error_outline"; color: AppTheme.danger; size: 20 }
                             PlainLabel {
                                 objectName: "errorText"
                                 Layout.fillWidth: true
                                 text: state.errorMessage
-                                color: "#C62828"
+                                color: AppTheme.danger
                                 wrapMode: Text.WordWrap
                             }
                         }
@@ -154,7 +154,7 @@ Page {
                         Layout.fillWidth: true
                         Layout.preferredHeight: 52
                         highlighted: true
-                        Material.accent: "#EF6C00"
+                        Material.accent: AppTheme.accent
                         enabled: !state.busy
                         text: state.busy ? "" : "Login"
                         font.pixelSize: 16
@@ -167,7 +167,7 @@ Page {
                             running: state.busy
                             width: 24; height: 24
                             // The disabled button is light grey: a white circle would not show on it.
-                            Material.accent: "#EF6C00"
+                            Material.accent: AppTheme.accent
                         }
                     }
 
@@ -178,7 +178,7 @@ Page {
                         enabled: !state.busy
                         text: "Don't have a store? Register here"
                         font.capitalization: Font.MixedCase
-                        Material.foreground: "#EF6C00"
+                        Material.foreground: AppTheme.accent
                         onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("MerchantRegisterScreen.qml")))
                     }
 
@@ -200,7 +200,7 @@ Page {
                 Layout.topMargin: 18
                 Layout.bottomMargin: 40
                 text: "Only approved merchants can access this portal"
-                color: "white"
+                color: AppTheme.accentText
                 font.pixelSize: 13
             }
         }
@@ -215,7 +215,7 @@ Page {
         x: (parent.width - width) / 2
         y: parent.height - height
         padding: 24
-        background: Rectangle { color: "white"; radius: 20 }
+        background: Rectangle { color: AppTheme.surface; radius: 20 }
         // A new, empty field each time the sheet opens.
         onAboutToShow: resetEmail.text = ""
         onOpened: resetEmail.forceActiveFocus()
@@ -257,7 +257,7 @@ Page {
                     Layout.fillWidth: true
                     text: "Send"
                     highlighted: true
-                    Material.accent: "#EF6C00"
+                    Material.accent: AppTheme.accent
                     onClicked: state.sendPasswordReset(resetEmail.text)
                 }
             }

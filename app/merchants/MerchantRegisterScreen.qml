@@ -22,20 +22,20 @@ Page {
     }
 
     header: ToolBar {
-        background: Rectangle { color: "#EF6C00" }
+        background: Rectangle { color: AppTheme.accent }
         RowLayout {
             anchors.fill: parent
-            BackButton { screen: screen; Material.foreground: "white" }
+            BackButton { screen: screen; Material.foreground: AppTheme.accentText }
             PlainLabel {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8
                 text: "Merchant Registration"
                 font.pixelSize: 20
-                color: "white"
+                color: AppTheme.accentText
             }
         }
     }
-    background: Rectangle { color: "#FFF8F1" }
+    background: Rectangle { color: AppTheme.accentContainer }
 
     ScrollView {
         id: scroller
@@ -55,22 +55,22 @@ Page {
                     radius: 16
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: "#FF9800" }
-                        GradientStop { position: 1; color: "#EF6C00" }
+                        GradientStop { position: 0; color: AppTheme.accentLight }
+                        GradientStop { position: 1; color: AppTheme.accent }
                     }
                 }
                 ColumnLayout {
                     anchors.fill: parent
                     spacing: 6
-                    PlainLabel { text: "Create Your Store"; font.pixelSize: 24; font.bold: true; color: "white" }
-                    PlainLabel { text: "Join thousands of merchants selling on our platform"; color: "#FFF3E0" }
+                    PlainLabel { text: "Create Your Store"; font.pixelSize: 24; font.bold: true; color: AppTheme.accentText }
+                    PlainLabel { text: "Join thousands of merchants selling on our platform"; color: AppTheme.accentContainer }
                 }
             }
 
             Pane {
                 Layout.fillWidth: true
                 padding: 24
-                background: Rectangle { radius: 16; color: "white" }
+                background: Rectangle { radius: 16; color: AppTheme.surface }
                 ColumnLayout {
                     anchors.fill: parent
                     spacing: 12
@@ -103,7 +103,7 @@ Page {
                 Layout.fillWidth: true
                 visible: state.errorMessage !== ""
                 text: state.errorMessage
-                color: "#C62828"
+                color: AppTheme.danger
                 wrapMode: Text.WordWrap
             }
 
@@ -113,7 +113,7 @@ Page {
                 Layout.preferredHeight: 52
                 Layout.bottomMargin: 32
                 highlighted: true
-                Material.accent: "#EF6C00"
+                Material.accent: AppTheme.accent
                 enabled: !state.busy
                 text: state.busy ? "Submitting..." : "Register Store"
                 font.pixelSize: 16

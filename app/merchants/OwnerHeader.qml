@@ -17,8 +17,8 @@ Pane {
         radius: 16
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0.0; color: "#FF7043" }
-            GradientStop { position: 1.0; color: "#FF9800" }
+            GradientStop { position: 0.0; color: AppTheme.accentLight }
+            GradientStop { position: 1.0; color: AppTheme.accent }
         }
     }
 
@@ -31,13 +31,13 @@ Pane {
             Layout.preferredHeight: 64
             Accessible.name: "Account"
             onClicked: header.avatarClicked()
-            background: Rectangle { radius: 32; color: "white" }
+            background: Rectangle { radius: 32; color: AppTheme.surface }
             contentItem: PlainLabel {
                 objectName: "avatarInitials"
                 text: header.initials
                 font.pixelSize: 24
                 font.bold: true
-                color: "#E64A19"
+                color: AppTheme.accentDark
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
@@ -45,12 +45,12 @@ Pane {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            PlainLabel { text: "Welcome Back 👋"; color: "#FFF3E0"; font.pixelSize: 14 }
+            PlainLabel { text: "Welcome Back 👋"; color: AppTheme.accentContainer; font.pixelSize: 14 }
             PlainLabel {
                 objectName: "headerStoreName"
                 Layout.fillWidth: true
                 text: header.storeName
-                color: "white"
+                color: AppTheme.accentText
                 font.pixelSize: 22
                 font.bold: true
                 elide: Text.ElideRight
@@ -60,7 +60,7 @@ Pane {
                 Layout.fillWidth: true
                 visible: header.ownerName !== ""
                 text: header.ownerName
-                color: "white"
+                color: AppTheme.accentText
                 font.pixelSize: 15
                 elide: Text.ElideRight
             }

@@ -18,7 +18,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: list.error !== ""
         text: "Error: " + list.error
-        color: AppTheme.error
+        color: AppTheme.danger
         wrapMode: Text.Wrap
     }
 
@@ -39,11 +39,11 @@ ColumnLayout {
             objectName: "staffCard"
             Layout.fillWidth: true
             padding: 16
-            background: Rectangle { radius: 12; color: "white"; border.color: "#EEEEEE" }
+            background: Rectangle { radius: 12; color: AppTheme.surface; border.color: AppTheme.divider }
             RowLayout {
                 anchors.fill: parent
                 spacing: 14
-                MaterialIcon { name: "person"; color: "#FF5722"; size: 28 }
+                MaterialIcon { name: "person"; color: AppTheme.accent; size: 28 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2

@@ -18,7 +18,7 @@ ColumnLayout {
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 24
         visible: list.loaded && list.stores.length === 0
-        MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "store"; size: 72; color: "#BDBDBD" }
+        MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "store"; size: 72; color: AppTheme.muted }
         PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "No stores yet"; color: AppTheme.grey; font.pixelSize: 16 }
     }
 
@@ -29,11 +29,11 @@ ColumnLayout {
             objectName: "storeCard"
             Layout.fillWidth: true
             padding: 16
-            background: Rectangle { radius: 12; color: parent.down ? "#FBE9E7" : "white"; border.color: "#EEEEEE" }
+            background: Rectangle { radius: 12; color: parent.down ? AppTheme.accentContainer : AppTheme.surface; border.color: AppTheme.divider }
             onClicked: list.storeClicked(modelData.id)
             contentItem: RowLayout {
                 spacing: 14
-                MaterialIcon { name: "storefront"; color: "#FF5722"; size: 28 }
+                MaterialIcon { name: "storefront"; color: AppTheme.accent; size: 28 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2

@@ -18,7 +18,7 @@ Drawer {
     modal: true
     // Made for one showing.
     onClosed: destroy()
-    background: Rectangle { color: "#F5F7FB"; radius: 20 }
+    background: Rectangle { color: AppTheme.background; radius: 20 }
 
     PayoutBreakdownState {
         id: breakdown
@@ -39,7 +39,7 @@ Drawer {
         anchors.margins: 20
         visible: breakdown.errorText !== ""
         text: breakdown.errorText
-        color: AppTheme.error
+        color: AppTheme.danger
         wrapMode: Text.Wrap
     }
 
@@ -56,8 +56,8 @@ Drawer {
             width: ListView.view.width
             implicitHeight: entry.implicitHeight + 24
             radius: 12
-            color: "white"
-            border.color: "#E6E8EE"
+            color: AppTheme.surface
+            border.color: AppTheme.divider
             ColumnLayout {
                 id: entry
                 anchors.fill: parent

@@ -12,8 +12,6 @@ Drawer {
     property string storeId
     property var since
 
-    readonly property color green: "#2E7D32"
-    readonly property color orange: "#EF6C00"
 
     parent: Overlay.overlay
     edge: Qt.BottomEdge
@@ -22,7 +20,7 @@ Drawer {
     modal: true
     // Made for one showing.
     onClosed: destroy()
-    background: Rectangle { color: "#F5F7FB"; radius: 20 }
+    background: Rectangle { color: AppTheme.background; radius: 20 }
 
     PayoutHistoryState {
         id: history
@@ -78,8 +76,8 @@ Drawer {
             width: ListView.view.width
             implicitHeight: cardColumn.implicitHeight + 32
             radius: 16
-            color: "white"
-            border.color: "#E6E8EE"
+            color: AppTheme.surface
+            border.color: AppTheme.divider
 
             ColumnLayout {
                 id: cardColumn
@@ -97,11 +95,11 @@ Drawer {
                     }
                     Rectangle {
                         objectName: "statusBadge"
-                        readonly property color tint: card.modelData.paid ? sheet.green : sheet.orange
+                        readonly property color tint: card.modelData.paid ? AppTheme.success : AppTheme.warning
                         implicitWidth: badgeText.implicitWidth + 20
                         implicitHeight: badgeText.implicitHeight + 8
                         radius: height / 2
-                        color: Qt.rgba(tint.r, tint.g, tint.b, 0.14)
+                        color: AppTheme.faded(tint, 0.14)
                         PlainLabel {
                             id: badgeText
                             anchors.centerIn: parent
@@ -115,7 +113,7 @@ Drawer {
                 PlainLabel { text: card.modelData.staff; color: AppTheme.surfaceText }
                 PlainLabel { text: card.modelData.email; color: AppTheme.surfaceVariantText }
                 Item { implicitHeight: 4 }
-                PlainLabel { text: card.modelData.net; font.bold: true; color: sheet.green }
+                PlainLabel { text: card.modelData.net; font.bold: true; color: AppTheme.success }
                 PlainLabel { text: card.modelData.revenue; color: AppTheme.surfaceText }
                 Item { implicitHeight: 4 }
                 PlainLabel { text: "Bank Details"; font.bold: true; color: AppTheme.surfaceText }

@@ -17,7 +17,7 @@ Drawer {
     modal: true
     // Made for one showing.
     onClosed: destroy()
-    background: Rectangle { color: "white"; radius: 20 }
+    background: Rectangle { color: AppTheme.surface; radius: 20 }
 
     ListView {
         objectName: "payoutItemsList"

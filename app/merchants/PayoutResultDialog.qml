@@ -9,11 +9,11 @@ Popup {
     id: dialog
     objectName: "payoutResultDialog"
 
-    property string colourName: "red"
+    property string colourName
     property string title
     property string message
-    readonly property color tint: colourName === "green" ? "#2E7D32"
-                                : colourName === "orange" ? "#EF6C00" : "#C62828"
+    readonly property color tint: colourName === "green" ? AppTheme.success
+                                : colourName === "orange" ? AppTheme.warning : AppTheme.danger
 
     function show(colour, titleText, messageText) {
         colourName = colour
@@ -29,7 +29,7 @@ Popup {
     focus: true
     closePolicy: Popup.NoAutoClose
     padding: 24
-    background: Rectangle { radius: 20; color: "white" }
+    background: Rectangle { radius: 20; color: AppTheme.surface }
 
     contentItem: ColumnLayout {
         spacing: 12

@@ -12,8 +12,8 @@ Rectangle {
 
     implicitHeight: content.implicitHeight + 32
     radius: 16
-    color: "white"
-    border.color: "#FFE0B2"
+    color: AppTheme.surface
+    border.color: AppTheme.accentOutline
 
     ColumnLayout {
         id: content
@@ -36,7 +36,7 @@ Rectangle {
             objectName: "summaryProgress"
             Layout.fillWidth: true
             value: summary.dashboard.summaryFraction
-            Material.accent: "#FF9800"
+            Material.accent: AppTheme.accent
         }
         // Rows in a plain column: a repeater's items come and go with each scan.
         Column {
@@ -53,7 +53,7 @@ Rectangle {
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         name: modelData.verified ? "check_circle" : "pending"
-                        color: modelData.verified ? "#2E7D32" : "#FF9800"
+                        color: modelData.verified ? AppTheme.success : AppTheme.warning
                         size: 22
                     }
                     PlainLabel {
@@ -72,7 +72,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.scanned + " / " + modelData.required
                         font.bold: true
-                        color: modelData.verified ? "#2E7D32" : "#E65100"
+                        color: modelData.verified ? AppTheme.success : AppTheme.accentDark
                     }
                 }
             }

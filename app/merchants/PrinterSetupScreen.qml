@@ -9,8 +9,6 @@ Page {
     id: screen
     objectName: "PrinterSetupScreen"
 
-    readonly property color connectedColour: "#2E7D32"
-    readonly property color notConnectedColour: "#EF6C00"
 
     PrinterSetupScreenState { id: screenState; objectName: "printerSetupState" }
 
@@ -70,8 +68,8 @@ Page {
 
                         IconDisc {
                             name: screenState.selectedPrinter.icon ?? "print"
-                            tint: AppTheme.primary
-                            fill: AppTheme.primaryContainer
+                            tint: AppTheme.accent
+                            fill: AppTheme.accentContainer
                         }
                         PrinterLines {
                             Layout.fillWidth: true
@@ -82,14 +80,14 @@ Page {
                             Rectangle {
                                 objectName: "connectionDot"
                                 width: 10; height: 10; radius: 5
-                                color: screenState.selectedPrinter.connected ? screen.connectedColour
-                                                                       : screen.notConnectedColour
+                                color: screenState.selectedPrinter.connected ? AppTheme.success
+                                                                       : AppTheme.warning
                             }
                             PlainLabel {
                                 text: screenState.selectedPrinter.connected ? "Connected" : "Not connected"
                                 font.pixelSize: 14
-                                color: screenState.selectedPrinter.connected ? screen.connectedColour
-                                                                       : screen.notConnectedColour
+                                color: screenState.selectedPrinter.connected ? AppTheme.success
+                                                                       : AppTheme.warning
                             }
                         }
                     }
@@ -108,7 +106,7 @@ Page {
                                 busy: screenState.testPrinting
                                 icon: "print"
                                 text: screenState.testPrinting ? "Printing..." : "Test Print"
-                                colour: parent.enabled ? AppTheme.primaryText : AppTheme.grey
+                                colour: parent.enabled ? AppTheme.accentText : AppTheme.grey
                             }
                         }
                         RoundButton {
@@ -119,7 +117,7 @@ Page {
                             onClicked: screenState.removePrinter()
                             contentItem: MaterialIcon {
                                 name: "delete_outline"
-                                color: parent.enabled ? AppTheme.error : AppTheme.grey
+                                color: parent.enabled ? AppTheme.danger : AppTheme.grey
                             }
                             ToolTip.visible: hovered
                             ToolTip.text: "Remove printer"
@@ -141,7 +139,7 @@ Page {
                     icon: "search"
                     text: screenState.scanning ? "Stop Scanning" : "Scan Printers"
                     colour: !parent.enabled ? AppTheme.grey
-                                            : screenState.scanning ? AppTheme.primary : AppTheme.primaryText
+                                            : screenState.scanning ? AppTheme.accent : AppTheme.accentText
                 }
             }
 
@@ -160,8 +158,8 @@ Page {
                 Layout.fillWidth: true
                 implicitHeight: statusRow.implicitHeight + 24
                 radius: 10
-                color: screenState.statusIsError ? "#FFEBEE" : AppTheme.secondaryContainer
-                border.color: screenState.statusIsError ? "#EF9A9A" : "transparent"
+                color: screenState.statusIsError ? AppTheme.dangerContainer : AppTheme.accentContainer
+                border.color: screenState.statusIsError ? AppTheme.dangerOutline : "transparent"
 
                 RowLayout {
                     id: statusRow
@@ -171,7 +169,7 @@ Page {
                     MaterialIcon {
                         name: screenState.statusIsError ? "error" : "info"
                         size: 20
-                        color: screenState.statusIsError ? "#C62828" : AppTheme.primary
+                        color: screenState.statusIsError ? AppTheme.danger : AppTheme.accent
                     }
                     PlainLabel {
                         objectName: "statusMessage"
@@ -179,7 +177,7 @@ Page {
                         text: screenState.statusMessage
                         wrapMode: Text.WordWrap
                         font.pixelSize: 14
-                        color: screenState.statusIsError ? "#B71C1C" : AppTheme.primaryContainerText
+                        color: screenState.statusIsError ? AppTheme.dangerContainerText : AppTheme.accentContainerText
                     }
                 }
             }
@@ -202,8 +200,8 @@ Page {
                     objectName: "printerTile" + index
                     Layout.fillWidth: true
                     padding: 16
-                    fillColour: modelData.selected ? "#EEF7EE" : AppTheme.surfaceContainer
-                    borderColour: modelData.selected ? screen.connectedColour : AppTheme.outlineVariant
+                    fillColour: modelData.selected ? AppTheme.successContainer : AppTheme.surfaceContainer
+                    borderColour: modelData.selected ? AppTheme.success : AppTheme.outlineVariant
 
                     RowLayout {
                         anchors.fill: parent
@@ -211,14 +209,14 @@ Page {
 
                         IconDisc {
                             name: tile.modelData.selected ? "check_circle" : tile.modelData.icon
-                            tint: tile.modelData.selected ? screen.connectedColour : AppTheme.primary
-                            fill: tile.modelData.selected ? "#DCEFDC" : AppTheme.primaryContainer
+                            tint: tile.modelData.selected ? AppTheme.success : AppTheme.accent
+                            fill: tile.modelData.selected ? AppTheme.successContainer : AppTheme.accentContainer
                         }
                         PrinterLines {
                             Layout.fillWidth: true
                             printer: tile.modelData
                             availability: tile.modelData.connected ? "Connected" : "Available"
-                            availabilityColour: tile.modelData.connected ? screen.connectedColour : AppTheme.grey
+                            availabilityColour: tile.modelData.connected ? AppTheme.success : AppTheme.grey
                         }
                         PlainLabel {
                             visible: tile.modelData.selected
@@ -226,7 +224,7 @@ Page {
                             font.pixelSize: 13
                             font.bold: true
                             font.letterSpacing: 1
-                            color: screen.connectedColour
+                            color: AppTheme.success
                         }
                         Button {
                             objectName: "selectButton"
@@ -235,8 +233,8 @@ Page {
                             text: "Select"
                             font.capitalization: Font.MixedCase
                             font.bold: true
-                            Material.background: AppTheme.primaryContainer
-                            Material.foreground: AppTheme.primaryContainerText
+                            Material.background: AppTheme.accentContainer
+                            Material.foreground: AppTheme.accentContainerText
                             onClicked: screenState.selectPrinter(tile.index)
                         }
                     }

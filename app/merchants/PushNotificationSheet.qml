@@ -25,7 +25,7 @@ Drawer {
     dragMargin: 0
     width: parent ? parent.width : 0
     height: content.implicitHeight + 40
-    background: Rectangle { color: "white"; radius: 16 }
+    background: Rectangle { color: AppTheme.surface; radius: 16 }
 
     ColumnLayout {
         id: content
@@ -34,7 +34,7 @@ Drawer {
         y: 12
         spacing: 12
 
-        Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: 2; color: "#BDBDBD" }
+        Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: 2; color: AppTheme.muted }
         PlainLabel { text: "Send Push Notification"; font.pixelSize: 20; font.bold: true }
 
         TextField {
@@ -77,7 +77,7 @@ Drawer {
             Layout.fillWidth: true
             text: "Send Push"
             highlighted: true
-            Material.accent: "#FF5722"
+            Material.accent: AppTheme.accent
             onClicked: sheet.sendClicked(titleField.text, messageField.text)
         }
     }

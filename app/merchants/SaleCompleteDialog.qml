@@ -19,8 +19,6 @@ Popup {
     property bool passingKeys: false
     signal reprintRequested()
 
-    readonly property color green: "#2E7D32"
-    readonly property color red: "#C62828"
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -30,7 +28,7 @@ Popup {
     focus: true
     closePolicy: Popup.NoAutoClose
     padding: 24
-    background: Rectangle { radius: 20; color: "white" }
+    background: Rectangle { radius: 20; color: AppTheme.surface }
     onAboutToShow: passingKeys = false
     onOpened: content.forceActiveFocus()
 
@@ -43,14 +41,14 @@ Popup {
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
             width: 96; height: 96; radius: 48
-            color: "#E8F5E9"
-            MaterialIcon { anchors.centerIn: parent; name: "check_circle"; color: dialog.green; size: 72 }
+            color: AppTheme.successContainer
+            MaterialIcon { anchors.centerIn: parent; name: "check_circle"; color: AppTheme.success; size: 72 }
         }
         PlainLabel {
             objectName: "saleCompleteTitle"
             Layout.fillWidth: true
             text: "Sale Completed"
-            color: dialog.green
+            color: AppTheme.success
             font.pixelSize: 22
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
@@ -70,8 +68,8 @@ Popup {
             visible: dialog.receiptFailure !== ""
             implicitHeight: receiptColumn.implicitHeight + 24
             radius: 12
-            color: "#FFEBEE"
-            border.color: "#EF9A9A"
+            color: AppTheme.dangerContainer
+            border.color: AppTheme.dangerOutline
             ColumnLayout {
                 id: receiptColumn
                 anchors.fill: parent
@@ -79,11 +77,11 @@ Popup {
                 spacing: 8
                 RowLayout {
                     spacing: 8
-                    MaterialIcon { name: "print_disabled"; color: dialog.red; size: 22 }
+                    MaterialIcon { name: "print_disabled"; color: AppTheme.danger; size: 22 }
                     PlainLabel {
                         Layout.fillWidth: true
                         text: "The receipt was not printed."
-                        color: dialog.red
+                        color: AppTheme.danger
                         font.bold: true
                         wrapMode: Text.WordWrap
                     }
@@ -112,7 +110,7 @@ Popup {
             Layout.preferredHeight: 50
             text: "DONE"
             highlighted: true
-            Material.accent: dialog.green
+            Material.accent: AppTheme.success
             font.bold: true
             onClicked: dialog.close()
         }

@@ -9,7 +9,7 @@ ChartView {
     objectName: "salesTrendChart"
 
     required property StoreAnalyticsState analytics
-    property color lineColor: "#1565C0"
+    property color lineColor: AppTheme.accent
 
     antialiasing: true
     legend.visible: false
@@ -50,7 +50,7 @@ ChartView {
         labelFormat: "%d"
         minorGridVisible: false
         labelsColor: AppTheme.grey
-        gridLineColor: "#ECEEF3"
+        gridLineColor: AppTheme.divider
     }
 
     CategoryAxis {
@@ -60,13 +60,13 @@ ChartView {
         startValue: 0
         labelsPosition: CategoryAxis.AxisLabelsPositionOnValue
         labelsColor: AppTheme.grey
-        gridLineColor: "#ECEEF3"
+        gridLineColor: AppTheme.divider
     }
 
     AreaSeries {
         axisX: dayAxis
         axisY: valueAxis
-        color: Qt.rgba(chart.lineColor.r, chart.lineColor.g, chart.lineColor.b, 0.15)
+        color: AppTheme.faded(chart.lineColor, 0.15)
         borderColor: chart.lineColor
         borderWidth: 3
         upperSeries: LineSeries { id: trendLine }
@@ -78,7 +78,7 @@ ChartView {
         axisY: valueAxis
         markerSize: 10
         color: chart.lineColor
-        borderColor: "white"
+        borderColor: AppTheme.accentText
         onHovered: (point, state) => {
             tooltip.text = chart.analytics.tooltipText(point.y)
             const at = chart.mapToPosition(point, dots)

@@ -20,15 +20,12 @@ Rectangle {
     signal payoutsRequested(string uid, string name)
     signal unlockRequested(var cardData)
 
-    readonly property color green: "#2E7D32"
-    readonly property color orange: "#EF6C00"
-    readonly property color red: "#C62828"
 
     objectName: "staffCard_" + staffCard.uid
     implicitHeight: (failure !== "" ? failureLabel.implicitHeight : content.implicitHeight) + 32
     radius: 16
-    color: staffCard.deviceError !== "" ? "#FFEBEE" : "white"
-    border.color: staffCard.deviceError !== "" ? "#EF9A9A" : "#E0E0E0"
+    color: staffCard.deviceError !== "" ? AppTheme.dangerContainer : AppTheme.surface
+    border.color: staffCard.deviceError !== "" ? AppTheme.dangerOutline : AppTheme.border
 
     StaffCardState { id: staffCard }
 
@@ -39,7 +36,7 @@ Rectangle {
         anchors.margins: 16
         visible: card.failure !== ""
         text: card.failure
-        color: "#C62828"
+        color: AppTheme.danger
         wrapMode: Text.Wrap
     }
 
@@ -60,13 +57,13 @@ Rectangle {
             Rectangle {
                 Layout.alignment: Qt.AlignTop
                 width: 48; height: 48; radius: 24
-                color: "#FFE0B2"
+                color: AppTheme.accentOutline
                 PlainLabel {
                     anchors.centerIn: parent
                     text: staffCard.initial
                     font.pixelSize: 20
                     font.bold: true
-                    color: "#E65100"
+                    color: AppTheme.accentDark
                 }
             }
             ColumnLayout {
@@ -79,15 +76,15 @@ Rectangle {
                     objectName: "deviceState"
                     text: staffCard.deviceState
                     font.bold: true
-                    color: staffCard.deviceState === "LOCKED" ? card.red
-                         : staffCard.loginRecent ? card.green : "#9E9E9E"
+                    color: staffCard.deviceState === "LOCKED" ? AppTheme.danger
+                         : staffCard.loginRecent ? AppTheme.success : AppTheme.muted
                 }
                 PlainLabel { objectName: "deviceName"; text: "Device: " + staffCard.deviceName; color: AppTheme.surfaceVariantText }
                 PlainLabel {
                     objectName: "payoutSubmittedLine"
                     text: staffCard.payoutSubmitted ? "PAYOUT SUBMITTED" : "PAYOUT NOT SUBMITTED"
                     font.bold: true
-                    color: staffCard.payoutSubmitted ? card.green : card.orange
+                    color: staffCard.payoutSubmitted ? AppTheme.success : AppTheme.warning
                 }
                 PlainLabel {
                     objectName: "payoutAmountLine"
@@ -108,7 +105,7 @@ Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: 72
                     radius: 12
-                    color: "#FFF3E0"
+                    color: AppTheme.accentContainer
                     ColumnLayout {
                         anchors.centerIn: parent
                         spacing: 2
@@ -131,8 +128,8 @@ Rectangle {
             visible: card.expanded
             implicitHeight: payoutBox.implicitHeight + 24
             radius: 12
-            color: "#FAFAFA"
-            border.color: "#E0E0E0"
+            color: AppTheme.background
+            border.color: AppTheme.border
             ColumnLayout {
                 id: payoutBox
                 anchors.fill: parent
@@ -144,7 +141,7 @@ Rectangle {
                     objectName: "payoutStatusLine"
                     text: "Status: " + staffCard.payoutStatus
                     font.bold: true
-                    color: staffCard.payoutPaid ? card.green : card.orange
+                    color: staffCard.payoutPaid ? AppTheme.success : AppTheme.warning
                 }
                 PlainLabel { visible: staffCard.payoutSubmitted; text: "Amount: ₦" + staffCard.payoutAmountText }
                 PlainLabel { visible: staffCard.hasBankDetails; text: "Bank: " + staffCard.bankName; color: AppTheme.grey }
@@ -174,7 +171,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: "Unlock Device"
                 highlighted: true
-                Material.accent: "#E65100"
+                Material.accent: AppTheme.accentDark
                 onClicked: card.unlockRequested(staffCard.unlockData())
             }
         }

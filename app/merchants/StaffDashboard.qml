@@ -11,10 +11,6 @@ Page {
 
     property string storeId
 
-    readonly property color deepOrange: "#FF5722"
-    readonly property color orange: "#FF9800"
-    readonly property color darkOrange: "#E65100"
-    readonly property color green: "#2E7D32"
     property bool tokenFieldShown: false
 
     StaffDashboardState {
@@ -42,18 +38,18 @@ Page {
         onLoggedOut: screen.StackView.view.replace(screen, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
     }
 
-    background: Rectangle { color: "#FAFAFA" }
+    background: Rectangle { color: AppTheme.background }
 
     header: ToolBar {
         objectName: "appBar"
         height: 60
-        background: Rectangle { color: screen.deepOrange }
+        background: Rectangle { color: AppTheme.accent }
 
         RowLayout {
             anchors.fill: parent
             anchors.rightMargin: 8
             spacing: 8
-            BackButton { screen: screen; Material.foreground: "white" }
+            BackButton { screen: screen; Material.foreground: AppTheme.accentText }
             PlainLabel {
                 objectName: "storeNameLabel"
                 Layout.fillWidth: true
@@ -61,25 +57,25 @@ Page {
                 text: dashboardState.storeName
                 font.pixelSize: 20
                 font.bold: true
-                color: "white"
+                color: AppTheme.accentText
                 elide: Text.ElideRight
             }
             Rectangle {
                 objectName: "onlineDot"
                 width: 10; height: 10; radius: 5
-                color: dashboardState.online ? "#4CAF50" : "#9E9E9E"
-                border.color: "white"
+                color: dashboardState.online ? AppTheme.success : AppTheme.muted
+                border.color: AppTheme.accentText
                 border.width: 1
             }
             PlainLabel {
                 objectName: "staffNameLabel"
                 text: dashboardState.staffName
                 font.pixelSize: 15
-                color: "white"
+                color: AppTheme.accentText
             }
             ToolButton {
                 objectName: "logoutButton"
-                contentItem: MaterialIcon { name: "logout"; color: "white" }
+                contentItem: MaterialIcon { name: "logout"; color: AppTheme.accentText }
                 onClicked: dashboardState.logout()
                 Accessible.name: "Logout"
             }
@@ -114,34 +110,34 @@ Page {
                 radius: 16
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0.0; color: screen.orange }
-                    GradientStop { position: 1.0; color: screen.darkOrange }
+                    GradientStop { position: 0.0; color: AppTheme.accent }
+                    GradientStop { position: 1.0; color: AppTheme.accentDark }
                 }
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: 20
                     anchors.rightMargin: 16
                     spacing: 12
-                    MaterialIcon { name: "point_of_sale"; color: "white"; size: 32 }
+                    MaterialIcon { name: "point_of_sale"; color: AppTheme.accentText; size: 32 }
                     PlainLabel {
                         Layout.fillWidth: true
                         text: "Today's Dashboard"
                         font.pixelSize: 22
                         font.bold: true
-                        color: "white"
+                        color: AppTheme.accentText
                     }
                     Button {
                         objectName: "printerButton"
                         flat: true
-                        Material.foreground: "white"
+                        Material.foreground: AppTheme.accentText
                         font.capitalization: Font.MixedCase
                         font.bold: true
                         leftPadding: 14; rightPadding: 16
-                        background: Rectangle { radius: 20; color: "#33FFFFFF"; border.color: "#99FFFFFF" }
+                        background: Rectangle { radius: 20; color: AppTheme.faded(AppTheme.accentText, 0.2); border.color: AppTheme.faded(AppTheme.accentText, 0.6) }
                         contentItem: RowLayout {
                             spacing: 6
-                            MaterialIcon { name: "print"; color: "white"; size: 20 }
-                            PlainLabel { text: "Printer"; color: "white"; font.bold: true }
+                            MaterialIcon { name: "print"; color: AppTheme.accentText; size: 20 }
+                            PlainLabel { text: "Printer"; color: AppTheme.accentText; font.bold: true }
                         }
                         onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("PrinterSetupScreen.qml")))
                     }
@@ -158,7 +154,7 @@ Page {
                     icon: dashboardState.figuresFailed ? "error" : "payments"
                     value: dashboardState.earningsText
                     label: "Valid Earnings"
-                    tint: screen.green
+                    tint: AppTheme.success
                 }
                 FigureCard {
                     objectName: "itemsSoldCard"
@@ -166,7 +162,7 @@ Page {
                     icon: dashboardState.figuresFailed ? "error" : "shopping_cart"
                     value: dashboardState.itemsSoldText
                     label: "Items Sold"
-                    tint: screen.darkOrange
+                    tint: AppTheme.accentDark
                 }
             }
 
@@ -182,15 +178,15 @@ Page {
                 inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
                 background: Rectangle {
                     radius: 12
-                    color: "white"
-                    border.color: tokenField.activeFocus ? screen.deepOrange : "#E0E0E0"
+                    color: AppTheme.surface
+                    border.color: tokenField.activeFocus ? AppTheme.accent : AppTheme.border
                     border.width: tokenField.activeFocus ? 2 : 1
                 }
                 MaterialIcon {
                     name: "qr_code_scanner"
                     x: 14
                     anchors.verticalCenter: parent.verticalCenter
-                    color: tokenField.activeFocus ? screen.deepOrange : AppTheme.grey
+                    color: tokenField.activeFocus ? AppTheme.accent : AppTheme.grey
                 }
                 onTextEdited: dashboardState.tokenEdited(text)
                 // The field is focused when it first appears, once the names have loaded.
@@ -207,21 +203,21 @@ Page {
                 visible: dashboardState.exportNotice !== ""
                 implicitHeight: exportRow.implicitHeight + 24
                 radius: 10
-                color: "#FFEBEE"
-                border.color: "#EF9A9A"
+                color: AppTheme.dangerContainer
+                border.color: AppTheme.dangerOutline
                 RowLayout {
                     id: exportRow
                     anchors.fill: parent
                     anchors.margins: 12
                     spacing: 10
-                    MaterialIcon { name: "cloud_off"; color: "#C62828" }
+                    MaterialIcon { name: "cloud_off"; color: AppTheme.danger }
                     PlainLabel {
                         objectName: "exportNoticeText"
                         Layout.fillWidth: true
                         text: dashboardState.exportNotice
                         font.pixelSize: 15
                         font.bold: true
-                        color: "#B71C1C"
+                        color: AppTheme.dangerContainerText
                         wrapMode: Text.WordWrap
                     }
                     Button {
@@ -239,8 +235,8 @@ Page {
                 visible: dashboardState.hasStatusMessage
                 implicitHeight: statusText.implicitHeight + 24
                 radius: 10
-                color: "#FFF3E0"
-                border.color: "#FFCC80"
+                color: AppTheme.accentContainer
+                border.color: AppTheme.accentOutline
                 PlainLabel {
                     id: statusText
                     objectName: "statusText"
@@ -249,7 +245,7 @@ Page {
                     text: dashboardState.statusMessage
                     font.pixelSize: 16
                     font.bold: true
-                    color: "#3E2723"
+                    color: AppTheme.accentContainerText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.WordWrap
@@ -267,12 +263,12 @@ Page {
                 objectName: "todaysTransactionsButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 56
-                background: Rectangle { radius: 12; color: parent.down ? screen.darkOrange : screen.orange }
+                background: Rectangle { radius: 12; color: parent.down ? AppTheme.accentDark : AppTheme.accent }
                 contentItem: RowLayout {
                     spacing: 10
                     Item { Layout.fillWidth: true }
-                    MaterialIcon { name: "receipt_long"; color: "white" }
-                    PlainLabel { text: "Today's Transactions"; color: "white"; font.bold: true; font.pixelSize: 16 }
+                    MaterialIcon { name: "receipt_long"; color: AppTheme.accentText }
+                    PlainLabel { text: "Today's Transactions"; color: AppTheme.accentText; font.bold: true; font.pixelSize: 16 }
                     Item { Layout.fillWidth: true }
                 }
                 onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("TodayTransactionsScreen.qml")),
@@ -317,8 +313,8 @@ Page {
 
         implicitHeight: 124
         radius: 16
-        color: "white"
-        border.color: "#EEEEEE"
+        color: AppTheme.surface
+        border.color: AppTheme.divider
 
         ColumnLayout {
             anchors.fill: parent
@@ -326,7 +322,7 @@ Page {
             spacing: 6
             Rectangle {
                 width: 40; height: 40; radius: 20
-                color: Qt.rgba(card.tint.r, card.tint.g, card.tint.b, 0.12)
+                color: AppTheme.faded(card.tint, 0.12)
                 MaterialIcon { anchors.centerIn: parent; name: card.icon; color: card.tint; size: 22 }
             }
             PlainLabel {

@@ -14,9 +14,6 @@ Page {
     property string staffId
     property string ownerUid
 
-    readonly property color green: "#2E7D32"
-    readonly property color orange: "#EF6C00"
-    readonly property color red: "#C62828"
 
     StaffDetailsPageState {
         id: staffState
@@ -28,7 +25,7 @@ Page {
         onStaffDeleted: text => ScreenNavigation.closeWithMessage(screen.StackView.view, screen.StackView.index, text)
     }
 
-    background: Rectangle { color: "#F5F7FB" }
+    background: Rectangle { color: AppTheme.background }
     header: ToolBar {
         background: Rectangle { color: AppTheme.surface }
         RowLayout {
@@ -73,14 +70,14 @@ Page {
                         spacing: 16
                         Rectangle {
                             width: 64; height: 64; radius: 32
-                            color: AppTheme.primaryContainer
+                            color: AppTheme.accentContainer
                             PlainLabel {
                                 objectName: "avatarLetter"
                                 anchors.centerIn: parent
                                 text: staffState.avatarLetter
                                 font.pixelSize: 28
                                 font.bold: true
-                                color: AppTheme.primary
+                                color: AppTheme.accent
                             }
                         }
                         ColumnLayout {
@@ -103,7 +100,7 @@ Page {
                         objectName: "unlockButton"
                         Layout.fillWidth: true
                         highlighted: true
-                        Material.accent: screen.green
+                        Material.accent: AppTheme.success
                         font.capitalization: Font.MixedCase
                         contentItem: ButtonLabel { iconName: "lock_open"; label: "Unlock Device" }
                         onClicked: unlockDialog.open()
@@ -125,7 +122,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     highlighted: true
-                    Material.accent: screen.orange
+                    Material.accent: AppTheme.accent
                     font.capitalization: Font.MixedCase
                     contentItem: ButtonLabel { iconName: "edit"; label: "Edit" }
                     onClicked: editDialog.openFor(staffState.mergedName, staffState.mergedRole)
@@ -135,7 +132,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
                     highlighted: true
-                    Material.accent: screen.red
+                    Material.accent: AppTheme.danger
                     font.capitalization: Font.MixedCase
                     contentItem: ButtonLabel { iconName: "delete"; label: "Delete" }
                     onClicked: deleteDialog.open()
@@ -198,7 +195,7 @@ Page {
         title: "Delete Staff"
         text: "This action is permanent. Do you want to continue?"
         confirmText: "Delete"
-        confirmColour: screen.red
+        confirmColour: AppTheme.danger
         onConfirmed: staffState.deleteStaff()
     }
 
@@ -208,7 +205,7 @@ Page {
         title: "Unlock Device"
         text: "Are you sure you want to unlock this staff device?\n\n" + staffState.mergedEmail
         confirmText: "Unlock"
-        confirmColour: screen.green
+        confirmColour: AppTheme.success
         onConfirmed: staffState.unlockDevice()
     }
 

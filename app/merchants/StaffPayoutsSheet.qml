@@ -25,7 +25,7 @@ BottomSheet {
             Layout.margins: 24
             visible: payouts.errorText !== ""
             text: payouts.errorText
-            color: "#C62828"
+            color: AppTheme.danger
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap
@@ -68,8 +68,8 @@ BottomSheet {
                 width: ListView.view.width
                 implicitHeight: payout.implicitHeight + 24
                 radius: 12
-                color: "#FAFAFA"
-                border.color: "#E0E0E0"
+                color: AppTheme.background
+                border.color: AppTheme.border
                 ColumnLayout {
                     id: payout
                     anchors.fill: parent
@@ -80,14 +80,14 @@ BottomSheet {
                         PlainLabel {
                             text: modelData.statusText
                             font.bold: true
-                            color: modelData.paid ? "#2E7D32" : "#EF6C00"
+                            color: modelData.paid ? AppTheme.success : AppTheme.warning
                         }
                     }
                     PlainLabel { text: modelData.amountText; font.pixelSize: 16 }
                     PlainLabel { visible: modelData.hasBankDetails; text: "Bank: " + modelData.bankName; color: AppTheme.grey }
                     PlainLabel { visible: modelData.hasBankDetails; text: "Account: " + modelData.accountNumber; color: AppTheme.grey }
                     PlainLabel { visible: modelData.hasBankDetails; text: "Name: " + modelData.accountName; color: AppTheme.grey }
-                    Rectangle { Layout.fillWidth: true; height: 1; color: "#E0E0E0" }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.border }
                     PlainLabel { text: "Items Sold"; font.bold: true }
                     Repeater {
                         model: modelData.lines

@@ -12,8 +12,6 @@ Page {
 
     property string ownerId
 
-    readonly property color accent: "#1565C0"
-    readonly property color green: "#2E7D32"
 
     StoreAnalyticsState {
         id: storeAnalytics
@@ -29,11 +27,11 @@ Page {
         PayoutHistorySheet {}
     }
 
-    background: Rectangle { color: "#F5F7FB" }
+    background: Rectangle { color: AppTheme.background }
 
     header: ToolBar {
         height: 60
-        background: Rectangle { color: screen.accent }
+        background: Rectangle { color: AppTheme.accent }
         RowLayout {
             anchors.fill: parent
             spacing: 8
@@ -41,12 +39,12 @@ Page {
             BackButton {
                 screen: screen
                 visible: screen.StackView.index > 0 && !storeAnalytics.hasSelectedStore
-                Material.foreground: "white"
+                Material.foreground: AppTheme.accentText
             }
             ToolButton {
                 objectName: "storeViewBackButton"
                 visible: storeAnalytics.hasSelectedStore
-                contentItem: MaterialIcon { name: "arrow_back"; color: "white" }
+                contentItem: MaterialIcon { name: "arrow_back"; color: AppTheme.accentText }
                 onClicked: storeAnalytics.clearSelectedStore()
                 Accessible.name: "Back to stores"
             }
@@ -56,7 +54,7 @@ Page {
                 text: "Analytics"
                 font.pixelSize: 20
                 font.bold: true
-                color: "white"
+                color: AppTheme.accentText
             }
         }
     }
@@ -83,12 +81,12 @@ Page {
                     flat: true
                     font.capitalization: Font.MixedCase
                     font.bold: current
-                    Material.foreground: current ? "white" : AppTheme.surfaceText
+                    Material.foreground: current ? AppTheme.accentText : AppTheme.surfaceText
                     background: Rectangle {
                         implicitHeight: 36
                         radius: 18
-                        color: parent.current ? screen.accent : "white"
-                        border.color: parent.current ? screen.accent : AppTheme.outlineVariant
+                        color: parent.current ? AppTheme.accent : AppTheme.surface
+                        border.color: parent.current ? AppTheme.accent : AppTheme.outlineVariant
                     }
                     onClicked: storeAnalytics.period = modelData.period
                 }
@@ -114,8 +112,8 @@ Page {
                 background: Rectangle {
                     implicitHeight: 48
                     radius: 12
-                    color: "white"
-                    border.color: searchField.activeFocus ? screen.accent : AppTheme.outlineVariant
+                    color: AppTheme.surface
+                    border.color: searchField.activeFocus ? AppTheme.accent : AppTheme.outlineVariant
                 }
                 MaterialIcon { name: "search"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
                 ToolButton {
@@ -155,13 +153,13 @@ Page {
                     objectName: "store_" + modelData.id
                     width: ListView.view.width
                     padding: 16
-                    background: Rectangle { radius: 12; color: parent.down ? "#E3EDF9" : "white"; border.color: "#E6E8EE" }
+                    background: Rectangle { radius: 12; color: parent.down ? AppTheme.accentContainer : AppTheme.surface; border.color: AppTheme.divider }
                     contentItem: RowLayout {
                         spacing: 14
                         Rectangle {
                             width: 40; height: 40; radius: 20
-                            color: "#E3EDF9"
-                            MaterialIcon { anchors.centerIn: parent; name: "storefront"; color: screen.accent; size: 22 }
+                            color: AppTheme.accentContainer
+                            MaterialIcon { anchors.centerIn: parent; name: "storefront"; color: AppTheme.accent; size: 22 }
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
@@ -183,7 +181,7 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
             text: storeAnalytics.payoutError
-            color: AppTheme.error
+            color: AppTheme.danger
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
@@ -217,7 +215,7 @@ Page {
                         icon: "storefront"
                         value: storeAnalytics.storeName
                         label: storeAnalytics.storeAddress
-                        tint: screen.accent
+                        tint: AppTheme.accent
                     }
                     FigureCard {
                         objectName: "totalSalesCard"
@@ -226,7 +224,7 @@ Page {
                         icon: "payments"
                         value: storeAnalytics.totalSales
                         label: "Total Sales"
-                        tint: screen.green
+                        tint: AppTheme.success
                     }
                     FigureCard {
                         objectName: "staffCard"
@@ -235,7 +233,7 @@ Page {
                         icon: "groups"
                         value: storeAnalytics.staffCount
                         label: "Staff"
-                        tint: "#6A1B9A"
+                        tint: AppTheme.admin
                     }
                 }
 
@@ -244,8 +242,8 @@ Page {
                     Layout.fillWidth: true
                     implicitHeight: trendColumn.implicitHeight + 32
                     radius: 16
-                    color: "white"
-                    border.color: "#E6E8EE"
+                    color: AppTheme.surface
+                    border.color: AppTheme.divider
 
                     ColumnLayout {
                         id: trendColumn
@@ -257,7 +255,7 @@ Page {
                             Layout.fillWidth: true
                             Layout.preferredHeight: 250
                             analytics: storeAnalytics
-                            lineColor: screen.accent
+                            lineColor: AppTheme.accent
                         }
                         Button {
                             objectName: "trackPaymentsButton"
@@ -265,7 +263,7 @@ Page {
                             text: "Track Daily Payments"
                             font.capitalization: Font.MixedCase
                             highlighted: true
-                            Material.accent: screen.accent
+                            Material.accent: AppTheme.accent
                             onClicked: storeAnalytics.showPaymentBreakdownSheet()
                         }
                     }
@@ -284,8 +282,8 @@ Page {
 
         implicitHeight: 92
         radius: 16
-        color: "white"
-        border.color: "#E6E8EE"
+        color: AppTheme.surface
+        border.color: AppTheme.divider
 
         RowLayout {
             anchors.fill: parent
@@ -293,7 +291,7 @@ Page {
             spacing: 14
             Rectangle {
                 width: 44; height: 44; radius: 22
-                color: Qt.rgba(card.tint.r, card.tint.g, card.tint.b, 0.12)
+                color: AppTheme.faded(card.tint, 0.12)
                 MaterialIcon { anchors.centerIn: parent; name: card.icon; color: card.tint; size: 24 }
             }
             ColumnLayout {

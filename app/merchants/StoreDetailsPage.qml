@@ -12,8 +12,6 @@ Page {
 
     property string storeId
 
-    readonly property color blue: "#1565C0"
-    readonly property color red: "#C62828"
 
     // A message from a screen closed above this one.
     function showMessage(text) {
@@ -25,7 +23,7 @@ Page {
         objectName: "storeDetailsState"
         storeId: screen.storeId
         onEditConfirmationRequested: (name, address) => confirmSheet.ask(
-            "Edit Store?", "Update store details", screen.blue, () => editDialog.openWith(name, address))
+            "Edit Store?", "Update store details", AppTheme.info, () => editDialog.openWith(name, address))
         onEditSaved: editDialog.close()
         onTokenRequested: tokenDialog.open()
         onStoreDeleted: message => ScreenNavigation.closeWithMessage(screen.StackView.view, screen.StackView.index, message)
@@ -34,7 +32,7 @@ Page {
             String(Qt.resolvedUrl("StaffDetailsPage.qml")), { storeId: storeId, staffId: staffId, ownerUid: ownerUid })
     }
 
-    background: Rectangle { color: "#F5F7FB" }
+    background: Rectangle { color: AppTheme.background }
     header: ToolBar {
         background: Rectangle { color: AppTheme.surface }
         RowLayout {
@@ -108,11 +106,11 @@ Page {
                             implicitHeight: 36
                             radius: 4
                             color: "transparent"
-                            border.color: parent.enabled ? screen.blue : AppTheme.outlineVariant
+                            border.color: parent.enabled ? AppTheme.info : AppTheme.outlineVariant
                         }
                         contentItem: ButtonLabel {
                             iconName: "edit"; label: "Edit"
-                            colour: parent.enabled ? screen.blue : AppTheme.grey
+                            colour: parent.enabled ? AppTheme.info : AppTheme.grey
                         }
                         onClicked: storeState.startEdit()
                     }
@@ -122,16 +120,16 @@ Page {
                         Layout.preferredWidth: 1
                         highlighted: true
                         enabled: !storeState.admin
-                        Material.accent: screen.red
+                        Material.accent: AppTheme.danger
                         font.capitalization: Font.MixedCase
                         contentItem: ButtonLabel {
                             iconName: "delete"; label: "Delete"
-                            colour: parent.enabled ? "white" : AppTheme.grey
+                            colour: parent.enabled ? AppTheme.accentText : AppTheme.grey
                         }
                         onClicked: confirmSheet.ask(
                             "Delete Store?",
                             "A 6-digit confirmation token will be sent to your email before the store is deleted.",
-                            screen.red, () => storeState.deleteStore())
+                            AppTheme.danger, () => storeState.deleteStore())
                     }
                 }
             }
@@ -151,10 +149,10 @@ Page {
                     objectName: "staffRow_" + modelData.id
                     Layout.fillWidth: true
                     padding: 14
-                    background: Rectangle { radius: 12; color: parent.down ? "#EEF1F8" : "white"; border.color: "#E3E7EE" }
+                    background: Rectangle { radius: 12; color: parent.down ? AppTheme.surfaceContainer : AppTheme.surface; border.color: AppTheme.divider }
                     contentItem: RowLayout {
                         spacing: 14
-                        MaterialIcon { name: "person"; color: screen.blue }
+                        MaterialIcon { name: "person"; color: AppTheme.accent }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
@@ -198,9 +196,9 @@ Page {
         padding: 24
         topPadding: 12
         background: Rectangle {
-            color: "white"
+            color: AppTheme.surface
             radius: 20
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 20; color: "white" }
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 20; color: AppTheme.surface }
         }
         onClosed: onYes = null
 
@@ -308,7 +306,7 @@ Page {
 
         header: RowLayout {
             spacing: 10
-            MaterialIcon { Layout.leftMargin: 24; Layout.topMargin: 24; name: "shield"; color: screen.red; size: 28 }
+            MaterialIcon { Layout.leftMargin: 24; Layout.topMargin: 24; name: "shield"; color: AppTheme.danger; size: 28 }
             PlainLabel {
                 Layout.topMargin: 24
                 Layout.fillWidth: true
@@ -341,7 +339,7 @@ Page {
                 objectName: "tokenVerify"
                 text: "Verify && Delete"
                 highlighted: true
-                Material.accent: screen.red
+                Material.accent: AppTheme.danger
                 onClicked: {
                     if (!storeState.isCompleteToken(tokenField.text)) {
                         snackBar.show("Enter the 6-digit token.")

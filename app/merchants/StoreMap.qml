@@ -64,7 +64,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: !mapState.ready
-        color: "#EEEEEE"
+        color: AppTheme.divider
 
         ColumnLayout {
             visible: mapState.errorText === ""
@@ -80,7 +80,7 @@ Item {
             anchors.centerIn: parent
             width: parent.width - 48
             spacing: 8
-            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "error"; color: "#D32F2F"; size: 40 }
+            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "error"; color: AppTheme.danger; size: 40 }
             PlainLabel {
                 Layout.fillWidth: true
                 text: "Unable to load the Windows map."

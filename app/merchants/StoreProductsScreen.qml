@@ -12,8 +12,6 @@ Page {
     // The dashboard's store; both lists select by the signed-in owner instead.
     property string storeId
 
-    readonly property color orange: "#EF6C00"
-    readonly property color red: "#D32F2F"
 
     StoreProductsScreenState {
         id: listState
@@ -34,7 +32,7 @@ Page {
     // For the screens this one opens, to tell what they did as they close.
     function showMessage(text) { snackBar.show(text) }
 
-    background: Rectangle { color: "#FAFAFA" }
+    background: Rectangle { color: AppTheme.background }
     header: ToolBar {
         background: Rectangle { color: AppTheme.surface }
         ColumnLayout {
@@ -53,7 +51,7 @@ Page {
                 }
                 ToolButton {
                     objectName: "deleteAllButton"
-                    contentItem: MaterialIcon { name: "delete_forever"; color: screen.red }
+                    contentItem: MaterialIcon { name: "delete_forever"; color: AppTheme.danger }
                     onClicked: deleteAllDialog.open()
                     Accessible.name: "Delete all products"
                 }
@@ -125,8 +123,8 @@ Page {
         anchors.margins: 20
         width: 60; height: 60
         highlighted: true
-        Material.accent: screen.orange
-        contentItem: MaterialIcon { name: "add"; color: "white" }
+        Material.accent: AppTheme.accent
+        contentItem: MaterialIcon { name: "add"; color: AppTheme.accentText }
         onClicked: listState.openProductForm()
     }
 
@@ -156,7 +154,7 @@ Page {
             Button {
                 objectName: "confirmDeleteProductButton"
                 text: "Delete"; flat: true
-                Material.foreground: screen.red
+                Material.foreground: AppTheme.danger
                 onClicked: {
                     deleteProductDialog.close()
                     listState.deleteProduct(deleteProductDialog.productId)
@@ -225,7 +223,7 @@ Page {
                 objectName: "continueDeleteStoreButton"
                 text: "Continue"
                 highlighted: true
-                Material.accent: screen.red
+                Material.accent: AppTheme.danger
                 onClicked: {
                     deleteStoreDialog.close()
                     listState.deleteStore(deleteStoreDialog.storeId, deleteStoreDialog.storeName)
@@ -255,7 +253,7 @@ Page {
         header: RowLayout {
             spacing: 8
             Item { implicitWidth: 16 }
-            MaterialIcon { name: "security"; color: screen.red }
+            MaterialIcon { name: "security"; color: AppTheme.danger }
             PlainLabel { Layout.topMargin: 20; Layout.bottomMargin: 8; text: "Confirm Store Deletion"; font.pixelSize: 20; font.bold: true }
         }
         ColumnLayout {
@@ -284,7 +282,7 @@ Page {
                 text: "Products shared with other stores will NOT be deleted."
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
-                color: "#E65100"
+                color: AppTheme.accentDark
                 wrapMode: Text.WordWrap
             }
         }
@@ -294,7 +292,7 @@ Page {
                 objectName: "verifyStoreTokenButton"
                 text: "Verify && Delete"
                 highlighted: true
-                Material.accent: screen.red
+                Material.accent: AppTheme.danger
                 onClicked: {
                     const token = listState.acceptedStoreToken(storeTokenField.text)
                     if (token === "")
@@ -331,7 +329,7 @@ Page {
             Button {
                 objectName: "continueDeleteAllButton"
                 text: "Continue"; flat: true
-                Material.foreground: screen.red
+                Material.foreground: AppTheme.danger
                 onClicked: {
                     deleteAllDialog.close()
                     listState.requestDeleteToken()
@@ -361,7 +359,7 @@ Page {
             Button {
                 objectName: "verifyProductsTokenButton"
                 text: "Verify && Delete"; flat: true
-                Material.foreground: screen.red
+                Material.foreground: AppTheme.danger
                 onClicked: {
                     tokenInputDialog.close()
                     listState.confirmDeleteProducts(productsTokenField.text)
@@ -394,8 +392,8 @@ Page {
         width: ListView.view.width - 24
         implicitHeight: productRow.implicitHeight + 24
         radius: 12
-        color: "white"
-        border.color: "#EEEEEE"
+        color: AppTheme.surface
+        border.color: AppTheme.divider
         RowLayout {
             id: productRow
             x: 12
@@ -406,7 +404,7 @@ Page {
                 Layout.preferredWidth: 70
                 Layout.preferredHeight: 70
                 radius: 8
-                color: "#F5F5F5"
+                color: AppTheme.background
                 clip: true
                 Image {
                     anchors.fill: parent
@@ -420,14 +418,14 @@ Page {
                     visible: card.modelData.pictureUrl === ""
                     name: "image"
                     size: 32
-                    color: "#BDBDBD"
+                    color: AppTheme.muted
                 }
             }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 4
                 PlainLabel { Layout.fillWidth: true; text: card.modelData.name; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
-                PlainLabel { objectName: "priceText"; text: card.modelData.priceText; color: screen.orange; font.pixelSize: 14 }
+                PlainLabel { objectName: "priceText"; text: card.modelData.priceText; color: AppTheme.accent; font.pixelSize: 14 }
                 Flow {
                     Layout.fillWidth: true
                     spacing: 6
@@ -438,8 +436,8 @@ Page {
                             height: 22
                             width: chipText.implicitWidth + 16
                             radius: 11
-                            color: "#FFF3E0"
-                            PlainLabel { id: chipText; anchors.centerIn: parent; text: parent.modelData; font.pixelSize: 11; color: "#E65100" }
+                            color: AppTheme.accentContainer
+                            PlainLabel { id: chipText; anchors.centerIn: parent; text: parent.modelData; font.pixelSize: 11; color: AppTheme.accentDark }
                         }
                     }
                 }
@@ -447,14 +445,14 @@ Page {
             CardAction {
                 buttonName: "editProductButton"
                 icon: "edit"
-                colour: "#1976D2"
+                colour: AppTheme.info
                 active: true
                 onActivated: listState.openProductForm(card.modelData.id)
             }
             CardAction {
                 buttonName: "deleteProductButton"
                 icon: "delete"
-                colour: screen.red
+                colour: AppTheme.danger
                 active: true
                 onActivated: {
                     deleteProductDialog.productId = card.modelData.id
@@ -473,8 +471,8 @@ Page {
         width: ListView.view.width - 24
         implicitHeight: storeRow.implicitHeight + 24
         radius: 12
-        color: "white"
-        border.color: "#EEEEEE"
+        color: AppTheme.surface
+        border.color: AppTheme.divider
         RowLayout {
             id: storeRow
             x: 16
@@ -483,7 +481,7 @@ Page {
             spacing: 14
             MaterialIcon {
                 name: store.modelData.admin ? "admin_panel_settings" : "store"
-                color: store.modelData.admin ? "#512DA8" : screen.orange
+                color: store.modelData.admin ? AppTheme.admin : AppTheme.accent
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -494,8 +492,8 @@ Page {
                     Rectangle {
                         visible: store.modelData.admin
                         width: badge.implicitWidth + 12; height: 18; radius: 4
-                        color: "#EDE7F6"
-                        PlainLabel { id: badge; anchors.centerIn: parent; text: "ADMIN"; font.pixelSize: 10; font.bold: true; color: "#512DA8" }
+                        color: AppTheme.adminContainer
+                        PlainLabel { id: badge; anchors.centerIn: parent; text: "ADMIN"; font.pixelSize: 10; font.bold: true; color: AppTheme.admin }
                     }
                 }
                 PlainLabel { Layout.fillWidth: true; text: store.modelData.address; color: AppTheme.grey; elide: Text.ElideRight }
@@ -503,7 +501,7 @@ Page {
             CardAction {
                 buttonName: "editStoreButton"
                 icon: "edit"
-                colour: "#1976D2"
+                colour: AppTheme.info
                 active: !store.modelData.admin
                 tip: active ? "Edit store" : "Admin store cannot be edited"
                 onActivated: editStoreDialog.edit(store.modelData)
@@ -511,7 +509,7 @@ Page {
             CardAction {
                 buttonName: "deleteStoreButton"
                 icon: "delete"
-                colour: screen.red
+                colour: AppTheme.danger
                 active: !store.modelData.admin
                 tip: active ? "Delete store" : "Admin store cannot be deleted"
                 onActivated: {
@@ -538,7 +536,7 @@ Page {
             objectName: parent.buttonName
             anchors.fill: parent
             enabled: parent.active
-            contentItem: MaterialIcon { name: button.parent.icon; color: button.enabled ? button.parent.colour : "#BDBDBD" }
+            contentItem: MaterialIcon { name: button.parent.icon; color: button.enabled ? button.parent.colour : AppTheme.muted }
             onClicked: parent.activated()
         }
         HoverHandler { id: hover }

@@ -42,13 +42,13 @@ Dialog {
             Layout.fillWidth: true
             visible: review.createState !== null && review.createState.ownsAnotherStore
             padding: 8
-            background: Rectangle { radius: 8; color: "#FFF8E1" }
+            background: Rectangle { radius: 8; color: AppTheme.accentContainer }
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 0
                 RowLayout {
                     spacing: 8
-                    MaterialIcon { name: "inventory"; color: "#F57F17" }
+                    MaterialIcon { name: "inventory"; color: AppTheme.warning }
                     PlainLabel { text: "You already own another store." }
                 }
                 CheckBox {

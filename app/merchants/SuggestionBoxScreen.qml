@@ -21,10 +21,10 @@ Page {
     readonly property color tint: boxState.categories[boxState.selectedCategory].color
 
     background: Rectangle {
-        color: "#FAFAFA"
+        color: AppTheme.background
         clip: true
-        GlowCircle { x: parent.width - width * 0.6; y: -height * 0.4; baseSize: 320; color: "#33FF9800" }
-        GlowCircle { x: -width * 0.4; y: parent.height - height * 0.6; baseSize: 280; color: "#332196F3" }
+        GlowCircle { x: parent.width - width * 0.6; y: -height * 0.4; baseSize: 320; color: AppTheme.faded(AppTheme.accentLight, 0.2) }
+        GlowCircle { x: -width * 0.4; y: parent.height - height * 0.6; baseSize: 280; color: AppTheme.faded(AppTheme.accent, 0.2) }
     }
 
     header: ToolBar {
@@ -62,8 +62,8 @@ Page {
                     radius: 18
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0.0; color: "#FF7043" }
-                        GradientStop { position: 1.0; color: "#FFA726" }
+                        GradientStop { position: 0.0; color: AppTheme.accentLight }
+                        GradientStop { position: 1.0; color: AppTheme.accent }
                     }
                 }
                 transform: Translate {
@@ -79,8 +79,8 @@ Page {
                     PlainLabel { text: "🚀"; font.pixelSize: 40 }
                     ColumnLayout {
                         spacing: 2
-                        PlainLabel { text: "Help Improve Brevlo"; color: "white"; font.pixelSize: 20; font.bold: true }
-                        PlainLabel { text: "Your ideas shape the future"; color: "#FFF3E0"; font.pixelSize: 14 }
+                        PlainLabel { text: "Help Improve Brevlo"; color: AppTheme.accentText; font.pixelSize: 20; font.bold: true }
+                        PlainLabel { text: "Your ideas shape the future"; color: AppTheme.accentContainer; font.pixelSize: 14 }
                     }
                 }
             }
@@ -104,16 +104,16 @@ Page {
                     onClicked: boxState.selectedCategory = index
                     background: Rectangle {
                         radius: 14
-                        border.color: selected ? "transparent" : "#E0E0E0"
+                        border.color: selected ? "transparent" : AppTheme.border
                         gradient: Gradient {
                             GradientStop {
                                 position: 0.0
-                                color: selected ? modelData.color : "white"
+                                color: selected ? modelData.color : AppTheme.surface
                                 Behavior on color { ColorAnimation { duration: 300 } }
                             }
                             GradientStop {
                                 position: 1.0
-                                color: selected ? Qt.rgba(modelData.color.r, modelData.color.g, modelData.color.b, 0.7) : "white"
+                                color: selected ? AppTheme.faded(modelData.color, 0.7) : AppTheme.surface
                                 Behavior on color { ColorAnimation { duration: 300 } }
                             }
                         }
@@ -125,7 +125,7 @@ Page {
                             Layout.alignment: Qt.AlignHCenter
                             text: modelData.title
                             font.bold: true
-                            color: selected ? "white" : "black"
+                            color: selected ? AppTheme.accentText : AppTheme.surfaceText
                             Behavior on color { ColorAnimation { duration: 300 } }
                         }
                     }
@@ -143,9 +143,9 @@ Page {
                 padding: 14
                 background: Rectangle {
                     radius: 12
-                    color: "white"
+                    color: AppTheme.surface
                     border.width: 2
-                    border.color: Qt.rgba(screen.tint.r, screen.tint.g, screen.tint.b, 0.6)
+                    border.color: AppTheme.faded(screen.tint, 0.6)
                     Behavior on border.color { ColorAnimation { duration: 250 } }
                 }
             }
@@ -164,7 +164,7 @@ Page {
                     PlainLabel {
                         objectName: "submitLabel"
                         text: boxState.submitting ? "Submitting..." : "Submit Suggestion"
-                        color: "white"
+                        color: AppTheme.accentText
                         font.bold: true
                         font.pixelSize: 16
                     }
@@ -186,17 +186,17 @@ Page {
         scale: visible ? 1 : 0.8
         Behavior on opacity { NumberAnimation { duration: 800 } }
         Behavior on scale { NumberAnimation { duration: 800; easing.type: Easing.OutBack } }
-        background: Rectangle { radius: 20; color: "white"; border.color: "#EEEEEE" }
+        background: Rectangle { radius: 20; color: AppTheme.surface; border.color: AppTheme.divider }
         ColumnLayout {
             anchors.fill: parent
             spacing: 12
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 width: 88; height: 88; radius: 44
-                color: "#43A047"
+                color: AppTheme.success
                 scale: thanks.visible ? 1 : 0
                 Behavior on scale { SpringAnimation { spring: 3; damping: 0.2 } }
-                MaterialIcon { anchors.centerIn: parent; name: "thumb_up"; color: "white"; size: 44 }
+                MaterialIcon { anchors.centerIn: parent; name: "thumb_up"; color: AppTheme.accentText; size: 44 }
             }
             PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Thank You 🎉"; font.pixelSize: 24; font.bold: true }
             PlainLabel {
@@ -211,7 +211,7 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 text: "Close"
                 highlighted: true
-                Material.accent: "#43A047"
+                Material.accent: AppTheme.success
                 onClicked: boxState.leave()
             }
         }

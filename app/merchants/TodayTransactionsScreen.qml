@@ -10,8 +10,6 @@ Page {
     objectName: "TodayTransactionsScreen"
     property string storeId
 
-    readonly property color orange: "#FF9800"
-    readonly property color darkOrange: "#E65100"
     // Widths of the table's columns after the product name.
     readonly property var columnWidths: [44, 0, 56, 200, 120, 130]
 
@@ -27,12 +25,12 @@ Page {
         onSnackBar: message => snack.show(message)
     }
 
-    background: Rectangle { color: "#FAFAFA" }
+    background: Rectangle { color: AppTheme.background }
     header: ToolBar {
         objectName: "appBar"
         height: 60
-        background: Rectangle { color: screen.orange }
-        BackButton { id: back; screen: screen; Material.foreground: "white"; anchors.verticalCenter: parent.verticalCenter }
+        background: Rectangle { color: AppTheme.accent }
+        BackButton { id: back; screen: screen; Material.foreground: AppTheme.accentText; anchors.verticalCenter: parent.verticalCenter }
         PlainLabel {
             objectName: "storeNameLabel"
             anchors.centerIn: parent
@@ -40,7 +38,7 @@ Page {
             text: transactions.storeName
             font.pixelSize: 20
             font.bold: true
-            color: "white"
+            color: AppTheme.accentText
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
         }
@@ -96,7 +94,7 @@ Page {
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         font.pixelSize: 16
-        color: AppTheme.error
+        color: AppTheme.danger
     }
 
     ColumnLayout {
@@ -113,26 +111,26 @@ Page {
             radius: 16
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: screen.orange }
-                GradientStop { position: 1; color: screen.darkOrange }
+                GradientStop { position: 0; color: AppTheme.accent }
+                GradientStop { position: 1; color: AppTheme.accentDark }
             }
             ColumnLayout {
                 id: summary
                 anchors.fill: parent
                 anchors.margins: 16
                 spacing: 4
-                PlainLabel { text: "Today Sales"; color: "white"; font.pixelSize: 15 }
+                PlainLabel { text: "Today Sales"; color: AppTheme.accentText; font.pixelSize: 15 }
                 PlainLabel {
                     objectName: "summaryTotal"
                     text: "₦" + transactions.itemsTotalText
-                    color: "white"
+                    color: AppTheme.accentText
                     font.pixelSize: 30
                     font.bold: true
                 }
                 PlainLabel {
                     objectName: "summaryStaff"
                     text: "By " + transactions.staffName
-                    color: "white"
+                    color: AppTheme.accentText
                     font.pixelSize: 14
                 }
             }
@@ -142,8 +140,8 @@ Page {
             Layout.fillWidth: true
             Layout.fillHeight: true
             radius: 12
-            color: "white"
-            border.color: "#EEEEEE"
+            color: AppTheme.surface
+            border.color: AppTheme.divider
             ColumnLayout {
                 anchors.fill: parent
                 anchors.margins: 12
@@ -154,7 +152,7 @@ Page {
                     head: true
                     cells: ["S/N", "Product", "Qty", "Barcode", "Unit Price", "Total"]
                 }
-                Rectangle { Layout.fillWidth: true; height: 1; color: "#EEEEEE" }
+                Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.divider }
                 ListView {
                     objectName: "payoutRows"
                     Layout.fillWidth: true
@@ -183,7 +181,7 @@ Page {
                 text: "₦" + transactions.itemsTotalText
                 font.bold: true
                 font.pixelSize: 17
-                color: screen.darkOrange
+                color: AppTheme.accentDark
             }
         }
 
@@ -195,14 +193,14 @@ Page {
             enabled: transactions.loaded && !transactions.submitting
             background: Rectangle {
                 radius: 12
-                color: !submitButton.enabled ? "#FFCC80" : submitButton.down ? screen.darkOrange : screen.orange
+                color: !submitButton.enabled ? AppTheme.accentOutline : submitButton.down ? AppTheme.accentDark : AppTheme.accent
             }
             contentItem: Item {
                 PlainLabel {
                     anchors.centerIn: parent
                     visible: !transactions.submitting
                     text: "Submit for Payout"
-                    color: "white"
+                    color: AppTheme.accentText
                     font.bold: true
                     font.pixelSize: 16
                 }
@@ -213,7 +211,7 @@ Page {
                     width: height
                     visible: transactions.submitting
                     running: visible
-                    Material.accent: "white"
+                    Material.accent: AppTheme.accentText
                 }
             }
             onClicked: transactions.confirmPayout()

@@ -17,8 +17,8 @@ Page {
     }
 
     header: ToolBar {
-        Material.background: "white"
-        Material.foreground: "black"
+        Material.background: AppTheme.surface
+        Material.foreground: AppTheme.surfaceText
         RowLayout {
             anchors.fill: parent
             BackButton { screen: screen }
@@ -32,7 +32,7 @@ Page {
             }
         }
     }
-    background: Rectangle { color: "white" }
+    background: Rectangle { color: AppTheme.surface }
 
     Loader {
         id: web

@@ -371,14 +371,14 @@ void StoreAnalyticsScreenTest::historyOfTodayWithItemsAndBreakdown()
                               "Revenue: ₦3,200.00", "Bank Details", "Bank: -", "Account Name: -",
                               "Account Number: -", "Items Sold", "Breakdown"})
         QVERIFY2(pendingTexts.contains(shown), shown);
-    QCOMPARE(ModuleHarness::findIn(pending, "statusBadge")->property("tint").value<QColor>(), QColor("#EF6C00"));
+    QCOMPARE(ModuleHarness::findIn(pending, "statusBadge")->property("tint").value<QColor>(), m_harness->themeColour("warning"));
 
     QQuickItem* paid = ModuleHarness::findIn(sheet, "payoutCard_1");
     const QStringList paidTexts = ModuleHarness::visibleTexts(paid);
     for (const char* shown : {"PAID", "Staff: Chidi Okafor", "Email: chidi@example.com", "Net Amount: ₦1,000.50",
                               "Bank: Lagos Merchant Bank", "Account Number: 0123456789"})
         QVERIFY2(paidTexts.contains(shown), shown);
-    QCOMPARE(ModuleHarness::findIn(paid, "statusBadge")->property("tint").value<QColor>(), QColor("#2E7D32"));
+    QCOMPARE(ModuleHarness::findIn(paid, "statusBadge")->property("tint").value<QColor>(), m_harness->themeColour("success"));
     snap("history");
 
     // The items as the payout stores them.

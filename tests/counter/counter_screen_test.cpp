@@ -199,7 +199,7 @@ void CounterScreenTest::staffVerifiesADemoPurchaseWithTheKeyboard()
     signIn(QStringLiteral("chidi@example.com"), QStringLiteral("demo-staff-1"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText("storeNameLabel"), QStringLiteral("Adunni Provisions Ikeja"), 10000);
     QCOMPARE(shownText("staffNameLabel"), QStringLiteral("Chidi Okafor"));
-    QCOMPARE(m_harness.findItem("onlineDot")->property("color").value<QColor>(), QColor("#4CAF50"));
+    QCOMPARE(m_harness.findItem("onlineDot")->property("color").value<QColor>(), m_harness.themeColour("success"));
     QTRY_VERIFY_WITH_TIMEOUT(shownText("earningsCardValue").startsWith(QStringLiteral("₦")), 10000);
     QTest::qWait(500);
     const QString itemsSoldBefore = shownText("itemsSoldCardValue");

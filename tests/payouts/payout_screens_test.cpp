@@ -484,8 +484,8 @@ void PayoutScreensTest::managerSignsInToTheConsole()
     QQuickItem* ngozi = card("demo-staff-ikeja-2");
     QTRY_COMPARE_WITH_TIMEOUT(childText(ngozi, "deviceState"), QStringLiteral("LOCKED"), 10000);
     // Locked has its own colour, apart from ONLINE's green and OFFLINE's grey.
-    QCOMPARE(childItem(ngozi, "deviceState")->property("color").value<QColor>(), QColor("#C62828"));
-    QCOMPARE(childItem(chidi, "deviceState")->property("color").value<QColor>(), QColor("#2E7D32"));
+    QCOMPARE(childItem(ngozi, "deviceState")->property("color").value<QColor>(), m_harness.themeColour("danger"));
+    QCOMPARE(childItem(chidi, "deviceState")->property("color").value<QColor>(), m_harness.themeColour("success"));
     QCOMPARE(childText(ngozi, "deviceName"), QStringLiteral("Device: IKEJA-TILL-2 (Windows)"));
     QTRY_COMPARE(childText(ngozi, "payoutAmountLine"), QStringLiteral("Amount: ₦4,400"));
     screenshot("manager_dashboard");

@@ -1,6 +1,9 @@
 // The module's QML shows every text through its plain components: a bare Text or Label, or a text
 // format set by hand, would draw markup from a store, a printer or the backend as rich text.
+// It also names every colour from AppTheme, so that the screens keep one accent and one colour
+// for each meaning.
 
+#include <QColor>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -11,9 +14,11 @@ namespace {
 const QString kAppFolder = QStringLiteral(BREVLO_APP_QML_DIR);
 // The components that make every text plain; only they may name the format.
 const QStringList kPlainComponents{QStringLiteral("PlainLabel.qml"), QStringLiteral("PlainText.qml")};
+// The palette; only it may spell a colour out.
+const QString kTheme = QStringLiteral("AppTheme.qml");
 
-// The source with comments and string literals blanked, lines kept where they were.
-QString codeOnly(const QString& source)
+// The source with comments, and string literals unless kept, blanked; lines kept where they were.
+QString codeOnly(const QString& source, bool keepStrings = false)
 {
     static const QRegularExpression noise(QStringLiteral("//[^\\n]*|/\\*.*?\\*/|\"(?:\\\\.|[^\"\\\\\\n])*\"|'(?:\\\\.|[^'\\\\\\n])*'"),
                                           QRegularExpression::DotMatchesEverythingOption);
@@ -21,6 +26,8 @@ QString codeOnly(const QString& source)
     QRegularExpressionMatchIterator it = noise.globalMatch(source);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
+        if (keepStrings && !match.captured().startsWith(u'/'))
+            continue;
         for (qsizetype i = match.capturedStart(); i < match.capturedEnd(); ++i) {
             if (code[i] != u'\n')
                 code[i] = u' ';
@@ -50,10 +57,13 @@ class PlainTextRuleTest : public QObject {
 private slots:
     void rulesCatchWhatTheyGuard_data();
     void rulesCatchWhatTheyGuard();
-    void moduleQmlUsesOnlyPlainText();
+    void colourRuleCatchesWhatItGuards_data();
+    void colourRuleCatchesWhatItGuards();
+    void moduleQmlFollowsTheRules();
 
 private:
     static QStringList check(const QString& file, const QString& source);
+    static QStringList checkColours(const QString& file, const QString& source);
 };
 
 QStringList PlainTextRuleTest::check(const QString& file, const QString& source)
@@ -65,6 +75,23 @@ QStringList PlainTextRuleTest::check(const QString& file, const QString& source)
     static const QRegularExpression format(QStringLiteral("\\btextFormat\\s*:"));
     const QString code = codeOnly(source);
     return breaches(file, code, bareText) + breaches(file, code, format);
+}
+
+QStringList PlainTextRuleTest::checkColours(const QString& file, const QString& source)
+{
+    if (file.section(u'/', -1) == kTheme)
+        return {};
+    // A colour spelt out: "#RRGGBB" (with or without alpha), a colour's name, or one made by Qt.
+    // A name compared with (colourName === "green") is a word, not a colour; "transparent" is no colour.
+    static const QRegularExpression spelt([] {
+        QStringList names = QColor::colorNames();
+        names.removeAll(QStringLiteral("transparent"));
+        return QRegularExpression(QStringLiteral("([\"'])#[0-9A-Fa-f]{3,8}\\1|(?<![=!]==\\s)(?<![=!]==)([\"'])(?:%1)\\2"
+                                                 "|\\bQt\\.(?:rgba|hsla|hsva)\\s*\\(")
+                                      .arg(names.join(u'|')),
+                                  QRegularExpression::CaseInsensitiveOption);
+    }());
+    return breaches(file, codeOnly(source, true), spelt);
 }
 
 void PlainTextRuleTest::rulesCatchWhatTheyGuard_data()
@@ -88,20 +115,49 @@ void PlainTextRuleTest::rulesCatchWhatTheyGuard()
     QCOMPARE(check(QStringLiteral("Screen.qml"), source).size(), qsizetype(breaches));
 }
 
-void PlainTextRuleTest::moduleQmlUsesOnlyPlainText()
+void PlainTextRuleTest::colourRuleCatchesWhatItGuards_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("breaches");
+    QTest::newRow("hex") << "Screen.qml" << "Rectangle { color: \"#2E7D32\" }" << 1;
+    QTest::newRow("hex with alpha, short hex") << "Screen.qml" << "Rectangle { color: '#33FFFFFF'; border.color: \"#fff\" }" << 2;
+    QTest::newRow("names") << "Screen.qml" << "PlainLabel { color: on ? \"white\" : \"Black\" }" << 2;
+    QTest::newRow("made by Qt") << "Screen.qml" << "Rectangle { color: Qt.rgba(1, 0, 0, 0.5); border.color: Qt.hsla (0, 1, 1, 1) }" << 2;
+    QTest::newRow("theme names") << "Screen.qml" << "Rectangle { color: AppTheme.accent; border.color: \"transparent\" }" << 0;
+    QTest::newRow("name compared as a word") << "Screen.qml" << "MaterialIcon { name: colourName === \"green\" ? \"check\" : \"error\" }" << 0;
+    QTest::newRow("texts that are no colours") << "Screen.qml" << "PlainLabel { text: \"#1 seller\"; objectName: \"redButton\" }" << 0;
+    QTest::newRow("comments") << "Screen.qml" << "// was \"#FF5722\"\nRectangle { /* \"white\" */ }" << 0;
+    QTest::newRow("the palette itself") << "AppTheme.qml" << "QtObject { readonly property color accent: \"#EF6C00\" }" << 0;
+}
+
+void PlainTextRuleTest::colourRuleCatchesWhatItGuards()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, source);
+    QFETCH(int, breaches);
+    QCOMPARE(checkColours(file, source).size(), qsizetype(breaches));
+}
+
+void PlainTextRuleTest::moduleQmlFollowsTheRules()
+{
+    QStringList colours;
     QStringList found;
     int files = 0;
     QDirIterator it(kAppFolder, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-        found += check(file.fileName().mid(kAppFolder.size() + 1), QString::fromUtf8(file.readAll()));
+        const QString name = file.fileName().mid(kAppFolder.size() + 1);
+        const QString source = QString::fromUtf8(file.readAll());
+        found += check(name, source);
+        colours += checkColours(name, source);
         ++files;
     }
     QVERIFY2(files > 40, qPrintable(QStringLiteral("only %1 QML files under %2").arg(files).arg(kAppFolder)));
     QVERIFY2(found.isEmpty(), qPrintable("use PlainLabel or PlainText:\n" + found.join(u'\n')));
+    QVERIFY2(colours.isEmpty(), qPrintable("name the colour in AppTheme:\n" + colours.join(u'\n')));
 }
 
-QTEST_MAIN(PlainTextRuleTest)
+QTEST_GUILESS_MAIN(PlainTextRuleTest)
 #include "plain_text_rule_test.moc"

@@ -160,6 +160,12 @@ bool ModuleHarness::navigationSettled() const
     return navigator && !navigator->property("busy").toBool();
 }
 
+QColor ModuleHarness::themeColour(const QString& name) const
+{
+    QQmlExpression expression(qmlContext(root()), root(), QStringLiteral("AppTheme.") + name);
+    return expression.evaluate().value<QColor>();
+}
+
 QQuickItem* ModuleHarness::findIn(QQuickItem* item, const QString& objectName)
 {
     if (!item || item->objectName() == objectName)

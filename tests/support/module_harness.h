@@ -4,6 +4,7 @@
 
 #include <engine/view_controller.h>
 
+#include <QColor>
 #include <QPointF>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -47,6 +48,8 @@ public:
     // Texts of every visible text item under item, in tree order.
     static QStringList visibleTexts(const QQuickItem* item);
     void click(QQuickItem* item);
+    // The colour of that name in the module's palette, AppTheme.
+    QColor themeColour(const QString& name) const;
 
     // Lines written to the debug output since start; QML warnings among them.
     QStringList debugLines() const;
