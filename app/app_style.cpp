@@ -13,10 +13,9 @@ void applyAppStyle(const QString& moduleFolder)
         QQuickStyle::setStyle(QStringLiteral("Material"));
     // Defaults for every control and popup, also those outside the shell's item tree.
     qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "Light");
-    // AppTheme's accent and background, for the controls that take no colour of their own.
-    qputenv("QT_QUICK_CONTROLS_MATERIAL_PRIMARY", "#EF6C00");
-    qputenv("QT_QUICK_CONTROLS_MATERIAL_ACCENT", "#EF6C00");
-    qputenv("QT_QUICK_CONTROLS_MATERIAL_BACKGROUND", "#FAFAFA");
+    qputenv("QT_QUICK_CONTROLS_MATERIAL_PRIMARY", "#0061A4");
+    qputenv("QT_QUICK_CONTROLS_MATERIAL_ACCENT", "#0061A4");
+    qputenv("QT_QUICK_CONTROLS_MATERIAL_BACKGROUND", "#FDFCFF");
 
     const QDir fonts(QDir(moduleFolder).filePath(QStringLiteral("fonts")));
     for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
