@@ -168,20 +168,25 @@ Firestore::listenToDocument(const QString& documentPath, std::function<void(Resu
     const auto options = app_->options();
     auto target = options.ok() ? documentTarget(options.value().projectId, documentPath)
                                : Result<WatchTarget>(options.error());
-    const int id = live().add(std::move(target), [onChange = std::move(onChange)](Result<QuerySnapshot> snapshot) {
-        if (!snapshot.ok())
-            return onChange(snapshot.error());
-        onChange(snapshot.value().documents.first());
-    });
+    // A document target's snapshot holds its one document, existing or not.
+    const int id = live().add(
+        std::move(target), [](const QuerySnapshot& snapshot) -> std::any { return snapshot.documents.first(); },
+        deliveredAs<DocumentSnapshot>(std::move(onChange)));
     return std::make_unique<ListenerRegistration>(live_, id);
 }
 
 std::unique_ptr<ListenerRegistration>
 Firestore::listenToQuery(const Query& query, std::function<void(Result<QuerySnapshot>)> onChange)
 {
+    return listenToQuery(query, [](const QuerySnapshot& snapshot) { return snapshot; }, std::move(onChange));
+}
+
+std::unique_ptr<ListenerRegistration> Firestore::listen(const Query& query, SnapshotReducer reduce,
+                                                        ReducedDelivery deliver)
+{
     const auto options = app_->options();
     auto target = options.ok() ? queryTarget(options.value().projectId, query) : Result<WatchTarget>(options.error());
-    const int id = live().add(std::move(target), std::move(onChange));
+    const int id = live().add(std::move(target), std::move(reduce), std::move(deliver));
     return std::make_unique<ListenerRegistration>(live_, id);
 }
 

@@ -53,7 +53,7 @@ LiveQueries::~LiveQueries()
     stream_.reset();
 }
 
-int LiveQueries::add(Result<WatchTarget> target, Deliver deliver)
+int LiveQueries::add(Result<WatchTarget> target, SnapshotReducer reduce, ReducedDelivery deliver)
 {
     const int id = nextId_++;
     listeners_.emplace(id, std::move(deliver));
@@ -72,9 +72,10 @@ int LiveQueries::add(Result<WatchTarget> target, Deliver deliver)
         stream_ = std::make_unique<ListenStream>(
             *endpoint,
             ListenStream::Handlers{
-                [self](WatchEvents events) {
+                [self](ListenStream::Results results) {
                     QMetaObject::invokeMethod(
-                        self, [self, events = std::move(events)] { self->deliver(events); }, Qt::QueuedConnection);
+                        self, [self, results = std::move(results)] { self->deliver(results.values, results.errors); },
+                        Qt::QueuedConnection);
                 },
                 [self](int code, QString message, bool heard) {
                     QMetaObject::invokeMethod(
@@ -82,7 +83,7 @@ int LiveQueries::add(Result<WatchTarget> target, Deliver deliver)
                         Qt::QueuedConnection);
                 }});
     }
-    stream_->add(id, std::move(target.value()));
+    stream_->add(id, std::move(target.value()), std::move(reduce));
     startStream();
     return id;
 }
@@ -154,17 +155,18 @@ std::chrono::milliseconds LiveQueries::nextDelay()
     return std::chrono::milliseconds(qint64(double(backoff_.count()) * spread(jitter_)));
 }
 
-void LiveQueries::deliver(const WatchEvents& events)
+void LiveQueries::deliver(const std::vector<std::pair<int, std::any>>& values,
+                          const std::vector<std::pair<int, Error>>& errors)
 {
-    for (const auto& [id, snapshot] : events.snapshots) {
+    for (const auto& [id, value] : values) {
         const auto found = listeners_.find(id);
         if (found == listeners_.end())
             continue;
         // The listener may add or remove listeners meanwhile.
-        const Deliver deliver = found->second;
-        deliver(snapshot);
+        const ReducedDelivery deliver = found->second;
+        deliver(value);
     }
-    for (const auto& [id, error] : events.errors)
+    for (const auto& [id, error] : errors)
         fail(id, error);
 }
 
@@ -173,7 +175,7 @@ void LiveQueries::fail(int id, const Error& error)
     const auto found = listeners_.find(id);
     if (found == listeners_.end())
         return;
-    const Deliver deliver = std::move(found->second);
+    const ReducedDelivery deliver = std::move(found->second);
     listeners_.erase(found);
     if (stream_)
         stream_->remove(id);
