@@ -166,16 +166,18 @@ void StaffDashboardState::followFigures()
         showFigures(QStringLiteral("ERR"), QStringLiteral("ERR"), true);
         return;
     }
-    m_figures = firestore->listenToQuery(*query, [this](firebase::Result<firebase::QuerySnapshot> result) {
-        if (!result.ok()) {
-            debugLine(QStringLiteral("FIGURES ERROR: ") + firebaseErrorText(result.error()));
-            showFigures(QStringLiteral("ERR"), QStringLiteral("ERR"), true);
-            return;
-        }
-        const CounterFigures figures = counterFigures(result.value().documents);
-        showFigures(QStringLiteral("₦") + formatEarnings(figures.earnings), QString::number(figures.itemsSold),
-                    false);
-    });
+    // Summed on the stream's thread: at a busy counter the UI thread only shows the figures.
+    m_figures = firestore->listenToQuery(
+        *query, [](const firebase::QuerySnapshot& sales) { return counterFigures(sales.documents); },
+        [this](firebase::Result<CounterFigures> figures) {
+            if (!figures.ok()) {
+                debugLine(QStringLiteral("FIGURES ERROR: ") + firebaseErrorText(figures.error()));
+                showFigures(QStringLiteral("ERR"), QStringLiteral("ERR"), true);
+                return;
+            }
+            showFigures(QStringLiteral("₦") + formatEarnings(figures.value().earnings),
+                        QString::number(figures.value().itemsSold), false);
+        });
 }
 
 void StaffDashboardState::showFigures(const QString& earnings, const QString& itemsSold, bool failed)

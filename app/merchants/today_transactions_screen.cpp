@@ -124,14 +124,15 @@ void TodayTransactionsScreenState::followPurchases(const QString& uid)
         return;
     }
     m_purchases = AppServices::instance().firestore()->listenToQuery(
-        *query, [this](firebase::Result<firebase::QuerySnapshot> result) {
+        *query, [](const firebase::QuerySnapshot& sales) { return summarisePayout(sales.documents); },
+        [this](firebase::Result<PayoutSummary> summary) {
             // A failure after the first result keeps what is shown.
-            if (!result.ok()) {
+            if (!summary.ok()) {
                 if (!m_loaded)
-                    loadFailed(firebaseErrorText(result.error()), Retry::Later);
+                    loadFailed(firebaseErrorText(summary.error()), Retry::Later);
                 return;
             }
-            m_summary = summarisePayout(result.value().documents);
+            m_summary = std::move(summary.value());
             emit summaryChanged();
             m_loaded = true;
             m_loading = false;

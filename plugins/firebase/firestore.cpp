@@ -168,20 +168,25 @@ Firestore::listenToDocument(const QString& documentPath, std::function<void(Resu
     const auto options = m_app->options();
     auto target = options.ok() ? documentTarget(options.value().projectId, documentPath)
                                : Result<WatchTarget>(options.error());
-    const int id = live().add(std::move(target), [onChange = std::move(onChange)](Result<QuerySnapshot> snapshot) {
-        if (!snapshot.ok())
-            return onChange(snapshot.error());
-        onChange(snapshot.value().documents.first());
-    });
+    // A document target's snapshot holds its one document, existing or not.
+    const int id = live().add(
+        std::move(target), [](const QuerySnapshot& snapshot) -> std::any { return snapshot.documents.first(); },
+        deliveredAs<DocumentSnapshot>(std::move(onChange)));
     return std::make_unique<ListenerRegistration>(m_live, id);
 }
 
 std::unique_ptr<ListenerRegistration>
 Firestore::listenToQuery(const Query& query, std::function<void(Result<QuerySnapshot>)> onChange)
 {
+    return listenToQuery(query, [](const QuerySnapshot& snapshot) { return snapshot; }, std::move(onChange));
+}
+
+std::unique_ptr<ListenerRegistration> Firestore::listen(const Query& query, SnapshotReducer reduce,
+                                                        ReducedDelivery deliver)
+{
     const auto options = m_app->options();
     auto target = options.ok() ? queryTarget(options.value().projectId, query) : Result<WatchTarget>(options.error());
-    const int id = live().add(std::move(target), std::move(onChange));
+    const int id = live().add(std::move(target), std::move(reduce), std::move(deliver));
     return std::make_unique<ListenerRegistration>(m_live, id);
 }
 
@@ -267,7 +272,7 @@ void Firestore::post(const QByteArray& urlSuffix, const QJsonObject& body, QObje
             return;
         request.bearerToken = idToken;
         self->m_app->http().send(request, receiver,
-                                 [done = std::move(done)](HttpReply reply) { done(readFirestoreReply(reply)); });
+                                [done = std::move(done)](HttpReply reply) { done(readFirestoreReply(reply)); });
     };
     if (!m_auth || !m_auth->currentUser())
         return send(QString());

@@ -44,9 +44,10 @@ ListenStream::~ListenStream()
     m_writer.join();
 }
 
-void ListenStream::add(int targetId, WatchTarget target)
+void ListenStream::add(int targetId, WatchTarget target, SnapshotReducer reduce)
 {
     const std::lock_guard lock(m_mutex);
+    m_reducers.insert_or_assign(targetId, std::move(reduce));
     auto request = m_state.add(targetId, std::move(target));
     if (m_stream)
         send(std::move(request));
@@ -55,6 +56,7 @@ void ListenStream::add(int targetId, WatchTarget target)
 void ListenStream::remove(int targetId)
 {
     const std::lock_guard lock(m_mutex);
+    m_reducers.erase(targetId);
     auto request = m_state.remove(targetId);
     if (request && m_stream)
         send(std::move(*request));
@@ -132,10 +134,16 @@ void ListenStream::runStream(std::unique_lock<std::mutex>& lock, const std::stri
         WatchEvents events = m_state.handle(response);
         for (auto& request : events.requests)
             send(std::move(request));
+        // Copied: the UI thread may remove a target while its reducer runs.
+        std::vector<SnapshotReducer> reducers;
+        reducers.reserve(events.snapshots.size());
+        for (const auto& [id, snapshot] : events.snapshots) {
+            const auto found = m_reducers.find(id);
+            reducers.push_back(found == m_reducers.end() ? SnapshotReducer() : found->second);
+        }
         lock.unlock();
-        events.requests.clear();
         if (!events.snapshots.empty() || !events.errors.empty())
-            m_handlers.events(std::move(events));
+            m_handlers.results(reduce(std::move(events), reducers));
     }
 
     lock.lock();
@@ -151,6 +159,17 @@ void ListenStream::runStream(std::unique_lock<std::mutex>& lock, const std::stri
     lock.unlock();
     m_handlers.ended(int(status.error_code()), QString::fromStdString(status.error_message()), heard);
     lock.lock();
+}
+
+ListenStream::Results ListenStream::reduce(WatchEvents events, const std::vector<SnapshotReducer>& reducers)
+{
+    Results results{{}, std::move(events.errors)};
+    for (std::size_t i = 0; i < events.snapshots.size(); ++i) {
+        // A target removed meanwhile has no listener left to hand anything to.
+        if (reducers[i])
+            results.values.emplace_back(events.snapshots[i].first, reducers[i](events.snapshots[i].second));
+    }
+    return results;
 }
 
 void ListenStream::writeLoop()

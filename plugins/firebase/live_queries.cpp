@@ -53,7 +53,7 @@ LiveQueries::~LiveQueries()
     m_stream.reset();
 }
 
-int LiveQueries::add(Result<WatchTarget> target, Deliver deliver)
+int LiveQueries::add(Result<WatchTarget> target, SnapshotReducer reduce, ReducedDelivery deliver)
 {
     const int id = m_nextId++;
     m_listeners.emplace(id, std::move(deliver));
@@ -72,9 +72,10 @@ int LiveQueries::add(Result<WatchTarget> target, Deliver deliver)
         m_stream = std::make_unique<ListenStream>(
             *endpoint,
             ListenStream::Handlers{
-                [self](WatchEvents events) {
+                [self](ListenStream::Results results) {
                     QMetaObject::invokeMethod(
-                        self, [self, events = std::move(events)] { self->deliver(events); }, Qt::QueuedConnection);
+                        self, [self, results = std::move(results)] { self->deliver(results.values, results.errors); },
+                        Qt::QueuedConnection);
                 },
                 [self](int code, QString message, bool heard) {
                     QMetaObject::invokeMethod(
@@ -82,7 +83,7 @@ int LiveQueries::add(Result<WatchTarget> target, Deliver deliver)
                         Qt::QueuedConnection);
                 }});
     }
-    m_stream->add(id, std::move(target.value()));
+    m_stream->add(id, std::move(target.value()), std::move(reduce));
     startStream();
     return id;
 }
@@ -148,23 +149,24 @@ void LiveQueries::streamEnded(int code, const QString& message, bool heard)
 std::chrono::milliseconds LiveQueries::nextDelay()
 {
     m_backoff = m_backoff.count() == 0 ? firstDelay
-                                       : std::min(longestDelay, std::chrono::milliseconds(m_backoff.count() * 3 / 2));
+                                     : std::min(longestDelay, std::chrono::milliseconds(m_backoff.count() * 3 / 2));
     // Up to half the delay either way, so that many clients do not come back at once.
     std::uniform_real_distribution<double> spread(0.5, 1.5);
     return std::chrono::milliseconds(qint64(double(m_backoff.count()) * spread(m_jitter)));
 }
 
-void LiveQueries::deliver(const WatchEvents& events)
+void LiveQueries::deliver(const std::vector<std::pair<int, std::any>>& values,
+                          const std::vector<std::pair<int, Error>>& errors)
 {
-    for (const auto& [id, snapshot] : events.snapshots) {
+    for (const auto& [id, value] : values) {
         const auto found = m_listeners.find(id);
         if (found == m_listeners.end())
             continue;
         // The listener may add or remove listeners meanwhile.
-        const Deliver deliver = found->second;
-        deliver(snapshot);
+        const ReducedDelivery deliver = found->second;
+        deliver(value);
     }
-    for (const auto& [id, error] : events.errors)
+    for (const auto& [id, error] : errors)
         fail(id, error);
 }
 
@@ -173,7 +175,7 @@ void LiveQueries::fail(int id, const Error& error)
     const auto found = m_listeners.find(id);
     if (found == m_listeners.end())
         return;
-    const Deliver deliver = std::move(found->second);
+    const ReducedDelivery deliver = std::move(found->second);
     m_listeners.erase(found);
     if (m_stream)
         m_stream->remove(id);

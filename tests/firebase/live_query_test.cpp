@@ -11,8 +11,10 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 
+#include <atomic>
 #include <csignal>
 #include <unistd.h>
 
@@ -125,6 +127,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void queryFollowsWritesUpdatesAndDeletes();
+    void reducerRunsOffTheUiThread();
     void documentFollowsItsDocument();
     void orderedQueryKeepsItsOrderAndLimit();
     void twoListenersShareTheStreamAndCancelStopsOne();
@@ -198,6 +201,34 @@ void LiveQueryTest::queryFollowsWritesUpdatesAndDeletes()
     QTest::qWait(300);
     QCOMPARE(received.snapshots.size(), 6);
     QVERIFY(received.errors.isEmpty());
+}
+
+void LiveQueryTest::reducerRunsOffTheUiThread()
+{
+    const QString collection = unique("live");
+    std::atomic<QThread*> reducedOn = nullptr;
+    QList<qint64> sums;
+    auto listener = m_firebase->firestore.listenToQuery(
+        Query(collection),
+        [&reducedOn](const QuerySnapshot& snapshot) {
+            reducedOn = QThread::currentThread();
+            qint64 sum = 0;
+            for (const DocumentSnapshot& document : snapshot.documents)
+                sum += document.value(QStringLiteral("n")).toLongLong();
+            return sum;
+        },
+        [&](Result<qint64> sum) {
+            QVERIFY(sum.ok());
+            QCOMPARE(QThread::currentThread(), qApp->thread());
+            sums << sum.value();
+        });
+
+    QTRY_COMPARE_WITH_TIMEOUT(sums.size(), 1, 15000);
+    QVERIFY(m_admin->writeDocument(project, collection + QStringLiteral("/a"), openWith(true, 2)));
+    QVERIFY(m_admin->writeDocument(project, collection + QStringLiteral("/b"), openWith(true, 5)));
+    QVERIFY(QTest::qWaitFor([&] { return !sums.isEmpty() && sums.last() == 7; }, 15000));
+    QVERIFY(reducedOn.load() != nullptr);
+    QVERIFY(reducedOn.load() != qApp->thread());
 }
 
 void LiveQueryTest::documentFollowsItsDocument()

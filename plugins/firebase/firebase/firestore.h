@@ -3,6 +3,7 @@
 #include "firebase/listener_registration.h"
 #include "firebase/query.h"
 #include "firebase/result.h"
+#include "firebase/snapshot_reducer.h"
 #include "firebase/snapshots.h"
 
 #include <QJsonValue>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace firebase {
 
@@ -47,6 +49,17 @@ public:
                                                            std::function<void(Result<DocumentSnapshot>)> onChange);
     std::unique_ptr<ListenerRegistration> listenToQuery(const Query& query,
                                                         std::function<void(Result<QuerySnapshot>)> onChange);
+    // The same, with reduce run off the UI thread on every new snapshot: onChange is handed only
+    // what it returns, still only when the documents changed. reduce must touch nothing but the
+    // snapshot (see SnapshotReducer).
+    template <typename Reduce, typename T = std::invoke_result_t<const Reduce&, const QuerySnapshot&>>
+    std::unique_ptr<ListenerRegistration> listenToQuery(const Query& query, Reduce reduce,
+                                                        std::type_identity_t<std::function<void(Result<T>)>> onChange)
+    {
+        return listen(
+            query, [reduce = std::move(reduce)](const QuerySnapshot& snapshot) -> std::any { return reduce(snapshot); },
+            deliveredAs<T>(std::move(onChange)));
+    }
 
 private:
     using RawDone = std::function<void(Result<QJsonValue>)>;
@@ -61,6 +74,8 @@ private:
     // POSTs body to the documents root's URL plus suffix, with the user's ID token.
     void post(const QByteArray& urlSuffix, const QJsonObject& body, QObject* receiver, RawDone done);
 
+    std::unique_ptr<ListenerRegistration> listen(const Query& query, SnapshotReducer reduce,
+                                                 ReducedDelivery deliver);
     LiveQueries& live();
 
     FirebaseApp* m_app;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firebase/snapshot_reducer.h"
 #include "firebase/watch_state.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,10 +24,11 @@ class ClientReaderWriter;
 
 namespace firebase {
 
-// Firestore's Listen stream on threads of its own: one reads the stream and keeps the watch state
-// (decoding included), one writes the requests. The UI thread only adds and removes targets and
-// opens the stream with credentials; it hears of snapshots, listener errors and the stream's end
-// through the handlers, which run on the reading thread.
+// Firestore's Listen stream on threads of its own: one reads the stream, keeps the watch state
+// (decoding included) and reduces each new snapshot with its target's reducer; one writes the
+// requests. The UI thread only adds and removes targets and opens the stream with credentials; it
+// hears of reduced values, listener errors and the stream's end through the handlers, which run on
+// the reading thread.
 class ListenStream {
 public:
     struct Endpoint {
@@ -35,8 +38,12 @@ public:
         // "projects/P/databases/(default)"
         std::string database;
     };
+    struct Results {
+        std::vector<std::pair<int, std::any>> values;
+        std::vector<std::pair<int, Error>> errors;
+    };
     struct Handlers {
-        std::function<void(WatchEvents)> events;
+        std::function<void(Results)> results;
         // The stream ended with this status; heard is whether anything came back on it.
         std::function<void(int code, QString message, bool heard)> ended;
     };
@@ -44,7 +51,7 @@ public:
     ListenStream(const Endpoint& endpoint, Handlers handlers);
     ~ListenStream();
 
-    void add(int targetId, WatchTarget target);
+    void add(int targetId, WatchTarget target, SnapshotReducer reduce);
     void remove(int targetId);
     void forgetResumeTokens();
 
@@ -60,6 +67,8 @@ private:
     void writeLoop();
     void runStream(std::unique_lock<std::mutex>& lock, const std::string& idToken);
     void send(google::firestore::v1::ListenRequest request);
+    // Called with the mutex released: the reducers may take long.
+    static Results reduce(WatchEvents events, const std::vector<SnapshotReducer>& reducers);
 
     const std::string m_database;
     const Handlers m_handlers;
@@ -68,6 +77,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     WatchState m_state;
+    std::map<int, SnapshotReducer> m_reducers;
     std::optional<std::string> m_pendingToken;
     grpc::ClientContext* m_context = nullptr;
     Stream* m_stream = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "firebase/result.h"
-#include "firebase/snapshots.h"
+#include "firebase/snapshot_reducer.h"
 
 #include <QObject>
 #include <QTimer>
@@ -17,24 +17,22 @@ namespace firebase {
 class Auth;
 class FirebaseApp;
 class ListenStream;
-struct WatchEvents;
 struct WatchTarget;
 
 // The app's one Listen stream as the UI thread sees it: every listener a target on it. It opens
 // the stream with the user's ID token, opens it again after a failure (1 s, then 1.5 times longer
 // up to a minute, with jitter) and after a sign-in or sign-out, refreshes an ID token the service
-// refused, and hands each listener its snapshots, or its error once, on the event loop.
+// refused, and hands each listener what its reducer made of each snapshot, or its error once, on the
+// event loop.
 class LiveQueries : public QObject {
     Q_OBJECT
 
 public:
-    using Deliver = std::function<void(Result<QuerySnapshot>)>;
-
     LiveQueries(FirebaseApp* app, Auth* auth, QObject* parent = nullptr);
     ~LiveQueries() override;
 
     // The listener's id; deliver runs until remove(id) or an error, which ends the listener.
-    int add(Result<WatchTarget> target, Deliver deliver);
+    int add(Result<WatchTarget> target, SnapshotReducer reduce, ReducedDelivery deliver);
     void remove(int id);
     bool isListening(int id) const;
 
@@ -42,14 +40,15 @@ private:
     void startStream();
     void openStream();
     void streamEnded(int code, const QString& message, bool heard);
-    void deliver(const WatchEvents& events);
+    void deliver(const std::vector<std::pair<int, std::any>>& values,
+                 const std::vector<std::pair<int, Error>>& errors);
     void fail(int id, const Error& error);
     std::chrono::milliseconds nextDelay();
 
     FirebaseApp* m_app;
     Auth* m_auth;
     std::unique_ptr<ListenStream> m_stream;
-    std::map<int, Deliver> m_listeners;
+    std::map<int, ReducedDelivery> m_listeners;
     int m_nextId = 1;
     bool m_running = false;
     bool m_refreshToken = false;
