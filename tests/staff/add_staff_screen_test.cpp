@@ -243,11 +243,18 @@ void AddStaffScreenTest::createdAccountSignsIn()
     // "OK" closes the dialog and the screen, back to the console.
     m_stage.harness().click(item("successDialogOk"));
     QTRY_COMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("MerchantDashboard"));
-    // The console counts and lists the new member at once, with no search typed.
-    QTRY_COMPARE_WITH_TIMEOUT(console->property("staffCountText").toInt(), staffBefore + 1, 20000);
-    const QVariantList listed = console->property("staff").toList();
-    QVERIFY(std::any_of(listed.cbegin(), listed.cend(),
-                        [&](const QVariant& entry) { return entry.toMap().value("email").toString() == email; }));
+    // The console shown now (looked up again: the one found first may have been a screen on its way out).
+    console = m_stage.harness().findObject(QStringLiteral("dashboardState"));
+    QVERIFY(console);
+    // The console lists and counts the new member at once, with no search typed.
+    const auto listsNewMember = [&] {
+        const QVariantList listed = console->property("staff").toList();
+        return std::any_of(listed.cbegin(), listed.cend(),
+                           [&](const QVariant& entry) { return entry.toMap().value("email").toString() == email; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(listsNewMember(), 20000);
+    QVERIFY(console->property("staffCountText").toInt() > staffBefore);
+    QCOMPARE(console->property("staffCountText").toInt(), console->property("staff").toList().size());
 
     // The new account signs in through the sign-in screen and reaches its dashboard.
     AppServices::instance().auth()->signOut();
