@@ -42,7 +42,7 @@ QVariantMap dialogModel(const ItemResultDialog& dialog)
 } // namespace
 
 StaffDashboardState::StaffDashboardState(QObject* parent)
-    : QObject(parent)
+    : StoreBoundState(parent)
     , m_tokens(AppServices::instance().auth())
     , m_itemBackend(kParallelItemRequests, AppServices::instance().settings().backendUrl, &m_tokens)
     , m_queue(
@@ -61,19 +61,8 @@ StaffDashboardState::StaffDashboardState(QObject* parent)
 
 StaffDashboardState::~StaffDashboardState() = default;
 
-void StaffDashboardState::setStoreId(const QString& storeId)
+void StaffDashboardState::start()
 {
-    if (m_storeId == storeId)
-        return;
-    m_storeId = storeId;
-    emit storeIdChanged();
-}
-
-void StaffDashboardState::componentComplete()
-{
-    if (m_started)
-        return;
-    m_started = true;
     m_scanner = std::make_unique<HardwareScanner>(
         // An open "Sale Completed" takes the keys itself and hands a scan on to the token field.
         [this] { return !m_sale.pending && !m_tokenFieldHasFocus && !m_saleCompleteOpen; },
@@ -92,8 +81,8 @@ void StaffDashboardState::loadStaffInfo()
         return;
     }
     firebase::Firestore* firestore = AppServices::instance().firestore();
-    const auto storePath = storeRecordPath(m_storeId);
-    const auto staffPath = staffRecordPath(m_storeId, *uid);
+    const auto storePath = storeRecordPath(storeId());
+    const auto staffPath = staffRecordPath(storeId(), *uid);
     if (!firestore || !storePath || !staffPath) {
         staffInfoFailed(firestore ? QStringLiteral("the store id is not a record id")
                                   : QStringLiteral("Cloud Firestore is not available"));
@@ -137,7 +126,7 @@ void StaffDashboardState::staffInfoFailed(const QString& error)
 
 void StaffDashboardState::scheduleRebuild()
 {
-    if (m_rebuildScheduled || !m_started)
+    if (m_rebuildScheduled || !started())
         return;
     m_rebuildScheduled = true;
     QTimer::singleShot(0, this, [this] {
@@ -161,7 +150,7 @@ void StaffDashboardState::followFigures()
     }
     const QDateTime today = startOfDay(QDateTime::currentDateTime());
     m_figuresDay = today.date();
-    const auto query = staffSalesSince(m_storeId, *uid, today, firebase::Query::Direction::Ascending);
+    const auto query = staffSalesSince(storeId(), *uid, today, firebase::Query::Direction::Ascending);
     if (!query) {
         showFigures(QStringLiteral("ERR"), QStringLiteral("ERR"), true);
         return;
@@ -241,7 +230,7 @@ void StaffDashboardState::autoValidate(const QString& token)
     if (!m_exportNotice.isEmpty())
         acknowledgeExportNotice();
 
-    PurchaseTokenCheck::run(AppServices::instance().backend(), {m_storeId, normalized, *uid}, this,
+    PurchaseTokenCheck::run(AppServices::instance().backend(), {storeId(), normalized, *uid}, this,
                             [this, normalized](const PurchaseTokenCheck::Outcome& outcome) {
                                 tokenChecked(normalized, outcome);
                             });
@@ -355,7 +344,7 @@ void StaffDashboardState::processItemScan(const QString& code, ItemScanQueue::Fi
     emit checkingItemChanged();
     const std::string barcode = normalized.toStdString();
     m_itemBackend.send("items_validation",
-                       {{"storeId", m_storeId.toStdString()},
+                       {{"storeId", storeId().toStdString()},
                         {"staffUid", uid->toStdString()},
                         {"verificationSessionId", session->toStdString()},
                         {"barcode", barcode},
@@ -439,7 +428,7 @@ void StaffDashboardState::completeItemVerification()
     setStatus(QStringLiteral("⏳ Completing sale..."));
     AppServices::instance().backend().send(
         "complete_items_validation",
-        {{"storeId", m_storeId.toStdString()},
+        {{"storeId", storeId().toStdString()},
          {"staffUid", uid->toStdString()},
          {"verificationSessionId", session->toStdString()}},
         this, [this, run = m_sale.run](const BackendReply& reply) {

@@ -7,11 +7,11 @@
 #include "item_validation_result.h"
 #include "purchase_token_check.h"
 #include "receipt_layout.h"
+#include "store_bound_state.h"
 
 #include <QDate>
 #include <QHash>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -29,11 +29,9 @@ class HardwareScanner;
 
 // The counter staff member's home: the store, today's figures, the purchase token (typed or
 // scanned), and the verification of every item of the purchase until it can be completed.
-class StaffDashboardState : public QObject, public QQmlParserStatus {
+class StaffDashboardState : public StoreBoundState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QString storeId READ storeId WRITE setStoreId NOTIFY storeIdChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString storeName READ storeName NOTIFY namesChanged)
     Q_PROPERTY(QString staffName READ staffName NOTIFY namesChanged)
@@ -66,12 +64,6 @@ public:
     explicit StaffDashboardState(QObject* parent = nullptr);
     ~StaffDashboardState() override;
 
-    void classBegin() override {}
-    // The screen has its store id: listen to the scanner, load the names, follow the figures.
-    void componentComplete() override;
-
-    QString storeId() const { return m_storeId; }
-    void setStoreId(const QString& storeId);
     bool loading() const { return m_loading; }
     QString storeName() const { return m_storeName; }
     QString staffName() const { return m_staffName; }
@@ -132,7 +124,6 @@ public:
     Q_INVOKABLE void saleCompleteClosed();
 
 signals:
-    void storeIdChanged();
     void loadingChanged();
     void namesChanged();
     void statusMessageChanged();
@@ -168,6 +159,8 @@ signals:
     void tokenFocusRequested();
 
 private:
+    // The screen has its store id: listen to the scanner, load the names, follow the figures.
+    void start() override;
     void loadStaffInfo();
     void staffInfoLoaded(const firebase::DocumentSnapshot& store, const firebase::DocumentSnapshot& staff);
     void staffInfoFailed(const QString& error);
@@ -207,8 +200,6 @@ private:
     void setPending(std::optional<nlohmann::ordered_json> pending);
     void updateSummary();
 
-    QString m_storeId;
-    bool m_started = false;
     bool m_loading = true;
     QString m_storeName = QStringLiteral("Store");
     QString m_staffName = QStringLiteral("Staff");
