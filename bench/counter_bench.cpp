@@ -8,6 +8,7 @@
 
 #include "counter_stack.h"
 #include "first_byte_proxy.h"
+#include "wait_until.h"
 #include "item_verification_dialog.h"
 #include "staff_dashboard_screen.h"
 
@@ -33,21 +34,6 @@ void quiet(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
     if (type != QtDebugMsg)
         std::fprintf(stderr, "%s\n", qPrintable(message));
-}
-
-// Runs the event loop until done() holds. Unlike QTest::qWaitFor, which sleeps 10 ms between
-// rounds, it wakes at once for every event, as the application's own loop does.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    QTimer wake;
-    wake.start(5);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 double median(std::vector<double> values)

@@ -8,6 +8,7 @@
 // build/bench/live_bench
 
 #include "first_byte_proxy.h"
+#include "wait_until.h"
 
 #include <firebase/auth.h>
 #include <firebase/firebase_app.h>
@@ -34,19 +35,6 @@ constexpr int kTrials = 40;
 constexpr int kIdleSeconds = 10;
 const QString kProject = QStringLiteral("demo-brevlo-live-bench");
 const QString kCollection = QStringLiteral("bench_items");
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    QTimer wake;
-    wake.start(5);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 double percentile(std::vector<double> values, int percent)
 {
