@@ -4,8 +4,9 @@
 //    listener seeing it on the UI thread;
 //  - the longest stall of the UI thread while the query is open and changing;
 //  - the bytes an idle open query receives in 10 s (through a counting proxy).
-// Run with the stack up and its environment set: tools/localstack up; . <stack dir>/env;
-// build/bench/live_bench
+// Measure an optimised build, with the stack up and its environment set:
+//   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build-release --target live_bench
+//   tools/localstack up; . /tmp/brevlo-stack/env; build-release/bench/live_bench
 
 #include "first_byte_proxy.h"
 #include "wait_until.h"
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr int kDocuments = 5000;
+// Trials touch distinct documents: kTrials * 97 stays below kDocuments.
 constexpr int kTrials = 40;
 constexpr int kIdleSeconds = 10;
 const QString kProject = QStringLiteral("demo-brevlo-live-bench");
@@ -46,6 +48,11 @@ QJsonObject integer(qint64 n)
 {
     return {{QStringLiteral("integerValue"), QString::number(n)}};
 }
+
+struct Figures {
+    int documents = 0;
+    qint64 total = 0;
+};
 
 // The emulator's REST API as its admin, straight to the emulator (not through the proxy).
 class Admin {
@@ -168,37 +175,41 @@ int main(int argc, char** argv)
 
     StallMeter stalls;
     stalls.start();
-    // The listener does as little as a screen's binding would: it notes the watched document's n.
-    int documents = 0;
-    QString watched;
-    qint64 watchedValue = -1;
+    // As the screens do: the snapshot is summed on the stream's thread, the UI thread only takes
+    // the figures.
+    Figures figures;
     auto listener = firestore.listenToQuery(
         firebase::Query(kCollection).where(QStringLiteral("open"), firebase::Query::Operator::Equal, true),
-        [&](firebase::Result<firebase::QuerySnapshot> result) {
+        [](const firebase::QuerySnapshot& snapshot) {
+            Figures summed{int(snapshot.documents.size()), 0};
+            for (const auto& document : snapshot.documents)
+                summed.total += document.value(QStringLiteral("n")).toLongLong();
+            return summed;
+        },
+        [&](firebase::Result<Figures> result) {
             if (!result.ok()) {
                 std::fprintf(stderr, "live_bench: %s\n", qPrintable(result.error().message));
                 return;
             }
-            documents = int(result.value().documents.size());
-            for (const auto& document : result.value().documents) {
-                if (document.id() == watched)
-                    watchedValue = document.value(QStringLiteral("n")).toLongLong();
-            }
+            figures = result.value();
         });
-    if (!waitUntil([&] { return documents == kDocuments; }, 120000)) {
+    if (!waitUntil([&] { return figures.documents == kDocuments; }, 120000)) {
         std::fprintf(stderr, "live_bench: the first snapshot did not come\n");
         return 1;
     }
     std::printf("First snapshot of %d documents\n", kDocuments);
 
+    // Each trial sets n of a document still at 0 to the trial's number.
     std::vector<double> latencies;
+    qint64 expectedTotal = 0;
     for (int trial = 1; trial <= kTrials; ++trial) {
         const int document = trial * 97 % kDocuments;
-        watched = QStringLiteral("d%1").arg(document);
+        expectedTotal += trial;
         const std::int64_t sent = FirstByteProxy::nowMicros();
         bool written = false;
         admin.update(document, trial, [&](int status) { written = status == 200; });
-        if (!waitUntil([&] { return watchedValue == trial; }, 30000) || !waitUntil([&] { return written; }, 30000)) {
+        if (!waitUntil([&] { return figures.total == expectedTotal; }, 30000)
+            || !waitUntil([&] { return written; }, 30000)) {
             std::fprintf(stderr, "live_bench: update %d was not delivered\n", trial);
             return 1;
         }

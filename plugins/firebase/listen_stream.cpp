@@ -13,8 +13,9 @@ std::shared_ptr<grpc::Channel> channelTo(const ListenStream::Endpoint& endpoint)
 {
     grpc::ChannelArguments arguments;
     // Our own backoff decides when to try again; the channel must not hold a retry back longer.
+    // The minimum backoff is left alone: gRPC also takes it as the connect timeout, and a server
+    // just started (a cold emulator) can take longer than that to answer the handshake.
     arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 500);
-    arguments.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 500);
     arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 1000);
     const auto credentials = endpoint.plaintext ? grpc::InsecureChannelCredentials()
                                                 : grpc::SslCredentials(grpc::SslCredentialsOptions());

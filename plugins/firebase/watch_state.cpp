@@ -18,9 +18,9 @@ qint64 micros(const google::protobuf::Timestamp& time)
     return time.seconds() * 1000000 + time.nanos() / 1000;
 }
 
-QString nameOf(const std::string& name)
+QString textOf(const std::string& text)
 {
-    return QString::fromUtf8(name.data(), qsizetype(name.size()));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -49,9 +49,28 @@ std::vector<ListenRequest> WatchState::restart()
     for (auto& [id, target] : m_targets) {
         target.current = false;
         target.pendingResponses = 1;
+        // Without a token the stream starts the target from nothing and sends all it holds.
+        if (target.resumeToken.empty())
+            beginResync(target);
         requests.push_back(addRequest(id, target));
     }
     return requests;
+}
+
+void WatchState::beginResync(Target& target)
+{
+    target.resyncing = true;
+    ++target.resync;
+}
+
+void WatchState::endResync(Target& target)
+{
+    if (!target.resyncing)
+        return;
+    target.resyncing = false;
+    const auto before = target.documents.size();
+    std::erase_if(target.documents, [&target](const auto& entry) { return entry.second.seen != target.resync; });
+    target.changed = target.changed || target.documents.size() != before;
 }
 
 void WatchState::forgetResumeTokens()
@@ -154,7 +173,7 @@ void WatchState::handleTargetChange(const TargetChange& change, WatchEvents& eve
                 continue;
             if (change.has_cause() && change.cause().code() != 0) {
                 events.errors.emplace_back(
-                    id, Error{statusName(change.cause().code()), nameOf(change.cause().message())});
+                    id, Error{statusName(change.cause().code()), textOf(change.cause().message())});
                 m_targets.erase(found);
             } else if (found->second.pendingResponses > 0) {
                 --found->second.pendingResponses;
@@ -165,6 +184,7 @@ void WatchState::handleTargetChange(const TargetChange& change, WatchEvents& eve
         for (int id : ids) {
             if (Target* target = activeTarget(id)) {
                 target->current = true;
+                endResync(*target);
                 keepResumeToken(*target);
             }
         }
@@ -172,8 +192,8 @@ void WatchState::handleTargetChange(const TargetChange& change, WatchEvents& eve
     case TargetChange::RESET:
         for (int id : ids) {
             if (Target* target = activeTarget(id)) {
-                target->documents.clear();
                 target->current = false;
+                beginResync(*target);
             }
         }
         break;
@@ -185,71 +205,87 @@ void WatchState::handleTargetChange(const TargetChange& change, WatchEvents& eve
 void WatchState::handleDocumentChange(const google::firestore::v1::DocumentChange& change)
 {
     const google::firestore::v1::Document& document = change.document();
-    const QString name = nameOf(document.name());
+    const std::string& name = document.name();
     const qint64 updated = micros(document.update_time());
+    // Decoded once, and only when some target does not hold this version yet.
+    std::optional<DocumentSnapshot> decoded;
     for (int id : change.target_ids()) {
         Target* target = activeTarget(id);
         if (!target)
             continue;
-        // The emulator sends every document again on each change: decode only what is new.
-        const auto known = [&](const Documents* documents) -> const Document* {
-            if (!documents)
-                return nullptr;
-            const auto found = documents->find(name);
-            return found != documents->end() && found->second.updateMicros == updated ? &found->second : nullptr;
-        };
-        if (known(&target->documents))
+        const auto [entry, added] = target->documents.try_emplace(name);
+        Document& held = entry->second;
+        held.seen = target->resync;
+        // The emulator sends every document again on each change.
+        if (!added && held.updateMicros == updated)
             continue;
-        if (const Document* same = known(target->delivered ? &*target->delivered : nullptr))
-            target->documents[name] = *same;
-        else
-            target->documents[name] = Document{updated, decodeProtoDocument(document)};
+        held.updateMicros = updated;
+        if (!decoded)
+            decoded = decodeProtoDocument(document);
+        // Rewritten as it was: a new update time, nothing to hand on.
+        if (!added && held.snapshot.data() == decoded->data())
+            continue;
+        held.snapshot = *decoded;
+        target->changed = true;
     }
     for (int id : change.removed_target_ids()) {
         if (Target* target = activeTarget(id))
-            target->documents.erase(name);
+            eraseDocument(*target, name);
     }
 }
 
 void WatchState::removeDocument(const std::string& name, const google::protobuf::RepeatedField<int32_t>& targetIds)
 {
-    const QString key = nameOf(name);
     for (int id : targetIds) {
         if (Target* target = activeTarget(id))
-            target->documents.erase(key);
+            eraseDocument(*target, name);
     }
+}
+
+void WatchState::eraseDocument(Target& target, const std::string& name)
+{
+    if (target.documents.erase(name) > 0)
+        target.changed = true;
 }
 
 void WatchState::handleFilter(const google::firestore::v1::ExistenceFilter& filter, WatchEvents& events)
 {
     Target* target = activeTarget(filter.target_id());
-    if (!target || std::size_t(filter.count()) == target->documents.size())
+    if (!target)
+        return;
+    const auto held = target->resyncing
+        ? std::size_t(std::count_if(target->documents.begin(), target->documents.end(),
+                                    [target](const auto& entry) { return entry.second.seen == target->resync; }))
+        : target->documents.size();
+    if (std::size_t(filter.count()) == held)
         return;
     // Documents were removed that the stream did not tell of: listen again from scratch.
-    target->documents.clear();
     target->resumeToken.clear();
     target->current = false;
     target->pendingResponses = 2;
+    beginResync(*target);
     events.requests.push_back(removeRequest(filter.target_id()));
     events.requests.push_back(addRequest(filter.target_id(), *target));
 }
 
 void WatchState::raiseSnapshots(WatchEvents& events)
 {
-    const auto same = [](const Documents& a, const Documents& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
-            return x.first == y.first
-                && (x.second.updateMicros == y.second.updateMicros
-                    || x.second.snapshot.data() == y.second.snapshot.data());
-        });
+    const auto same = [](const QuerySnapshot& a, const QuerySnapshot& b) {
+        return std::equal(a.documents.begin(), a.documents.end(), b.documents.begin(), b.documents.end(),
+                          [](const DocumentSnapshot& x, const DocumentSnapshot& y) {
+                              return x.path() == y.path() && x.data() == y.data();
+                          });
     };
     for (auto& [id, target] : m_targets) {
-        if (!target.current || target.pendingResponses > 0)
+        if (!target.current || target.pendingResponses > 0 || (target.delivered && !target.changed))
             continue;
-        if (target.delivered && same(target.documents, *target.delivered))
+        target.changed = false;
+        QuerySnapshot snapshot = snapshotOf(target);
+        // Changed and changed back since the last one: nothing to hand on.
+        if (target.delivered && same(snapshot, *target.delivered))
             continue;
-        target.delivered = target.documents;
-        events.snapshots.emplace_back(id, snapshotOf(target));
+        target.delivered = snapshot;
+        events.snapshots.emplace_back(id, std::move(snapshot));
     }
 }
 

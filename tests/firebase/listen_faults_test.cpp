@@ -89,6 +89,7 @@ class ListenFaultsTest : public QObject {
 
 private slots:
     void resumesFromItsTokenAfterUnavailable();
+    void listenedAgainWithoutTokenDropsWhatIsNotSentAgain();
     void resetDropsWhatIsNotSentAgain();
     void existenceFilterMismatchListensAgain();
     void refusedTargetEndsOnlyItsListener_data();
@@ -129,6 +130,32 @@ void ListenFaultsTest::resumesFromItsTokenAfterUnavailable()
     QCOMPARE(requests[1].add_target().target_id(), requests[0].add_target().target_id());
     QVERIFY(requests[1].add_target().has_query());
     QVERIFY(received.errors.isEmpty());
+}
+
+void ListenFaultsTest::listenedAgainWithoutTokenDropsWhatIsNotSentAgain()
+{
+    Seen seen;
+    ScriptedListenServer server({
+        [&](Stream& stream) {
+            // Current, but no token yet when the stream fails.
+            sendAll(stream, synced(nextAddedTarget(stream, seen), {"c/x", "c/y"}, ""));
+            return grpc::Status(grpc::StatusCode::UNAVAILABLE, "going away");
+        },
+        [&](Stream& stream) {
+            // From nothing again: y was deleted meanwhile, so it is not sent.
+            sendAll(stream, synced(nextAddedTarget(stream, seen), {"c/x"}, "token-1"));
+            return untilClientGoes(stream, seen);
+        },
+    });
+    FirebaseUnderTest firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"));
+    Received received;
+    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder());
+
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 2, 15000);
+    QCOMPARE(received.snapshots, (QList<QStringList>{{"x", "y"}, {"x"}}));
+    const auto requests = seen.all();
+    QCOMPARE(requests.size(), std::size_t(2));
+    QVERIFY(requests[1].add_target().resume_token().empty());
 }
 
 void ListenFaultsTest::resetDropsWhatIsNotSentAgain()

@@ -55,7 +55,8 @@ struct Received {
 };
 
 // A Cloud Firestore emulator on a free port, in a process group of its own so that the wrapper's
-// java child stops with it.
+// java child stops with it. Started for one project as the local stack starts its own: only then
+// does a restarted emulator serve a listen that arrives before any write.
 class PrivateEmulator {
 public:
     PrivateEmulator()
@@ -73,7 +74,8 @@ public:
         m_process.setProgram(QStringLiteral(
             "/usr/lib/google-cloud-sdk/platform/cloud-firestore-emulator/cloud_firestore_emulator"));
         m_process.setArguments({QStringLiteral("start"), QStringLiteral("--host=127.0.0.1"),
-                                QStringLiteral("--port=%1").arg(m_port)});
+                                QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--project_id=") + project,
+                                QStringLiteral("--single_project_mode=true")});
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         m_process.setChildProcessModifier([] { ::setsid(); });
@@ -342,10 +344,6 @@ service cloud.firestore {
 
 void LiveQueryTest::survivesAnEmulatorRestart()
 {
-    // Known gap: resuming with a token from the stopped emulator sometimes leaves the restarted one
-    // silent for this target; kept here, skipped until the stream handles it.
-    if (qEnvironmentVariableIsEmpty("BREVLO_TEST_EMULATOR_RESTART"))
-        QSKIP("emulator restart: resumed target sometimes stays silent (set BREVLO_TEST_EMULATOR_RESTART to run)");
     PrivateEmulator emulator;
     QVERIFY(emulator.start());
     EmulatorAdmin admin(EndpointConfig{m_endpoints->authEmulatorHost, emulator.hostAndPort()});
@@ -358,12 +356,14 @@ void LiveQueryTest::survivesAnEmulatorRestart()
 
     emulator.stop();
     QVERIFY(emulator.start());
-    // The restarted emulator starts empty: write the same document again, and one more.
+    // The restarted emulator starts empty, and the listener hears so once the stream is back; only
+    // then is the same document written again, and one more.
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.last(), QStringList{}, 90000);
     QVERIFY(admin.writeDocument(project, QStringLiteral("restart/a"), openWith(true, 1)));
     QVERIFY(admin.writeDocument(project, QStringLiteral("restart/b"), openWith(true, 2)));
-    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.last(), (QStringList{"a:1", "b:2"}), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.last(), (QStringList{"a:1", "b:2"}), 15000);
 
-    // Whatever the stream saw while the emulator was away, no result was handed on twice in a row.
+    // No result was handed on twice in a row.
     for (qsizetype i = 1; i < received.snapshots.size(); ++i)
         QVERIFY2(received.snapshots[i] != received.snapshots[i - 1], qPrintable(received.snapshots[i].join(u',')));
     QVERIFY(received.errors.isEmpty());

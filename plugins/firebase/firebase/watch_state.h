@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,11 @@ private:
     struct Document {
         qint64 updateMicros = 0;
         DocumentSnapshot snapshot;
+        // The target's resync in which the stream last sent it.
+        unsigned seen = 0;
     };
-    using Documents = std::map<QString, Document>;
+    // By resource name, as the stream sends it: looked up once per document change.
+    using Documents = std::map<std::string, Document>;
     struct Target {
         WatchTarget spec;
         std::string resumeToken;
@@ -64,15 +68,25 @@ private:
         // Requests sent whose ADD or REMOVE has not come back: until then its changes are stale.
         int pendingResponses = 0;
         Documents documents;
-        std::optional<Documents> delivered;
+        // After a RESET or a listen without resume token the stream sends every document again:
+        // those it does not send before CURRENT are gone. Documents sent again unchanged keep
+        // their decoded snapshot.
+        bool resyncing = false;
+        unsigned resync = 0;
+        // Whether documents or fields changed since the last snapshot was made.
+        bool changed = false;
+        std::optional<QuerySnapshot> delivered;
     };
 
+    static void beginResync(Target& target);
+    static void endResync(Target& target);
     google::firestore::v1::ListenRequest addRequest(int targetId, const Target& target) const;
     google::firestore::v1::ListenRequest removeRequest(int targetId) const;
     Target* activeTarget(int targetId);
     void handleTargetChange(const google::firestore::v1::TargetChange& change, WatchEvents& events);
     void handleDocumentChange(const google::firestore::v1::DocumentChange& change);
     void removeDocument(const std::string& name, const google::protobuf::RepeatedField<int32_t>& targetIds);
+    static void eraseDocument(Target& target, const std::string& name);
     void handleFilter(const google::firestore::v1::ExistenceFilter& filter, WatchEvents& events);
     void raiseSnapshots(WatchEvents& events);
     QuerySnapshot snapshotOf(const Target& target) const;
