@@ -32,6 +32,22 @@ QString textOr(const QVariant& value, const QString& fallback)
     return value.typeId() == QMetaType::QString ? value.toString() : fallback;
 }
 
+// The sales trend as the chart takes it: points {x, y} and the largest y.
+struct SalesTrend {
+    QVariantList points;
+    double largest = 0;
+};
+
+SalesTrend salesTrend(const QString& period, const QList<firebase::DocumentSnapshot>& purchases)
+{
+    SalesTrend trend;
+    for (const QPointF& point : buildChart(period, purchases)) {
+        trend.points.append(point);
+        trend.largest = std::max(trend.largest, point.y());
+    }
+    return trend;
+}
+
 } // namespace
 
 StoreAnalyticsState::StoreAnalyticsState(QObject* parent)
@@ -190,12 +206,14 @@ void StoreAnalyticsState::staffCountStream()
     const auto query = staffOfStore(m_selectedStore);
     if (!firestore || !query)
         return;
-    m_staffQuery = firestore->listenToQuery(*query, [this](const auto& result) {
-        if (!result.ok())
-            return;
-        m_staffCount = QString::number(result.value().documents.size());
-        emit staffCountChanged();
-    });
+    m_staffQuery = firestore->listenToQuery(
+        *query, [](const firebase::QuerySnapshot& staff) { return QString::number(staff.documents.size()); },
+        [this](firebase::Result<QString> count) {
+            if (!count.ok())
+                return;
+            m_staffCount = count.value();
+            emit staffCountChanged();
+        });
 }
 
 void StoreAnalyticsState::purchasesStream()
@@ -206,21 +224,21 @@ void StoreAnalyticsState::purchasesStream()
     const auto query = storePurchasesSince(m_selectedStore, periodStart(m_period, QDateTime::currentDateTime()));
     if (!firestore || !query)
         return;
-    m_purchasesQuery = firestore->listenToQuery(*query, [this](const auto& result) {
-        if (!result.ok()) {
-            // The store view stays, with an empty chart.
-            debugLine(QStringLiteral("PURCHASES ERROR: ") + firebaseErrorText(result.error()));
-            showChart({}, 0);
-            return;
-        }
-        QVariantList points;
-        double largest = 0;
-        for (const QPointF& point : buildChart(m_period, result.value().documents)) {
-            points.append(point);
-            largest = std::max(largest, point.y());
-        }
-        showChart(points, largest);
-    });
+    // Summed on the stream's thread, for the period the query was started with.
+    m_purchasesQuery = firestore->listenToQuery(
+        *query,
+        [period = m_period](const firebase::QuerySnapshot& purchases) {
+            return salesTrend(period, purchases.documents);
+        },
+        [this](firebase::Result<SalesTrend> trend) {
+            if (!trend.ok()) {
+                // The store view stays, with an empty chart.
+                debugLine(QStringLiteral("PURCHASES ERROR: ") + firebaseErrorText(trend.error()));
+                showChart({}, 0);
+                return;
+            }
+            showChart(trend.value().points, trend.value().largest);
+        });
 }
 
 void StoreAnalyticsState::payoutStream()
@@ -228,15 +246,18 @@ void StoreAnalyticsState::payoutStream()
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!firestore)
         return;
-    m_payoutsQuery = firestore->listenToQuery(storePayouts(m_selectedStore), [this](const auto& result) {
-        if (result.ok()) {
-            m_payoutError.clear();
-            m_totalSales = formatNaira(calculateSales(result.value().documents));
-        } else {
-            m_payoutError = QStringLiteral("PAYOUT ERROR:\n\n") + firebaseErrorText(result.error());
-        }
-        emit payoutsChanged();
-    });
+    m_payoutsQuery = firestore->listenToQuery(
+        storePayouts(m_selectedStore),
+        [](const firebase::QuerySnapshot& payouts) { return formatNaira(calculateSales(payouts.documents)); },
+        [this](firebase::Result<QString> total) {
+            if (total.ok()) {
+                m_payoutError.clear();
+                m_totalSales = total.value();
+            } else {
+                m_payoutError = QStringLiteral("PAYOUT ERROR:\n\n") + firebaseErrorText(total.error());
+            }
+            emit payoutsChanged();
+        });
 }
 
 void StoreAnalyticsState::showChart(const QVariantList& points, double largest)

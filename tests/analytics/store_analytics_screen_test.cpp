@@ -48,6 +48,7 @@ private slots:
     void storeViewShowsTheStoresFigures();
     void oneBackArrowStepsBackALevel();
     void chartFollowsThePeriod();
+    void figuresFollowLiveWrites();
     void storeWithoutNameOrAddress();
     void historyOfTodayWithItemsAndBreakdown();
     void historyOfTheMonthHasYesterdayOnlyWithinIt();
@@ -342,6 +343,43 @@ void StoreAnalyticsScreenTest::chartFollowsThePeriod()
     QTRY_COMPARE_WITH_TIMEOUT(pointsOf(analytics()->property("chartPoints")), (QList<QPointF>{{double(today), 2000}}),
                               15000);
     QVERIFY(m_harness->findItem("salesTrendChart"));
+}
+
+void StoreAnalyticsScreenTest::figuresFollowLiveWrites()
+{
+    // A store of its own owner: what this test writes shows in no other test.
+    const QString store = "stores/" + id("live");
+    const QDateTime today = m_now.date().startOfDay();
+    seed(store, {{"ownerId", text(id("live-owner"))}, {"name", text("Live Store")}});
+    seed(store + "/staff/s1", {{"uid", text("s1")}});
+    seed(store + "/purchases/p1",
+         {{"status", text("used")}, {"usedAt", time(today.addSecs(600))}, {"amount", whole(1500)}});
+    seed("payouts/" + id("live-pay-1"), {{"storeId", text(id("live"))}, {"createdAt", time(m_now)},
+                                         {"status", text("paid")}, {"netAmount", whole(1000)}});
+    m_harness->currentScreen()->setProperty("ownerId", id("live-owner"));
+    openStore("live");
+    QObject* state = analytics();
+    const QList<QPointF> before{{double(m_now.date().day()), 1500}};
+    QTRY_COMPARE_WITH_TIMEOUT(pointsOf(state->property("chartPoints")), before, 15000);
+    QCOMPARE(state->property("chartTop").toDouble(), 2000.0);
+    QTRY_COMPARE_WITH_TIMEOUT(state->property("totalSales").toString(), QStringLiteral("₦1,000.00"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(state->property("staffCount").toString(), QStringLiteral("1"), 15000);
+
+    // A sale, a pending and a paid payout and a staff member arrive while the store is shown. The
+    // pending one is written first: a total that shows the paid one has seen it too.
+    seed(store + "/purchases/p2",
+         {{"status", text("used")}, {"usedAt", time(today.addSecs(900))}, {"amount", whole(3000)}});
+    seed("payouts/" + id("live-pay-2"), {{"storeId", text(id("live"))}, {"createdAt", time(m_now)},
+                                         {"netAmount", whole(700)}});
+    seed("payouts/" + id("live-pay-3"), {{"storeId", text(id("live"))}, {"createdAt", time(m_now)},
+                                         {"status", text("paid")}, {"netAmount", real(250.25)}});
+    seed(store + "/staff/s2", {{"uid", text("s2")}});
+    const QList<QPointF> after{{double(m_now.date().day()), 4500}};
+    QTRY_COMPARE_WITH_TIMEOUT(pointsOf(state->property("chartPoints")), after, 15000);
+    // The value axis grows with the largest point.
+    QCOMPARE(state->property("chartTop").toDouble(), 6000.0);
+    QTRY_COMPARE_WITH_TIMEOUT(state->property("totalSales").toString(), QStringLiteral("₦1,250.25"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(state->property("staffCount").toString(), QStringLiteral("2"), 15000);
 }
 
 void StoreAnalyticsScreenTest::storeWithoutNameOrAddress()
