@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Brevlo
 
 // A white card of the store and staff detail pages.
 Pane {

@@ -1,7 +1,8 @@
 // The module's QML shows every text through its plain components: a bare Text or Label, or a text
 // format set by hand, would draw markup from a store, a printer or the backend as rich text.
 // It also names every colour from AppTheme, so that the screens keep one accent and one colour
-// for each meaning.
+// for each meaning, and every file below the module's root that uses the palette imports the
+// module (without it AppTheme is undefined there and the colours silently fall back).
 
 #include <QColor>
 #include <QDirIterator>
@@ -59,11 +60,14 @@ private slots:
     void rulesCatchWhatTheyGuard();
     void colourRuleCatchesWhatItGuards_data();
     void colourRuleCatchesWhatItGuards();
+    void themeImportRuleCatchesWhatItGuards_data();
+    void themeImportRuleCatchesWhatItGuards();
     void moduleQmlFollowsTheRules();
 
 private:
     static QStringList check(const QString& file, const QString& source);
     static QStringList checkColours(const QString& file, const QString& source);
+    static QStringList checkThemeImport(const QString& file, const QString& source);
 };
 
 QStringList PlainTextRuleTest::check(const QString& file, const QString& source)
@@ -92,6 +96,20 @@ QStringList PlainTextRuleTest::checkColours(const QString& file, const QString& 
                                   QRegularExpression::CaseInsensitiveOption);
     }());
     return breaches(file, codeOnly(source, true), spelt);
+}
+
+QStringList PlainTextRuleTest::checkThemeImport(const QString& file, const QString& source)
+{
+    // Files beside the palette see it without an import.
+    if (!file.contains(u'/'))
+        return {};
+    static const QRegularExpression usesTheme(QStringLiteral("\\bAppTheme\\."));
+    static const QRegularExpression importsModule(QStringLiteral("^\\s*import\\s+Brevlo\\s*$"),
+                                                  QRegularExpression::MultilineOption);
+    const QString code = codeOnly(source);
+    if (!code.contains(usesTheme) || code.contains(importsModule))
+        return {};
+    return {file + QStringLiteral(": uses AppTheme without import Brevlo")};
 }
 
 void PlainTextRuleTest::rulesCatchWhatTheyGuard_data()
@@ -139,8 +157,29 @@ void PlainTextRuleTest::colourRuleCatchesWhatItGuards()
     QCOMPARE(checkColours(file, source).size(), qsizetype(breaches));
 }
 
+void PlainTextRuleTest::themeImportRuleCatchesWhatItGuards_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("breaches");
+    QTest::newRow("palette without the import") << "merchants/Card.qml" << "import QtQuick\nRectangle { color: AppTheme.surface }" << 1;
+    QTest::newRow("palette with the import") << "merchants/Card.qml" << "import QtQuick\nimport Brevlo\nRectangle { color: AppTheme.surface }" << 0;
+    QTest::newRow("import only in a comment") << "merchants/Card.qml" << "// import Brevlo\nRectangle { color: AppTheme.surface }" << 1;
+    QTest::newRow("no palette") << "merchants/Card.qml" << "import QtQuick\nRectangle { }" << 0;
+    QTest::newRow("beside the palette") << "PlainLabel.qml" << "import QtQuick\nLabel { color: AppTheme.text }" << 0;
+}
+
+void PlainTextRuleTest::themeImportRuleCatchesWhatItGuards()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, source);
+    QFETCH(int, breaches);
+    QCOMPARE(checkThemeImport(file, source).size(), qsizetype(breaches));
+}
+
 void PlainTextRuleTest::moduleQmlFollowsTheRules()
 {
+    QStringList imports;
     QStringList colours;
     QStringList found;
     int files = 0;
@@ -152,11 +191,13 @@ void PlainTextRuleTest::moduleQmlFollowsTheRules()
         const QString source = QString::fromUtf8(file.readAll());
         found += check(name, source);
         colours += checkColours(name, source);
+        imports += checkThemeImport(name, source);
         ++files;
     }
     QVERIFY2(files > 40, qPrintable(QStringLiteral("only %1 QML files under %2").arg(files).arg(kAppFolder)));
     QVERIFY2(found.isEmpty(), qPrintable("use PlainLabel or PlainText:\n" + found.join(u'\n')));
     QVERIFY2(colours.isEmpty(), qPrintable("name the colour in AppTheme:\n" + colours.join(u'\n')));
+    QVERIFY2(imports.isEmpty(), qPrintable(imports.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(PlainTextRuleTest)
