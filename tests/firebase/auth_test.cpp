@@ -1,6 +1,6 @@
 // Firebase Authentication against the Auth emulator.
 #include "await_result.h"
-#include "emulator_admin.h"
+#include "emulator_stage.h"
 #include "firebase_under_test.h"
 
 #include <QSignalSpy>
@@ -46,44 +46,28 @@ private slots:
     void passwordResetEmail();
 
 private:
-    QString createUser(const QString& email);
-
-    std::optional<EndpointConfig> m_endpoints;
-    std::unique_ptr<EmulatorAdmin> m_admin;
-    QStringList m_createdUids;
-    const QString m_password = QStringLiteral("secret-123");
+    EmulatorStage m_stage;
+    const QString m_password = QString::fromLatin1(EmulatorStage::kPassword);
 };
 
 void AuthTest::initTestCase()
 {
-    m_endpoints = EmulatorAdmin::endpointsFromEnvironment();
-    if (!m_endpoints)
+    if (!m_stage.start())
         QSKIP("FIREBASE_AUTH_EMULATOR_HOST and FIRESTORE_EMULATOR_HOST are not set: no emulators to test against.");
-    m_admin = std::make_unique<EmulatorAdmin>(*m_endpoints);
 }
 
 void AuthTest::cleanupTestCase()
 {
-    // The emulator also holds the demo accounts: remove only the users made here.
-    for (const QString& uid : std::as_const(m_createdUids))
-        m_admin->deleteUser(uid);
-}
-
-QString AuthTest::createUser(const QString& email)
-{
-    const QString uid = m_admin->createUser(email, m_password);
-    if (!uid.isEmpty())
-        m_createdUids << uid;
-    return uid;
+    m_stage.cleanup();
 }
 
 void AuthTest::signInSucceeds()
 {
     const QString email = uniqueEmail("owner");
-    const QString uid = createUser(email);
+    const QString uid = m_stage.createUser(email);
     QVERIFY(!uid.isEmpty());
 
-    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
+    FirebaseUnderTest firebase(m_stage.endpoints(), EmulatorAdmin::authProject());
     QSignalSpy changed(&firebase.auth, &Auth::currentUserChanged);
     const auto user = signIn(firebase.auth, email, m_password);
     QVERIFY(user);
@@ -123,13 +107,13 @@ void AuthTest::signInErrors()
 
     if (email == QLatin1String("%known%")) {
         email = uniqueEmail("staff");
-        const QString uid = createUser(email);
+        const QString uid = m_stage.createUser(email);
         QVERIFY(!uid.isEmpty());
         if (disable)
-            QVERIFY(m_admin->disableUser(uid));
+            QVERIFY(m_stage.admin().disableUser(uid));
     }
 
-    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
+    FirebaseUnderTest firebase(m_stage.endpoints(), EmulatorAdmin::authProject());
     const auto user = signIn(firebase.auth, email, password);
     QVERIFY(user);
     QVERIFY(!user->ok());
@@ -141,8 +125,8 @@ void AuthTest::signInErrors()
 void AuthTest::forcedRefreshGivesANewToken()
 {
     const QString email = uniqueEmail("refresh");
-    QVERIFY(!createUser(email).isEmpty());
-    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
+    QVERIFY(!m_stage.createUser(email).isEmpty());
+    FirebaseUnderTest firebase(m_stage.endpoints(), EmulatorAdmin::authProject());
     QVERIFY(signIn(firebase.auth, email, m_password)->ok());
 
     const auto first = idToken(firebase.auth, false);
@@ -163,8 +147,8 @@ void AuthTest::forcedRefreshGivesANewToken()
 void AuthTest::tokenIsRefreshedAheadOfExpiry()
 {
     const QString email = uniqueEmail("expiry");
-    QVERIFY(!createUser(email).isEmpty());
-    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
+    QVERIFY(!m_stage.createUser(email).isEmpty());
+    FirebaseUnderTest firebase(m_stage.endpoints(), EmulatorAdmin::authProject());
     QDateTime now = QDateTime::currentDateTimeUtc();
     firebase.auth.setClock([&now] { return now; });
     QVERIFY(signIn(firebase.auth, email, m_password)->ok());
@@ -188,10 +172,10 @@ void AuthTest::tokenIsRefreshedAheadOfExpiry()
 void AuthTest::refusedRefreshEndsTheSignIn()
 {
     const QString email = uniqueEmail("disabled-later");
-    const QString uid = createUser(email);
-    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
+    const QString uid = m_stage.createUser(email);
+    FirebaseUnderTest firebase(m_stage.endpoints(), EmulatorAdmin::authProject());
     QVERIFY(signIn(firebase.auth, email, m_password)->ok());
-    QVERIFY(m_admin->disableUser(uid));
+    QVERIFY(m_stage.admin().disableUser(uid));
 
     QSignalSpy changed(&firebase.auth, &Auth::currentUserChanged);
     const auto token = idToken(firebase.auth, true);
@@ -205,8 +189,8 @@ void AuthTest::refusedRefreshEndsTheSignIn()
 void AuthTest::signOutForgetsTheUser()
 {
     const QString email = uniqueEmail("signout");
-    QVERIFY(!createUser(email).isEmpty());
-    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
+    QVERIFY(!m_stage.createUser(email).isEmpty());
+    FirebaseUnderTest firebase(m_stage.endpoints(), EmulatorAdmin::authProject());
     QVERIFY(signIn(firebase.auth, email, m_password)->ok());
 
     QSignalSpy changed(&firebase.auth, &Auth::currentUserChanged);
@@ -225,15 +209,15 @@ void AuthTest::signOutForgetsTheUser()
 void AuthTest::passwordResetEmail()
 {
     const QString email = uniqueEmail("forgetful");
-    QVERIFY(!createUser(email).isEmpty());
-    FirebaseUnderTest firebase(*m_endpoints, EmulatorAdmin::authProject());
+    QVERIFY(!m_stage.createUser(email).isEmpty());
+    FirebaseUnderTest firebase(m_stage.endpoints(), EmulatorAdmin::authProject());
 
     const auto sent = awaitResult<void>([&](QObject* context, Callback<void> done) {
         firebase.auth.sendPasswordResetEmail(email, context, done);
     });
     QVERIFY(sent);
     QVERIFY2(sent->ok(), describe(*sent).constData());
-    QVERIFY(m_admin->passwordResetEmails().contains(email));
+    QVERIFY(m_stage.admin().passwordResetEmails().contains(email));
 
     // The emulator tells unknown addresses apart (a project with e-mail enumeration protection
     // answers success instead).

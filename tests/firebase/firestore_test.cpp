@@ -1,6 +1,6 @@
 // Cloud Firestore against the Firestore emulator (and the Auth emulator for signed-in requests).
 #include "await_result.h"
-#include "emulator_admin.h"
+#include "emulator_stage.h"
 #include "firebase_under_test.h"
 
 #include "firebase/field_value.h"
@@ -111,20 +111,16 @@ private slots:
     void idTokenDecidesUnderRules();
 
 private:
-    std::optional<EndpointConfig> m_endpoints;
-    std::unique_ptr<EmulatorAdmin> m_admin;
+    EmulatorStage m_stage;
     std::unique_ptr<FirebaseUnderTest> m_firebase;
-    QStringList m_createdUids;
 };
 
 void FirestoreTest::initTestCase()
 {
-    m_endpoints = EmulatorAdmin::endpointsFromEnvironment();
-    if (!m_endpoints)
+    if (!m_stage.start())
         QSKIP("FIREBASE_AUTH_EMULATOR_HOST and FIRESTORE_EMULATOR_HOST are not set: no emulators to test against.");
-    m_admin = std::make_unique<EmulatorAdmin>(*m_endpoints);
-    QVERIFY(m_admin->clearFirestore(project));
-    m_firebase = std::make_unique<FirebaseUnderTest>(*m_endpoints, project);
+    QVERIFY(m_stage.admin().clearFirestore(project));
+    m_firebase = std::make_unique<FirebaseUnderTest>(m_stage.endpoints(), project);
     QVERIFY(m_firebase->initialized);
 
     // The query data set: a day of purchases at two stores, and products.
@@ -140,13 +136,12 @@ void FirestoreTest::initTestCase()
         {QStringLiteral("products/c"), QJsonObject{{QStringLiteral("name"), stringValue(QStringLiteral("loose"))}}},
     };
     for (const auto& [path, fields] : documents)
-        QVERIFY2(m_admin->writeDocument(project, path, fields), qPrintable(path));
+        QVERIFY2(m_stage.admin().writeDocument(project, path, fields), qPrintable(path));
 }
 
 void FirestoreTest::cleanupTestCase()
 {
-    for (const QString& uid : std::as_const(m_createdUids))
-        m_admin->deleteUser(uid);
+    m_stage.cleanup();
 }
 
 void FirestoreTest::valuesRoundTrip_data()
@@ -197,7 +192,7 @@ void FirestoreTest::valuesRoundTrip()
     QVERIFY(added);
     QVERIFY2(added->ok(), describe(*added).constData());
 
-    const QJsonObject stored = m_admin->documentAsStored(project, added->value())
+    const QJsonObject stored = m_stage.admin().documentAsStored(project, added->value())
                                    .value(QStringLiteral("fields")).toObject().value(QStringLiteral("v")).toObject();
     QCOMPARE(stored.keys(), QStringList{storedKind});
     if (storedKind == QLatin1String("integerValue"))
@@ -226,7 +221,7 @@ void FirestoreTest::missingDocumentIsNotAnError()
 void FirestoreTest::idsThatNeedEncoding()
 {
     const QString odd = QStringLiteral("a b?c#dé");
-    QVERIFY(m_admin->writeDocument(project, QStringLiteral("odd/%1/items/i1").arg(odd),
+    QVERIFY(m_stage.admin().writeDocument(project, QStringLiteral("odd/%1/items/i1").arg(odd),
                                    {{QStringLiteral("n"), integerValue(1)}}));
 
     const auto items = runQuery(m_firebase->firestore, Query(QStringLiteral("odd/%1/items").arg(odd)));
@@ -347,27 +342,19 @@ void FirestoreTest::addWithServerTimestamps()
 
 void FirestoreTest::idTokenDecidesUnderRules()
 {
-    QVERIFY(m_admin->setFirestoreRules(rulesProject, QStringLiteral(R"(rules_version = '2';
-service cloud.firestore {
-  match /databases/{database}/documents {
-    match /private/{uid} {
-      allow read: if request.auth != null && request.auth.uid == uid;
-    }
-  }
-})")));
+    QVERIFY(m_stage.allowOwnPrivateDocumentOnly(rulesProject));
     const QString email = QStringLiteral("rules-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128));
-    const QString uid = m_admin->createUser(email, QStringLiteral("secret-123"));
+    const QString uid = m_stage.createUser(email);
     QVERIFY(!uid.isEmpty());
-    m_createdUids << uid;
 
-    FirebaseUnderTest firebase(*m_endpoints, rulesProject);
+    FirebaseUnderTest firebase(m_stage.endpoints(), rulesProject);
     const QString own = QStringLiteral("private/") + uid;
     const auto anonymous = getDocument(firebase.firestore, own);
     QVERIFY(anonymous && !anonymous->ok());
     QCOMPARE(anonymous->error().code, QStringLiteral("PERMISSION_DENIED"));
 
     const auto user = awaitResult<User>([&](QObject* context, Callback<User> done) {
-        firebase.auth.signInWithEmailAndPassword(email, QStringLiteral("secret-123"), context, done);
+        firebase.auth.signInWithEmailAndPassword(email, QString::fromLatin1(EmulatorStage::kPassword), context, done);
     });
     QVERIFY(user && user->ok());
     const auto allowed = getDocument(firebase.firestore, own);

@@ -2,6 +2,7 @@
 // emulator cannot produce.
 #include "await_result.h"
 #include "firebase_under_test.h"
+#include "received_snapshots.h"
 #include "scripted_http_server.h"
 #include "scripted_listen_server.h"
 
@@ -17,23 +18,7 @@ using Request = ScriptedListenServer::Request;
 
 namespace {
 
-// What a listener was handed: the ids of each snapshot, and errors as "CODE".
-struct Received {
-    QList<QStringList> snapshots;
-    QStringList errors;
-
-    std::function<void(Result<QuerySnapshot>)> recorder()
-    {
-        return [this](Result<QuerySnapshot> result) {
-            if (!result.ok())
-                return void(errors << result.error().code);
-            QStringList ids;
-            for (const DocumentSnapshot& document : result.value().documents)
-                ids << document.id();
-            snapshots << ids;
-        };
-    }
-};
+using Received = ReceivedSnapshots;
 
 // What the scripts saw, read by the test's thread.
 struct Seen {
@@ -82,6 +67,19 @@ grpc::Status untilClientGoes(Stream& stream, Seen& seen)
 
 const QList<QStringList> none;
 
+// A client of the scripted server with one listener, on collection c.
+struct ListeningToC {
+    explicit ListeningToC(const ScriptedListenServer& server)
+        : firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted")),
+          listener(firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder()))
+    {
+    }
+
+    FirebaseUnderTest firebase;
+    Received received;
+    std::unique_ptr<ListenerRegistration> listener;
+};
+
 } // namespace
 
 class ListenFaultsTest : public QObject {
@@ -116,9 +114,8 @@ void ListenFaultsTest::resumesFromItsTokenAfterUnavailable()
             return untilClientGoes(stream, seen);
         },
     });
-    FirebaseUnderTest firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"));
-    Received received;
-    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder());
+    ListeningToC client(server);
+    Received& received = client.received;
 
     QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 2, 15000);
     QCOMPARE(received.snapshots, (QList<QStringList>{{"x"}, {"x", "y"}}));
@@ -147,9 +144,8 @@ void ListenFaultsTest::listenedAgainWithoutTokenDropsWhatIsNotSentAgain()
             return untilClientGoes(stream, seen);
         },
     });
-    FirebaseUnderTest firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"));
-    Received received;
-    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder());
+    ListeningToC client(server);
+    Received& received = client.received;
 
     QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 2, 15000);
     QCOMPARE(received.snapshots, (QList<QStringList>{{"x", "y"}, {"x"}}));
@@ -175,9 +171,8 @@ void ListenFaultsTest::resetDropsWhatIsNotSentAgain()
                          globalReadTime()});
         return untilClientGoes(stream, seen);
     }});
-    FirebaseUnderTest firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"));
-    Received received;
-    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder());
+    ListeningToC client(server);
+    Received& received = client.received;
 
     QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 3, 15000);
     QCOMPARE(received.snapshots, (QList<QStringList>{{"x", "y"}, {"x"}, {"x", "z"}}));
@@ -202,9 +197,8 @@ void ListenFaultsTest::existenceFilterMismatchListensAgain()
         sendAll(stream, synced(again, {"c/x"}, "token-2"));
         return untilClientGoes(stream, seen);
     }});
-    FirebaseUnderTest firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"));
-    Received received;
-    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder());
+    ListeningToC client(server);
+    Received& received = client.received;
 
     QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 2, 15000);
     QCOMPARE(received.snapshots, (QList<QStringList>{{"x", "y"}, {"x"}}));

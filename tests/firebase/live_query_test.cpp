@@ -1,8 +1,9 @@
 // Snapshot streams over the Listen stream against the Firestore emulator: the local stack's, and
 // for the restart case a private one of this test's own.
 #include "await_result.h"
-#include "emulator_admin.h"
+#include "emulator_stage.h"
 #include "firebase_under_test.h"
+#include "received_snapshots.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -36,21 +37,13 @@ QJsonObject openWith(bool open, qint64 n = 0)
             {QStringLiteral("n"), QJsonObject{{QStringLiteral("integerValue"), QString::number(n)}}}};
 }
 
-// What a query listener was handed: per snapshot "id:n" for each document; errors by code.
-struct Received {
-    QList<QStringList> snapshots;
-    QStringList errors;
-
-    std::function<void(Result<QuerySnapshot>)> recorder()
+// Each document as "id:n".
+struct Received : ReceivedSnapshots {
+    Received()
+        : ReceivedSnapshots([](const DocumentSnapshot& document) {
+              return document.id() + u':' + QString::number(document.value(QStringLiteral("n")).toLongLong());
+          })
     {
-        return [this](Result<QuerySnapshot> result) {
-            if (!result.ok())
-                return void(errors << result.error().code);
-            QStringList documents;
-            for (const DocumentSnapshot& document : result.value().documents)
-                documents << document.id() + u':' + QString::number(document.value(QStringLiteral("n")).toLongLong());
-            snapshots << documents;
-        };
     }
 };
 
@@ -137,28 +130,21 @@ private slots:
     void survivesAnEmulatorRestart();
 
 private:
-    std::optional<EndpointConfig> m_endpoints;
-    std::unique_ptr<EmulatorAdmin> m_admin;
+    EmulatorStage m_stage;
     std::unique_ptr<FirebaseUnderTest> m_firebase;
-    QStringList m_createdUids;
 };
 
 void LiveQueryTest::initTestCase()
 {
-    m_endpoints = EmulatorAdmin::endpointsFromEnvironment();
-    if (!m_endpoints)
+    if (!m_stage.start())
         QSKIP("FIREBASE_AUTH_EMULATOR_HOST and FIRESTORE_EMULATOR_HOST are not set: no emulators to test against.");
-    m_admin = std::make_unique<EmulatorAdmin>(*m_endpoints);
-    m_firebase = std::make_unique<FirebaseUnderTest>(*m_endpoints, project);
+    m_firebase = std::make_unique<FirebaseUnderTest>(m_stage.endpoints(), project);
     QVERIFY(m_firebase->initialized);
 }
 
 void LiveQueryTest::cleanupTestCase()
 {
-    if (!m_admin)
-        return;
-    for (const QString& uid : std::as_const(m_createdUids))
-        m_admin->deleteUser(uid);
+    m_stage.cleanup();
 }
 
 void LiveQueryTest::queryFollowsWritesUpdatesAndDeletes()
@@ -175,28 +161,28 @@ void LiveQueryTest::queryFollowsWritesUpdatesAndDeletes()
     QVERIFY(next(1));
     QCOMPARE(received.snapshots.last(), QStringList{});
 
-    QVERIFY(m_admin->writeDocument(project, at("a"), openWith(true, 1)));
+    QVERIFY(m_stage.admin().writeDocument(project, at("a"), openWith(true, 1)));
     QVERIFY(next(2));
     QCOMPARE(received.snapshots.last(), QStringList{"a:1"});
 
-    QVERIFY(m_admin->writeDocument(project, at("a"), openWith(true, 2)));
+    QVERIFY(m_stage.admin().writeDocument(project, at("a"), openWith(true, 2)));
     QVERIFY(next(3));
     QCOMPARE(received.snapshots.last(), QStringList{"a:2"});
 
     // Written again as it was, and a document the query does not match: nothing to hand on; the
     // next change shows that nothing was.
-    QVERIFY(m_admin->writeDocument(project, at("a"), openWith(true, 2)));
-    QVERIFY(m_admin->writeDocument(project, at("z"), openWith(false)));
-    QVERIFY(m_admin->writeDocument(project, at("b"), openWith(true, 3)));
+    QVERIFY(m_stage.admin().writeDocument(project, at("a"), openWith(true, 2)));
+    QVERIFY(m_stage.admin().writeDocument(project, at("z"), openWith(false)));
+    QVERIFY(m_stage.admin().writeDocument(project, at("b"), openWith(true, 3)));
     QVERIFY(next(4));
     QCOMPARE(received.snapshots.last(), (QStringList{"a:2", "b:3"}));
 
     // a leaves the query's result.
-    QVERIFY(m_admin->writeDocument(project, at("a"), openWith(false, 2)));
+    QVERIFY(m_stage.admin().writeDocument(project, at("a"), openWith(false, 2)));
     QVERIFY(next(5));
     QCOMPARE(received.snapshots.last(), QStringList{"b:3"});
 
-    QVERIFY(m_admin->deleteDocument(project, at("b")));
+    QVERIFY(m_stage.admin().deleteDocument(project, at("b")));
     QVERIFY(next(6));
     QCOMPARE(received.snapshots.last(), QStringList{});
 
@@ -226,8 +212,8 @@ void LiveQueryTest::reducerRunsOffTheUiThread()
         });
 
     QTRY_COMPARE_WITH_TIMEOUT(sums.size(), 1, 15000);
-    QVERIFY(m_admin->writeDocument(project, collection + QStringLiteral("/a"), openWith(true, 2)));
-    QVERIFY(m_admin->writeDocument(project, collection + QStringLiteral("/b"), openWith(true, 5)));
+    QVERIFY(m_stage.admin().writeDocument(project, collection + QStringLiteral("/a"), openWith(true, 2)));
+    QVERIFY(m_stage.admin().writeDocument(project, collection + QStringLiteral("/b"), openWith(true, 5)));
     QVERIFY(QTest::qWaitFor([&] { return !sums.isEmpty() && sums.last() == 7; }, 15000));
     QVERIFY(reducedOn.load() != nullptr);
     QVERIFY(reducedOn.load() != qApp->thread());
@@ -246,12 +232,12 @@ void LiveQueryTest::documentFollowsItsDocument()
     QVERIFY(!received.last().value().exists());
     QCOMPARE(received.last().value().path(), path);
 
-    QVERIFY(m_admin->writeDocument(project, path, openWith(true, 7)));
+    QVERIFY(m_stage.admin().writeDocument(project, path, openWith(true, 7)));
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 15000);
     QVERIFY(received.last().value().exists());
     QCOMPARE(received.last().value().value(QStringLiteral("n")), QVariant(qint64(7)));
 
-    QVERIFY(m_admin->deleteDocument(project, path));
+    QVERIFY(m_stage.admin().deleteDocument(project, path));
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 3, 15000);
     QVERIFY(!received.last().value().exists());
     QCOMPARE(received.last().value().id(), QStringLiteral("doc"));
@@ -261,9 +247,9 @@ void LiveQueryTest::orderedQueryKeepsItsOrderAndLimit()
 {
     const QString collection = unique("ordered");
     // Integers and reals in one order; ids against the order.
-    QVERIFY(m_admin->writeDocument(project, collection + QStringLiteral("/a"), openWith(true, 2)));
-    QVERIFY(m_admin->writeDocument(project, collection + QStringLiteral("/b"), openWith(true, 1)));
-    QVERIFY(m_admin->writeDocument(
+    QVERIFY(m_stage.admin().writeDocument(project, collection + QStringLiteral("/a"), openWith(true, 2)));
+    QVERIFY(m_stage.admin().writeDocument(project, collection + QStringLiteral("/b"), openWith(true, 1)));
+    QVERIFY(m_stage.admin().writeDocument(
         project, collection + QStringLiteral("/c"),
         {{QStringLiteral("n"), QJsonObject{{QStringLiteral("doubleValue"), 2.5}}}}));
     Received received;
@@ -272,7 +258,7 @@ void LiveQueryTest::orderedQueryKeepsItsOrderAndLimit()
     QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 1, 15000);
     QCOMPARE(received.snapshots.last(), (QStringList{"c:3", "a:2"}));
 
-    QVERIFY(m_admin->writeDocument(project, collection + QStringLiteral("/d"), openWith(true, 5)));
+    QVERIFY(m_stage.admin().writeDocument(project, collection + QStringLiteral("/d"), openWith(true, 5)));
     QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 2, 15000);
     QCOMPARE(received.snapshots.last(), (QStringList{"d:5", "c:3"}));
 }
@@ -288,15 +274,15 @@ void LiveQueryTest::twoListenersShareTheStreamAndCancelStopsOne()
     QTRY_COMPARE_WITH_TIMEOUT(one.snapshots.size(), 1, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(two.snapshots.size(), 1, 15000);
 
-    QVERIFY(m_admin->writeDocument(project, second + QStringLiteral("/x"), openWith(true, 1)));
+    QVERIFY(m_stage.admin().writeDocument(project, second + QStringLiteral("/x"), openWith(true, 1)));
     QTRY_COMPARE_WITH_TIMEOUT(two.snapshots.size(), 2, 15000);
     QCOMPARE(two.snapshots.last(), QStringList{"x:1"});
     QCOMPARE(one.snapshots.size(), 1);
 
     cancelled->cancel();
     QVERIFY(!cancelled->isActive());
-    QVERIFY(m_admin->writeDocument(project, second + QStringLiteral("/y"), openWith(true, 2)));
-    QVERIFY(m_admin->writeDocument(project, first + QStringLiteral("/x"), openWith(true, 3)));
+    QVERIFY(m_stage.admin().writeDocument(project, second + QStringLiteral("/y"), openWith(true, 2)));
+    QVERIFY(m_stage.admin().writeDocument(project, first + QStringLiteral("/x"), openWith(true, 3)));
     QTRY_COMPARE_WITH_TIMEOUT(one.snapshots.size(), 2, 15000);
     QCOMPARE(one.snapshots.last(), QStringList{"x:3"});
     QCOMPARE(two.snapshots.size(), 2);
@@ -305,21 +291,13 @@ void LiveQueryTest::twoListenersShareTheStreamAndCancelStopsOne()
 
 void LiveQueryTest::rulesRefuseOneListenerOnly()
 {
-    QVERIFY(m_admin->setFirestoreRules(rulesProject, QStringLiteral(R"(rules_version = '2';
-service cloud.firestore {
-  match /databases/{database}/documents {
-    match /private/{uid} {
-      allow read: if request.auth != null && request.auth.uid == uid;
-    }
-  }
-})")));
+    QVERIFY(m_stage.allowOwnPrivateDocumentOnly(rulesProject));
     const QString email = unique("live-rules-") + QStringLiteral("@example.com");
-    const QString uid = m_admin->createUser(email, QStringLiteral("secret-123"));
+    const QString uid = m_stage.createUser(email);
     QVERIFY(!uid.isEmpty());
-    m_createdUids << uid;
-    FirebaseUnderTest firebase(*m_endpoints, rulesProject);
+    FirebaseUnderTest firebase(m_stage.endpoints(), rulesProject);
     const auto user = awaitResult<User>([&](QObject* context, Callback<User> done) {
-        firebase.auth.signInWithEmailAndPassword(email, QStringLiteral("secret-123"), context, done);
+        firebase.auth.signInWithEmailAndPassword(email, QString::fromLatin1(EmulatorStage::kPassword), context, done);
     });
     QVERIFY(user && user->ok());
 
@@ -335,7 +313,7 @@ service cloud.firestore {
     QTRY_COMPARE_WITH_TIMEOUT(own.size(), 1, 15000);
     QVERIFY(own.last().ok());
 
-    QVERIFY(m_admin->writeDocument(rulesProject, QStringLiteral("private/") + uid, openWith(true, 5)));
+    QVERIFY(m_stage.admin().writeDocument(rulesProject, QStringLiteral("private/") + uid, openWith(true, 5)));
     QTRY_COMPARE_WITH_TIMEOUT(own.size(), 2, 15000);
     QVERIFY(own.last().ok() && own.last().value().exists());
     QCOMPARE(everyone.errors.size(), 1);
@@ -346,8 +324,8 @@ void LiveQueryTest::survivesAnEmulatorRestart()
 {
     PrivateEmulator emulator;
     QVERIFY(emulator.start());
-    EmulatorAdmin admin(EndpointConfig{m_endpoints->authEmulatorHost, emulator.hostAndPort()});
-    FirebaseUnderTest firebase(EndpointConfig{m_endpoints->authEmulatorHost, emulator.hostAndPort()}, project);
+    EmulatorAdmin admin(EndpointConfig{m_stage.endpoints().authEmulatorHost, emulator.hostAndPort()});
+    FirebaseUnderTest firebase(EndpointConfig{m_stage.endpoints().authEmulatorHost, emulator.hostAndPort()}, project);
     Received received;
     auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("restart")), received.recorder());
     QVERIFY(admin.writeDocument(project, QStringLiteral("restart/a"), openWith(true, 1)));
