@@ -21,11 +21,6 @@ namespace firebase {
 
 namespace {
 
-Error invalidArgument(const QString& why)
-{
-    return Error{QStringLiteral("INVALID_ARGUMENT"), why};
-}
-
 Error unexpectedReply()
 {
     return Error{QStringLiteral("INTERNAL"), QStringLiteral("Cloud Firestore sent a reply of an unexpected shape.")};

@@ -79,11 +79,6 @@ QVariantList decodeArray(const QJsonArray& values)
     return list;
 }
 
-Error unsupported(const QString& why)
-{
-    return Error{QStringLiteral("INVALID_ARGUMENT"), why};
-}
-
 Result<QJsonObject> encodeMap(const QVariantMap& map)
 {
     QJsonObject fields;
@@ -181,7 +176,7 @@ Result<QJsonObject> encodeValue(const QVariant& value)
     case QMetaType::ULong:
     case QMetaType::ULongLong:
         if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
-            return unsupported(QStringLiteral("The integer %1 is too large for Firestore.").arg(value.toULongLong()));
+            return invalidArgument(QStringLiteral("The integer %1 is too large for Firestore.").arg(value.toULongLong()));
         return single("integerValue", QString::number(value.toLongLong()));
     case QMetaType::Float:
     case QMetaType::Double:
@@ -193,7 +188,7 @@ Result<QJsonObject> encodeValue(const QVariant& value)
     case QMetaType::QDateTime: {
         const QDateTime dateTime = value.toDateTime();
         if (!dateTime.isValid())
-            return unsupported(QStringLiteral("An invalid date and time cannot be stored."));
+            return invalidArgument(QStringLiteral("An invalid date and time cannot be stored."));
         return single("timestampValue", dateTime.toUTC().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'")));
     }
     case QMetaType::QVariantMap:
@@ -210,8 +205,8 @@ Result<QJsonObject> encodeValue(const QVariant& value)
                                                    {QLatin1String("longitude"), point.longitude}});
     }
     if (value.metaType() == QMetaType::fromType<ServerTimestamp>())
-        return unsupported(QStringLiteral("A server timestamp can only be a field of the data being written."));
-    return unsupported(QStringLiteral("Firestore cannot store a value of type %1.")
+        return invalidArgument(QStringLiteral("A server timestamp can only be a field of the data being written."));
+    return invalidArgument(QStringLiteral("Firestore cannot store a value of type %1.")
                            .arg(QLatin1String(value.metaType().name())));
 }
 

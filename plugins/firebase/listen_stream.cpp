@@ -158,7 +158,7 @@ void ListenStream::runStream(std::unique_lock<std::mutex>& lock, const std::stri
     if (m_stopping)
         return;
     lock.unlock();
-    m_handlers.ended(int(status.error_code()), QString::fromStdString(status.error_message()), heard);
+    m_handlers.ended(int(status.error_code()), heard);
     lock.lock();
 }
 

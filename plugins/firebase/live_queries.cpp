@@ -77,10 +77,9 @@ int LiveQueries::add(Result<WatchTarget> target, SnapshotReducer reduce, Reduced
                         self, [self, results = std::move(results)] { self->deliver(results.values, results.errors); },
                         Qt::QueuedConnection);
                 },
-                [self](int code, QString message, bool heard) {
+                [self](int code, bool heard) {
                     QMetaObject::invokeMethod(
-                        self, [self, code, message, heard] { self->streamEnded(code, message, heard); },
-                        Qt::QueuedConnection);
+                        self, [self, code, heard] { self->streamEnded(code, heard); }, Qt::QueuedConnection);
                 }});
     }
     m_stream->add(id, std::move(target.value()), std::move(reduce));
@@ -123,9 +122,8 @@ void LiveQueries::openStream()
     });
 }
 
-void LiveQueries::streamEnded(int code, const QString& message, bool heard)
+void LiveQueries::streamEnded(int code, bool heard)
 {
-    Q_UNUSED(message);
     m_running = false;
     if (heard) {
         m_backoff = std::chrono::milliseconds(0);

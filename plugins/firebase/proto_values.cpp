@@ -11,16 +11,11 @@ namespace firebase {
 
 namespace {
 
-QString text(const std::string& utf8)
-{
-    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-}
-
 QVariantMap decodeProtoFields(const google::protobuf::Map<std::string, google::firestore::v1::Value>& fields)
 {
     QVariantMap map;
     for (const auto& [name, value] : fields)
-        map.insert(text(name), decodeProtoValue(value));
+        map.insert(QString::fromStdString(name), decodeProtoValue(value));
     return map;
 }
 
@@ -44,11 +39,11 @@ QVariant decodeProtoValue(const google::firestore::v1::Value& value)
         return QDateTime::fromMSecsSinceEpoch(timestamp.seconds() * 1000 + timestamp.nanos() / 1000000, Qt::UTC);
     }
     case Kind::kStringValue:
-        return text(value.string_value());
+        return QString::fromStdString(value.string_value());
     case Kind::kBytesValue:
         return QByteArray(value.bytes_value().data(), qsizetype(value.bytes_value().size()));
     case Kind::kReferenceValue:
-        return pathOfResourceName(text(value.reference_value()));
+        return pathOfResourceName(QString::fromStdString(value.reference_value()));
     case Kind::kGeoPointValue:
         return QVariant::fromValue(GeoPoint{value.geo_point_value().latitude(), value.geo_point_value().longitude()});
     case Kind::kArrayValue: {
@@ -67,7 +62,7 @@ QVariant decodeProtoValue(const google::firestore::v1::Value& value)
 
 DocumentSnapshot decodeProtoDocument(const google::firestore::v1::Document& document)
 {
-    return DocumentSnapshot::existing(pathOfResourceName(text(document.name())), decodeProtoFields(document.fields()));
+    return DocumentSnapshot::existing(pathOfResourceName(QString::fromStdString(document.name())), decodeProtoFields(document.fields()));
 }
 
 } // namespace firebase

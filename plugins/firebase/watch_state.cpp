@@ -18,11 +18,6 @@ qint64 micros(const google::protobuf::Timestamp& time)
     return time.seconds() * 1000000 + time.nanos() / 1000;
 }
 
-QString textOf(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
 } // namespace
 
 WatchState::WatchState(std::string database) : m_database(std::move(database)) {}
@@ -77,11 +72,6 @@ void WatchState::forgetResumeTokens()
 {
     for (auto& [id, target] : m_targets)
         target.resumeToken.clear();
-}
-
-bool WatchState::empty() const
-{
-    return m_targets.empty();
 }
 
 ListenRequest WatchState::addRequest(int targetId, const Target& target) const
@@ -173,7 +163,7 @@ void WatchState::handleTargetChange(const TargetChange& change, WatchEvents& eve
                 continue;
             if (change.has_cause() && change.cause().code() != 0) {
                 events.errors.emplace_back(
-                    id, Error{statusName(change.cause().code()), textOf(change.cause().message())});
+                    id, Error{statusName(change.cause().code()), QString::fromStdString(change.cause().message())});
                 m_targets.erase(found);
             } else if (found->second.pendingResponses > 0) {
                 --found->second.pendingResponses;

@@ -8,15 +8,6 @@
 
 namespace firebase {
 
-namespace {
-
-Error invalidArgument(const QString& why)
-{
-    return Error{QStringLiteral("INVALID_ARGUMENT"), why};
-}
-
-} // namespace
-
 Result<WatchTarget> queryTarget(const QString& projectId, const Query& query)
 {
     const auto structuredQuery = query.structuredQuery();

@@ -45,7 +45,7 @@ public:
     struct Handlers {
         std::function<void(Results)> results;
         // The stream ended with this status; heard is whether anything came back on it.
-        std::function<void(int code, QString message, bool heard)> ended;
+        std::function<void(int code, bool heard)> ended;
     };
 
     ListenStream(const Endpoint& endpoint, Handlers handlers);

@@ -39,7 +39,7 @@ public:
 private:
     void startStream();
     void openStream();
-    void streamEnded(int code, const QString& message, bool heard);
+    void streamEnded(int code, bool heard);
     void deliver(const std::vector<std::pair<int, std::any>>& values,
                  const std::vector<std::pair<int, Error>>& errors);
     void fail(int id, const Error& error);

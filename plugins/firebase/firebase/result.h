@@ -16,6 +16,12 @@ struct Error {
     QString message;
 };
 
+// A request Firestore would refuse as malformed, refused before it is sent.
+inline Error invalidArgument(const QString& why)
+{
+    return Error{QStringLiteral("INVALID_ARGUMENT"), why};
+}
+
 template <typename T>
 class Result {
 public:

@@ -48,7 +48,6 @@ public:
     std::vector<google::firestore::v1::ListenRequest> restart();
     // Another user: what was read for the last one is not resumed.
     void forgetResumeTokens();
-    bool empty() const;
 
     WatchEvents handle(const google::firestore::v1::ListenResponse& response);
 
