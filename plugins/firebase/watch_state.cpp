@@ -263,7 +263,7 @@ void WatchState::raiseSnapshots(WatchEvents& events)
     const auto same = [](const QuerySnapshot& a, const QuerySnapshot& b) {
         return std::equal(a.documents.begin(), a.documents.end(), b.documents.begin(), b.documents.end(),
                           [](const DocumentSnapshot& x, const DocumentSnapshot& y) {
-                              return x.path() == y.path() && x.data() == y.data();
+                              return x.path() == y.path() && x.exists() == y.exists() && x.data() == y.data();
                           });
     };
     for (auto& [id, target] : m_targets) {

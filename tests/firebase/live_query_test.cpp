@@ -124,6 +124,7 @@ private slots:
     void queryFollowsWritesUpdatesAndDeletes();
     void reducerRunsOffTheUiThread();
     void documentFollowsItsDocument();
+    void documentWithoutFieldsComesAndGoes();
     void orderedQueryKeepsItsOrderAndLimit();
     void twoListenersShareTheStreamAndCancelStopsOne();
     void rulesRefuseOneListenerOnly();
@@ -241,6 +242,26 @@ void LiveQueryTest::documentFollowsItsDocument()
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 3, 15000);
     QVERIFY(!received.last().value().exists());
     QCOMPARE(received.last().value().id(), QStringLiteral("doc"));
+}
+
+void LiveQueryTest::documentWithoutFieldsComesAndGoes()
+{
+    // Missing and existing with no fields hold the same (empty) data: only existence tells them apart.
+    const QString path = unique("bare") + QStringLiteral("/doc");
+    QList<Result<DocumentSnapshot>> received;
+    auto listener = m_firebase->firestore.listenToDocument(path, [&](Result<DocumentSnapshot> snapshot) {
+        received << snapshot;
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 15000);
+    QVERIFY(received.last().ok() && !received.last().value().exists());
+
+    QVERIFY(m_stage.admin().writeDocument(project, path, {}));
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 15000);
+    QVERIFY(received.last().value().exists());
+
+    QVERIFY(m_stage.admin().deleteDocument(project, path));
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 3, 15000);
+    QVERIFY(!received.last().value().exists());
 }
 
 void LiveQueryTest::orderedQueryKeepsItsOrderAndLimit()
