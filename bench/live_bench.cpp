@@ -208,12 +208,14 @@ int main(int argc, char** argv)
         const std::int64_t sent = FirstByteProxy::nowMicros();
         bool written = false;
         admin.update(document, trial, [&](int status) { written = status == 200; });
-        if (!waitUntil([&] { return figures.total == expectedTotal; }, 30000)
-            || !waitUntil([&] { return written; }, 30000)) {
+        const bool delivered = waitUntil([&] { return figures.total == expectedTotal; }, 30000);
+        const std::int64_t seen = FirstByteProxy::nowMicros();
+        // The write's own reply may come after the delivery: it is not part of the latency.
+        if (!delivered || !waitUntil([&] { return written; }, 30000)) {
             std::fprintf(stderr, "live_bench: update %d was not delivered\n", trial);
             return 1;
         }
-        latencies.push_back(double(FirstByteProxy::nowMicros() - sent) / 1000.0);
+        latencies.push_back(double(seen - sent) / 1000.0);
     }
     const double longestStall = stalls.stop();
 
