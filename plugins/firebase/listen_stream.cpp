@@ -5,6 +5,8 @@
 
 #include <QUrl>
 
+#include <utility>
+
 namespace firebase {
 
 namespace {
@@ -83,8 +85,11 @@ void ListenStream::open(const QString& idToken)
 void ListenStream::close()
 {
     const std::lock_guard lock(m_mutex);
+    // A stream not started yet (its credentials still on their way) ends as soon as it starts.
     if (m_context)
         m_context->TryCancel();
+    else
+        m_closeRequested = true;
 }
 
 // Called with the mutex held.
@@ -116,6 +121,8 @@ void ListenStream::runStream(std::unique_lock<std::mutex>& lock, const std::stri
     context.AddMetadata("x-goog-request-params",
                         "database=" + QUrl::toPercentEncoding(QString::fromStdString(m_database)).toStdString());
     m_context = &context;
+    if (std::exchange(m_closeRequested, false))
+        context.TryCancel();
     lock.unlock();
 
     auto stub = google::firestore::v1::Firestore::NewStub(m_channel);

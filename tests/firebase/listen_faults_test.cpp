@@ -94,6 +94,7 @@ private slots:
     void refusedTargetEndsOnlyItsListener();
     void cancelRemovesTheTarget();
     void expiredTokenIsRefreshedAndStreamResumed();
+    void signOutBeforeTheStreamStartsListensWithoutTheToken();
 };
 
 void ListenFaultsTest::resumesFromItsTokenAfterUnavailable()
@@ -332,6 +333,41 @@ void ListenFaultsTest::expiredTokenIsRefreshedAndStreamResumed()
     const std::lock_guard lock(seen.mutex);
     QCOMPARE(seen.authorizations, (std::vector<std::string>{"Bearer token-first", "Bearer token-refreshed"}));
     QCOMPARE(seen.requests.back().add_target().resume_token(), std::string("token-1"));
+}
+
+void ListenFaultsTest::signOutBeforeTheStreamStartsListensWithoutTheToken()
+{
+    ScriptedHttpServer auth([](const ScriptedHttpServer::Request&) {
+        ScriptedHttpServer::Response response;
+        response.body = R"({"localId":"uid-1","email":"a@example.com","idToken":"token-first",)"
+                        R"("refreshToken":"refresh-secret","expiresIn":"3600"})";
+        return response;
+    });
+    Seen seen;
+    const auto recordAndHold = [&seen](Stream& stream) {
+        {
+            const std::lock_guard lock(seen.mutex);
+            seen.authorizations.push_back(stream.metadata("authorization"));
+        }
+        return untilClientGoes(stream, seen);
+    };
+    ScriptedListenServer server({recordAndHold, recordAndHold, recordAndHold});
+    FirebaseUnderTest firebase(EndpointConfig{auth.hostAndPort(), server.hostAndPort()}, QStringLiteral("scripted"));
+    const auto user = awaitResult<User>([&](QObject* context, Callback<User> done) {
+        firebase.auth.signInWithEmailAndPassword(QStringLiteral("a@example.com"), QStringLiteral("pw"), context, done);
+    });
+    QVERIFY(user && user->ok());
+
+    // The stream is still getting the signed-in user's token when the user signs out.
+    Received received;
+    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder());
+    firebase.auth.signOut();
+
+    const auto lastAuthorization = [&seen]() -> std::optional<std::string> {
+        const std::lock_guard lock(seen.mutex);
+        return seen.authorizations.empty() ? std::nullopt : std::optional(seen.authorizations.back());
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(lastAuthorization(), std::optional<std::string>(""), 15000);
 }
 
 QTEST_GUILESS_MAIN(ListenFaultsTest)

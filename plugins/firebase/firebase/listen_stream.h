@@ -57,7 +57,7 @@ public:
 
     // Starts a stream with this ID token (empty: none) unless one is running.
     void open(const QString& idToken);
-    // Ends the running stream; ended() reports it.
+    // Ends the running stream, or the next one as soon as it starts; ended() reports it.
     void close();
 
 private:
@@ -83,6 +83,7 @@ private:
     Stream* m_stream = nullptr;
     std::deque<google::firestore::v1::ListenRequest> m_writes;
     bool m_writing = false;
+    bool m_closeRequested = false;
     bool m_stopping = false;
 
     std::thread m_reader;
