@@ -10,7 +10,12 @@ Dialog {
 
     property alias message: messageLabel.text
     property string acceptText: "OK"
+    // Asked at a counter with a scanner: a code scanned while the question is open is a no, and
+    // its keys (Enter too, as "") go on through scanned(), so the scanner never answers yes.
+    property bool scanMeansNo: false
+    property bool passingKeys: false
     signal confirmed()
+    signal scanned(string text)
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -18,6 +23,7 @@ Dialog {
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: messageLabel.forceActiveFocus()
+    onAboutToShow: passingKeys = false
 
     function confirm() {
         close()
@@ -29,8 +35,22 @@ Dialog {
         id: messageLabel
         objectName: "confirmDialogMessage"
         focus: true
-        Keys.onReturnPressed: dialog.confirm()
-        Keys.onEnterPressed: dialog.confirm()
+        Keys.onPressed: (event) => {
+            const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+            if (dialog.passingKeys) {
+                if (enter || event.text.length > 0)
+                    dialog.scanned(enter ? "" : event.text)
+                event.accepted = true
+            } else if (enter) {
+                dialog.confirm()
+                event.accepted = true
+            } else if (dialog.scanMeansNo && event.text.length > 0 && event.text.charCodeAt(0) > 32) {
+                dialog.passingKeys = true
+                dialog.close()
+                dialog.scanned(event.text)
+                event.accepted = true
+            }
+        }
         wrapMode: Text.WordWrap
         font.pixelSize: 15
         color: AppTheme.surfaceText

@@ -54,7 +54,9 @@ Popup {
         objectName: "abandonConfirmDialog"
         message: "Abandon this purchase? Its items stay unverified and the counter gets ready for the next shopper."
         acceptText: "ABANDON PURCHASE"
+        scanMeansNo: true
         onConfirmed: dialog.dashboard.abandonPurchase()
+        onScanned: (text) => dialog.takeKeys(text)
         onClosed: if (dialog.opened) codeField.forceActiveFocus()
     }
 

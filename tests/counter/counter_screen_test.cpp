@@ -48,6 +48,7 @@ private slots:
     void logoutReplacesOnlyTheDashboard();
     void unverifiedPurchaseCanBeLetGo_data();
     void unverifiedPurchaseCanBeLetGo();
+    void scanWhileAskedToAbandonGoesOnScanning();
     void saleCompletedMakesWayForTheNextShopper_data();
     void saleCompletedMakesWayForTheNextShopper();
     void receiptNotPrintedCanBePrintedAgain();
@@ -433,6 +434,28 @@ void CounterScreenTest::unverifiedPurchaseCanBeLetGo()
         QCOMPARE(shownText("verificationCount"), QStringLiteral("1 / 2 items verified"));
         QTRY_VERIFY(m_harness.findItem("itemCodeField")->hasActiveFocus());
     }
+    QVERIFY2(m_harness.qmlWarnings().isEmpty(), qPrintable(m_harness.qmlWarnings().join('\n')));
+}
+
+// The scanner's Enter must not answer the question: a code scanned while it is open is a no, and
+// the code goes on to the item field (here the last item, so the sale completes).
+void CounterScreenTest::scanWhileAskedToAbandonGoesOnScanning()
+{
+    addPurchase(QStringLiteral("LETGOSCAN1"));
+    atTheCounter();
+    openPurchase(QStringLiteral("LETGOSCAN1"));
+    scan(QStringLiteral("6151234500010"), true);
+    QTRY_COMPARE_WITH_TIMEOUT(shownText("verificationCount"), QStringLiteral("1 / 2 items verified"), 10000);
+
+    QObject* confirm = m_harness.findObject("abandonConfirmDialog");
+    QVERIFY(confirm);
+    QTest::keyClick(m_harness.window(), Qt::Key_Escape);
+    QTRY_VERIFY(confirm->property("opened").toBool());
+    scan(QStringLiteral("6151234500034"), true);
+
+    QTRY_VERIFY(!confirm->property("visible").toBool());
+    // The last item verified, the purchase is completed rather than abandoned.
+    QTRY_VERIFY_WITH_TIMEOUT(shown("saleCompleteTitle"), 10000);
     QVERIFY2(m_harness.qmlWarnings().isEmpty(), qPrintable(m_harness.qmlWarnings().join('\n')));
 }
 
