@@ -60,7 +60,7 @@ struct BackendAction {
     // The body key that must name the caller, when the caller is known ("" for none).
     std::string caller_key;
     bool needs_token = true;
-    ActionScope scope; // none: the action only adds records, or guards its own writes
+    ActionScope scope; // none: the action adds records no other action reads first, or guards its own writes
 };
 
 using ActionTable = std::map<std::string, BackendAction>;

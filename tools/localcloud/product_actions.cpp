@@ -193,6 +193,8 @@ void add_product_actions(ActionTable &table)
     table["import_csv_products"] = {import_csv_products, FailureKey::error, "uid"};
     table["request_delete_token"] = {request_delete_token, FailureKey::error, "uid"};
     table["confirm_delete_products"] = {confirm_delete_products, FailureKey::error, "uid"};
-    for (const char *type : {"update_product", "delete_product", "confirm_delete_products"})
+    // Creating and importing read the owner's stores: they must not interleave with a store's deletion.
+    for (const char *type : {"create_product", "update_product", "delete_product", "import_csv_products",
+                             "confirm_delete_products"})
         table[type].scope = locked_by({{"owner", "uid"}});
 }

@@ -87,6 +87,8 @@ void add_staff_actions(ActionTable &table)
     table["createStaff"] = {create_staff, FailureKey::error, "ownerUid"};
     table["edit_staff"] = {edit_staff, FailureKey::error, "uid"};
     table["delete_staff"] = {delete_staff, FailureKey::error, "uid"};
-    for (const char *type : {"createStaff", "edit_staff", "delete_staff"})
+    for (const char *type : {"edit_staff", "delete_staff"})
         table[type].scope = locked_by({{"store", "storeId"}});
+    // A new member must not land under a store that the owner's account deletion is removing.
+    table["createStaff"].scope = locked_by({{"owner", "ownerUid"}, {"store", "storeId"}});
 }
