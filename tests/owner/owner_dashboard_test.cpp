@@ -25,13 +25,6 @@ QStringList column(const QVariantList& rows, const char* key)
     return values;
 }
 
-QJsonObject lastBody(LocalCloudControl& cloud, const QString& type)
-{
-    const QJsonArray requests = cloud.requests(type);
-    return requests.isEmpty() ? QJsonObject()
-                              : QJsonDocument::fromJson(requests.last().toObject().value("body").toString().toUtf8()).object();
-}
-
 } // namespace
 
 class OwnerDashboardTest : public QObject {
@@ -336,7 +329,7 @@ void OwnerDashboardTest::pushOutcomes()
     QCOMPARE(dialogs.first().at(1).toString(), text);
     QCOMPARE(dialogs.first().at(2).toString(), title == "Request Submitted" ? "OK" : "Close");
 
-    const QJsonObject body = lastBody(m_stack.cloud(), "send_push");
+    const QJsonObject body = m_stack.cloud().lastRequestBody("send_push");
     QCOMPARE(body.keys().size(), 3);
     const QByteArray raw = m_stack.cloud().requests("send_push").last().toObject().value("body").toString().toUtf8();
     QVERIFY2(raw.startsWith(R"({"type":"send_push","title":"Weekend sale","body":"20% off rice this weekend."})"), raw);
@@ -402,8 +395,8 @@ void OwnerDashboardTest::accountDeletion()
     QVERIFY2(deleted.size() == 1, qPrintable(snacks.last().first().toString()));
     QVERIFY(!m_stack.auth().currentUser());
     QCOMPARE(snacks.size(), 1);
-    QCOMPARE(lastBody(m_stack.cloud(), "delete_account").value("token").toString(), code);
-    QCOMPARE(lastBody(m_stack.cloud(), "request_delete_account").keys(), (QStringList{"type", "uid"}));
+    QCOMPARE(m_stack.cloud().lastRequestBody("delete_account").value("token").toString(), code);
+    QCOMPARE(m_stack.cloud().lastRequestBody("request_delete_account").keys(), (QStringList{"type", "uid"}));
     // The account and the owner's stores are gone.
     QVERIFY(!m_admin->documentAsStored(CounterStack::kProject, "stores/branch-" + m_prefix).contains("name"));
     bool signInFailed = false;
@@ -442,7 +435,7 @@ void OwnerDashboardTest::accountDeletionRefusals()
     QCOMPARE(snacks.first().first().toString(), message);
     QCOMPARE(deleted.size(), 0);
     QVERIFY(m_stack.auth().currentUser());
-    QCOMPARE(lastBody(m_stack.cloud(), "delete_account").value("token").toString(), QString());
+    QCOMPARE(m_stack.cloud().lastRequestBody("delete_account").value("token").toString(), QString());
 }
 
 void OwnerDashboardTest::codeRequestWithoutReplyEndsSilently()

@@ -15,7 +15,8 @@ public:
     bool isListening() const { return m_server.isListening(); }
     // http://127.0.0.1:<port>/<path>
     QUrl address(const QString& path) const;
-    // The request lines received ("GET /x HTTP/1.1"), and connections that sent none yet.
+    // The request lines received ("GET /x HTTP/1.1"); connections() counts every connection, also one
+    // that has sent nothing yet.
     QStringList requests() const { return m_requests; }
     int connections() const { return m_connections; }
 

@@ -105,7 +105,7 @@ ActionReply send_push(ActionContext &context)
     if (title.empty() || message.empty())
         return refused(400, "Title and message are required");
     // The limits are the sheet's, in characters: "₦" or "–" is one character but three bytes.
-    if (utf8_length(title).value_or(0) > push_title_limit || utf8_length(message).value_or(0) > push_body_limit)
+    if (utf8_length(title).value_or(SIZE_MAX) > push_title_limit || utf8_length(message).value_or(SIZE_MAX) > push_body_limit)
         return refused(400, "Title or message is too long");
     context.services.documents.add("push_requests", {{"ownerId", context.caller_uid.value_or("")},
                                                      {"title", title},
