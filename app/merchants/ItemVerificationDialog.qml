@@ -120,7 +120,7 @@ Popup {
         RowLayout {
             objectName: "verificationStatus"
             Layout.fillWidth: true
-            visible: dialog.dashboard.checkingItem || dialog.dashboard.statusMessage.startsWith("❌")
+            visible: dialog.dashboard.checkingItem || dialog.dashboard.statusKind === CounterStatus.Error
             spacing: 8
             BusyIndicator {
                 objectName: "checkingItemIndicator"
@@ -140,11 +140,26 @@ Popup {
             }
         }
 
+        // While the completion waits for the backend, for how long.
+        PlainLabel {
+            objectName: "completionWait"
+            Layout.fillWidth: true
+            visible: dialog.dashboard.phase === CounterPhase.Completing
+            text: "Completing sale... waiting " + dialog.dashboard.completionWaitSeconds + " s"
+            font.bold: true
+            color: AppTheme.accentContainerText
+            horizontalAlignment: Text.AlignHCenter
+        }
+
+        // The only part that gives way on a small window: it scrolls, the actions stay in view.
         ListView {
             id: rows
             objectName: "verificationRows"
             Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: Math.min(contentHeight, 68)
             Layout.preferredHeight: Math.min(contentHeight, 330)
+            Layout.maximumHeight: Math.min(contentHeight, 330)
             clip: true
             spacing: 8
             model: dialogState.rows
@@ -290,7 +305,7 @@ Popup {
         // shopper can be let go.
         RowLayout {
             Layout.fillWidth: true
-            visible: dialog.dashboard.completionFailed || dialog.dashboard.canAbandon
+            visible: dialog.dashboard.canAbandon
             spacing: 10
             Button {
                 objectName: "retryCompletionButton"

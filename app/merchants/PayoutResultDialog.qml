@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
 
-// The outcome of a payout request; only its OK button closes it.
+// The outcome of a payout request; OK, Enter or Escape closes it.
 Popup {
     id: dialog
     objectName: "payoutResultDialog"
@@ -30,9 +30,18 @@ Popup {
     closePolicy: Popup.NoAutoClose
     padding: 24
     background: Rectangle { radius: 20; color: AppTheme.surface }
+    onOpened: content.forceActiveFocus()
 
     contentItem: ColumnLayout {
+        id: content
         spacing: 12
+        focus: true
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Escape) {
+                dialog.close()
+                event.accepted = true
+            }
+        }
         MaterialIcon {
             Layout.alignment: Qt.AlignHCenter
             name: dialog.colourName === "green" ? "check_circle" : "error"

@@ -18,6 +18,8 @@ Page {
         objectName: "dashboardState"
         storeId: screen.storeId
         tokenFieldHasFocus: tokenField.activeFocus
+        // Printer setup or Today's Transactions pushed over the counter take their own keys.
+        onTop: screen.StackView.view ? screen.StackView.status === StackView.Active : true
         onTokenTextSet: text => tokenField.text = text
         onTokenFocusReleased: tokenField.focus = false
         onItemVerificationRequested: verificationDialog.open()
@@ -27,9 +29,11 @@ Page {
         onItemResultShown: (id, result) => {
             const dialog = resultDialogComponent.createObject(screen, { "result": result })
             dialog.closed.connect(() => {
-                // A dialog still open when the screen goes is closed by its going.
-                if (dashboardState)
-                    dashboardState.closeItemResult(id)
+                // A dialog still open when the screen goes is closed as it is deleted with the
+                // screen, whose ids are already gone.
+                if (!dashboardState)
+                    return
+                dashboardState.closeItemResult(id)
                 dialog.destroy()
             })
             dialog.passOn = text => verificationDialog.takeKeys(text)
@@ -153,6 +157,7 @@ Page {
                     Layout.fillWidth: true
                     icon: dashboardState.figuresFailed ? "error" : "payments"
                     value: dashboardState.earningsText
+                    current: dashboardState.figuresCurrent
                     label: "Valid Earnings"
                     tint: AppTheme.success
                 }
@@ -161,6 +166,7 @@ Page {
                     Layout.fillWidth: true
                     icon: dashboardState.figuresFailed ? "error" : "shopping_cart"
                     value: dashboardState.itemsSoldText
+                    current: dashboardState.figuresCurrent
                     label: "Items Sold"
                     tint: AppTheme.accentDark
                 }
@@ -235,8 +241,12 @@ Page {
                 visible: dashboardState.hasStatusMessage
                 implicitHeight: statusText.implicitHeight + 24
                 radius: 10
-                color: AppTheme.accentContainer
-                border.color: AppTheme.accentOutline
+                color: dashboardState.statusKind === CounterStatus.Error ? AppTheme.dangerContainer
+                     : dashboardState.statusKind === CounterStatus.Success ? AppTheme.successContainer
+                     : AppTheme.accentContainer
+                border.color: dashboardState.statusKind === CounterStatus.Error ? AppTheme.dangerOutline
+                            : dashboardState.statusKind === CounterStatus.Success ? AppTheme.successOutline
+                            : AppTheme.accentOutline
                 PlainLabel {
                     id: statusText
                     objectName: "statusText"
@@ -245,7 +255,8 @@ Page {
                     text: dashboardState.statusMessage
                     font.pixelSize: 16
                     font.bold: true
-                    color: AppTheme.accentContainerText
+                    color: dashboardState.statusKind === CounterStatus.Error ? AppTheme.dangerContainerText
+                         : AppTheme.accentContainerText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.WordWrap
@@ -310,6 +321,7 @@ Page {
         property string value
         property string label
         property color tint
+        property bool current: true
 
         implicitHeight: 124
         radius: 16
@@ -333,6 +345,14 @@ Page {
                 color: AppTheme.surfaceText
             }
             PlainLabel { text: card.label; color: AppTheme.grey; font.pixelSize: 14 }
+            PlainLabel {
+                objectName: card.objectName + "NotCurrent"
+                visible: !card.current
+                text: "Not current"
+                color: AppTheme.danger
+                font.pixelSize: 12
+                font.bold: true
+            }
         }
     }
 }

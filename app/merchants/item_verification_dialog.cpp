@@ -21,8 +21,7 @@ void ItemVerificationDialogState::setDashboard(StaffDashboardState* dashboard)
     m_dashboard = dashboard;
     if (m_dashboard) {
         connect(m_dashboard, &StaffDashboardState::scanRevisionChanged, this, &ItemVerificationDialogState::refresh);
-        connect(m_dashboard, &StaffDashboardState::pendingPurchaseChanged, this,
-                &ItemVerificationDialogState::refresh);
+        connect(m_dashboard, &StaffDashboardState::phaseChanged, this, &ItemVerificationDialogState::refresh);
     }
     emit dashboardChanged();
     refresh();
@@ -31,7 +30,7 @@ void ItemVerificationDialogState::setDashboard(StaffDashboardState* dashboard)
 void ItemVerificationDialogState::refresh()
 {
     const VerificationProgress progress =
-        m_dashboard && m_dashboard->pendingPurchase() ? dialogProgress(*m_dashboard->pendingPurchase())
+        m_dashboard && m_dashboard->pendingPurchase() ? m_dashboard->pendingPurchase()->progress()
                                                       : VerificationProgress{};
     m_rows = progress.rows;
     m_totalScanned = progress.scanned;

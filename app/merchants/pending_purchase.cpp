@@ -141,3 +141,14 @@ VerificationProgress summaryProgress(const ordered_json& pending)
 {
     return progress(pending, {1, false});
 }
+
+firebase::Result<std::optional<PendingPurchase>> PendingPurchase::fromView(const ordered_json& view,
+                                                                           const QString& token)
+{
+    firebase::Result<std::optional<ordered_json>> built = pendingPurchaseFrom(view, token);
+    if (!built.ok())
+        return built.error();
+    if (!built.value())
+        return std::optional<PendingPurchase>();
+    return std::optional(PendingPurchase(std::move(*built.value())));
+}

@@ -44,3 +44,26 @@ VerificationProgress dialogProgress(const nlohmann::ordered_json& pending);
 // The dashboard summary's figures: a missing or unreadable required count is 1; rows show it
 // as read, even when below 1.
 VerificationProgress summaryProgress(const nlohmann::ordered_json& pending);
+
+// The pending purchase as the counter works on it.
+class PendingPurchase {
+public:
+    // None when the view has no items; an error for an item that is not an object.
+    static firebase::Result<std::optional<PendingPurchase>> fromView(const nlohmann::ordered_json& view,
+                                                                     const QString& token);
+
+    const nlohmann::ordered_json& json() const { return m_json; }
+    nlohmann::ordered_json items() const { return m_json.value("items", nlohmann::ordered_json()); }
+    std::optional<QString> sessionId() const { return verificationSessionId(m_json); }
+    // The backend's counts for item index; false when there is no such item.
+    bool applyCounts(int index, qint64 scanned, qint64 required)
+    {
+        return applyItemCounts(m_json, index, scanned, required);
+    }
+    VerificationProgress progress() const { return dialogProgress(m_json); }
+    VerificationProgress summary() const { return summaryProgress(m_json); }
+
+private:
+    explicit PendingPurchase(nlohmann::ordered_json json) : m_json(std::move(json)) {}
+    nlohmann::ordered_json m_json;
+};

@@ -281,6 +281,11 @@ void PosPrinterService::searchSavedBlePrinter(std::function<void()> done)
     });
 }
 
+void PosPrinterService::lookForSavedPrinter()
+{
+    restoreSavedPrinter([] {});
+}
+
 void PosPrinterService::printReceipt(const SaleReceipt& sale, Printed done)
 {
     if (m_printing) {

@@ -51,6 +51,9 @@ public:
     // Forgets the printer and the saved printer; done gets the preferences' error, if any.
     void clearPrinter(std::function<void(std::optional<QString> error)> done);
 
+    // Without a printer, looks for the saved one in the background (a Bluetooth LE search takes
+    // seconds), so that the first receipt does not wait for it.
+    void lookForSavedPrinter();
     // Two copies, the store's then the customer's; a failure when either was not handed over.
     // Both jobs first restore the saved printer when there is none yet.
     void printReceipt(const SaleReceipt& sale, Printed done);

@@ -45,6 +45,10 @@ struct Attempts : std::enable_shared_from_this<Attempts> {
         }
         debugLine(QStringLiteral("VALIDATE STATUS => %1").arg(reply.status));
         debugLine(QStringLiteral("VALIDATE BODY => ") + QString::fromUtf8(reply.body));
+        if (reply.status == 401) {
+            done({std::nullopt, {}, true});
+            return;
+        }
         if (reply.status != 200) {
             retry();
             return;

@@ -6,6 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <utility>
+
 using nlohmann::ordered_json;
 
 SaleCompletionReply readSaleCompletionReply(const BackendReply& reply)
@@ -30,11 +33,53 @@ SaleCompletionReply readSaleCompletionReply(const BackendReply& reply)
     return read;
 }
 
+namespace {
+
+bool isTextOrNumber(const ordered_json& value)
+{
+    return value.is_string() || value.is_number();
+}
+
+bool isAmount(const ordered_json& value)
+{
+    return value.is_number() || (value.is_string() && decimalFromText(QString::fromStdString(value.get<std::string>())));
+}
+
+// A receipt line needs a name; its count and price, when given, are numbers.
+bool isReceiptLine(const ordered_json& item)
+{
+    if (!item.is_object())
+        return false;
+    const auto name = item.find("name");
+    if (name == item.end() || !name->is_string() || name->get<std::string>().empty())
+        return false;
+    const auto qty = item.find("qty");
+    const auto price = item.find("price");
+    return (qty == item.end() || qty->is_number()) && (price == item.end() || isAmount(*price));
+}
+
+bool isReceiptItems(const ordered_json& items)
+{
+    return items.is_array() && !items.empty() && std::all_of(items.begin(), items.end(), isReceiptLine);
+}
+
+} // namespace
+
 ordered_json receiptData(const ordered_json& pending, const ordered_json& data)
 {
+    // The reply may only fill in what the receipt prints, in the form it prints it: anything
+    // else would replace the purchase the cashier just verified.
+    static const std::pair<const char*, bool (*)(const ordered_json&)> kTaken[] = {
+        {"items", isReceiptItems}, {"reference", isTextOrNumber}, {"token", isTextOrNumber},
+        {"total", isAmount},       {"amount", isAmount},
+    };
     ordered_json merged = pending.is_object() ? pending : ordered_json::object();
-    for (const auto& [key, value] : data.items())
-        merged[key] = value;
+    if (!data.is_object())
+        return merged;
+    for (const auto& [key, accepted] : kTaken) {
+        if (const auto value = data.find(key); value != data.end() && accepted(*value))
+            merged[key] = *value;
+    }
     return merged;
 }
 

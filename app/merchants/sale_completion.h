@@ -18,7 +18,8 @@ struct SaleCompletionReply {
 
 SaleCompletionReply readSaleCompletionReply(const BackendReply& reply);
 
-// The pending purchase with every key of the reply's data laid over it.
+// The pending purchase with the reply data's receipt fields laid over it: items, reference,
+// token, total and amount, each only when it has the form the receipt reads.
 nlohmann::ordered_json receiptData(const nlohmann::ordered_json& pending, const nlohmann::ordered_json& data);
 
 // The receipt printed for the receipt data.

@@ -11,7 +11,9 @@ ScannerKeyBuffer::Taken ScannerKeyBuffer::take(const ScannerKey& key, qint64 now
 
     const bool terminator = key.terminatorKey || key.text.contains(u'\n') || key.text.contains(u'\r');
     if (!terminator) {
-        if (key.text.isEmpty())
+        // A blank belongs to a code only inside a burst: on its own it is the cashier's Space
+        // for the focused button.
+        if (key.text.isEmpty() || (m_buffer.isEmpty() && key.text.trimmed().isEmpty()))
             return {};
         m_buffer += key.text;
         return {true, std::nullopt};

@@ -11,7 +11,8 @@ struct ScannerKey {
 };
 
 // Collects a barcode scanner's burst of keys into codes. A scanner types fast and ends each
-// code with Enter, Tab or a line break; a pause of more than 300 ms starts a new code.
+// code with Enter, Tab or a line break; a pause of more than 300 ms starts a new code. Keys
+// that cannot start a code (a blank, Enter, Shift) are left to the focused control.
 class ScannerKeyBuffer {
 public:
     static constexpr qint64 kBurstGapMicros = 300'000;

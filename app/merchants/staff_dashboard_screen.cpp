@@ -17,13 +17,15 @@
 #include <firebase/firestore.h>
 
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
 using nlohmann::ordered_json;
 
 namespace {
+
+// The one text for a staff session that is gone or that the backend refused.
+const QString kSignInAgain = QStringLiteral("❌ Staff session expired. Please sign in again.");
 
 QVariantMap dialogModel(const ItemResultDialog& dialog)
 {
@@ -50,13 +52,15 @@ StaffDashboardState::StaffDashboardState(QObject* parent)
           [this](const QString& code, ItemScanQueue::Finished finished) {
               processItemScan(code, std::move(finished));
           },
-          [this] { return m_sale.pending && m_sale.phase != CounterSale::Phase::Completing; },
+          [this] { return m_sale.acceptsItems(); },
           [this] {
-              emit checkingItemChanged();
               pumpItemScanQueue();
               tryCompleteItemVerification();
           })
 {
+    connect(&m_figures, &TodaysFigures::changed, this, &StaffDashboardState::figuresChanged);
+    m_completionTick.setInterval(1000);
+    connect(&m_completionTick, &QTimer::timeout, this, &StaffDashboardState::completionWaitTick);
 }
 
 StaffDashboardState::~StaffDashboardState() = default;
@@ -64,11 +68,16 @@ StaffDashboardState::~StaffDashboardState() = default;
 void StaffDashboardState::start()
 {
     m_scanner = std::make_unique<HardwareScanner>(
-        // An open "Sale Completed" takes the keys itself and hands a scan on to the token field.
-        [this] { return !m_sale.pending && !m_tokenFieldHasFocus && !m_saleCompleteOpen; },
+        // Keys of a scan that comes while a token is checked are taken too, and dropped. An open
+        // "Sale Completed" takes the keys itself and hands a scan on to the token field.
+        [this] {
+            const bool noPurchase = m_sale.phase() == CounterPhase::Idle || m_sale.phase() == CounterPhase::Validating;
+            return m_onTop && noPurchase && !m_tokenFieldHasFocus;
+        },
         [this](const QString& code) { processHardwareBarcode(code); });
     loadStaffInfo();
-    followFigures();
+    m_figures.follow(storeId());
+    PosPrinterService::instance().lookForSavedPrinter();
 }
 
 // ---- Store and staff names ----
@@ -122,63 +131,6 @@ void StaffDashboardState::staffInfoFailed(const QString& error)
     setLoading(false);
 }
 
-// ---- Today's figures ----
-
-void StaffDashboardState::scheduleRebuild()
-{
-    if (m_rebuildScheduled || !started())
-        return;
-    m_rebuildScheduled = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildScheduled = false;
-        // A live query follows every change by itself: it is made again only for a new day, or
-        // after it failed.
-        if (m_figures && !m_figuresFailed && m_figuresDay == QDate::currentDate())
-            return;
-        followFigures();
-    });
-}
-
-void StaffDashboardState::followFigures()
-{
-    m_figures.reset();
-    const auto uid = AppServices::instance().signedInUid();
-    firebase::Firestore* firestore = AppServices::instance().firestore();
-    if (!uid || !firestore) {
-        showFigures(QStringLiteral("₦0"), QStringLiteral("0"), false);
-        return;
-    }
-    const QDateTime today = startOfDay(QDateTime::currentDateTime());
-    m_figuresDay = today.date();
-    const auto query = staffSalesSince(storeId(), *uid, today, firebase::Query::Direction::Ascending);
-    if (!query) {
-        showFigures(QStringLiteral("ERR"), QStringLiteral("ERR"), true);
-        return;
-    }
-    // Summed on the stream's thread: at a busy counter the UI thread only shows the figures.
-    m_figures = firestore->listenToQuery(
-        *query, [](const firebase::QuerySnapshot& sales) { return counterFigures(sales.documents); },
-        [this](firebase::Result<CounterFigures> figures) {
-            if (!figures.ok()) {
-                debugLine(QStringLiteral("FIGURES ERROR: ") + firebaseErrorText(figures.error()));
-                showFigures(QStringLiteral("ERR"), QStringLiteral("ERR"), true);
-                return;
-            }
-            showFigures(QStringLiteral("₦") + formatEarnings(figures.value().earnings),
-                        QString::number(figures.value().itemsSold), false);
-        });
-}
-
-void StaffDashboardState::showFigures(const QString& earnings, const QString& itemsSold, bool failed)
-{
-    if (m_earningsText == earnings && m_itemsSoldText == itemsSold && m_figuresFailed == failed)
-        return;
-    m_earningsText = earnings;
-    m_itemsSoldText = itemsSold;
-    m_figuresFailed = failed;
-    emit figuresChanged();
-}
-
 // ---- Purchase token ----
 
 void StaffDashboardState::tokenEdited(const QString& text)
@@ -198,35 +150,29 @@ void StaffDashboardState::tokenEdited(const QString& text)
 
 void StaffDashboardState::processHardwareBarcode(const QString& code)
 {
-    if (m_scannerBusy || validating())
+    if (!m_sale.acceptsScans())
         return;
     const QString normalized = normalizeCode(code);
     if (normalized.isEmpty())
         return;
-    // Busy until the validation, and the verification dialog it opens, are over.
-    m_scannerBusy = true;
     emit tokenTextSet(normalized);
     autoValidate(normalized);
 }
 
 void StaffDashboardState::autoValidate(const QString& token)
 {
-    if (validating())
-        return;
     const QString normalized = normalizeCode(token);
-    if (normalized.isEmpty()) {
-        validationEnded();
+    if (normalized.isEmpty())
         return;
-    }
     const auto uid = AppServices::instance().signedInUid();
     if (!uid) {
         m_refusedToken = normalized;
-        setStatus(QStringLiteral("❌ Staff session expired"));
-        validationEnded();
+        sessionLost();
         return;
     }
-    resetSale(CounterSale::Phase::Validating);
-    setStatus(QStringLiteral("⏳ Checking purchase..."));
+    if (!move(CounterSale::Event::TokenSubmitted))
+        return;
+    setStatus(CounterStatus::Progress, QStringLiteral("⏳ Checking purchase..."));
     if (!m_exportNotice.isEmpty())
         acknowledgeExportNotice();
 
@@ -239,23 +185,24 @@ void StaffDashboardState::autoValidate(const QString& token)
 void StaffDashboardState::tokenChecked(const QString& token, const PurchaseTokenCheck::Outcome& outcome)
 {
     if (!outcome.reply) {
-        validationFailed(token, outcome.status);
+        validationFailed(token, CounterStatus::Error, outcome.sessionRefused ? kSignInAgain : outcome.status);
         return;
     }
     const auto data = outcome.reply->find("data");
     const ordered_json view = data != outcome.reply->end() && data->is_object() ? *data : ordered_json::object();
-    firebase::Result<std::optional<ordered_json>> pending = pendingPurchaseFrom(view, token);
+    firebase::Result<std::optional<PendingPurchase>> pending = PendingPurchase::fromView(view, token);
     QString failure;
     if (!pending.ok()) {
         failure = pending.error().message;
     } else if (!pending.value()) {
-        validationFailed(token, QStringLiteral("❌ This purchase has no items"));
+        validationFailed(token, CounterStatus::Error, QStringLiteral("❌ This purchase has no items"));
         return;
     } else {
         emit tokenFocusReleased();
-        setPending(std::move(pending.value()));
-        setPhase(CounterSale::Phase::Verifying);
-        setStatus(QStringLiteral("🔍 Verify every purchased item"));
+        m_sale.setPending(std::move(pending.value()));
+        move(CounterSale::Event::PurchaseOpened);
+        updateSummary();
+        setStatus(CounterStatus::Info, QStringLiteral("🔍 Verify every purchased item"));
         if (openItemVerification())
             return;
         failure = QStringLiteral("the item verification dialog could not be shown");
@@ -263,17 +210,17 @@ void StaffDashboardState::tokenChecked(const QString& token, const PurchaseToken
     debugLine(QStringLiteral("VALIDATION ERROR => ") + failure);
     // A purchase left pending without its dialog would keep the scanner and the token field
     // from the next shopper.
-    setPending(std::nullopt);
     setWorking(false);
-    validationFailed(token, QStringLiteral("❌ Network error"));
+    validationFailed(token, CounterStatus::Error, QStringLiteral("❌ Network error"));
 }
 
-void StaffDashboardState::validationFailed(const QString& token, const QString& status)
+void StaffDashboardState::validationFailed(const QString& token, CounterStatus::Kind kind, const QString& status)
 {
     m_refusedToken = token;
-    setStatus(status);
-    setPhase(CounterSale::Phase::Idle);
-    validationEnded();
+    setStatus(kind, status);
+    // From Verifying when the dialog could not be shown: the purchase is let go.
+    if (!move(CounterSale::Event::TokenRefused))
+        move(CounterSale::Event::Abandoned);
 }
 
 bool StaffDashboardState::openItemVerification()
@@ -293,12 +240,6 @@ void StaffDashboardState::itemVerificationClosed()
 {
     m_verificationOpen = false;
     setWorking(false);
-    validationEnded();
-}
-
-void StaffDashboardState::validationEnded()
-{
-    m_scannerBusy = false;
 }
 
 // ---- Item verification ----
@@ -306,7 +247,7 @@ void StaffDashboardState::validationEnded()
 void StaffDashboardState::enqueueItemScan(const QString& code)
 {
     const QString normalized = normalizeCode(code);
-    if (normalized.isEmpty() || !m_sale.pending || m_sale.phase == CounterSale::Phase::Completing)
+    if (normalized.isEmpty() || !m_sale.acceptsItems())
         return;
     m_queue.enqueue(normalized);
     pumpItemScanQueue();
@@ -314,7 +255,7 @@ void StaffDashboardState::enqueueItemScan(const QString& code)
 
 void StaffDashboardState::pumpItemScanQueue()
 {
-    if (!m_sale.pending || m_sale.phase == CounterSale::Phase::Completing)
+    if (!m_sale.acceptsItems())
         return;
     m_queue.pump();
     tryCompleteItemVerification();
@@ -325,11 +266,11 @@ void StaffDashboardState::processItemScan(const QString& code, ItemScanQueue::Fi
     const auto uid = AppServices::instance().signedInUid();
     if (!uid)
         sessionLost();
-    if (!m_sale.pending || !uid) {
+    if (!m_sale.pending() || !uid) {
         finished();
         return;
     }
-    const auto session = verificationSessionId(*m_sale.pending);
+    const auto session = m_sale.pending()->sessionId();
     if (!session) {
         showItemResult(missingSessionDialog(code), std::move(finished));
         return;
@@ -340,7 +281,8 @@ void StaffDashboardState::processItemScan(const QString& code, ItemScanQueue::Fi
         return;
     }
     setWorking(true);
-    setStatus(QStringLiteral("⏳ Verifying item..."));
+    setStatus(CounterStatus::Progress, QStringLiteral("⏳ Verifying item..."));
+    ++m_itemRequests;
     emit checkingItemChanged();
     const std::string barcode = normalized.toStdString();
     m_itemBackend.send("items_validation",
@@ -350,11 +292,13 @@ void StaffDashboardState::processItemScan(const QString& code, ItemScanQueue::Fi
                         {"barcode", barcode},
                         {"productName", barcode}},
                        this,
-                       [this, normalized, run = m_sale.run,
+                       [this, normalized, run = m_sale.run(),
                         finished = std::move(finished)](const BackendReply& reply) {
                            // A reply for a purchase that is no longer pending changes nothing.
-                           if (run != m_sale.run)
+                           if (run != m_sale.run())
                                return;
+                           --m_itemRequests;
+                           emit checkingItemChanged();
                            itemReplied(normalized, reply, finished);
                        });
 }
@@ -366,23 +310,30 @@ void StaffDashboardState::itemReplied(const QString& code, const BackendReply& r
         debugLine(QStringLiteral("ITEM VALIDATION STATUS => %1").arg(reply.status));
         debugLine(QStringLiteral("ITEM VALIDATION BODY => ") + QString::fromUtf8(reply.body));
     }
-    const ordered_json items = m_sale.pending ? m_sale.pending->value("items", ordered_json()) : ordered_json();
+    setWorking(false);
+    if (reply.status == 401) {
+        // The code is not counted; the purchase stays as it is for after the new sign-in.
+        sessionLost();
+        finished();
+        return;
+    }
+    const ordered_json items = m_sale.pending() ? m_sale.pending()->items() : ordered_json();
     const ItemValidationResult result = readItemValidationReply(reply, items, code);
     if (result.kind == ItemValidationResult::Kind::Failed)
         debugLine(QStringLiteral("ITEM VALIDATION ERROR => ") + result.error);
-    setWorking(false);
-    setStatus(result.status);
+    setStatus(result.kind == ItemValidationResult::Kind::Accepted ? CounterStatus::Success : CounterStatus::Error,
+              result.status);
     if (result.dialog) {
         showItemResult(*result.dialog, std::move(finished));
         return;
     }
-    if (result.matchedItem && m_sale.pending &&
-        applyItemCounts(*m_sale.pending, *result.matchedItem, result.scanned, result.required))
+    if (result.matchedItem && m_sale.pending() &&
+        m_sale.pending()->applyCounts(*result.matchedItem, result.scanned, result.required))
         updateSummary();
     ++m_scanRevision;
     emit scanRevisionChanged();
     if (result.allItemsVerified)
-        m_sale.allVerified = true;
+        m_sale.setAllVerified();
     // This request still counts as running: the completion waits until it has finished.
     tryCompleteItemVerification();
     finished();
@@ -404,9 +355,8 @@ void StaffDashboardState::closeItemResult(int id)
 
 void StaffDashboardState::tryCompleteItemVerification()
 {
-    const bool waiting = m_sale.phase == CounterSale::Phase::Verifying ||
-                         (m_sale.phase == CounterSale::Phase::CompletionFailed && !m_sale.failureShown);
-    if (!waiting || !m_sale.pending || !m_sale.allVerified || !m_queue.isEmpty() || m_queue.running() != 0)
+    const bool waiting = m_sale.phase() == CounterPhase::Verifying || m_sale.canRetry();
+    if (!waiting || !m_sale.pending() || !m_sale.allVerified() || !m_queue.isEmpty() || m_queue.running() != 0)
         return;
     completeItemVerification();
 }
@@ -417,22 +367,23 @@ void StaffDashboardState::completeItemVerification()
 {
     emit saleCompletionStarted();
     const auto uid = AppServices::instance().signedInUid();
-    const auto session = m_sale.pending ? verificationSessionId(*m_sale.pending) : std::nullopt;
+    const auto session = m_sale.pending() ? m_sale.pending()->sessionId() : std::nullopt;
     // Without them later scans must not be dropped as if a completion were running.
     if (!uid)
         sessionLost();
-    if (!uid || !session)
+    if (!uid || !session || !move(CounterSale::Event::CompletionStarted))
         return;
-    setPhase(CounterSale::Phase::Completing);
     setWorking(true);
-    setStatus(QStringLiteral("⏳ Completing sale..."));
+    setStatus(CounterStatus::Progress, QStringLiteral("⏳ Completing sale..."));
+    m_completionClock.start();
+    m_completionTick.start();
     AppServices::instance().backend().send(
         "complete_items_validation",
         {{"storeId", storeId().toStdString()},
          {"staffUid", uid->toStdString()},
          {"verificationSessionId", session->toStdString()}},
-        this, [this, run = m_sale.run](const BackendReply& reply) {
-            if (run == m_sale.run)
+        this, [this, run = m_sale.run()](const BackendReply& reply) {
+            if (run == m_sale.run())
                 completionReplied(reply);
         });
 }
@@ -443,18 +394,22 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
         debugLine(QStringLiteral("COMPLETE SALE STATUS => %1").arg(reply.status));
         debugLine(QStringLiteral("COMPLETE SALE BODY => ") + QString::fromUtf8(reply.body));
     }
+    m_completionTick.stop();
+    m_completionWaitSeconds = 0;
+    emit completionWaitChanged();
     const SaleCompletionReply read = readSaleCompletionReply(reply);
     if (read.error) {
-        completionFailedWith(*read.error);
+        completionFailedWith(reply.status == 401 ? kSignInAgain : *read.error);
         return;
     }
-    const ordered_json data = receiptData(m_sale.pending.value_or(ordered_json::object()), read.data);
+    const ordered_json data =
+        receiptData(m_sale.pending() ? m_sale.pending()->json() : ordered_json::object(), read.data);
     m_lastReceipt = saleReceipt(data, m_staffName, m_storeName, QDateTime::currentDateTime());
 
-    resetSale(CounterSale::Phase::Idle);
+    move(CounterSale::Event::SaleCompleted);
     setWorking(false);
     emit tokenTextSet(QString());
-    setStatus(QStringLiteral("✅ Sale completed successfully"));
+    setStatus(CounterStatus::Success, QStringLiteral("✅ Sale completed successfully"));
     if (m_scanner)
         m_scanner->reset();
     emit itemVerificationCloseRequested();
@@ -462,10 +417,7 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
     exportTallyvane(read.exportBlock, AppServices::instance().settings().tallyvaneDropFolder, this,
                     [this](const TallyvaneOutcome& outcome) { exportEnded(outcome.failure); });
     // Printed or not, the sale is complete.
-    printReceipt(*m_lastReceipt, [this] {
-        m_saleCompleteOpen = true;
-        emit saleCompleteShown();
-    });
+    printReceipt(*m_lastReceipt, [this] { emit saleCompleteShown(); });
 }
 
 void StaffDashboardState::exportEnded(const std::optional<QString>& failure)
@@ -484,7 +436,13 @@ void StaffDashboardState::acknowledgeExportNotice()
 
 void StaffDashboardState::sessionLost()
 {
-    setStatus(QStringLiteral("❌ Staff session expired. Please sign in again."));
+    setStatus(CounterStatus::Error, kSignInAgain);
+}
+
+void StaffDashboardState::completionWaitTick()
+{
+    m_completionWaitSeconds = int(m_completionClock.elapsed() / 1000);
+    emit completionWaitChanged();
 }
 
 void StaffDashboardState::completionFailedWith(const QString& error)
@@ -493,33 +451,32 @@ void StaffDashboardState::completionFailedWith(const QString& error)
     QString shown = error;
     if (const auto at = shown.indexOf(QStringLiteral("Exception: ")); at >= 0)
         shown.remove(at, QStringLiteral("Exception: ").size());
+    if (!shown.startsWith(QStringLiteral("❌ ")))
+        shown.prepend(QStringLiteral("❌ "));
     setWorking(false);
-    setStatus(QStringLiteral("❌ ") + shown);
-    m_sale.failureShown = true;
-    setPhase(CounterSale::Phase::CompletionFailed);
+    setStatus(CounterStatus::Error, shown);
+    move(CounterSale::Event::CompletionFailed);
     showItemResult({QStringLiteral("SALE NOT COMPLETED"),
                     QStringLiteral("All items were verified, but the sale could not be completed.\n\n"
                                    "Please do not rescan the items. Try completing the sale again."),
                     QString(), std::nullopt, std::nullopt, std::nullopt},
-                   [this] {
-                       m_sale.failureShown = false;
-                       emit completionFailedChanged();
-                       emit phaseChanged();
+                   [this, run = m_sale.run()] {
+                       if (run == m_sale.run())
+                           move(CounterSale::Event::FailureSeen);
                    });
 }
 
 void StaffDashboardState::retryCompletion()
 {
-    if (completionFailed())
+    if (m_sale.canRetry())
         tryCompleteItemVerification();
 }
 
 void StaffDashboardState::abandonPurchase()
 {
-    if (!canAbandon())
-        return;
     // Replies still on their way belong to the abandoned purchase.
-    resetSale(CounterSale::Phase::Idle);
+    if (!move(CounterSale::Event::Abandoned))
+        return;
     emit tokenTextSet(QString());
     emit itemVerificationCloseRequested();
     keepScannerReady();
@@ -554,13 +511,13 @@ void StaffDashboardState::reprintReceipt()
 
 void StaffDashboardState::saleCompleteClosed()
 {
-    m_saleCompleteOpen = false;
+    move(CounterSale::Event::SaleCompleteClosed);
     keepScannerReady();
 }
 
 void StaffDashboardState::keepScannerReady()
 {
-    if (!m_sale.pending && !m_tokenFieldHasFocus)
+    if (!m_sale.pending() && !m_tokenFieldHasFocus)
         emit tokenFocusRequested();
 }
 
@@ -588,42 +545,30 @@ void StaffDashboardState::setLoading(bool loading)
         return;
     m_loading = loading;
     emit loadingChanged();
-    scheduleRebuild();
 }
 
-void StaffDashboardState::setStatus(const QString& message)
+void StaffDashboardState::setStatus(CounterStatus::Kind kind, const QString& message)
 {
-    if (m_statusMessage == message)
+    if (m_statusMessage == message && m_statusKind == kind)
         return;
     m_statusMessage = message;
+    m_statusKind = kind;
     emit statusMessageChanged();
-    scheduleRebuild();
 }
 
-void StaffDashboardState::resetSale(CounterSale::Phase phase)
+bool StaffDashboardState::move(CounterSale::Event event)
 {
-    ++m_sale.run;
-    setPending(std::nullopt);
-    m_queue.reset();
-    m_sale.allVerified = false;
-    m_sale.failureShown = false;
-    setPhase(phase);
-    emit checkingItemChanged();
-}
-
-void StaffDashboardState::setPhase(CounterSale::Phase phase)
-{
-    if (m_sale.phase == phase)
-        return;
-    const bool wasValidating = validating();
-    const bool wasFailed = completionFailed();
-    m_sale.phase = phase;
-    if (wasValidating != validating())
-        emit validatingChanged();
-    if (wasFailed != completionFailed())
-        emit completionFailedChanged();
+    const quint64 run = m_sale.run();
+    if (!m_sale.apply(event))
+        return false;
+    if (run != m_sale.run()) {
+        m_queue.reset();
+        m_itemRequests = 0;
+        updateSummary();
+        emit checkingItemChanged();
+    }
     emit phaseChanged();
-    scheduleRebuild();
+    return true;
 }
 
 void StaffDashboardState::setWorking(bool working)
@@ -632,24 +577,11 @@ void StaffDashboardState::setWorking(bool working)
         return;
     m_working = working;
     emit workingChanged();
-    scheduleRebuild();
-}
-
-void StaffDashboardState::setPending(std::optional<ordered_json> pending)
-{
-    const bool had = m_sale.pending.has_value();
-    m_sale.pending = std::move(pending);
-    updateSummary();
-    if (had || m_sale.pending) {
-        emit pendingPurchaseChanged();
-        emit phaseChanged();
-    }
-    scheduleRebuild();
 }
 
 void StaffDashboardState::updateSummary()
 {
-    const VerificationProgress progress = m_sale.pending ? summaryProgress(*m_sale.pending) : VerificationProgress{};
+    const VerificationProgress progress = m_sale.pending() ? m_sale.pending()->summary() : VerificationProgress{};
     m_summary = {progress.rows, progress.scanned, progress.required};
     emit summaryChanged();
 }

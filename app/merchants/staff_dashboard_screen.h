@@ -2,28 +2,29 @@
 
 #include "backend_client_pool.h"
 #include "counter_sale.h"
+#include "counter_status.h"
 #include "firebase_id_token_source.h"
 #include "item_scan_queue.h"
 #include "item_validation_result.h"
 #include "purchase_token_check.h"
 #include "receipt_layout.h"
 #include "store_bound_state.h"
+#include "todays_figures.h"
 
-#include <QDate>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QTimer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-#include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
 
 namespace firebase {
 class DocumentSnapshot;
-class ListenerRegistration;
 } // namespace firebase
 class HardwareScanner;
 
@@ -38,20 +39,25 @@ class StaffDashboardState : public StoreBoundState {
     Q_PROPERTY(bool online READ online NOTIFY namesChanged)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
     Q_PROPERTY(bool hasStatusMessage READ hasStatusMessage NOTIFY statusMessageChanged)
-    Q_PROPERTY(bool validating READ validating NOTIFY validatingChanged)
+    Q_PROPERTY(CounterStatus::Kind statusKind READ statusKind NOTIFY statusMessageChanged)
+    Q_PROPERTY(CounterPhase::Phase phase READ phase NOTIFY phaseChanged)
+    Q_PROPERTY(bool validating READ validating NOTIFY phaseChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
     Q_PROPERTY(QString earningsText READ earningsText NOTIFY figuresChanged)
     Q_PROPERTY(QString itemsSoldText READ itemsSoldText NOTIFY figuresChanged)
     Q_PROPERTY(bool figuresFailed READ figuresFailed NOTIFY figuresChanged)
-    Q_PROPERTY(bool hasPendingPurchase READ hasPendingPurchase NOTIFY pendingPurchaseChanged)
+    Q_PROPERTY(bool figuresCurrent READ figuresCurrent NOTIFY figuresChanged)
+    Q_PROPERTY(bool hasPendingPurchase READ hasPendingPurchase NOTIFY phaseChanged)
     Q_PROPERTY(int scanRevision READ scanRevision NOTIFY scanRevisionChanged)
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY summaryChanged)
     Q_PROPERTY(qint64 summaryScanned READ summaryScanned NOTIFY summaryChanged)
     Q_PROPERTY(qint64 summaryRequired READ summaryRequired NOTIFY summaryChanged)
     Q_PROPERTY(double summaryFraction READ summaryFraction NOTIFY summaryChanged)
     Q_PROPERTY(bool tokenFieldHasFocus MEMBER m_tokenFieldHasFocus NOTIFY tokenFieldHasFocusChanged)
-    Q_PROPERTY(bool completionFailed READ completionFailed NOTIFY completionFailedChanged)
+    Q_PROPERTY(bool onTop MEMBER m_onTop NOTIFY onTopChanged)
+    Q_PROPERTY(bool completionFailed READ completionFailed NOTIFY phaseChanged)
     Q_PROPERTY(bool canAbandon READ canAbandon NOTIFY phaseChanged)
+    Q_PROPERTY(int completionWaitSeconds READ completionWaitSeconds NOTIFY completionWaitChanged)
     Q_PROPERTY(bool checkingItem READ checkingItem NOTIFY checkingItemChanged)
     Q_PROPERTY(QString receiptFailure READ receiptFailure NOTIFY receiptChanged)
     Q_PROPERTY(bool reprinting READ reprinting NOTIFY receiptChanged)
@@ -70,36 +76,34 @@ public:
     bool online() const { return m_online; }
     QString statusMessage() const { return m_statusMessage.value_or(QString()); }
     bool hasStatusMessage() const { return m_statusMessage.has_value(); }
-    bool validating() const { return m_sale.phase == CounterSale::Phase::Validating; }
+    CounterStatus::Kind statusKind() const { return m_statusKind; }
+    CounterPhase::Phase phase() const { return m_sale.phase(); }
+    bool validating() const { return m_sale.phase() == CounterPhase::Validating; }
     bool working() const { return m_working; }
-    QString earningsText() const { return m_earningsText; }
-    QString itemsSoldText() const { return m_itemsSoldText; }
-    bool figuresFailed() const { return m_figuresFailed; }
-    bool hasPendingPurchase() const { return m_sale.pending.has_value(); }
+    QString earningsText() const { return m_figures.earningsText(); }
+    QString itemsSoldText() const { return m_figures.itemsSoldText(); }
+    bool figuresFailed() const { return m_figures.failed(); }
+    bool figuresCurrent() const { return m_figures.current(); }
+    bool hasPendingPurchase() const { return m_sale.pending().has_value(); }
     int scanRevision() const { return m_scanRevision; }
     QVariantList summaryRows() const { return m_summary.rows; }
     qint64 summaryScanned() const { return m_summary.scanned; }
     qint64 summaryRequired() const { return m_summary.required; }
     double summaryFraction() const;
-    // The last completion failed: the staff member may retry it or abandon the purchase.
-    bool completionFailed() const
-    {
-        return m_sale.phase == CounterSale::Phase::CompletionFailed && !m_sale.failureShown;
-    }
-    // No completion request is in flight: the staff member may let the shopper go.
-    bool canAbandon() const
-    {
-        return m_sale.pending && m_sale.phase != CounterSale::Phase::Completing && !m_sale.failureShown;
-    }
-    // An item request is running.
-    bool checkingItem() const { return m_queue.running() > 0; }
+    // The last completion failed and its dialog was closed: it may be posted again.
+    bool completionFailed() const { return m_sale.canRetry(); }
+    bool canAbandon() const { return m_sale.canAbandon(); }
+    // Whole seconds the completion request has been waiting for its reply; 0 when none runs.
+    int completionWaitSeconds() const { return m_completionWaitSeconds; }
+    // An item request is waiting for its reply (not for its result dialog to close).
+    bool checkingItem() const { return m_itemRequests > 0; }
     // Why the last sale's receipt was not printed; empty when it was.
     QString receiptFailure() const { return m_receiptFailure; }
     bool reprinting() const { return m_reprinting; }
     // Why the last sale is not in the back office yet; empty when its file was saved.
     QString exportNotice() const { return m_exportNotice; }
     // The purchase under verification; the verification dialog only reads it.
-    const std::optional<nlohmann::ordered_json>& pendingPurchase() const { return m_sale.pending; }
+    const std::optional<PendingPurchase>& pendingPurchase() const { return m_sale.pending(); }
 
     // A change the user made to the token field.
     Q_INVOKABLE void tokenEdited(const QString& text);
@@ -127,15 +131,14 @@ signals:
     void loadingChanged();
     void namesChanged();
     void statusMessageChanged();
-    void validatingChanged();
     void workingChanged();
     void figuresChanged();
-    void pendingPurchaseChanged();
     void scanRevisionChanged();
     void summaryChanged();
     void tokenFieldHasFocusChanged();
-    void completionFailedChanged();
+    void onTopChanged();
     void phaseChanged();
+    void completionWaitChanged();
     void checkingItemChanged();
     void receiptChanged();
     void exportNoticeChanged();
@@ -165,14 +168,10 @@ private:
     void staffInfoLoaded(const firebase::DocumentSnapshot& store, const firebase::DocumentSnapshot& staff);
     void staffInfoFailed(const QString& error);
 
-    void scheduleRebuild();
-    void followFigures();
-    void showFigures(const QString& earnings, const QString& itemsSold, bool failed);
-
     void processHardwareBarcode(const QString& code);
     void autoValidate(const QString& token);
     void tokenChecked(const QString& token, const PurchaseTokenCheck::Outcome& outcome);
-    void validationFailed(const QString& token, const QString& status);
+    void validationFailed(const QString& token, CounterStatus::Kind kind, const QString& status);
     // False when the view did not show the dialog.
     bool openItemVerification();
     // The validation, with its dialog, is over: the scanner may take the next code.
@@ -190,14 +189,13 @@ private:
     void exportEnded(const std::optional<QString>& failure);
     void sessionLost();
     void keepScannerReady();
+    void completionWaitTick();
 
     void setLoading(bool loading);
-    void setStatus(const QString& message);
-    // A new sale in phase: no purchase, nothing queued, replies of the earlier one ignored.
-    void resetSale(CounterSale::Phase phase);
-    void setPhase(CounterSale::Phase phase);
+    void setStatus(CounterStatus::Kind kind, const QString& message);
+    // False, with nothing changed, when the sale's phase does not allow the event.
+    bool move(CounterSale::Event event);
     void setWorking(bool working);
-    void setPending(std::optional<nlohmann::ordered_json> pending);
     void updateSummary();
 
     bool m_loading = true;
@@ -206,12 +204,12 @@ private:
     bool m_online = true;
     std::optional<QString> m_statusMessage;
     bool m_working = false;
+    CounterStatus::Kind m_statusKind = CounterStatus::Info;
     bool m_tokenFieldHasFocus = false;
-    // A scanned token is on its way through validation and its dialog.
-    bool m_scannerBusy = false;
+    // No other screen is pushed over the counter: the scanner's keys are the counter's.
+    bool m_onTop = true;
     // The view shows the item verification dialog.
     bool m_verificationOpen = false;
-    bool m_saleCompleteOpen = false;
     int m_scanRevision = 0;
     CounterSale m_sale;
     // The token that was last refused, while it still stands alone in the field.
@@ -226,16 +224,15 @@ private:
         qint64 required = 0;
     } m_summary;
 
-    QString m_earningsText = QStringLiteral("₦0");
-    QString m_itemsSoldText = QStringLiteral("0");
-    bool m_figuresFailed = false;
-    QDate m_figuresDay;
-    std::unique_ptr<firebase::ListenerRegistration> m_figures;
-    bool m_rebuildScheduled = false;
+    TodaysFigures m_figures;
+    QElapsedTimer m_completionClock;
+    QTimer m_completionTick;
+    int m_completionWaitSeconds = 0;
 
     FirebaseIdTokenSource m_tokens;
     BackendClientPool m_itemBackend;
     ItemScanQueue m_queue;
+    int m_itemRequests = 0;
     QHash<int, ItemScanQueue::Finished> m_openResults;
     int m_lastResultId = 0;
     std::unique_ptr<HardwareScanner> m_scanner;

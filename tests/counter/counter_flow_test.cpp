@@ -73,6 +73,9 @@ private slots:
     void scanAfterARefusedTokenStartsANewOne();
     void itemBeingCheckedIsShown();
     void sessionLostDuringVerificationAsksToSignInAgain();
+    void refusedSessionAsksToSignInAgain_data();
+    void refusedSessionAsksToSignInAgain();
+    void waitingCompletionThatDropsCanBePostedAgain();
 
 private:
     std::unique_ptr<StaffDashboardState> openDashboard(const QString& storeId = {});
@@ -224,7 +227,7 @@ void CounterFlowTest::noSignedInUser()
     // A token then meets an expired session, and nothing is sent.
     QCOMPARE(QString(), dashboard->statusMessage());
     dashboard->tokenEdited("ABCDEFGHJK");
-    QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Staff session expired"));
+    QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Staff session expired. Please sign in again."));
     QVERIFY(!dashboard->validating());
     QCOMPARE(m_stack.cloud().requests("validate_token").size(), 0);
 }
@@ -291,10 +294,24 @@ service cloud.firestore {
         QTRY_COMPARE_WITH_TIMEOUT(dashboard->earningsText(), QStringLiteral("ERR"), 10000);
         QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("ERR"));
         QVERIFY(dashboard->figuresFailed());
+        QVERIFY(!dashboard->figuresCurrent());
         QCOMPARE(dashboard->storeName(), QStringLiteral("Store"));
         QCOMPARE(dashboard->staffName(), QStringLiteral("Staff"));
         QVERIFY(dashboard->online());
         QCOMPARE(m_debug->linesStartingWith("LOAD STAFF ERROR: ").size(), 1);
+
+        // Reads allowed again: the query is made again by itself and the mark goes.
+        QVERIFY(EmulatorAdmin(*endpoints).setFirestoreRules(refusing, QStringLiteral(R"(rules_version = '2';
+service cloud.firestore {
+  match /databases/{database}/documents {
+    match /{document=**} {
+      allow read, write: if true;
+    }
+  }
+})")));
+        QTRY_VERIFY_WITH_TIMEOUT(dashboard->figuresCurrent(), 3 * TodaysFigures::kRetryMs);
+        QCOMPARE(dashboard->earningsText(), QStringLiteral("₦0"));
+        QVERIFY(!dashboard->figuresFailed());
     }
     AppServices::install(std::make_unique<AppServices>(settings, &m_stack.auth(), &m_stack.firestore()));
 }
@@ -426,7 +443,7 @@ void CounterFlowTest::validatedPurchaseOpensTheDialog()
     QCOMPARE(m_debug->linesStartingWith("VALIDATE STATUS => "), QStringList{"VALIDATE STATUS => 200"});
     QCOMPARE(m_debug->linesStartingWith("VALIDATE BODY => ").size(), 1);
 
-    const auto& pending = *dashboard->pendingPurchase();
+    const auto& pending = dashboard->pendingPurchase()->json();
     QCOMPARE(QString::fromStdString(pending["token"].get<std::string>()), token);
     QCOMPARE(QString::fromStdString(pending["reference"].get<std::string>()), "REF-" + token);
     QCOMPARE(pending["total"].get<qint64>(), qint64(5000));
@@ -561,7 +578,7 @@ void CounterFlowTest::queueRunsTenAtTheServerInScanOrder()
     // The counts are the backend's: every item reached its quantity.
     QCOMPARE(dashboard->summaryScanned(), qint64(25));
     QCOMPARE(dashboard->summaryRequired(), qint64(25));
-    const VerificationProgress progress = dialogProgress(*dashboard->pendingPurchase());
+    const VerificationProgress progress = dashboard->pendingPurchase()->progress();
     QVERIFY(progress.allVerified());
     QCOMPARE(progress.rows[2].toMap()["scanned"].toLongLong(), qint64(5));
     QCOMPARE(statusAtHandOver, QStringLiteral("✅ All items verified"));
@@ -581,7 +598,7 @@ void CounterFlowTest::itemResults()
                                                CounterStack::item("Rice", "6151234500010", 2)});
     auto dashboard = openDashboard();
     QVERIFY(validate(*dashboard, token));
-    const QString session = *verificationSessionId(*dashboard->pendingPurchase());
+    const QString session = *dashboard->pendingPurchase()->sessionId();
     QSignalSpy revisions(dashboard.get(), &StaffDashboardState::scanRevisionChanged);
 
     // Accepted by name: one of one.
@@ -981,6 +998,78 @@ void CounterFlowTest::sessionLostDuringVerificationAsksToSignInAgain()
     QCOMPARE(m_stack.cloud().requests("items_validation").size(), 0);
     // The purchase can still be let go, so that the staff member can sign in again.
     QVERIFY(dashboard->canAbandon());
+}
+
+const QString kSignInAgain = QStringLiteral("❌ Staff session expired. Please sign in again.");
+
+void CounterFlowTest::refusedSessionAsksToSignInAgain_data()
+{
+    QTest::addColumn<QString>("refused"); // the action the backend answers with 401
+
+    QTest::newRow("token check") << "validate_token";
+    QTest::newRow("item check") << "items_validation";
+    QTest::newRow("completion") << "complete_items_validation";
+}
+
+void CounterFlowTest::refusedSessionAsksToSignInAgain()
+{
+    QFETCH(QString, refused);
+    script(refused, {{"status", 401}, {"body", R"({"error":"unauthenticated"})"}});
+    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1)});
+    auto dashboard = openDashboard();
+    QVERIFY(validate(*dashboard, token));
+    if (refused != "validate_token") {
+        QVERIFY(dashboard->hasPendingPurchase());
+        dashboard->enqueueItemScan("MILK-1");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), kSignInAgain, 10000);
+    QCOMPARE(dashboard->statusKind(), CounterStatus::Error);
+    // Refused once is enough: a token check is not tried again.
+    QTest::qWait(800);
+    QCOMPARE(m_stack.cloud().requests(refused).size(), 1);
+    if (refused == "validate_token") {
+        QVERIFY(!dashboard->hasPendingPurchase());
+        return;
+    }
+    // The purchase is all still there: the item is scanned again, or the sale posted again.
+    QVERIFY(dashboard->hasPendingPurchase());
+    if (refused == "items_validation") {
+        QCOMPARE(dashboard->summaryScanned(), qint64(0));
+        QVERIFY(m_results.isEmpty());
+        dashboard->enqueueItemScan("MILK-1");
+    } else {
+        QTRY_VERIFY(dashboard->completionFailed());
+        dashboard->retryCompletion();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), QStringLiteral("✅ Sale completed successfully"), 10000);
+}
+
+void CounterFlowTest::waitingCompletionThatDropsCanBePostedAgain()
+{
+    // A reply that never comes ends as a dropped connection: here after two seconds.
+    script("complete_items_validation", {{"delayMs", 2200}, {"drop", true}});
+    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1)});
+    auto dashboard = openDashboard();
+    QVERIFY(validate(*dashboard, token));
+    QSignalSpy waited(dashboard.get(), &StaffDashboardState::completionWaitChanged);
+    dashboard->enqueueItemScan("MILK-1");
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->phase(), CounterPhase::Completing, 10000);
+    QCOMPARE(dashboard->completionWaitSeconds(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->completionWaitSeconds(), 2, 5000);
+    QVERIFY(!dashboard->canAbandon());
+
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->phase(), CounterPhase::NotCompleted, 10000);
+    QCOMPARE(dashboard->completionWaitSeconds(), 0);
+    QCOMPARE(m_results.size(), 1);
+    QCOMPARE(m_results[0].dialog["title"].toString(), QStringLiteral("SALE NOT COMPLETED"));
+    QCOMPARE(dashboard->statusKind(), CounterStatus::Error);
+    QVERIFY(dashboard->hasPendingPurchase());
+
+    dashboard->retryCompletion();
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), QStringLiteral("✅ Sale completed successfully"), 10000);
+    const auto posted = m_stack.cloud().requests("complete_items_validation");
+    QCOMPARE(posted.size(), 2);
+    QCOMPARE(body(posted[1]).value("verificationSessionId"), body(posted[0]).value("verificationSessionId"));
 }
 
 QTEST_MAIN(CounterFlowTest)

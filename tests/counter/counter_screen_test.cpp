@@ -52,13 +52,21 @@ private slots:
     void saleCompletedMakesWayForTheNextShopper_data();
     void saleCompletedMakesWayForTheNextShopper();
     void receiptNotPrintedCanBePrintedAgain();
+    void spaceReachesTheCounterButtons_data();
+    void spaceReachesTheCounterButtons();
+    void scanWhilePrinterSetupIsOpenStaysOutOfIt();
+    void smallWindowKeepsTheActionsInView();
+    void resultDialogLeftOpenGoesQuietly();
 
 private:
     void signIn(const QString& email, const QString& password);
     // Receipts go to the CUPS queue, connected, with nothing saved in the preferences.
     void installReceiptQueue();
-    // A paid purchase at Chidi's counter of rice and milk, one each, under that token.
-    void addPurchase(const QString& token);
+    // A paid purchase at Chidi's counter of rice and milk, one each, under that token; with
+    // withOilAndSugar, two more lines.
+    void addPurchase(const QString& token, bool withOilAndSugar = false);
+    // The item is shown whole inside the window.
+    bool inView(const QString& objectName) const;
     // Signed in as Chidi, the token field waiting for a token.
     void atTheCounter();
     // The token scanned, its verification dialog open with nothing verified yet.
@@ -105,13 +113,19 @@ receiptQueue(), [&](bool ready) { connected = ready; });
     QTRY_COMPARE_WITH_TIMEOUT(connected, std::optional(true), 10000);
 }
 
-void CounterScreenTest::addPurchase(const QString& token)
+void CounterScreenTest::addPurchase(const QString& token, bool withOilAndSugar)
 {
-    const QJsonArray items{
+    QJsonArray items{
         QJsonObject{{"productId", "prod-rice"}, {"name", "Long Grain Rice 5kg"}, {"qty", 1}, {"price", 8500},
                     {"barcode", "6151234500010"}},
         QJsonObject{{"productId", "prod-milk"}, {"name", "Milk"}, {"qty", 1}, {"price", 1200},
                     {"barcode", "6151234500034"}}};
+    if (withOilAndSugar) {
+        items.append(QJsonObject{{"productId", "prod-oil"}, {"name", "Vegetable Oil 1L"}, {"qty", 1},
+                                 {"price", 2600}, {"barcode", "6151234500027"}});
+        items.append(QJsonObject{{"productId", "prod-sugar"}, {"name", "Sugar 1kg"}, {"qty", 1}, {"price", 900},
+                                 {"barcode", "6151234500041"}});
+    }
     QVERIFY(m_cloud.writeDocument(QStringLiteral("stores/store-ikeja/purchases/screen-") + token.toLower(),
                                   {{"token", token},
                                    {"reference", "REF-" + token},
@@ -187,6 +201,15 @@ QString CounterScreenTest::shownText(const QString& objectName) const
 {
     QQuickItem* item = m_harness.findItem(objectName);
     return item ? item->property("text").toString() : QString();
+}
+
+bool CounterScreenTest::inView(const QString& objectName) const
+{
+    QQuickItem* item = m_harness.findItem(objectName);
+    if (!item || !item->isVisible() || item->height() <= 0)
+        return false;
+    const QRectF window(QPointF(0, 0), m_harness.window()->size());
+    return window.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
 }
 
 bool CounterScreenTest::shown(const QString& objectName) const
@@ -541,6 +564,128 @@ void CounterScreenTest::receiptNotPrintedCanBePrintedAgain()
     QVERIFY(shown("saleCompleteTitle"));
     QTest::keyClick(m_harness.window(), Qt::Key_Return);
     QTRY_VERIFY(!shown("saleCompleteTitle"));
+}
+
+void CounterScreenTest::spaceReachesTheCounterButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("screen");   // the screen it opens
+    QTest::addColumn<bool>("pushed");      // that screen's Back leads to the counter
+
+    QTest::newRow("Printer") << "printerButton" << "PrinterSetupScreen" << true;
+    QTest::newRow("Today's Transactions") << "todaysTransactionsButton" << "TodayTransactionsScreen" << true;
+    QTest::newRow("Logout") << "logoutButton" << "MerchantLoginScreen" << false;
+}
+
+void CounterScreenTest::spaceReachesTheCounterButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, screen);
+    QFETCH(bool, pushed);
+    atTheCounter();
+    // The scanner listens while the token field does not have the focus: Space is still the
+    // focused button's.
+    auto pressSpaceOn = [this](const QString& name) {
+        QQuickItem* item = m_harness.findItem(name);
+        QVERIFY(item);
+        item->forceActiveFocus();
+        QTRY_VERIFY(item->hasActiveFocus());
+        QTest::keyClick(m_harness.window(), Qt::Key_Space);
+    };
+    pressSpaceOn(button);
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), screen, 10000);
+    QTRY_VERIFY(m_harness.navigationSettled());
+    if (!pushed)
+        return;
+    pressSpaceOn(QStringLiteral("backButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), QStringLiteral("StaffDashboard"), 10000);
+}
+
+void CounterScreenTest::scanWhilePrinterSetupIsOpenStaysOutOfIt()
+{
+    atTheCounter();
+    m_harness.click(m_harness.findItem("printerButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), QStringLiteral("PrinterSetupScreen"), 10000);
+    QTRY_VERIFY(m_harness.navigationSettled());
+    QObject* dashboard = m_harness.findObject("dashboardState");
+    QVERIFY(dashboard);
+
+    scan(QStringLiteral("K7M2Q9X4TA"), true);
+    // A scan the counter took would be checking at once.
+    QVERIFY(!dashboard->property("validating").toBool());
+    QCOMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("PrinterSetupScreen"));
+
+    m_harness.click(m_harness.findItem("backButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), QStringLiteral("StaffDashboard"), 10000);
+    QCOMPARE(shownText("tokenField"), QString());
+}
+
+void CounterScreenTest::smallWindowKeepsTheActionsInView()
+{
+    const QSize size = m_harness.window()->size();
+    const auto restore = qScopeGuard([&] { m_harness.window()->resize(size); });
+    m_harness.window()->resize(1024, 700);
+    QVERIFY(m_cloud.script({{"type", "complete_items_validation"}, {"status", 500}, {"body", "{}"}}));
+    atTheCounter();
+    const QString token = QStringLiteral("SMWN4T0K3N");
+    addPurchase(token, true);
+    scan(token, false);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("itemCodeField"), 15000);
+    QCOMPARE(shownText("verificationCount"), QStringLiteral("0 / 4 items verified"));
+    QTRY_VERIFY(inView("abandonPurchaseButton"));
+    QTRY_VERIFY(inView("itemCodeField"));
+    // The rows give way: they scroll.
+    QQuickItem* rows = m_harness.findItem("verificationRows");
+    QVERIFY2(rows->property("contentHeight").toReal() > rows->height(),
+             qPrintable(QStringLiteral("%1 in %2").arg(rows->property("contentHeight").toReal()).arg(rows->height())));
+
+    // A wrong scan: the result is shown without the spinner behind it, and the actions stay.
+    scan(QStringLiteral("42"), true);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("itemResultTitle"), 10000);
+    QVERIFY(!shown("checkingItemIndicator"));
+    QTest::keyClick(m_harness.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown("itemResultTitle"));
+    QTRY_VERIFY(inView("abandonPurchaseButton"));
+    QTRY_VERIFY(inView("itemCodeField"));
+
+    // Every item, then a completion that fails: COMPLETE SALE and ABANDON PURCHASE both in view.
+    const char* codes[] = {"6151234500010", "6151234500034", "6151234500027", "6151234500041"};
+    int verified = 0;
+    for (const char* code : codes) {
+        scan(QString::fromLatin1(code), true);
+        const QString count = QStringLiteral("%1 / 4 items verified").arg(++verified);
+        QTRY_COMPARE_WITH_TIMEOUT(shownText("verificationCount"), count, 10000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(shown("itemResultTitle"), 10000);
+    QCOMPARE(shownText("itemResultTitle"), QStringLiteral("SALE NOT COMPLETED"));
+    QTest::keyClick(m_harness.window(), Qt::Key_Return);
+    QTRY_VERIFY(!shown("itemResultTitle"));
+    QTRY_VERIFY(inView("retryCompletionButton"));
+    QVERIFY(inView("abandonPurchaseButton"));
+
+    m_harness.click(m_harness.findItem("retryCompletionButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(shown("saleCompleteTitle"), 15000);
+    QTest::keyClick(m_harness.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown("saleCompleteTitle"));
+}
+
+void CounterScreenTest::resultDialogLeftOpenGoesQuietly()
+{
+    atTheCounter();
+    const QString token = QStringLiteral("QT1TW1THDL");
+    addPurchase(token);
+    openPurchase(token);
+    scan(QStringLiteral("42"), true);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("itemResultTitle"), 10000);
+
+    // The counter goes while the dialog is open, as at quitting.
+    const qsizetype warningsBefore = m_harness.qmlWarnings().size();
+    m_harness.showOnly(QStringLiteral("MerchantEntryScreen"));
+    QTRY_VERIFY(m_harness.currentScreen()->objectName() == QStringLiteral("MerchantEntryScreen") &&
+                m_harness.navigationSettled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(!m_harness.findObject(QStringLiteral("dashboardState")));
+    QCOMPARE(m_harness.qmlWarnings().mid(warningsBefore), QStringList());
 }
 
 QTEST_MAIN(CounterScreenTest)

@@ -95,8 +95,10 @@ void HardwareScannerTest::keyBuffer_data()
     QTest::newRow("a pause of exactly 300 ms does not")
         << QList<Step>{{0, "x"}, {300, "y"}, {600, "↵"}} << "hhh" << QStringList{"XY"};
     QTest::newRow("Enter with nothing collected is passed on") << QList<Step>{{0, "↵"}} << "." << QStringList{};
-    QTest::newRow("blanks alone make no code")
-        << QList<Step>{{0, " "}, {5, " "}, {10, "↵"}} << "hh." << QStringList{};
+    QTest::newRow("blanks alone are passed on and make no code")
+        << QList<Step>{{0, " "}, {5, " "}, {10, "↵"}} << "..." << QStringList{};
+    QTest::newRow("a blank after a pause is passed on")
+        << QList<Step>{{0, "a"}, {400, " "}, {410, "b"}, {420, "↵"}} << "h.hh" << QStringList{"B"};
     QTest::newRow("Shift is passed on, keeps the buffer and counts as the last key")
         << QList<Step>{{0, "a"}, {250, "⇧"}, {500, "b"}, {510, "↵"}} << "h.hh" << QStringList{"AB"};
     QTest::newRow("a late terminator still ends a code, but the pause emptied it")

@@ -55,7 +55,8 @@ private:
     QQuickItem* card(const QString& uid) const;
     // Presses "Submit for Payout", then "Submit", and waits for the result dialog.
     void submitPayout();
-    void closeResultDialog();
+    // By OK, or by that key.
+    void closeResultDialog(Qt::Key key = Qt::Key_unknown);
     // Back to the counter, and today's transactions again once it is there.
     void leaveTodaysTransactions();
     void openTodaysTransactions();
@@ -158,10 +159,13 @@ void PayoutScreensTest::submitPayout()
     QVERIFY(!m_harness.findItem("submitPayoutButton")->isEnabled());
 }
 
-void PayoutScreensTest::closeResultDialog()
+void PayoutScreensTest::closeResultDialog(Qt::Key key)
 {
     QTest::qWait(300);
-    m_harness.click(m_harness.findItem("payoutResultOkButton"));
+    if (key == Qt::Key_unknown)
+        m_harness.click(m_harness.findItem("payoutResultOkButton"));
+    else
+        QTest::keyClick(m_harness.window(), key);
     QTRY_VERIFY(!shown("payoutResultTitle"));
     QTRY_VERIFY(m_harness.findItem("submitPayoutButton")->isEnabled());
 }
@@ -288,20 +292,21 @@ void PayoutScreensTest::payoutRepliesShowTheirMessages_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message"); // the start of it
     QTest::addColumn<QString>("savedAs");  // a new file in the downloads folder, with "a,b\n"
+    QTest::addColumn<Qt::Key>("closedBy"); // Key_unknown: OK
 
     QTest::newRow("refused") << QJsonObject{{"status", 400}, {"json", QJsonObject{{"success", false}, {"error", "Payouts are closed today"}}}}
-                             << "Failed" << "Payouts are closed today" << "";
+                             << "Failed" << "Payouts are closed today" << "" << Qt::Key_Escape;
     QTest::newRow("refused without a reason") << QJsonObject{{"status", 500}, {"json", QJsonObject{{"success", false}}}}
-                                              << "Failed" << "Something went wrong" << "";
+                                              << "Failed" << "Something went wrong" << "" << Qt::Key_Return;
     QTest::newRow("not json") << QJsonObject{{"status", 200}, {"body", "<html>gateway</html>"}} << "Error"
-                              << "FormatException" << "";
-    QTest::newRow("connection dropped") << QJsonObject{{"drop", true}} << "Error" << "" << "";
+                              << "FormatException" << "" << Qt::Key_Enter;
+    QTest::newRow("connection dropped") << QJsonObject{{"drop", true}} << "Error" << "" << "" << Qt::Key_unknown;
     QTest::newRow("no csv") << QJsonObject{{"json", QJsonObject{{"success", true}}}} << "Payout Submitted"
-                            << "Payout sent successfully, but no CSV available." << "";
+                            << "Payout sent successfully, but no CSV available." << "" << Qt::Key_Escape;
     QTest::newRow("named csv") << QJsonObject{{"json", QJsonObject{{"success", true}, {"csvContent", "a,b\n"}, {"csvFileName", "day.csv"}}}}
-                               << "Payout Submitted" << "Payout CSV saved to" << "day.csv";
+                               << "Payout Submitted" << "Payout CSV saved to" << "day.csv" << Qt::Key_Return;
     QTest::newRow("same name again") << QJsonObject{{"json", QJsonObject{{"success", true}, {"csvContent", "a,b\n"}, {"csvFileName", "day.csv"}}}}
-                                     << "Payout Submitted" << "Payout CSV saved to" << "day (2).csv";
+                                     << "Payout Submitted" << "Payout CSV saved to" << "day (2).csv" << Qt::Key_unknown;
     // A name that cannot be used is the missing name's, so that the CSV is always saved.
     const QList<std::pair<const char*, QString>> unusable{
         {"name that leaves the folder", "../escape.csv"},
@@ -312,7 +317,7 @@ void PayoutScreensTest::payoutRepliesShowTheirMessages_data()
         {"device name", "aux.csv"}};
     for (const auto& [tag, name] : unusable)
         QTest::newRow(tag) << QJsonObject{{"json", QJsonObject{{"success", true}, {"csvContent", "a,b\n"}, {"csvFileName", name}}}}
-                           << "Payout Submitted" << "Payout CSV saved to" << "payout_";
+                           << "Payout Submitted" << "Payout CSV saved to" << "payout_" << Qt::Key_unknown;
 }
 
 void PayoutScreensTest::payoutRepliesShowTheirMessages()
@@ -321,6 +326,7 @@ void PayoutScreensTest::payoutRepliesShowTheirMessages()
     QFETCH(QString, title);
     QFETCH(QString, message);
     QFETCH(QString, savedAs);
+    QFETCH(Qt::Key, closedBy);
     QCOMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("TodayTransactionsScreen"));
     reply.insert("type", "submitPayout");
     QVERIFY(m_cloud.script(reply));
@@ -343,7 +349,7 @@ void PayoutScreensTest::payoutRepliesShowTheirMessages()
     QVERIFY(!QFileInfo::exists(m_downloads.filePath("escape.csv")));
     if (QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("refused"))
         screenshot("today_transactions_failed");
-    closeResultDialog();
+    closeResultDialog(closedBy);
 }
 
 void PayoutScreensTest::csvThatCannotBeSavedSaysSo()

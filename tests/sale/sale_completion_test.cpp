@@ -12,6 +12,7 @@ class SaleCompletionTest : public QObject {
 private slots:
     void replies_data();
     void replies();
+    void replyDataLaidOverThePurchase_data();
     void replyDataLaidOverThePurchase();
     void receiptValues_data();
     void receiptValues();
@@ -63,13 +64,36 @@ void SaleCompletionTest::replies()
     QCOMPARE(read.exportBlock.has_value(), hasExport);
 }
 
+void SaleCompletionTest::replyDataLaidOverThePurchase_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("merged");
+
+    const QByteArray verified = R"({"token":"K7M2","items":[{"name":"Milk","qty":2,"price":50}],"amount":100})";
+    QTest::newRow("receipt fields replace the purchase's")
+        << QByteArray(R"({"items":[{"name":"Rice","qty":1,"price":"40.5"}],"reference":"R-9","amount":"120","total":120})")
+        << QByteArray(R"({"token":"K7M2","items":[{"name":"Rice","qty":1,"price":"40.5"}],"amount":"120","reference":"R-9","total":120})");
+    QTest::newRow("empty data") << QByteArray("{}") << verified;
+    QTest::newRow("unknown keys are left out")
+        << QByteArray(R"({"junk":{"a":1},"status":"ok","reference":7})")
+        << QByteArray(R"({"token":"K7M2","items":[{"name":"Milk","qty":2,"price":50}],"amount":100,"reference":7})");
+    QTest::newRow("items of the wrong form") << QByteArray(R"({"items":{"name":"Rice"}})") << verified;
+    QTest::newRow("an item without a name") << QByteArray(R"({"items":[{"name":"Rice"},{"sku":"X"}]})") << verified;
+    QTest::newRow("an item that is no object") << QByteArray(R"({"items":["Rice"]})") << verified;
+    QTest::newRow("a count that is no number") << QByteArray(R"({"items":[{"name":"Rice","qty":"two"}]})") << verified;
+    QTest::newRow("a price that is no amount") << QByteArray(R"({"items":[{"name":"Rice","price":"abc"}]})") << verified;
+    QTest::newRow("no items") << QByteArray(R"({"items":[]})") << verified;
+    QTest::newRow("null and odd amounts, token and reference")
+        << QByteArray(R"({"amount":null,"total":"nan","token":{"x":1},"reference":[1]})") << verified;
+}
+
 void SaleCompletionTest::replyDataLaidOverThePurchase()
 {
-    const auto pending = ordered_json::parse(R"({"token":"K7M2","items":[{"name":"Milk"}],"amount":100})");
-    const auto data = ordered_json::parse(R"({"items":[{"name":"Rice"}],"reference":"R-9","amount":null})");
-    const ordered_json merged = receiptData(pending, data);
-    QCOMPARE(merged.dump(), std::string(R"({"token":"K7M2","items":[{"name":"Rice"}],"amount":null,"reference":"R-9"})"));
-    QVERIFY(receiptData(pending, ordered_json::object()) == pending);
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, merged);
+    const auto pending = ordered_json::parse(R"({"token":"K7M2","items":[{"name":"Milk","qty":2,"price":50}],"amount":100})");
+    const ordered_json result = receiptData(pending, ordered_json::parse(data.toStdString()));
+    QCOMPARE(QByteArray::fromStdString(result.dump()), merged);
 }
 
 void SaleCompletionTest::receiptValues_data()
