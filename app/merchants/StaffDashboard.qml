@@ -44,6 +44,9 @@ Page {
 
     background: Rectangle { color: AppTheme.background }
 
+    // Back from a screen pushed over the counter: ready for the next token.
+    StackView.onActivated: if (!dashboardState.hasPendingPurchase && tokenField.visible) tokenField.forceActiveFocus()
+
     header: ToolBar {
         objectName: "appBar"
         height: 60
@@ -81,6 +84,8 @@ Page {
                 objectName: "logoutButton"
                 contentItem: MaterialIcon { name: "logout"; color: AppTheme.accentText }
                 onClicked: dashboardState.logout()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 Accessible.name: "Logout"
             }
         }
@@ -144,6 +149,8 @@ Page {
                             PlainLabel { text: "Printer"; color: AppTheme.accentText; font.bold: true }
                         }
                         onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("PrinterSetupScreen.qml")))
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
                     }
                 }
             }
@@ -231,6 +238,8 @@ Page {
                         text: "OK"
                         flat: true
                         onClicked: dashboardState.acknowledgeExportNotice()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
                     }
                 }
             }
@@ -284,6 +293,8 @@ Page {
                 }
                 onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("TodayTransactionsScreen.qml")),
                                                       { "storeId": screen.storeId })
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
             }
 
             Item { Layout.preferredHeight: 16 }

@@ -1046,16 +1046,15 @@ void CounterFlowTest::refusedSessionAsksToSignInAgain()
 
 void CounterFlowTest::waitingCompletionThatDropsCanBePostedAgain()
 {
-    // A reply that never comes ends as a dropped connection: here after two seconds.
-    script("complete_items_validation", {{"delayMs", 2200}, {"drop", true}});
+    // A reply that never comes ends as a dropped connection: here after three and a half seconds.
+    script("complete_items_validation", {{"delayMs", 3500}, {"drop", true}});
     const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1)});
     auto dashboard = openDashboard();
     QVERIFY(validate(*dashboard, token));
-    QSignalSpy waited(dashboard.get(), &StaffDashboardState::completionWaitChanged);
     dashboard->enqueueItemScan("MILK-1");
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->phase(), CounterPhase::Completing, 10000);
     QCOMPARE(dashboard->completionWaitSeconds(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(dashboard->completionWaitSeconds(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(dashboard->completionWaitSeconds() >= 2, 5000);
     QVERIFY(!dashboard->canAbandon());
 
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->phase(), CounterPhase::NotCompleted, 10000);

@@ -569,36 +569,43 @@ void CounterScreenTest::receiptNotPrintedCanBePrintedAgain()
 void CounterScreenTest::spaceReachesTheCounterButtons_data()
 {
     QTest::addColumn<QString>("button");
+    QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<QString>("screen");   // the screen it opens
     QTest::addColumn<bool>("pushed");      // that screen's Back leads to the counter
 
-    QTest::newRow("Printer") << "printerButton" << "PrinterSetupScreen" << true;
-    QTest::newRow("Today's Transactions") << "todaysTransactionsButton" << "TodayTransactionsScreen" << true;
-    QTest::newRow("Logout") << "logoutButton" << "MerchantLoginScreen" << false;
+    for (const auto& [name, key] : {std::pair{"Space", Qt::Key_Space}, std::pair{"Enter", Qt::Key_Return}}) {
+        QTest::addRow("Printer, %s", name) << "printerButton" << key << "PrinterSetupScreen" << true;
+        QTest::addRow("Today's Transactions, %s", name) << "todaysTransactionsButton" << key
+                                                        << "TodayTransactionsScreen" << true;
+        QTest::addRow("Logout, %s", name) << "logoutButton" << key << "MerchantLoginScreen" << false;
+    }
 }
 
 void CounterScreenTest::spaceReachesTheCounterButtons()
 {
     QFETCH(QString, button);
+    QFETCH(Qt::Key, key);
     QFETCH(QString, screen);
     QFETCH(bool, pushed);
     atTheCounter();
-    // The scanner listens while the token field does not have the focus: Space is still the
+    // The scanner listens while the token field does not have the focus: the key is still the
     // focused button's.
-    auto pressSpaceOn = [this](const QString& name) {
+    auto press = [this](const QString& name, Qt::Key key) {
         QQuickItem* item = m_harness.findItem(name);
         QVERIFY(item);
         item->forceActiveFocus();
         QTRY_VERIFY(item->hasActiveFocus());
-        QTest::keyClick(m_harness.window(), Qt::Key_Space);
+        QTest::keyClick(m_harness.window(), key);
     };
-    pressSpaceOn(button);
+    press(button, key);
     QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), screen, 10000);
     QTRY_VERIFY(m_harness.navigationSettled());
     if (!pushed)
         return;
-    pressSpaceOn(QStringLiteral("backButton"));
+    press(QStringLiteral("backButton"), Qt::Key_Space);
     QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), QStringLiteral("StaffDashboard"), 10000);
+    // Back at the counter, the token field waits for the next token.
+    QTRY_VERIFY(m_harness.findItem("tokenField")->hasActiveFocus());
 }
 
 void CounterScreenTest::scanWhilePrinterSetupIsOpenStaysOutOfIt()
