@@ -11,6 +11,11 @@ void FirebaseIdTokenSource::currentIdToken(QObject* context,
         QTimer::singleShot(0, context, [done = std::move(done)] { done(IdToken{}); });
         return;
     }
+    // A scan's request leaves before the next frame is drawn.
+    if (const auto fresh = m_auth->freshIdToken()) {
+        done(IdToken{true, *fresh, {}});
+        return;
+    }
     m_auth->getIdToken(false, context, [done = std::move(done)](firebase::Result<QString> token) {
         if (token.ok())
             done(IdToken{true, token.value(), {}});

@@ -15,6 +15,7 @@ struct IdToken {
 class IdTokenSource {
 public:
     virtual ~IdTokenSource() = default;
-    // Answers on the event loop; not at all once context is gone.
+    // Answers at once when a token is at hand, else on the event loop; not at all once context
+    // is gone.
     virtual void currentIdToken(QObject* context, std::function<void(const IdToken&)> done) = 0;
 };

@@ -110,12 +110,18 @@ void Auth::getIdToken(bool forceRefresh, QObject* context, Callback<QString> don
     done = guarded(context, std::move(done));
     if (!m_session)
         return deliverLater(std::move(done), Result<QString>(noCurrentUser()));
-    const bool fresh = m_clock().secsTo(m_session->expiresAt) > refreshMarginSeconds;
-    if (fresh && !forceRefresh)
-        return deliverLater(std::move(done), Result<QString>(m_session->idToken));
+    if (const auto fresh = freshIdToken(); fresh && !forceRefresh)
+        return deliverLater(std::move(done), Result<QString>(*fresh));
     m_tokenWaiters.push_back(std::move(done));
     if (!m_refreshing)
         startTokenRefresh();
+}
+
+std::optional<QString> Auth::freshIdToken() const
+{
+    if (!m_session || m_clock().secsTo(m_session->expiresAt) <= refreshMarginSeconds)
+        return std::nullopt;
+    return m_session->idToken;
 }
 
 void Auth::setClock(std::function<QDateTime()> clock)

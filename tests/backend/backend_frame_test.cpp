@@ -302,10 +302,13 @@ void BackendFrameTest::deepRepliesAreReadToALimit()
     const SaleCompletionReply read = readSaleCompletionReply(reply);
     QVERIFY(!read.error);
     QVERIFY(read.exportBlock);
-    const SaleReceipt receipt = saleReceipt(receiptData(ordered_json::object(), read.data), "Ada", "Ikeja",
-                                            QDateTime::currentDateTime());
+    // The reply's items hold one that is not a line (the deep list, left out): the verified
+    // purchase's items print.
+    const auto verified = ordered_json::parse(R"({"items":[{"name":"Milk","qty":2,"price":600}]})");
+    const SaleReceipt receipt =
+        saleReceipt(receiptData(verified, read.data), "Ada", "Ikeja", QDateTime::currentDateTime());
     QCOMPARE(receipt.reference, QStringLiteral("R-77"));
-    QCOMPARE(receipt.items.size(), qsizetype(2));
+    QCOMPARE(receipt.items.size(), qsizetype(1));
     QCOMPARE(receipt.items.last().toMap().value("name").toString(), QStringLiteral("Milk"));
 }
 

@@ -161,9 +161,11 @@ void AuthTest::tokenIsRefreshedAheadOfExpiry()
     const auto beforeMargin = idToken(firebase.auth, false);
     QVERIFY(beforeMargin && beforeMargin->ok());
     QCOMPARE(beforeMargin->value(), first->value());
+    QCOMPARE(firebase.auth.freshIdToken(), std::optional(first->value()));
 
     // Four minutes before: refreshed first.
     now = now.addSecs(2 * 60);
+    QCOMPARE(firebase.auth.freshIdToken(), std::nullopt);
     const auto withinMargin = idToken(firebase.auth, false);
     QVERIFY(withinMargin && withinMargin->ok());
     QVERIFY(withinMargin->value() != first->value());
