@@ -174,8 +174,6 @@ private:
     void validationFailed(const QString& token, CounterStatus::Kind kind, const QString& status);
     // False when the view did not show the dialog.
     bool openItemVerification();
-    // The validation, with its dialog, is over: the scanner may take the next code.
-    void validationEnded();
 
     void pumpItemScanQueue();
     void processItemScan(const QString& code, ItemScanQueue::Finished finished);

@@ -273,14 +273,17 @@ void CounterFlowTest::figuresShowErrWhenTheQueryFails()
     const auto endpoints = EmulatorAdmin::endpointsFromEnvironment();
     QVERIFY(endpoints);
     const QString refusing = QStringLiteral("demo-brevlo-counter-refusing");
-    QVERIFY(EmulatorAdmin(*endpoints).setFirestoreRules(refusing, QStringLiteral(R"(rules_version = '2';
+    auto allowEverything = [&](bool allowed) {
+        return EmulatorAdmin(*endpoints).setFirestoreRules(refusing, QStringLiteral(R"(rules_version = '2';
 service cloud.firestore {
   match /databases/{database}/documents {
     match /{document=**} {
-      allow read, write: if false;
+      allow read, write: if %1;
     }
   }
-})")));
+})").arg(allowed ? "true" : "false"));
+    };
+    QVERIFY(allowEverything(false));
     QNetworkAccessManager network;
     firebase::FirebaseApp app(&network, *endpoints);
     QVERIFY(app.initializeApp({"k", "1:1:web:1", "1", refusing, {}, {}, {}}).ok());
@@ -301,14 +304,7 @@ service cloud.firestore {
         QCOMPARE(m_debug->linesStartingWith("LOAD STAFF ERROR: ").size(), 1);
 
         // Reads allowed again: the query is made again by itself and the mark goes.
-        QVERIFY(EmulatorAdmin(*endpoints).setFirestoreRules(refusing, QStringLiteral(R"(rules_version = '2';
-service cloud.firestore {
-  match /databases/{database}/documents {
-    match /{document=**} {
-      allow read, write: if true;
-    }
-  }
-})")));
+        QVERIFY(allowEverything(true));
         QTRY_VERIFY_WITH_TIMEOUT(dashboard->figuresCurrent(), 3 * TodaysFigures::kRetryMs);
         QCOMPARE(dashboard->earningsText(), QStringLiteral("₦0"));
         QVERIFY(!dashboard->figuresFailed());
