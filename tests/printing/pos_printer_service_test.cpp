@@ -75,6 +75,7 @@ private slots:
 
     void savedPrinterIsRestoredForTheFirstJob_data();
     void savedPrinterIsRestoredForTheFirstJob();
+    void savedBluetoothPrinterIsFoundBeforeTheFirstReceipt();
 
 private:
     std::unique_ptr<QSettings> openPreferences() const;
@@ -594,6 +595,31 @@ void PosPrinterServiceTest::savedPrinterIsRestoredForTheFirstJob()
     QCOMPARE(library.starts, searches);
     QCOMPARE(library.stops, searches);
     QVERIFY(!service.isPrinting());
+}
+
+void PosPrinterServiceTest::savedBluetoothPrinterIsFoundBeforeTheFirstReceipt()
+{
+    writePreferences({{"printer_name", "PT-210"}, {"printer_address", "AA:BB"}, {"printer_type", "BLE"}});
+    FakePrinterLibrary library;
+    PosPrinterService service(&library, [this] { return openPreferences(); });
+    const PrinterRecord blePrinter = printer(ConnectionType::Ble, "AA:BB", "PT-210");
+
+    // The counter opens: the search runs while no receipt waits for it.
+    service.lookForSavedPrinter();
+    QTRY_COMPARE(library.starts, 1);
+    library.announce({blePrinter});
+    QTRY_VERIFY(service.printer().has_value());
+    QCOMPARE(service.printer()->address, QStringLiteral("AA:BB"));
+    QCOMPARE(library.stops, 1);
+
+    // The first receipt goes straight to it, with no second search.
+    std::optional<bool> printed;
+    service.printReceipt(loadReceiptFixture("one_item").sale,
+                         [&](const PosPrinterService::Failure& failure) { printed = !failure; });
+    QTRY_VERIFY(printed.has_value());
+    QVERIFY(*printed);
+    QCOMPARE(library.starts, 1);
+    QCOMPARE(library.connects, PrinterList{blePrinter});
 }
 
 QTEST_GUILESS_MAIN(PosPrinterServiceTest)
