@@ -91,7 +91,7 @@ IndexKey fileIndexKey(const QJsonObject& index, const QSet<IndexKey>& required)
         QStringList equalities;
         for (const QString& field : fields.mid(0, split))
             equalities.append(QString(field).remove(QLatin1String(":ASCENDING")));
-        const IndexKey key = indexKey(collection, equalities, fields.mid(split));
+        IndexKey key = indexKey(collection, equalities, fields.mid(split));
         if (required.contains(key))
             return key;
     }
