@@ -17,13 +17,6 @@ using firebase::Result;
 
 namespace {
 
-Query merchantUserOf(const QString& uid)
-{
-    return Query(QStringLiteral("merchant_users"))
-        .where(QStringLiteral("uid"), Query::Operator::Equal, uid)
-        .limit(1);
-}
-
 std::optional<QVariantMap> firstRecord(const QuerySnapshot& result)
 {
     if (result.documents.isEmpty())

@@ -100,3 +100,8 @@ Query productsOfStore(const QString& storeId)
     return Query(QStringLiteral("products"))
         .where(QStringLiteral("storeIds"), Op::ArrayContains, storeId);
 }
+
+Query merchantUserOf(const QString& uid)
+{
+    return Query(QStringLiteral("merchant_users")).where(QStringLiteral("uid"), Op::Equal, uid).limit(1);
+}

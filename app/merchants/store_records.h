@@ -41,3 +41,5 @@ std::optional<firebase::Query> staffOfStore(const QString& storeId);
 std::optional<firebase::Query> staffMemberOfStore(const QString& storeId, const QString& uid);
 firebase::Query productsOfOwner(const QString& ownerUid);
 firebase::Query productsOfStore(const QString& storeId);
+// The merchant user record whose `uid` field names the user.
+firebase::Query merchantUserOf(const QString& uid);

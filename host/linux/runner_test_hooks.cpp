@@ -1,6 +1,7 @@
 #include "runner_test_hooks.h"
 
 #include "engine_window.h"
+#include "first_frame_report.h"
 
 #include <QQuickWindow>
 #include <QTimer>
@@ -37,6 +38,10 @@ void installRunnerTestHooks(EngineWindow& window)
     if (const int closeAfter = qEnvironmentVariableIntValue("BREVLO_RUNNER_CLOSE_AFTER_MS");
         closeAfter > 0) {
         afterShown(window, closeAfter, [&window] { window.close(); });
+    }
+    if (qEnvironmentVariableIsSet("BREVLO_RUNNER_REPORT_FIRST_FRAME")) {
+        if (QQuickWindow* view = contentView(window))
+            reportFirstFrame(view);
     }
     const QString screenshot = qEnvironmentVariable("BREVLO_RUNNER_SCREENSHOT");
     if (!screenshot.isEmpty()) {

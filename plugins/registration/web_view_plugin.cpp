@@ -1,7 +1,7 @@
 #include "web_view_plugin.h"
 
 #include <QCoreApplication>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QQuickWindow>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -14,6 +14,9 @@ void prepareWebViewPlugin()
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 #endif
+    // What QtWebEngine needs of the application object, without loading it: the web engine is
+    // loaded with the first screen that imports it, and finds the shared OpenGL context that the
+    // application object made because of this attribute.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QtWebEngineQuick::initialize();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
 }
