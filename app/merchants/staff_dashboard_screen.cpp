@@ -1,6 +1,7 @@
 #include "staff_dashboard_screen.h"
 
 #include "app_services.h"
+#include "counter_figures_reducer.h"
 #include "debug_output.h"
 #include "firebase_error_text.h"
 #include "hardware_scanner.h"
@@ -157,7 +158,7 @@ void StaffDashboardState::followFigures()
     }
     // Summed on the stream's thread: at a busy counter the UI thread only shows the figures.
     m_figures = firestore->listenToQuery(
-        *query, [](const firebase::QuerySnapshot& sales) { return counterFigures(sales.documents); },
+        *query, CounterFiguresReducer(),
         [this](firebase::Result<CounterFigures> figures) {
             if (!figures.ok()) {
                 debugLine(QStringLiteral("FIGURES ERROR: ") + firebaseErrorText(figures.error()));
