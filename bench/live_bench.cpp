@@ -3,7 +3,9 @@
 //  - write-to-delivery latency: from a document's update leaving for the emulator to the
 //    listener seeing it on the UI thread;
 //  - the longest stall of the UI thread while the query is open and changing;
-//  - the bytes an idle open query receives in 10 s (through a counting proxy).
+//  - the bytes an idle open query receives in 10 s (through a counting proxy);
+//  - the stream thread's CPU time per one-document change, with 500 and with 5,000 documents in
+//    the query (the emulator sends the whole result again on each change: its decoding is in both).
 // Measure an optimised build, with the stack up and its environment set:
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build-release --target live_bench
 //   tools/localstack up; . /tmp/brevlo-stack/env; build-release/bench/live_bench
@@ -12,6 +14,7 @@
 #include "wait_until.h"
 
 #include <firebase/auth.h>
+#include <firebase/document_tally.h>
 #include <firebase/firebase_app.h>
 #include <firebase/firestore.h>
 
@@ -27,16 +30,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <memory>
 
 namespace {
 
 constexpr int kDocuments = 5000;
-// Trials touch distinct documents: kTrials * 97 stays below kDocuments.
+constexpr int kFewDocuments = 500;
+// Trials touch distinct documents: kTrials * 97 % kDocuments and kTrials * 7 % kFewDocuments repeat none.
 constexpr int kTrials = 40;
 constexpr int kIdleSeconds = 10;
 const QString kProject = QStringLiteral("demo-brevlo-live-bench");
 const QString kCollection = QStringLiteral("bench_items");
+const QString kFewCollection = QStringLiteral("bench_few");
 
 double percentile(std::vector<double> values, int percent)
 {
@@ -49,9 +56,35 @@ QJsonObject integer(qint64 n)
     return {{QStringLiteral("integerValue"), QString::number(n)}};
 }
 
+qint64 threadCpuMicros()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
 struct Figures {
     int documents = 0;
     qint64 total = 0;
+    // The stream thread's CPU time once this snapshot was reduced.
+    qint64 cpuMicros = 0;
+};
+
+struct Share {
+    int documents = 0;
+    qint64 n = 0;
+    Share& operator+=(const Share& other)
+    {
+        documents += other.documents;
+        n += other.n;
+        return *this;
+    }
+    Share& operator-=(const Share& other)
+    {
+        documents -= other.documents;
+        n -= other.n;
+        return *this;
+    }
 };
 
 // The emulator's REST API as its admin, straight to the emulator (not through the proxy).
@@ -82,19 +115,23 @@ public:
 
     bool seed()
     {
-        if (!call("DELETE", QStringLiteral("emulator/v1/projects/%1/databases/(default)/documents").arg(kProject)))
-            return false;
+        return call("DELETE", QStringLiteral("emulator/v1/projects/%1/databases/(default)/documents").arg(kProject)) &&
+               seed(kCollection, kDocuments) && seed(kFewCollection, kFewDocuments);
+    }
+
+    bool seed(const QString& collection, int documents)
+    {
         const QString root = QStringLiteral("projects/%1/databases/(default)/documents").arg(kProject);
-        for (int start = 0; start < kDocuments; start += 500) {
+        for (int start = 0; start < documents; start += 500) {
             QJsonArray writes;
-            for (int i = start; i < std::min(kDocuments, start + 500); ++i) {
+            for (int i = start; i < std::min(documents, start + 500); ++i) {
                 const QJsonObject fields{{QStringLiteral("open"), QJsonObject{{QStringLiteral("booleanValue"), true}}},
                                          {QStringLiteral("n"), integer(0)},
                                          {QStringLiteral("label"), QJsonObject{{QStringLiteral("stringValue"),
                                                                                 QStringLiteral("item %1").arg(i)}}}};
                 writes.append(QJsonObject{
                     {QStringLiteral("update"),
-                     QJsonObject{{QStringLiteral("name"), QStringLiteral("%1/%2/d%3").arg(root, kCollection).arg(i)},
+                     QJsonObject{{QStringLiteral("name"), QStringLiteral("%1/%2/d%3").arg(root, collection).arg(i)},
                                  {QStringLiteral("fields"), fields}}}});
             }
             if (!call("POST", QStringLiteral("v1/%1:commit").arg(root), {{QStringLiteral("writes"), writes}}))
@@ -103,10 +140,10 @@ public:
         return true;
     }
 
-    void update(int document, qint64 n, std::function<void(int)> done)
+    void update(const QString& collection, int document, qint64 n, std::function<void(int)> done)
     {
         const QString path = QStringLiteral("v1/projects/%1/databases/(default)/documents/%2/d%3?updateMask.fieldPaths=n")
-                                 .arg(kProject, kCollection)
+                                 .arg(kProject, collection)
                                  .arg(document);
         send("PATCH", path, {{QStringLiteral("fields"), QJsonObject{{QStringLiteral("n"), integer(n)}}}},
              std::move(done));
@@ -147,6 +184,60 @@ private:
     double m_longest = 0;
 };
 
+// Listens to the collection's open documents (as the screens do: summed on the stream's thread,
+// from the snapshot's changes) and changes one document per trial, stepping by step; records each
+// change's latency (when latencies is given) and the stream thread's CPU time. Null on failure.
+std::unique_ptr<firebase::ListenerRegistration> follow(firebase::Firestore& firestore, Admin& admin,
+                                                       const QString& collection, int documents, int step,
+                                                       std::vector<double>* latencies, std::vector<double>* cpu)
+{
+    const auto shown = std::make_shared<Figures>();
+    Figures& figures = *shown;
+    firebase::DocumentTally<Share> tally([](const firebase::DocumentSnapshot& document) {
+        return Share{1, document.value(QStringLiteral("n")).toLongLong()};
+    });
+    auto listener = firestore.listenToQuery(
+        firebase::Query(collection).where(QStringLiteral("open"), firebase::Query::Operator::Equal, true),
+        [tally](const firebase::QuerySnapshot& snapshot) {
+            const Share summed = tally(snapshot);
+            return Figures{summed.documents, summed.n, threadCpuMicros()};
+        },
+        [shown](firebase::Result<Figures> result) {
+            if (!result.ok()) {
+                std::fprintf(stderr, "live_bench: %s\n", qPrintable(result.error().message));
+                return;
+            }
+            *shown = result.value();
+        });
+    if (!waitUntil([&] { return figures.documents == documents; }, 120000)) {
+        std::fprintf(stderr, "live_bench: the first snapshot of %s did not come\n", qPrintable(collection));
+        return nullptr;
+    }
+    std::printf("First snapshot of %d documents\n", documents);
+
+    // Each trial sets n of a document still at 0 to the trial's number.
+    qint64 expectedTotal = 0;
+    for (int trial = 1; trial <= kTrials; ++trial) {
+        const int document = trial * step % documents;
+        expectedTotal += trial;
+        const qint64 cpuBefore = figures.cpuMicros;
+        const std::int64_t sent = FirstByteProxy::nowMicros();
+        bool written = false;
+        admin.update(collection, document, trial, [&](int status) { written = status == 200; });
+        const bool delivered = waitUntil([&] { return figures.total == expectedTotal; }, 30000);
+        const std::int64_t seen = FirstByteProxy::nowMicros();
+        // The write's own reply may come after the delivery: it is not part of the latency.
+        if (!delivered || !waitUntil([&] { return written; }, 30000)) {
+            std::fprintf(stderr, "live_bench: update %d of %s was not delivered\n", trial, qPrintable(collection));
+            return nullptr;
+        }
+        if (latencies)
+            latencies->push_back(double(seen - sent) / 1000.0);
+        cpu->push_back(double(figures.cpuMicros - cpuBefore) / 1000.0);
+    }
+    return listener;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,48 +266,16 @@ int main(int argc, char** argv)
 
     StallMeter stalls;
     stalls.start();
-    // As the screens do: the snapshot is summed on the stream's thread, the UI thread only takes
-    // the figures.
-    Figures figures;
-    auto listener = firestore.listenToQuery(
-        firebase::Query(kCollection).where(QStringLiteral("open"), firebase::Query::Operator::Equal, true),
-        [](const firebase::QuerySnapshot& snapshot) {
-            Figures summed{int(snapshot.documents.size()), 0};
-            for (const auto& document : snapshot.documents)
-                summed.total += document.value(QStringLiteral("n")).toLongLong();
-            return summed;
-        },
-        [&](firebase::Result<Figures> result) {
-            if (!result.ok()) {
-                std::fprintf(stderr, "live_bench: %s\n", qPrintable(result.error().message));
-                return;
-            }
-            figures = result.value();
-        });
-    if (!waitUntil([&] { return figures.documents == kDocuments; }, 120000)) {
-        std::fprintf(stderr, "live_bench: the first snapshot did not come\n");
-        return 1;
-    }
-    std::printf("First snapshot of %d documents\n", kDocuments);
-
-    // Each trial sets n of a document still at 0 to the trial's number.
     std::vector<double> latencies;
-    qint64 expectedTotal = 0;
-    for (int trial = 1; trial <= kTrials; ++trial) {
-        const int document = trial * 97 % kDocuments;
-        expectedTotal += trial;
-        const std::int64_t sent = FirstByteProxy::nowMicros();
-        bool written = false;
-        admin.update(document, trial, [&](int status) { written = status == 200; });
-        const bool delivered = waitUntil([&] { return figures.total == expectedTotal; }, 30000);
-        const std::int64_t seen = FirstByteProxy::nowMicros();
-        // The write's own reply may come after the delivery: it is not part of the latency.
-        if (!delivered || !waitUntil([&] { return written; }, 30000)) {
-            std::fprintf(stderr, "live_bench: update %d was not delivered\n", trial);
-            return 1;
-        }
-        latencies.push_back(double(seen - sent) / 1000.0);
-    }
+    // Per change: the stream thread's CPU time from one reduced snapshot to the next.
+    std::vector<double> fewCpu;
+    std::vector<double> manyCpu;
+    if (!follow(firestore, admin, kFewCollection, kFewDocuments, 7, nullptr, &fewCpu))
+        return 1;
+    // Open until the end, for the idle measurement.
+    const auto listener = follow(firestore, admin, kCollection, kDocuments, 97, &latencies, &manyCpu);
+    if (!listener)
+        return 1;
     const double longestStall = stalls.stop();
 
     // Idle: nothing changes; whatever arrives is overhead.
@@ -229,7 +288,11 @@ int main(int argc, char** argv)
                 percentile(latencies, 50), percentile(latencies, 95));
     std::printf("Longest UI-thread stall %.1f ms (goal: none over 16 ms); idle bytes in %d s: %lld (goal: 0)\n",
                 longestStall, kIdleSeconds, static_cast<long long>(idleBytes));
-    std::printf("live median_ms=%.1f p95_ms=%.1f max_ui_stall_ms=%.1f idle_bytes_10s=%lld\n",
-                percentile(latencies, 50), percentile(latencies, 95), longestStall, static_cast<long long>(idleBytes));
+    std::printf("Stream thread CPU per change: %.2f ms at %d documents, %.2f ms at %d (goal: within 2x)\n",
+                percentile(fewCpu, 50), kFewDocuments, percentile(manyCpu, 50), kDocuments);
+    std::printf("live median_ms=%.1f p95_ms=%.1f max_ui_stall_ms=%.1f idle_bytes_10s=%lld "
+                "stream_cpu_ms_per_change_500=%.2f stream_cpu_ms_per_change_5000=%.2f\n",
+                percentile(latencies, 50), percentile(latencies, 95), longestStall, static_cast<long long>(idleBytes),
+                percentile(fewCpu, 50), percentile(manyCpu, 50));
     return 0;
 }

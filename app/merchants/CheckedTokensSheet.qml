@@ -52,7 +52,7 @@ BottomSheet {
         PlainLabel {
             objectName: "noMatchingRecords"
             Layout.alignment: Qt.AlignHCenter
-            visible: !tokens.loading && tokens.purchases.length === 0
+            visible: !tokens.loading && tokens.purchases.count === 0
             text: "No matching records"
             color: AppTheme.grey
         }

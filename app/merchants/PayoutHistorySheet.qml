@@ -46,7 +46,7 @@ Drawer {
     PlainLabel {
         objectName: "noPayoutsText"
         anchors.centerIn: parent
-        visible: !history.loading && history.payouts.length === 0
+        visible: !history.loading && history.payouts.count === 0
         text: "No payout records found"
         color: AppTheme.grey
         font.pixelSize: 16
@@ -57,7 +57,7 @@ Drawer {
         objectName: "payoutList"
         anchors.fill: parent
         anchors.margins: 20
-        visible: !history.loading && history.payouts.length > 0
+        visible: !history.loading && history.payouts.count > 0
         clip: true
         spacing: 12
         model: history.payouts

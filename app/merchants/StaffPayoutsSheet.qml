@@ -50,7 +50,7 @@ BottomSheet {
         PlainLabel {
             objectName: "noPayoutRecords"
             Layout.alignment: Qt.AlignHCenter
-            visible: !payouts.loading && payouts.errorText === "" && payouts.payouts.length === 0
+            visible: !payouts.loading && payouts.errorText === "" && payouts.payouts.count === 0
             text: "No payout records found"
             color: AppTheme.grey
         }

@@ -133,7 +133,7 @@ Page {
 
             PlainLabel {
                 objectName: "noStoresText"
-                visible: storeAnalytics.stores.length === 0
+                visible: storeAnalytics.stores.count === 0
                 Layout.topMargin: 24
                 Layout.alignment: Qt.AlignHCenter
                 text: "No stores found"

@@ -88,7 +88,7 @@ Page {
             ListPane {
                 loaded: listState.productsLoaded
                 emptyText: "No products found"
-                count: listState.products.length
+                count: listState.products.count
                 ListView {
                     objectName: "productList"
                     anchors.fill: parent
@@ -102,7 +102,7 @@ Page {
             ListPane {
                 loaded: listState.storesLoaded
                 emptyText: "No stores found"
-                count: listState.stores.length
+                count: listState.stores.count
                 ListView {
                     objectName: "storeList"
                     anchors.fill: parent

@@ -162,9 +162,10 @@ Page {
                     model: transactions.rows
                     delegate: TableRow {
                         width: ListView.view.width
-                        barcode: modelData.barcode
-                        cells: [modelData.position, modelData.name, modelData.qty, modelData.barcode,
-                                "₦" + modelData.unitPrice, "₦" + modelData.total]
+                        // The rows go with the screen's state, before the view's last delegates.
+                        barcode: modelData ? modelData.barcode : ""
+                        cells: modelData ? [index + 1, modelData.name, modelData.qty, modelData.barcode,
+                                            "₦" + modelData.unitPrice, "₦" + modelData.total] : []
                     }
                     ScrollBar.vertical: ScrollBar {}
                 }

@@ -9,9 +9,39 @@
 
 #include <QLocale>
 
-CheckedTokensSheetState::CheckedTokensSheetState(QObject* parent)
-    : QObject(parent)
+namespace {
+
+QString tokenOf(const firebase::DocumentSnapshot& record)
 {
+    return variantAsText(record.value(QStringLiteral("token"))).value_or(QString());
+}
+
+} // namespace
+
+CheckedTokensSheetState::CheckedTokensSheetState(QObject* parent)
+    : QObject(parent),
+      m_records(new LiveListModel(
+          {QStringLiteral("token"), QStringLiteral("amountText"), QStringLiteral("staffName"),
+           QStringLiteral("dateText"), QStringLiteral("lines")},
+          [this](const firebase::DocumentSnapshot& record) {
+              const QString token = tokenOf(record);
+              const double amount = purchaseMoney(record.value(QStringLiteral("amount")));
+              return QVariantMap{
+                  {QStringLiteral("token"), token.isEmpty() ? QStringLiteral("-") : token},
+                  {QStringLiteral("amountText"), QStringLiteral("₦") + groupedAmount(storeShare(amount), 0)},
+                  {QStringLiteral("staffName"), m_name},
+                  {QStringLiteral("dateText"), checkedAtText(record.value(QStringLiteral("usedAt")))},
+                  {QStringLiteral("lines"), checkedItemLines(record.value(QStringLiteral("items")))}};
+          },
+          this)),
+      m_search(new LiveListFilter(
+          m_records,
+          [](const firebase::DocumentSnapshot& record, const QString& search) {
+              return tokenOf(record).toLower().contains(search);
+          },
+          this))
+{
+    connect(m_records, &LiveListModel::loadedChanged, this, &CheckedTokensSheetState::loadingChanged);
 }
 
 CheckedTokensSheetState::~CheckedTokensSheetState() = default;
@@ -28,9 +58,7 @@ void CheckedTokensSheetState::componentComplete()
         // A failed query keeps the spinner.
         if (!result.ok())
             return;
-        m_records = result.value().documents;
-        m_received = true;
-        emit purchasesChanged();
+        m_records->apply(result.value());
     });
 }
 
@@ -39,26 +67,8 @@ void CheckedTokensSheetState::setSearchText(const QString& text)
     if (m_searchText == text)
         return;
     m_searchText = text;
-    emit purchasesChanged();
-}
-
-QVariantList CheckedTokensSheetState::purchases() const
-{
-    QVariantList shown;
-    const QString search = m_searchText.toLower();
-    for (const firebase::DocumentSnapshot& record : m_records) {
-        const QString token = variantAsText(record.value(QStringLiteral("token"))).value_or(QString());
-        if (!token.toLower().contains(search))
-            continue;
-        const double amount = purchaseMoney(record.value(QStringLiteral("amount")));
-        shown.append(QVariantMap{
-            {QStringLiteral("token"), token.isEmpty() ? QStringLiteral("-") : token},
-            {QStringLiteral("amountText"), QStringLiteral("₦") + groupedAmount(storeShare(amount), 0)},
-            {QStringLiteral("staffName"), m_name},
-            {QStringLiteral("dateText"), checkedAtText(record.value(QStringLiteral("usedAt")))},
-            {QStringLiteral("lines"), checkedItemLines(record.value(QStringLiteral("items")))}});
-    }
-    return shown;
+    m_search->setSearchText(text);
+    emit searchTextChanged();
 }
 
 QStringList checkedItemLines(const QVariant& items)

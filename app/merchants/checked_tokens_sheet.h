@@ -1,13 +1,13 @@
 #pragma once
 
+#include "live_list_filter.h"
+
 #include <firebase/snapshots.h>
 
 #include <QDateTime>
-#include <QList>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -25,9 +25,10 @@ class CheckedTokensSheetState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY inputsChanged)
     Q_PROPERTY(QString uid MEMBER m_uid NOTIFY inputsChanged)
     Q_PROPERTY(QString name MEMBER m_name NOTIFY inputsChanged)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY purchasesChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY purchasesChanged)
-    Q_PROPERTY(QVariantList purchases READ purchases NOTIFY purchasesChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // Searched; each: token, amountText, staffName, dateText, lines (one text per item).
+    Q_PROPERTY(LiveListFilter* purchases READ purchases CONSTANT)
 
 public:
     explicit CheckedTokensSheetState(QObject* parent = nullptr);
@@ -38,21 +39,21 @@ public:
 
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
-    bool loading() const { return !m_received; }
-    // Each: token, amountText, staffName, dateText, lines (one text per item).
-    QVariantList purchases() const;
+    bool loading() const { return !m_records->loaded(); }
+    LiveListFilter* purchases() const { return m_search; }
 
 signals:
     void inputsChanged();
-    void purchasesChanged();
+    void searchTextChanged();
+    void loadingChanged();
 
 private:
     QString m_storeId;
     QString m_uid;
     QString m_name;
     QString m_searchText;
-    bool m_received = false;
-    QList<firebase::DocumentSnapshot> m_records;
+    LiveListModel* m_records;
+    LiveListFilter* m_search;
     std::unique_ptr<firebase::ListenerRegistration> m_listener;
 };
 

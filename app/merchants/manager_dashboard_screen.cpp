@@ -21,8 +21,12 @@ std::optional<QString> signedInUid()
 } // namespace
 
 ManagerDashboardScreenState::ManagerDashboardScreenState(QObject* parent)
-    : StoreBoundState(parent)
+    : StoreBoundState(parent),
+      m_staffRecords(new LiveListModel({QStringLiteral("uid"), QStringLiteral("name"), QStringLiteral("email"),
+                                        QStringLiteral("role")},
+                                       &firebase::DocumentSnapshot::data, this))
 {
+    connect(m_staffRecords, &LiveListModel::loadedChanged, this, &ManagerDashboardScreenState::staffChanged);
 }
 
 ManagerDashboardScreenState::~ManagerDashboardScreenState() = default;
@@ -92,13 +96,8 @@ void ManagerDashboardScreenState::followStaff()
         // Until a first list arrives, also after a failure, the section keeps its spinner.
         if (!result.ok())
             return;
-        QVariantList records;
-        for (const firebase::DocumentSnapshot& staff : result.value().documents)
-            records.append(staff.data());
-        const bool first = !m_staffLoaded;
-        m_staffRecords = records;
-        m_staffLoaded = true;
-        emit staffChanged();
+        const bool first = !m_staffRecords->loaded();
+        m_staffRecords->apply(result.value());
         // A changed list rebuilds the console; the first one arrives with the first build.
         if (!first)
             rebuild();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "live_list_model.h"
 #include "manager_console_figures.h"
 #include "store_bound_state.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -28,7 +28,8 @@ class ManagerDashboardScreenState : public StoreBoundState {
     Q_PROPERTY(QString managerName READ managerName NOTIFY managerChanged)
     Q_PROPERTY(QString managerInitial READ managerInitial NOTIFY managerChanged)
     Q_PROPERTY(bool staffLoaded READ staffLoaded NOTIFY staffChanged)
-    Q_PROPERTY(QVariantList staffRecords READ staffRecords NOTIFY staffChanged)
+    // Each staff record's fields, in the order delivered.
+    Q_PROPERTY(LiveListModel* staffRecords READ staffRecords CONSTANT)
     // Raised at every rebuild: each card reads its data again.
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 
@@ -43,8 +44,8 @@ public:
     QString activeText() const { return QString::number(m_figures.active); }
     QString managerName() const { return m_managerName; }
     QString managerInitial() const;
-    bool staffLoaded() const { return m_staffLoaded; }
-    QVariantList staffRecords() const { return m_staffRecords; }
+    bool staffLoaded() const { return m_staffRecords->loaded(); }
+    LiveListModel* staffRecords() const { return m_staffRecords; }
     int revision() const { return m_revision; }
 
     // Pull to refresh: the figures and every card are read again.
@@ -76,8 +77,7 @@ private:
     quint64 m_figuresRound = 0;
     StoreFigures m_figures;
     QString m_managerName = QStringLiteral("Manager");
-    bool m_staffLoaded = false;
-    QVariantList m_staffRecords;
+    LiveListModel* m_staffRecords;
     int m_revision = 0;
     std::unique_ptr<firebase::ListenerRegistration> m_manager;
     std::unique_ptr<firebase::ListenerRegistration> m_staff;

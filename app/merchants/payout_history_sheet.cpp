@@ -9,7 +9,20 @@
 #include <firebase/firestore.h>
 #include <firebase/listener_registration.h>
 
-PayoutHistoryState::PayoutHistoryState(QObject* parent) : QObject(parent) {}
+PayoutHistoryState::PayoutHistoryState(QObject* parent)
+    : QObject(parent),
+      m_payouts(new LiveListModel({QStringLiteral("id"), QStringLiteral("time"), QStringLiteral("status"),
+                                   QStringLiteral("paid"), QStringLiteral("staff"), QStringLiteral("email"),
+                                   QStringLiteral("net"), QStringLiteral("revenue"), QStringLiteral("bankName"),
+                                   QStringLiteral("accountName"), QStringLiteral("accountNumber"),
+                                   QStringLiteral("items")},
+                                  [](const firebase::DocumentSnapshot& document) {
+                                      return payoutCard(PayoutRecord::fromSnapshot(document));
+                                  },
+                                  this))
+{
+    connect(m_payouts, &LiveListModel::loadedChanged, this, &PayoutHistoryState::payoutsChanged);
+}
 
 PayoutHistoryState::~PayoutHistoryState() = default;
 
@@ -23,11 +36,7 @@ void PayoutHistoryState::componentComplete()
             debugLine(QStringLiteral("PAYOUT HISTORY ERROR: ") + firebaseErrorText(result.error()));
             return;
         }
-        m_payouts.clear();
-        for (const firebase::DocumentSnapshot& document : result.value().documents)
-            m_payouts.append(payoutCard(PayoutRecord::fromSnapshot(document)));
-        m_loading = false;
-        emit payoutsChanged();
+        m_payouts->apply(result.value());
     });
 }
 

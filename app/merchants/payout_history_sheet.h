@@ -1,5 +1,7 @@
 #pragma once
 
+#include "live_list_model.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QQmlParserStatus>
@@ -22,7 +24,8 @@ class PayoutHistoryState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY storeIdChanged)
     Q_PROPERTY(QDateTime since MEMBER m_since NOTIFY sinceChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY payoutsChanged)
-    Q_PROPERTY(QVariantList payouts READ payouts NOTIFY payoutsChanged)
+    // The payout cards (see payoutCard), in query order.
+    Q_PROPERTY(LiveListModel* payouts READ payouts CONSTANT)
 
 public:
     explicit PayoutHistoryState(QObject* parent = nullptr);
@@ -32,9 +35,8 @@ public:
     // The sheet has its store and period: follow the query from now on.
     void componentComplete() override;
 
-    bool loading() const { return m_loading; }
-    // The payout cards (see payoutCard), in query order.
-    QVariantList payouts() const { return m_payouts; }
+    bool loading() const { return !m_payouts->loaded(); }
+    LiveListModel* payouts() const { return m_payouts; }
 
 signals:
     void storeIdChanged();
@@ -44,8 +46,7 @@ signals:
 private:
     QString m_storeId;
     QDateTime m_since;
-    bool m_loading = true;
-    QVariantList m_payouts;
+    LiveListModel* m_payouts;
     std::unique_ptr<firebase::ListenerRegistration> m_query;
 };
 

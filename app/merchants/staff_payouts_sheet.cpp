@@ -10,7 +10,15 @@
 #include <QLocale>
 
 StaffPayoutsSheetState::StaffPayoutsSheetState(QObject* parent)
-    : QObject(parent)
+    : QObject(parent),
+      m_payouts(new LiveListModel({QStringLiteral("dateText"), QStringLiteral("statusText"), QStringLiteral("paid"),
+                                   QStringLiteral("amountText"), QStringLiteral("hasBankDetails"),
+                                   QStringLiteral("bankName"), QStringLiteral("accountNumber"),
+                                   QStringLiteral("accountName"), QStringLiteral("lines")},
+                                  [](const firebase::DocumentSnapshot& document) {
+                                      return staffPayoutCard(PayoutRecord::fromSnapshot(document));
+                                  },
+                                  this))
 {
 }
 
@@ -31,10 +39,7 @@ void StaffPayoutsSheetState::componentComplete()
                 return;
             }
             m_errorText.clear();
-            m_payouts.clear();
-            for (const firebase::DocumentSnapshot& document : result.value().documents)
-                m_payouts.append(staffPayoutCard(PayoutRecord::fromSnapshot(document)));
-            m_received = true;
+            m_payouts->apply(result.value());
             emit payoutsChanged();
         });
 }

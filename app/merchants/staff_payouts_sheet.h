@@ -1,9 +1,10 @@
 #pragma once
 
+#include "live_list_model.h"
+
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -22,7 +23,9 @@ class StaffPayoutsSheetState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString uid MEMBER m_uid NOTIFY inputsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY payoutsChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY payoutsChanged)
-    Q_PROPERTY(QVariantList payouts READ payouts NOTIFY payoutsChanged)
+    // Each: dateText, statusText, paid, amountText, hasBankDetails, bankName, accountNumber,
+    // accountName, lines.
+    Q_PROPERTY(LiveListModel* payouts READ payouts CONSTANT)
 
 public:
     explicit StaffPayoutsSheetState(QObject* parent = nullptr);
@@ -31,11 +34,9 @@ public:
     void classBegin() override {}
     void componentComplete() override;
 
-    bool loading() const { return !m_received && m_errorText.isEmpty(); }
+    bool loading() const { return !m_payouts->loaded() && m_errorText.isEmpty(); }
     QString errorText() const { return m_errorText; }
-    // Each: dateText, statusText, paid, amountText, hasBankDetails, bankName, accountNumber,
-    // accountName, lines.
-    QVariantList payouts() const { return m_payouts; }
+    LiveListModel* payouts() const { return m_payouts; }
 
 signals:
     void inputsChanged();
@@ -43,9 +44,8 @@ signals:
 
 private:
     QString m_uid;
-    bool m_received = false;
     QString m_errorText;
-    QVariantList m_payouts;
+    LiveListModel* m_payouts;
     std::unique_ptr<firebase::ListenerRegistration> m_listener;
 };
 

@@ -51,7 +51,16 @@ SalesTrend salesTrend(const QString& period, const QList<firebase::DocumentSnaps
 } // namespace
 
 StoreAnalyticsState::StoreAnalyticsState(QObject* parent)
-    : QObject(parent), m_staffCount(kNoStaff), m_totalSales(kNoSales)
+    : QObject(parent),
+      m_stores(new LiveListModel({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("address")}, storeEntry,
+                                 this)),
+      m_storeSearch(new LiveListFilter(
+          m_stores,
+          [](const firebase::DocumentSnapshot& store, const QString& search) {
+              return storeMatchesSearch(storeEntry(store), search);
+          },
+          this)),
+      m_staffCount(kNoStaff), m_totalSales(kNoSales)
 {
 }
 
@@ -88,16 +97,8 @@ void StoreAnalyticsState::setSearchText(const QString& text)
     if (m_searchText == text)
         return;
     m_searchText = text;
+    m_storeSearch->setSearchText(text);
     emit searchTextChanged();
-    emit storesChanged();
-}
-
-QVariantList StoreAnalyticsState::stores() const
-{
-    QVariantList matching;
-    std::copy_if(m_allStores.cbegin(), m_allStores.cend(), std::back_inserter(matching),
-                 [this](const QVariant& store) { return storeMatchesSearch(store.toMap(), m_searchText); });
-    return matching;
 }
 
 int StoreAnalyticsState::chartFirstX() const
@@ -141,8 +142,7 @@ void StoreAnalyticsState::showPaymentBreakdownSheet()
 void StoreAnalyticsState::storesStream()
 {
     m_storesQuery.reset();
-    m_allStores.clear();
-    emit storesChanged();
+    m_stores->clear();
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!firestore || m_ownerId.isEmpty())
         return;
@@ -151,10 +151,7 @@ void StoreAnalyticsState::storesStream()
             debugLine(QStringLiteral("STORES ERROR: ") + firebaseErrorText(result.error()));
             return;
         }
-        m_allStores.clear();
-        for (const firebase::DocumentSnapshot& store : result.value().documents)
-            m_allStores.append(storeEntry(store));
-        emit storesChanged();
+        m_stores->apply(result.value());
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "live_list_filter.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QQmlParserStatus>
@@ -22,7 +24,8 @@ class StoreAnalyticsState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString ownerId READ ownerId WRITE setOwnerId NOTIFY ownerIdChanged)
     Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY periodChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
-    Q_PROPERTY(QVariantList stores READ stores NOTIFY storesChanged)
+    // The owner's stores that match the search text, in query order: {id, name, address}.
+    Q_PROPERTY(LiveListFilter* stores READ stores CONSTANT)
     Q_PROPERTY(QString selectedStore READ selectedStore NOTIFY selectedStoreChanged)
     Q_PROPERTY(bool hasSelectedStore READ hasSelectedStore NOTIFY selectedStoreChanged)
     Q_PROPERTY(bool storeLoaded READ storeLoaded NOTIFY storeChanged)
@@ -51,8 +54,7 @@ public:
     void setPeriod(const QString& period);
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
-    // The owner's stores that match the search text, in query order: {id, name, address}.
-    QVariantList stores() const;
+    LiveListFilter* stores() const { return m_storeSearch; }
     QString selectedStore() const { return m_selectedStore; }
     bool hasSelectedStore() const { return !m_selectedStore.isEmpty(); }
     bool storeLoaded() const { return m_storeLoaded; }
@@ -82,7 +84,6 @@ signals:
     void ownerIdChanged();
     void periodChanged();
     void searchTextChanged();
-    void storesChanged();
     void selectedStoreChanged();
     void storeChanged();
     void staffCountChanged();
@@ -104,7 +105,8 @@ private:
     QString m_ownerId;
     QString m_period = QStringLiteral("month");
     QString m_searchText;
-    QVariantList m_allStores;
+    LiveListModel* m_stores;
+    LiveListFilter* m_storeSearch;
     QString m_selectedStore;
     bool m_storeLoaded = false;
     QString m_storeName;

@@ -37,7 +37,14 @@ QString refusalText(const BackendReply& reply, const QString& fallback)
 
 } // namespace
 
-StoreDetailsPageState::StoreDetailsPageState(QObject* parent) : QObject(parent) {}
+StoreDetailsPageState::StoreDetailsPageState(QObject* parent)
+    : QObject(parent),
+      m_staffRows(new LiveListModel({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("email"),
+                                     QStringLiteral("role")},
+                                    staffRow, this))
+{
+    connect(m_staffRows, &LiveListModel::countChanged, this, &StoreDetailsPageState::staffChanged);
+}
 
 StoreDetailsPageState::~StoreDetailsPageState() = default;
 
@@ -97,10 +104,7 @@ void StoreDetailsPageState::follow()
             debugLine(QStringLiteral("STORE STAFF ERROR: ") + result.error().code);
             return;
         }
-        m_staffRows.clear();
-        for (const firebase::DocumentSnapshot& member : result.value().documents)
-            m_staffRows.append(staffRow(member));
-        emit staffChanged();
+        m_staffRows->apply(result.value());
     });
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "live_list_model.h"
+
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -27,7 +28,7 @@ class StoreDetailsPageState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString storeAddress READ storeAddress NOTIFY storeChanged)
     Q_PROPERTY(int staffCount READ staffCount NOTIFY staffChanged)
     // Rows of "id", "name", "email" and "role" (in capitals), in the query's order.
-    Q_PROPERTY(QVariantList staffRows READ staffRows NOTIFY staffChanged)
+    Q_PROPERTY(LiveListModel* staffRows READ staffRows CONSTANT)
 
 public:
     explicit StoreDetailsPageState(QObject* parent = nullptr);
@@ -40,8 +41,8 @@ public:
     bool admin() const { return m_admin; }
     QString storeName() const { return m_storeName; }
     QString storeAddress() const { return m_storeAddress; }
-    int staffCount() const { return m_staffRows.size(); }
-    QVariantList staffRows() const { return m_staffRows; }
+    int staffCount() const { return m_staffRows->count(); }
+    LiveListModel* staffRows() const { return m_staffRows; }
 
     // "Edit": reads the store record, then asks for the confirmation (editConfirmationRequested).
     Q_INVOKABLE void startEdit();
@@ -85,7 +86,7 @@ private:
     bool m_admin = false;
     QString m_storeName;
     QString m_storeAddress;
-    QVariantList m_staffRows;
+    LiveListModel* m_staffRows;
     std::unique_ptr<firebase::ListenerRegistration> m_storeStream;
     std::unique_ptr<firebase::ListenerRegistration> m_staffStream;
 };

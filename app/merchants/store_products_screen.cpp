@@ -9,6 +9,8 @@
 
 #include <firebase/firestore.h>
 
+#include <algorithm>
+
 namespace {
 
 QString fieldText(const QVariantMap& row, const QString& key)
@@ -16,11 +18,33 @@ QString fieldText(const QVariantMap& row, const QString& key)
     return variantAsText(row.value(key)).value_or(QString());
 }
 
+// The search: the search text found in one of these fields, lower-cased.
+LiveListFilter::Match searchIn(QStringList fields)
+{
+    return [fields = std::move(fields)](const firebase::DocumentSnapshot& document, const QString& search) {
+        return std::any_of(fields.begin(), fields.end(), [&](const QString& field) {
+            return fieldText(document.data(), field).toLower().contains(search);
+        });
+    };
+}
+
 QVariantMap rowMap(const firebase::DocumentSnapshot& document)
 {
     QVariantMap row = document.data();
     row.insert(QStringLiteral("id"), document.id());
     return row;
+}
+
+QVariantMap storeCard(const firebase::DocumentSnapshot& store)
+{
+    const std::optional<QString> name = variantAsText(store.value(QStringLiteral("name")));
+    return {
+        {QStringLiteral("id"), store.id()},
+        {QStringLiteral("name"), name.value_or(QString())},
+        {QStringLiteral("address"), fieldText(store.data(), QStringLiteral("address"))},
+        {QStringLiteral("admin"), isAdminStoreRole(store.value(QStringLiteral("role")))},
+        {QStringLiteral("deleteName"), name.value_or(QStringLiteral("this store"))},
+    };
 }
 
 std::string utf8(const QString& text)
@@ -39,7 +63,24 @@ QString storeDeletionFailure(const BackendReply& reply, const QString& fallback)
 
 } // namespace
 
-StoreProductsScreenState::StoreProductsScreenState(QObject* parent) : QObject(parent) {}
+StoreProductsScreenState::StoreProductsScreenState(QObject* parent)
+    : QObject(parent),
+      m_products(new LiveListModel({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("priceText"),
+                                    QStringLiteral("storeNames"), QStringLiteral("pictureUrl")},
+                                   [this](const firebase::DocumentSnapshot& product) { return productCard(product); },
+                                   this)),
+      m_stores(new LiveListModel({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("address"),
+                                  QStringLiteral("admin"), QStringLiteral("deleteName")},
+                                 storeCard, this)),
+      m_productSearch(new LiveListFilter(
+          m_products, searchIn({QStringLiteral("name"), QStringLiteral("description"), QStringLiteral("barcode"),
+                                QStringLiteral("price")}),
+          this)),
+      m_storeSearch(new LiveListFilter(m_stores, searchIn({QStringLiteral("name"), QStringLiteral("address")}), this))
+{
+    connect(m_products, &LiveListModel::loadedChanged, this, &StoreProductsScreenState::listsChanged);
+    connect(m_stores, &LiveListModel::loadedChanged, this, &StoreProductsScreenState::listsChanged);
+}
 
 StoreProductsScreenState::~StoreProductsScreenState() = default;
 
@@ -57,32 +98,43 @@ void StoreProductsScreenState::listen()
     // An error shows the progress indicator until the next result.
     m_productListener = firestore->listenToQuery(
         productsOfOwner(*uid), [this](firebase::Result<firebase::QuerySnapshot> result) {
-            m_productRows.reset();
-            if (result.ok()) {
-                m_productRows.emplace();
-                for (const firebase::DocumentSnapshot& document : result.value().documents)
-                    m_productRows->append(rowMap(document));
-            }
-            emit listsChanged();
+            if (result.ok())
+                m_products->apply(result.value());
+            else
+                m_products->clear();
         });
     m_storeListener = firestore->listenToQuery(
         storesOfOwner(*uid), [this](firebase::Result<firebase::QuerySnapshot> result) {
-            m_storeRows.reset();
             if (result.ok())
                 takeStores(result.value());
-            emit listsChanged();
+            else
+                m_stores->clear();
         });
 }
 
 // Product cards name their stores from every store of the latest result, searched or not.
 void StoreProductsScreenState::takeStores(const firebase::QuerySnapshot& result)
 {
-    m_storeRows.emplace();
+    m_stores->apply(result);
     m_storeNames.clear();
-    for (const firebase::DocumentSnapshot& document : result.documents) {
-        m_storeRows->append(rowMap(document));
+    for (const firebase::DocumentSnapshot& document : result.documents)
         m_storeNames.insert(document.id(), fieldText(document.data(), QStringLiteral("name")));
-    }
+    m_products->remakeRows();
+}
+
+QVariantMap StoreProductsScreenState::productCard(const firebase::DocumentSnapshot& product) const
+{
+    const QVariantMap& row = product.data();
+    QStringList storeNames;
+    for (const QString& id : productStoreIds(row.value(QStringLiteral("storeIds"))))
+        storeNames.append(m_storeNames.value(id, QStringLiteral("Store")));
+    return {
+        {QStringLiteral("id"), product.id()},
+        {QStringLiteral("name"), fieldText(row, QStringLiteral("name"))},
+        {QStringLiteral("priceText"), QStringLiteral("₦") + cardPriceText(row.value(QStringLiteral("price")))},
+        {QStringLiteral("storeNames"), storeNames},
+        {QStringLiteral("pictureUrl"), productPictureAddress(row.value(QStringLiteral("imageUrl"))).toString()},
+    };
 }
 
 void StoreProductsScreenState::setSearchText(const QString& text)
@@ -90,81 +142,17 @@ void StoreProductsScreenState::setSearchText(const QString& text)
     if (text == m_searchText)
         return;
     m_searchText = text;
-    emit listsChanged();
-}
-
-bool StoreProductsScreenState::matches(const QVariantMap& row, std::initializer_list<const char*> keys) const
-{
-    const QString search = m_searchText.toLower();
-    if (search.isEmpty())
-        return true;
-    for (const char* key : keys) {
-        if (fieldText(row, QString::fromLatin1(key)).toLower().contains(search))
-            return true;
-    }
-    return false;
-}
-
-bool StoreProductsScreenState::matchSearch(const QVariantMap& product) const
-{
-    return matches(product, {"name", "description", "barcode", "price"});
-}
-
-bool StoreProductsScreenState::matchStore(const QVariantMap& store) const
-{
-    return matches(store, {"name", "address"});
-}
-
-QVariantList StoreProductsScreenState::products() const
-{
-    QVariantList cards;
-    if (!m_productRows)
-        return cards;
-    for (const QVariantMap& row : *m_productRows) {
-        if (!matchSearch(row))
-            continue;
-        QStringList storeNames;
-        for (const QString& id : productStoreIds(row.value(QStringLiteral("storeIds"))))
-            storeNames.append(m_storeNames.value(id, QStringLiteral("Store")));
-        cards.append(QVariantMap{
-            {QStringLiteral("id"), row.value(QStringLiteral("id"))},
-            {QStringLiteral("name"), fieldText(row, QStringLiteral("name"))},
-            {QStringLiteral("priceText"), QStringLiteral("₦") + cardPriceText(row.value(QStringLiteral("price")))},
-            {QStringLiteral("storeNames"), storeNames},
-            {QStringLiteral("pictureUrl"), productPictureAddress(row.value(QStringLiteral("imageUrl"))).toString()},
-        });
-    }
-    return cards;
-}
-
-QVariantList StoreProductsScreenState::stores() const
-{
-    QVariantList cards;
-    if (!m_storeRows)
-        return cards;
-    for (const QVariantMap& row : *m_storeRows) {
-        if (!matchStore(row))
-            continue;
-        const std::optional<QString> name = variantAsText(row.value(QStringLiteral("name")));
-        cards.append(QVariantMap{
-            {QStringLiteral("id"), row.value(QStringLiteral("id"))},
-            {QStringLiteral("name"), name.value_or(QString())},
-            {QStringLiteral("address"), fieldText(row, QStringLiteral("address"))},
-            {QStringLiteral("admin"), isAdminStoreRole(row.value(QStringLiteral("role")))},
-            {QStringLiteral("deleteName"), name.value_or(QStringLiteral("this store"))},
-        });
-    }
-    return cards;
+    m_productSearch->setSearchText(text);
+    m_storeSearch->setSearchText(text);
+    emit searchTextChanged();
 }
 
 void StoreProductsScreenState::openProductForm(const QString& productId)
 {
     QVariantMap properties;
-    if (m_productRows && !productId.isEmpty()) {
-        for (const QVariantMap& row : *m_productRows) {
-            if (row.value(QStringLiteral("id")) == productId)
-                properties.insert(QStringLiteral("product"), QVariant::fromValue(ProductRow{row}));
-        }
+    for (const firebase::DocumentSnapshot& document : m_products->documents()) {
+        if (!productId.isEmpty() && document.id() == productId)
+            properties.insert(QStringLiteral("product"), QVariant::fromValue(ProductRow{rowMap(document)}));
     }
     emit screenRequested(QStringLiteral("AddEditProductScreen"), properties);
 }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "live_list_filter.h"
+
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QHash>
 #include <QString>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
-#include <optional>
 
 namespace firebase {
 class ListenerRegistration;
@@ -24,11 +24,11 @@ class StoreProductsScreenState : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     // Handed over by the dashboard; the lists select by the signed-in owner instead.
     Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY storeIdChanged)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY listsChanged)
-    // Product cards: id, name, priceText, storeNames, pictureUrl.
-    Q_PROPERTY(QVariantList products READ products NOTIFY listsChanged)
-    // Store cards: id, name, address, admin, deleteName.
-    Q_PROPERTY(QVariantList stores READ stores NOTIFY listsChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    // Product cards, searched: id, name, priceText, storeNames, pictureUrl.
+    Q_PROPERTY(LiveListFilter* products READ products CONSTANT)
+    // Store cards, searched: id, name, address, admin, deleteName.
+    Q_PROPERTY(LiveListFilter* stores READ stores CONSTANT)
     Q_PROPERTY(bool productsLoaded READ productsLoaded NOTIFY listsChanged)
     Q_PROPERTY(bool storesLoaded READ storesLoaded NOTIFY listsChanged)
 
@@ -41,14 +41,10 @@ public:
 
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
-    QVariantList products() const;
-    QVariantList stores() const;
-    bool productsLoaded() const { return m_productRows.has_value(); }
-    bool storesLoaded() const { return m_storeRows.has_value(); }
-
-    // The search, on a row map: the search text lower-cased, found in a field lower-cased.
-    bool matchSearch(const QVariantMap& product) const;
-    bool matchStore(const QVariantMap& store) const;
+    LiveListFilter* products() const { return m_productSearch; }
+    LiveListFilter* stores() const { return m_storeSearch; }
+    bool productsLoaded() const { return m_products->loaded(); }
+    bool storesLoaded() const { return m_stores->loaded(); }
 
     // The product form, for a new product (no id) or the listed product of that id.
     Q_INVOKABLE void openProductForm(const QString& productId = {});
@@ -64,6 +60,7 @@ public:
 
 signals:
     void storeIdChanged();
+    void searchTextChanged();
     void listsChanged();
     void message(const QString& text);
     void screenRequested(const QString& screen, const QVariantMap& properties);
@@ -72,16 +69,16 @@ signals:
     void productsTokenNeeded();
 
 private:
-    using Rows = QList<QVariantMap>;
-
     void listen();
     void takeStores(const firebase::QuerySnapshot& result);
-    bool matches(const QVariantMap& row, std::initializer_list<const char*> keys) const;
+    QVariantMap productCard(const firebase::DocumentSnapshot& product) const;
 
     QString m_storeId;
     QString m_searchText;
-    std::optional<Rows> m_productRows;
-    std::optional<Rows> m_storeRows;
+    LiveListModel* m_products;
+    LiveListModel* m_stores;
+    LiveListFilter* m_productSearch;
+    LiveListFilter* m_storeSearch;
     QHash<QString, QString> m_storeNames;
     std::unique_ptr<firebase::ListenerRegistration> m_productListener;
     std::unique_ptr<firebase::ListenerRegistration> m_storeListener;

@@ -21,10 +21,32 @@ namespace {
 // A read that failed is tried again after this long, until one succeeds.
 constexpr int kRetryMs = 5000;
 
+// A summary row as a row of the list, keyed by its product name.
+firebase::DocumentSnapshot rowDocument(const PayoutRow& row)
+{
+    return firebase::DocumentSnapshot::existing(row.name, {{QStringLiteral("name"), row.name},
+                                                           {QStringLiteral("qty"), row.qty},
+                                                           {QStringLiteral("barcode"), row.barcode},
+                                                           {QStringLiteral("unitPrice"), row.unitPrice},
+                                                           {QStringLiteral("total"), row.total}});
+}
+
+QVariantMap rowCells(const firebase::DocumentSnapshot& row)
+{
+    return {{QStringLiteral("name"), row.value(QStringLiteral("name"))},
+            {QStringLiteral("qty"), row.value(QStringLiteral("qty"))},
+            {QStringLiteral("barcode"), row.value(QStringLiteral("barcode"))},
+            {QStringLiteral("unitPrice"), groupedAmount(row.value(QStringLiteral("unitPrice")).toDouble(), 2)},
+            {QStringLiteral("total"), groupedAmount(row.value(QStringLiteral("total")).toDouble(), 2)}};
+}
+
 } // namespace
 
 TodayTransactionsScreenState::TodayTransactionsScreenState(QObject* parent)
-    : StoreBoundState(parent)
+    : StoreBoundState(parent),
+      m_rows(new LiveListModel({QStringLiteral("name"), QStringLiteral("qty"), QStringLiteral("barcode"),
+                                QStringLiteral("unitPrice"), QStringLiteral("total")},
+                               rowCells, this))
 {
     connect(&PayoutRequests::instance(), &PayoutRequests::resultReady, this,
             [this](const QString& store, const QString& staffId) {
@@ -34,21 +56,6 @@ TodayTransactionsScreenState::TodayTransactionsScreenState(QObject* parent)
 }
 
 TodayTransactionsScreenState::~TodayTransactionsScreenState() = default;
-
-QVariantList TodayTransactionsScreenState::rows() const
-{
-    QVariantList rows;
-    int position = 0;
-    for (const PayoutRow& row : m_summary.rows) {
-        rows.append(QVariantMap{{QStringLiteral("position"), ++position},
-                                {QStringLiteral("name"), row.name},
-                                {QStringLiteral("qty"), row.qty},
-                                {QStringLiteral("barcode"), row.barcode},
-                                {QStringLiteral("unitPrice"), groupedAmount(row.unitPrice, 2)},
-                                {QStringLiteral("total"), groupedAmount(row.total, 2)}});
-    }
-    return rows;
-}
 
 QString TodayTransactionsScreenState::itemsTotalText() const
 {
@@ -133,6 +140,11 @@ void TodayTransactionsScreenState::followPurchases(const QString& uid)
                 return;
             }
             m_summary = std::move(summary.value());
+            QList<firebase::DocumentSnapshot> rows;
+            rows.reserve(m_summary.rows.size());
+            for (const PayoutRow& row : m_summary.rows)
+                rows.append(rowDocument(row));
+            m_rows->setRows(rows);
             emit summaryChanged();
             m_loaded = true;
             m_loading = false;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "live_list_model.h"
 #include "payout_rows.h"
 #include "store_bound_state.h"
 
 #include <QDateTime>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -21,7 +21,8 @@ class TodayTransactionsScreenState : public StoreBoundState {
     QML_ELEMENT
     Q_PROPERTY(QString storeName READ storeName NOTIFY namesChanged)
     Q_PROPERTY(QString staffName READ staffName NOTIFY namesChanged)
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY summaryChanged)
+    // By product: name, qty, barcode, unitPrice, total.
+    Q_PROPERTY(LiveListModel* rows READ rows CONSTANT)
     Q_PROPERTY(QString itemsTotalText READ itemsTotalText NOTIFY summaryChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // Empty once today's sales have been read; until then why they could not be.
@@ -36,7 +37,7 @@ public:
 
     QString storeName() const { return m_storeName; }
     QString staffName() const { return m_staffName; }
-    QVariantList rows() const;
+    LiveListModel* rows() const { return m_rows; }
     QString itemsTotalText() const;
     bool loading() const { return m_loading; }
     QString loadError() const { return m_loadError; }
@@ -80,6 +81,7 @@ private:
     QString m_staffEmail;
     QString m_uid;
     PayoutSummary m_summary;
+    LiveListModel* m_rows;
     bool m_loading = true;
     bool m_loaded = false;
     QString m_loadError;

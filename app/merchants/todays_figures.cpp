@@ -1,6 +1,7 @@
 #include "todays_figures.h"
 
 #include "app_services.h"
+#include "counter_figures_reducer.h"
 #include "debug_output.h"
 #include "firebase_error_text.h"
 #include "purchase_record.h"
@@ -45,7 +46,7 @@ void TodaysFigures::listen()
     }
     // Summed on the stream's thread: at a busy counter the UI thread only shows the figures.
     m_query = firestore->listenToQuery(
-        *query, [](const firebase::QuerySnapshot& sales) { return counterFigures(sales.documents); },
+        *query, CounterFiguresReducer(),
         [this](firebase::Result<CounterFigures> figures) {
             if (!figures.ok()) {
                 debugLine(QStringLiteral("FIGURES ERROR: ") + firebaseErrorText(figures.error()));

@@ -125,16 +125,25 @@ QVariant fieldValue(const DocumentSnapshot& document, const QString& fieldPath)
 
 } // namespace
 
-bool documentPrecedes(const DocumentSnapshot& a, const DocumentSnapshot& b, const QList<Query::SortKey>& keys)
+OrderKey orderKeyOf(const DocumentSnapshot& document, const QList<Query::SortKey>& keys)
 {
-    for (const Query::SortKey& key : keys) {
-        auto order = compareValues(fieldValue(a, key.fieldPath), fieldValue(b, key.fieldPath));
+    OrderKey key{{}, document.path()};
+    key.values.reserve(keys.size());
+    for (const Query::SortKey& sortKey : keys)
+        key.values.append(fieldValue(document, sortKey.fieldPath));
+    return key;
+}
+
+bool keyPrecedes(const OrderKey& a, const OrderKey& b, const QList<Query::SortKey>& keys)
+{
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const auto order = compareValues(a.values.at(i), b.values.at(i));
         if (order != 0)
-            return key.direction == Query::Direction::Ascending ? order < 0 : order > 0;
+            return keys[i].direction == Query::Direction::Ascending ? order < 0 : order > 0;
     }
     // A query's documents share their collection: their paths order as their ids do.
     const bool descending = !keys.isEmpty() && keys.last().direction == Query::Direction::Descending;
-    const auto order = QString::compare(a.path(), b.path()) <=> 0;
+    const auto order = QString::compare(a.path, b.path) <=> 0;
     return descending ? order > 0 : order < 0;
 }
 

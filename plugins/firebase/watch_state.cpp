@@ -63,9 +63,12 @@ void WatchState::endResync(Target& target)
     if (!target.resyncing)
         return;
     target.resyncing = false;
-    const auto before = target.documents.size();
-    std::erase_if(target.documents, [&target](const auto& entry) { return entry.second.seen != target.resync; });
-    target.changed = target.changed || target.documents.size() != before;
+    std::erase_if(target.documents, [&target](const auto& entry) {
+        if (entry.second.seen == target.resync)
+            return false;
+        target.touched.insert(entry.first);
+        return true;
+    });
 }
 
 void WatchState::forgetResumeTokens()
@@ -216,7 +219,8 @@ void WatchState::handleDocumentChange(const google::firestore::v1::DocumentChang
         if (!added && held.snapshot.data() == decoded->data())
             continue;
         held.snapshot = *decoded;
-        target->changed = true;
+        held.key = orderKeyOf(held.snapshot, target->spec.sortKeys);
+        target->touched.insert(name);
     }
     for (int id : change.removed_target_ids()) {
         if (Target* target = activeTarget(id))
@@ -235,7 +239,7 @@ void WatchState::removeDocument(const std::string& name, const google::protobuf:
 void WatchState::eraseDocument(Target& target, const std::string& name)
 {
     if (target.documents.erase(name) > 0)
-        target.changed = true;
+        target.touched.insert(name);
 }
 
 void WatchState::handleFilter(const google::firestore::v1::ExistenceFilter& filter, WatchEvents& events)
@@ -260,44 +264,111 @@ void WatchState::handleFilter(const google::firestore::v1::ExistenceFilter& filt
 
 void WatchState::raiseSnapshots(WatchEvents& events)
 {
-    const auto same = [](const QuerySnapshot& a, const QuerySnapshot& b) {
-        return std::equal(a.documents.begin(), a.documents.end(), b.documents.begin(), b.documents.end(),
-                          [](const DocumentSnapshot& x, const DocumentSnapshot& y) {
-                              return x.path() == y.path() && x.exists() == y.exists() && x.data() == y.data();
-                          });
-    };
     for (auto& [id, target] : m_targets) {
-        if (!target.current || target.pendingResponses > 0 || (target.delivered && !target.changed))
+        if (!target.current || target.pendingResponses > 0 || (target.delivered && target.touched.empty()))
             continue;
-        target.changed = false;
-        QuerySnapshot snapshot = snapshotOf(target);
+        QList<DocumentChange> changes = target.delivered ? showTouched(target) : showAll(target);
+        target.touched.clear();
         // Changed and changed back since the last one: nothing to hand on.
-        if (target.delivered && same(snapshot, *target.delivered))
+        if (target.delivered && changes.isEmpty())
             continue;
-        target.delivered = snapshot;
-        events.snapshots.emplace_back(id, std::move(snapshot));
+        target.delivered = true;
+        events.snapshots.emplace_back(id, snapshotOf(target, std::move(changes)));
     }
 }
 
-QuerySnapshot WatchState::snapshotOf(const Target& target) const
+QList<DocumentChange> WatchState::showAll(Target& target)
+{
+    target.shown.clear();
+    target.order.clear();
+    target.order.reserve(target.documents.size());
+    for (const auto& [name, document] : target.documents) {
+        const Shown& shown = target.shown[name] = Shown{document.snapshot, document.key};
+        target.order.push_back(&shown);
+    }
+    const auto& keys = target.spec.sortKeys;
+    std::sort(target.order.begin(), target.order.end(),
+              [&keys](const Shown* a, const Shown* b) { return keyPrecedes(a->key, b->key, keys); });
+    QList<DocumentChange> changes;
+    changes.reserve(qsizetype(target.order.size()));
+    for (const Shown* shown : target.order)
+        changes.append(DocumentChange{DocumentChange::Type::Added, shown->snapshot, -1, changes.size()});
+    return changes;
+}
+
+// Removals first, then additions, then modifications, each in the result's order, as Firebase's
+// own clients hand them on.
+QList<DocumentChange> WatchState::showTouched(Target& target)
+{
+    using Type = DocumentChange::Type;
+    const auto& keys = target.spec.sortKeys;
+    struct Pending {
+        Type type;
+        const std::string* name;
+        // What the listener holds, if anything, and what the stream holds, if anything.
+        const Shown* shown;
+        const Document* now;
+    };
+    std::vector<Pending> pending;
+    for (const std::string& name : target.touched) {
+        const auto now = target.documents.find(name);
+        const auto shown = target.shown.find(name);
+        const bool isShown = shown != target.shown.end();
+        if (now == target.documents.end()) {
+            if (isShown)
+                pending.push_back({Type::Removed, &name, &shown->second, nullptr});
+        } else if (!isShown) {
+            pending.push_back({Type::Added, &name, nullptr, &now->second});
+        } else if (shown->second.snapshot.data() != now->second.snapshot.data()) {
+            pending.push_back({Type::Modified, &name, &shown->second, &now->second});
+        }
+    }
+    const auto placeKey = [](const Pending& change) -> const OrderKey& {
+        return change.now ? change.now->key : change.shown->key;
+    };
+    std::sort(pending.begin(), pending.end(), [&](const Pending& a, const Pending& b) {
+        if (a.type != b.type)
+            return a.type == Type::Removed || (a.type == Type::Added && b.type == Type::Modified);
+        return keyPrecedes(placeKey(a), placeKey(b), keys);
+    });
+
+    auto& order = target.order;
+    const auto positionOf = [&order, &keys](const OrderKey& key) {
+        return std::lower_bound(order.begin(), order.end(), key,
+                                [&keys](const Shown* shown, const OrderKey& k) { return keyPrecedes(shown->key, k, keys); });
+    };
+    QList<DocumentChange> changes;
+    changes.reserve(qsizetype(pending.size()));
+    for (const Pending& change : pending) {
+        DocumentChange done{change.type, {}, -1, -1};
+        if (change.shown) {
+            const auto at = positionOf(change.shown->key);
+            done.oldIndex = at - order.begin();
+            order.erase(at);
+        }
+        if (change.now) {
+            Shown& shown = target.shown[*change.name] = Shown{change.now->snapshot, change.now->key};
+            const auto at = order.insert(positionOf(shown.key), &shown);
+            done.newIndex = at - order.begin();
+            done.document = shown.snapshot;
+        } else {
+            done.document = change.shown->snapshot;
+            target.shown.erase(*change.name);
+        }
+        changes.append(std::move(done));
+    }
+    return changes;
+}
+
+QuerySnapshot WatchState::snapshotOf(const Target& target, QList<DocumentChange> changes)
 {
     QuerySnapshot snapshot;
-    snapshot.documents.reserve(qsizetype(target.documents.size()));
-    for (const auto& [name, document] : target.documents)
-        snapshot.documents.append(document.snapshot);
-    if (!target.spec.documentPath.isEmpty()) {
-        if (snapshot.documents.isEmpty())
-            snapshot.documents.append(DocumentSnapshot::missing(target.spec.documentPath));
-        return snapshot;
-    }
-    // Without sort keys the documents are in order already: by name, as they are kept.
-    const auto& keys = target.spec.sortKeys;
-    if (keys.isEmpty())
-        return snapshot;
-    std::stable_sort(snapshot.documents.begin(), snapshot.documents.end(),
-                     [&keys](const DocumentSnapshot& a, const DocumentSnapshot& b) {
-                         return documentPrecedes(a, b, keys);
-                     });
+    snapshot.docChanges = std::move(changes);
+    snapshot.documents.reserve(qsizetype(target.order.size()));
+    for (const Shown* shown : target.order)
+        snapshot.documents.append(shown->snapshot);
+    if (!target.spec.documentPath.isEmpty() && snapshot.documents.isEmpty())
+        snapshot.documents.append(DocumentSnapshot::missing(target.spec.documentPath));
     return snapshot;
 }
 

@@ -17,6 +17,13 @@ using namespace firestore_fields;
 
 namespace {
 
+// How many stores the picker lists (its searched list's rows).
+int shownStores(const QObject* analyticsState)
+{
+    const auto* stores = analyticsState->property("stores").value<QObject*>();
+    return stores ? stores->property("count").toInt() : -1;
+}
+
 const QString kProject = QStringLiteral("demo-brevlo");
 
 
@@ -236,7 +243,7 @@ void StoreAnalyticsScreenTest::opensOnTheStorePickerWithThisMonth()
     QCOMPARE(m_harness->findItem("storeSearchField")->property("placeholderText").toString(),
              QStringLiteral("Search stores by name or address..."));
     // The owner's four stores, her own store among them, and no one else's.
-    QTRY_COMPARE_WITH_TIMEOUT(state->property("stores").toList().size(), 4, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownStores(state), 4, 15000);
     QVERIFY(!m_harness->findItem("store_" + id("other")));
     QVERIFY(!m_harness->findItem("noStoresText")->isVisible());
     snap("picker");
@@ -245,7 +252,7 @@ void StoreAnalyticsScreenTest::opensOnTheStorePickerWithThisMonth()
 void StoreAnalyticsScreenTest::searchFiltersTheStores()
 {
     QObject* state = analytics();
-    QTRY_COMPARE_WITH_TIMEOUT(state->property("stores").toList().size(), 4, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(shownStores(state), 4, 15000);
     QQuickItem* field = m_harness->findItem("storeSearchField");
     QQuickItem* clear = m_harness->findItem("clearSearchButton");
     QVERIFY(!clear->isVisible());
@@ -253,14 +260,14 @@ void StoreAnalyticsScreenTest::searchFiltersTheStores()
     // Capitals find the address written in lower case.
     field->forceActiveFocus();
     typeText("AVENUE");
-    QTRY_COMPARE(state->property("stores").toList().size(), 1);
+    QTRY_COMPARE(shownStores(state), 1);
     QVERIFY(m_harness->findItem("store_" + id("b-ikeja")));
     QVERIFY(clear->isVisible());
 
     m_harness->click(clear);
     QCOMPARE(field->property("text").toString(), QString());
     QCOMPARE(state->property("searchText").toString(), QString());
-    QCOMPARE(state->property("stores").toList().size(), 4);
+    QCOMPARE(shownStores(state), 4);
 
     field->forceActiveFocus();
     typeText("lekki");

@@ -2,6 +2,7 @@
 // database, one search filters both, and deletions and edits go through the backend (the
 // mailed codes read from the local cloud's outbox).
 
+#include "list_view_probe.h"
 #include "owner_session.h"
 #include "store_products_screen.h"
 
@@ -19,6 +20,7 @@ private slots:
     void listsShowTheOwnersProductsAndStores();
     void searchFiltersBothLists_data();
     void searchFiltersBothLists();
+    void liveChangesKeepTheListsPlace();
     void deleteOneProduct();
     void editStoreChangesTheRecord();
     void editStoreRefusalKeepsTheDialog();
@@ -31,6 +33,8 @@ private:
     StoreProductsScreenState* lists() const;
     void showStoresTab();
     QStringList shownCards(const QString& listName) const;
+    // Writes the owner's product p-<n>, named as told (a product of another owner when owner is).
+    void writeItem(int n, const QString& name, const QString& owner = OwnerSession::kOwnerUid);
     QQuickItem* button(const QString& card, const QString& name) const;
     // How many codes for that purpose the outbox holds.
     qsizetype mailedCodes(const QString& purpose);
@@ -73,9 +77,9 @@ void StoreProductsTest::showStoresTab()
 QStringList StoreProductsTest::shownCards(const QString& listName) const
 {
     QStringList ids;
-    const QVariantList rows = listName == QLatin1String("productList") ? lists()->products() : lists()->stores();
-    for (const QVariant& row : rows)
-        ids.append(row.toMap().value("id").toString());
+    const LiveListFilter* rows = listName == QLatin1String("productList") ? lists()->products() : lists()->stores();
+    for (int row = 0; row < rows->count(); ++row)
+        ids.append(rows->get(row).value("id").toString());
     QQuickItem* list = m_session.item(listName);
     return list && list->isVisible() && list->property("count").toInt() == ids.size() ? ids : QStringList{"not shown"};
 }
@@ -190,6 +194,69 @@ void StoreProductsTest::searchFiltersBothLists()
     QTRY_COMPARE(shownCards("storeList"), stores);
     QCOMPARE(ModuleHarness::visibleTexts(m_session.harness().currentScreen()).contains("No stores found"),
              stores.isEmpty());
+}
+
+void StoreProductsTest::writeItem(int n, const QString& name, const QString& owner)
+{
+    const QJsonObject fields{{"ownerId", owner},         {"name", name},       {"description", ""},
+                             {"barcode", ""},           {"price", 100 + n},   {"imageUrl", ""},
+                             {"storeIds", QJsonArray{"store-hq"}}};
+    QVERIFY(m_session.cloud().writeDocument(QStringLiteral("products/p-%1").arg(n, 2, 10, QChar(u'0')), fields));
+}
+
+// A list that changes while the owner reads it keeps its place: what changes out of sight moves
+// nothing, a row in sight changes where it stands, a row that goes leaves the rows above it be,
+// and a search stays applied.
+void StoreProductsTest::liveChangesKeepTheListsPlace()
+{
+    // 80 more products, ahead of the demo's in the list (by id).
+    for (int n = 0; n < 80; ++n)
+        writeItem(n, QStringLiteral("Item %1").arg(n, 2, 10, QChar(u'0')));
+    QTRY_COMPARE_WITH_TIMEOUT(lists()->products()->count(), 90, 20000);
+    ListViewProbe list(m_session.item("productList"));
+    QVERIFY(list.isValid());
+    list.scrollTo(20);
+    QTRY_COMPARE(list.firstVisibleRow(), 20);
+    QQuickItem* top = list.rowItem(20);
+    QQuickItem* second = list.rowItem(21);
+    QVERIFY(top && second);
+    QCOMPARE(top->objectName(), QStringLiteral("productCard_p-20"));
+    const qreal scrolled = list.contentY();
+    const qreal topY = top->y();
+    const qreal secondY = second->y();
+    const auto placeKept = [&] {
+        QCOMPARE(list.firstVisibleRow(), 20);
+        QCOMPARE(list.rowItem(20), top);
+        QCOMPARE(list.contentY(), scrolled);
+        QCOMPARE(top->y(), topY);
+    };
+
+    writeItem(79, QStringLiteral("Item 79 changed"));
+    QTRY_COMPARE_WITH_TIMEOUT(lists()->products()->get(79).value("name").toString(), QStringLiteral("Item 79 changed"), 10000);
+    placeKept();
+
+    writeItem(21, QStringLiteral("Item 21 changed"));
+    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::visibleTexts(second).contains("Item 21 changed"), 10000);
+    QCOMPARE(list.rowItem(21), second);
+    placeKept();
+
+    writeItem(22, QStringLiteral("Item 22"), QStringLiteral("another-owner"));
+    QTRY_COMPARE_WITH_TIMEOUT(lists()->products()->count(), 89, 10000);
+    QTRY_COMPARE(list.rowItem(22)->objectName(), QStringLiteral("productCard_p-23"));
+    QCOMPARE(list.rowItem(21), second);
+    QCOMPARE(second->y(), secondY);
+    placeKept();
+
+    m_session.item("searchField")->setProperty("text", "item 3");
+    const QStringList found{"p-30", "p-31", "p-32", "p-33", "p-34", "p-35", "p-36", "p-37", "p-38", "p-39"};
+    QTRY_COMPARE(shownCards("productList"), found);
+    writeItem(35, QStringLiteral("Item 35 changed"));
+    writeItem(36, QStringLiteral("Other"));
+    writeItem(80, QStringLiteral("Item 3 again"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownCards("productList"),
+                              (QStringList{"p-30", "p-31", "p-32", "p-33", "p-34", "p-35", "p-37", "p-38", "p-39", "p-80"}),
+                              10000);
+    QVERIFY(ModuleHarness::visibleTexts(m_session.item("productCard_p-35")).contains("Item 35 changed"));
 }
 
 void StoreProductsTest::deleteOneProduct()

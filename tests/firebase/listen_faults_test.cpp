@@ -90,6 +90,8 @@ private slots:
     void listenedAgainWithoutTokenDropsWhatIsNotSentAgain();
     void resetDropsWhatIsNotSentAgain();
     void existenceFilterMismatchListensAgain();
+    void changesFollowTheResult_data();
+    void changesFollowTheResult();
     void refusedTargetEndsOnlyItsListener_data();
     void refusedTargetEndsOnlyItsListener();
     void cancelRemovesTheTarget();
@@ -209,6 +211,72 @@ void ListenFaultsTest::existenceFilterMismatchListensAgain()
     QCOMPARE(requests[1].remove_target(), target);
     QCOMPARE(requests[2].add_target().target_id(), target);
     QVERIFY(requests[2].add_target().resume_token().empty());
+}
+
+using Responses = std::vector<watch::ListenResponse>;
+// What the server sends after the first result, for the listener's target.
+using Batch = std::function<Responses(int target)>;
+Q_DECLARE_METATYPE(Batch)
+
+void ListenFaultsTest::changesFollowTheResult_data()
+{
+    QTest::addColumn<Batch>("batch");
+    QTest::addColumn<QStringList>("documents");
+    QTest::addColumn<QStringList>("changes");
+    // The first result, ordered by n: a 10, b 20, c 30.
+    QTest::newRow("deleted") << Batch([](int t) { return Responses{documentDelete("c/b", {t}), globalReadTime()}; })
+                             << QStringList{"a", "c"} << QStringList{"removed b 1>-1"};
+    QTest::newRow("no longer matching")
+        << Batch([](int t) { return Responses{documentRemove("c/b", {t}), globalReadTime()}; })
+        << QStringList{"a", "c"} << QStringList{"removed b 1>-1"};
+    QTest::newRow("changed in place")
+        << Batch([](int t) { return Responses{documentChange("c/b", 25, {t}, 2), globalReadTime()}; })
+        << QStringList{"a", "b", "c"} << QStringList{"modified b 1>1"};
+    QTest::newRow("moved by its order key")
+        << Batch([](int t) { return Responses{documentChange("c/b", 35, {t}, 2), globalReadTime()}; })
+        << QStringList{"a", "c", "b"} << QStringList{"modified b 1>2"};
+    QTest::newRow("added")
+        << Batch([](int t) { return Responses{documentChange("c/d", 15, {t}), globalReadTime()}; })
+        << QStringList{"a", "d", "b", "c"} << QStringList{"added d -1>1"};
+    QTest::newRow("several at once, indices as each leaves the list")
+        << Batch([](int t) {
+               return Responses{documentDelete("c/a", {t}), documentChange("c/d", 5, {t}),
+                                documentChange("c/c", 1, {t}, 2), globalReadTime()};
+           })
+        << QStringList{"c", "d", "b"} << QStringList{"removed a 0>-1", "added d -1>0", "modified c 2>0"};
+    QTest::newRow("reset and resumed")
+        << Batch([](int t) {
+               return Responses{targetChange(TargetChange::RESET, {t}), documentChange("c/a", 10, {t}),
+                                documentChange("c/c", 30, {t}), documentChange("c/d", 40, {t}),
+                                targetChange(TargetChange::CURRENT, {t}), globalReadTime()};
+           })
+        << QStringList{"a", "c", "d"} << QStringList{"removed b 1>-1", "added d -1>2"};
+}
+
+void ListenFaultsTest::changesFollowTheResult()
+{
+    QFETCH(Batch, batch);
+    QFETCH(QStringList, documents);
+    QFETCH(QStringList, changes);
+    Seen seen;
+    ScriptedListenServer server({[&](Stream& stream) {
+        const int target = nextAddedTarget(stream, seen);
+        sendAll(stream, {targetChange(TargetChange::ADD, {target}), documentChange("c/c", 30, {target}),
+                         documentChange("c/a", 10, {target}), documentChange("c/b", 20, {target}),
+                         targetChange(TargetChange::CURRENT, {target}, "token-1"), globalReadTime()});
+        sendAll(stream, batch(target));
+        return untilClientGoes(stream, seen);
+    }});
+    FirebaseUnderTest firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"));
+    Received received;
+    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("c")).orderBy(QStringLiteral("n")),
+                                                     received.recorder());
+
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 2, 15000);
+    QCOMPARE(received.snapshots.last(), documents);
+    QCOMPARE(received.changes.first(), (QStringList{"added a -1>0", "added b -1>1", "added c -1>2"}));
+    QCOMPARE(received.changes.last(), changes);
+    QVERIFY(received.errors.isEmpty());
 }
 
 void ListenFaultsTest::refusedTargetEndsOnlyItsListener_data()

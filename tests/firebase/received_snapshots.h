@@ -9,7 +9,8 @@
 #include <functional>
 
 // What a query listener was handed: each snapshot as its documents, each described by describe
-// (its id unless told otherwise), and errors by code.
+// (its id unless told otherwise), each snapshot's changes ("modified x 2>0": type, id, old and new
+// index), and errors by code.
 class ReceivedSnapshots {
 public:
     using Describe = QString (*)(const firebase::DocumentSnapshot&);
@@ -22,6 +23,7 @@ public:
     }
 
     QList<QStringList> snapshots;
+    QList<QStringList> changes;
     QStringList errors;
 
     std::function<void(firebase::Result<firebase::QuerySnapshot>)> recorder()
@@ -33,9 +35,23 @@ public:
             for (const firebase::DocumentSnapshot& document : result.value().documents)
                 documents << m_describe(document);
             snapshots << documents;
+            QStringList described;
+            for (const firebase::DocumentChange& change : result.value().docChanges)
+                described << describeChange(change);
+            changes << described;
         };
     }
 
 private:
+    static QString describeChange(const firebase::DocumentChange& change)
+    {
+        using Type = firebase::DocumentChange::Type;
+        const char* type = change.type == Type::Added ? "added" : change.type == Type::Removed ? "removed" : "modified";
+        return QStringLiteral("%1 %2 %3>%4")
+            .arg(QLatin1String(type), change.document.id())
+            .arg(change.oldIndex)
+            .arg(change.newIndex);
+    }
+
     Describe m_describe;
 };

@@ -133,6 +133,15 @@ ListenResponse documentDelete(const std::string& path, std::vector<int> targetId
     return response;
 }
 
+ListenResponse documentRemove(const std::string& path, std::vector<int> targetIds)
+{
+    ListenResponse response;
+    response.mutable_document_remove()->set_document(documentName(path));
+    for (int id : targetIds)
+        response.mutable_document_remove()->add_removed_target_ids(id);
+    return response;
+}
+
 ListenResponse existenceFilter(int targetId, int count)
 {
     ListenResponse response;

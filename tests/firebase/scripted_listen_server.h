@@ -66,6 +66,8 @@ ListenResponse removedWithError(int targetId, grpc::StatusCode code, const std::
 // A document "projects/P/databases/(default)/documents/<path>" with a field n, in these targets.
 ListenResponse documentChange(const std::string& path, qint64 n, std::vector<int> targetIds, int updateSecond = 1);
 ListenResponse documentDelete(const std::string& path, std::vector<int> targetIds);
+// The document left these targets' results (it no longer matches), though it still exists.
+ListenResponse documentRemove(const std::string& path, std::vector<int> targetIds);
 ListenResponse existenceFilter(int targetId, int count);
 // The whole answer to a new target: ADD, the documents, CURRENT and a read time.
 std::vector<ListenResponse> synced(int targetId, const std::vector<std::string>& paths,

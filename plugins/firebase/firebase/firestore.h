@@ -42,7 +42,8 @@ public:
                      Callback<QString> done);
 
     // Snapshot streams over the app's one Listen stream: a first result once the server has sent
-    // the whole result, then one whenever the documents' names or fields change; an error ends the
+    // the whole result, then one whenever the documents' names or fields change, each with its
+    // docChanges from the one before; an error ends the
     // stream. Results are read off the UI thread and handed on on the event loop. They stop with
     // their registration.
     std::unique_ptr<ListenerRegistration> listenToDocument(const QString& documentPath,

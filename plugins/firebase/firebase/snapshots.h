@@ -30,8 +30,23 @@ private:
     QVariantMap m_data;
 };
 
+// How one document's place in a query's result changed since the snapshot before. Applied in
+// their order, a snapshot's changes turn the documents before into its documents: each index is
+// into the list as the changes before it left it (-1 where there is none).
+struct DocumentChange {
+    enum class Type { Added, Modified, Removed };
+    Type type = Type::Added;
+    // The document as it now is; as it was, when removed.
+    DocumentSnapshot document;
+    qsizetype oldIndex = -1;
+    qsizetype newIndex = -1;
+};
+
 struct QuerySnapshot {
     QList<DocumentSnapshot> documents;
+    // Against the listener's snapshot before (every document added, in order, for the first one);
+    // empty for a one-off read.
+    QList<DocumentChange> docChanges;
 };
 
 } // namespace firebase

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firebase/document_order.h"
 #include "firebase/query.h"
 #include "firebase/result.h"
 #include "firebase/snapshots.h"
@@ -11,6 +12,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace firebase {
@@ -35,7 +38,8 @@ struct WatchEvents {
 // The client's side of Firestore's watch protocol for every target on one Listen stream: each
 // target's documents, its resume token and whether it is current. A target's snapshot is handed
 // on at a consistent point (a global NO_CHANGE with a read time) once the target is current, and
-// only when its documents' names or fields differ from the snapshot handed on before.
+// only when its documents' names or fields differ from the snapshot handed on before, with the
+// changes from that one. Its cost follows what changed, not the size of the result.
 class WatchState {
 public:
     explicit WatchState(std::string database);
@@ -55,11 +59,18 @@ private:
     struct Document {
         qint64 updateMicros = 0;
         DocumentSnapshot snapshot;
+        // Read from this version of the document, in its target's order.
+        OrderKey key;
         // The target's resync in which the stream last sent it.
         unsigned seen = 0;
     };
     // By resource name, as the stream sends it: looked up once per document change.
-    using Documents = std::map<std::string, Document>;
+    using Documents = std::unordered_map<std::string, Document>;
+    // A document as the listener was last handed it.
+    struct Shown {
+        DocumentSnapshot snapshot;
+        OrderKey key;
+    };
     struct Target {
         WatchTarget spec;
         std::string resumeToken;
@@ -72,9 +83,13 @@ private:
         // their decoded snapshot.
         bool resyncing = false;
         unsigned resync = 0;
-        // Whether documents or fields changed since the last snapshot was made.
-        bool changed = false;
-        std::optional<QuerySnapshot> delivered;
+        // Names of the documents added, changed or removed since the last snapshot was made.
+        std::unordered_set<std::string> touched;
+        bool delivered = false;
+        // The last snapshot handed on, by name and in its order (pointers into shown, whose
+        // elements stay put).
+        std::unordered_map<std::string, Shown> shown;
+        std::vector<const Shown*> order;
     };
 
     static void beginResync(Target& target);
@@ -88,7 +103,10 @@ private:
     static void eraseDocument(Target& target, const std::string& name);
     void handleFilter(const google::firestore::v1::ExistenceFilter& filter, WatchEvents& events);
     void raiseSnapshots(WatchEvents& events);
-    QuerySnapshot snapshotOf(const Target& target) const;
+    // What changed since the last snapshot, applied to shown and order.
+    static QList<DocumentChange> showAll(Target& target);
+    static QList<DocumentChange> showTouched(Target& target);
+    static QuerySnapshot snapshotOf(const Target& target, QList<DocumentChange> changes);
 
     std::string m_database;
     std::map<int, Target> m_targets;

@@ -1,0 +1,173 @@
+// Live lists on the counter's and the manager's screens, in the running module on the demo data:
+// while the user looks at a scrolled list, a change out of sight moves nothing, a row in sight
+// changes where it stands and the same item shows it, and a row that goes leaves the rows above
+// it where they are.
+
+#include "emulator_admin.h"
+#include "list_view_probe.h"
+#include "live_list_model.h"
+#include "local_cloud_control.h"
+#include "module_harness.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QTest>
+
+namespace {
+
+// The purchase of today at Ikeja by Chidi with items "Item 00" to "Item 39" (each qty 1 at
+// 100 + n), less the removed ones, and the quantities told.
+QJsonObject bigPurchase(const QMap<int, int>& quantities = {}, const QList<int>& removed = {})
+{
+    QJsonArray items;
+    for (int n = 0; n < 40; ++n) {
+        if (removed.contains(n))
+            continue;
+        items.append(QJsonObject{{"productId", QStringLiteral("p-%1").arg(n)},
+                                 {"name", QStringLiteral("Item %1").arg(n, 2, 10, QChar(u'0'))},
+                                 {"qty", quantities.value(n, 1)},
+                                 {"price", 100 + n},
+                                 {"barcode", QStringLiteral("99%1").arg(n, 2, 10, QChar(u'0'))}});
+    }
+    const QJsonObject now{{"$timestamp", QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODateWithMs)}};
+    return {{"token", "LIVE000001"}, {"reference", "BRV-009001"}, {"status", "used"}, {"amount", 1000},
+            {"items", items},        {"paidAt", now},             {"staffId", "demo-staff-ikeja"},
+            {"usedAt", now},         {"netAmount", 900}};
+}
+
+QJsonObject staffRecord(int n, const QString& name)
+{
+    const QString uid = QStringLiteral("s-%1").arg(n, 2, 10, QChar(u'0'));
+    return {{"uid", uid}, {"name", name}, {"email", uid + "@example.com"}, {"role", "staff"}};
+}
+
+QString staffPath(int n)
+{
+    return QStringLiteral("stores/store-ikeja/staff/s-%1").arg(n, 2, 10, QChar(u'0'));
+}
+
+} // namespace
+
+class LiveListsScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void todaysTransactionsKeepTheirPlace();
+    void managersStaffListKeepsItsPlace();
+
+private:
+    QQuickItem* staffCard(int n) const
+    {
+        return m_harness.findItem(QStringLiteral("staffCard_s-%1").arg(n, 2, 10, QChar(u'0')));
+    }
+
+    LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};
+    std::optional<EmulatorAdmin> m_admin;
+    ModuleHarness m_harness{QSize(1280, 720)};
+};
+
+void LiveListsScreenTest::initTestCase()
+{
+    QVERIFY2(m_cloud.isValid(), "the local stack's environment is not set");
+    const auto endpoints = EmulatorAdmin::endpointsFromEnvironment();
+    QVERIFY(endpoints);
+    m_admin.emplace(*endpoints);
+    QVERIFY(m_cloud.loadDemo(QStringLiteral(BREVLO_DEMO_DATA)));
+    QVERIFY(m_harness.start());
+}
+
+void LiveListsScreenTest::todaysTransactionsKeepTheirPlace()
+{
+    const QString purchase = QStringLiteral("stores/store-ikeja/purchases/live-big");
+    QVERIFY(m_cloud.writeDocument(purchase, bigPurchase()));
+    QVERIFY(m_harness.signIn("chidi@example.com", "demo-staff-1", "StaffDashboard"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_harness.findItem("todaysTransactionsButton") &&
+                                 m_harness.findItem("todaysTransactionsButton")->isVisible(),
+                             10000);
+    m_harness.click(m_harness.findItem("todaysTransactionsButton"));
+    QTRY_VERIFY(m_harness.currentScreen()->objectName() == "TodayTransactionsScreen" && m_harness.navigationSettled());
+    ListViewProbe list(m_harness.findItem("payoutRows"));
+    QVERIFY(list.isValid());
+    // Its 40 items, newest purchase first, then the demo's four.
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness.findItem("payoutRows")->property("count").toInt(), 44, 10000);
+    list.scrollTo(10);
+    QTRY_COMPARE(list.firstVisibleRow(), 10);
+    QQuickItem* top = list.rowItem(10);
+    QQuickItem* next = list.rowItem(11);
+    QVERIFY(top && next);
+    QVERIFY(ModuleHarness::visibleTexts(top).contains("Item 10"));
+    const qreal scrolled = list.contentY();
+    const qreal topY = top->y();
+    const qreal nextY = next->y();
+    const auto placeKept = [&] {
+        QCOMPARE(list.firstVisibleRow(), 10);
+        QCOMPARE(list.rowItem(10), top);
+        QCOMPARE(top->y(), topY);
+        QCOMPARE(list.contentY(), scrolled);
+    };
+
+    QVERIFY(m_cloud.writeDocument(purchase, bigPurchase({{39, 2}})));
+    // Out of sight the row has no item: its data shows the change.
+    const auto* rows = qobject_cast<const LiveListModel*>(
+        m_harness.findItem("payoutRows")->property("model").value<QObject*>());
+    QVERIFY(rows);
+    QTRY_COMPARE_WITH_TIMEOUT(rows->get(39).value("total").toString(), QStringLiteral("278.00"), 10000);
+    placeKept();
+
+    QVERIFY(m_cloud.writeDocument(purchase, bigPurchase({{39, 2}, {11, 3}})));
+    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::visibleTexts(next).contains("₦333.00"), 10000);
+    QCOMPARE(list.rowItem(11), next);
+    placeKept();
+
+    QVERIFY(m_cloud.writeDocument(purchase, bigPurchase({{39, 2}, {11, 3}}, {12})));
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness.findItem("payoutRows")->property("count").toInt(), 43, 10000);
+    QTRY_VERIFY(ModuleHarness::visibleTexts(list.rowItem(12)).contains("Item 13"));
+    QCOMPARE(list.rowItem(11), next);
+    QCOMPARE(next->y(), nextY);
+    placeKept();
+}
+
+void LiveListsScreenTest::managersStaffListKeepsItsPlace()
+{
+    QVERIFY(m_cloud.loadDemo(QStringLiteral(BREVLO_DEMO_DATA)));
+    for (int n = 0; n < 20; ++n)
+        QVERIFY(m_cloud.writeDocument(staffPath(n), staffRecord(n, QStringLiteral("Staff %1").arg(n))));
+    QVERIFY(m_harness.signIn("tunde@example.com", "demo-manager-1", "ManagerDashboardScreen"));
+    QTRY_VERIFY_WITH_TIMEOUT(staffCard(19), 15000);
+    QQuickItem* scroller = m_harness.findItem("dashboardScroller");
+    QTRY_VERIFY_WITH_TIMEOUT(scroller->isVisible(), 15000);
+    QQuickItem* top = staffCard(5);
+    QQuickItem* next = staffCard(6);
+    QVERIFY(top && next);
+    const auto contentYOf = [scroller](QQuickItem* card) {
+        return card->mapToItem(scroller->property("contentItem").value<QQuickItem*>(), QPointF()).y();
+    };
+    scroller->setProperty("contentY", contentYOf(top));
+    const qreal scrolled = scroller->property("contentY").toReal();
+    const qreal nextAt = contentYOf(next);
+    // Each change of the list reads every card's figures again: the cards settle once read.
+    const auto placeKept = [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(scroller->isVisible(), 15000);
+        QCOMPARE(staffCard(5), top);
+        QTRY_COMPARE(contentYOf(top), scrolled);
+        QCOMPARE(scroller->property("contentY").toReal(), scrolled);
+    };
+    QVERIFY(m_cloud.writeDocument(staffPath(19), staffRecord(19, "Staff 19 renamed")));
+    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::visibleTexts(staffCard(19)).contains("Staff 19 renamed"), 10000);
+    placeKept();
+
+    QVERIFY(m_cloud.writeDocument(staffPath(6), staffRecord(6, "Staff 6 renamed")));
+    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::visibleTexts(next).contains("Staff 6 renamed"), 10000);
+    QCOMPARE(staffCard(6), next);
+    placeKept();
+
+    QVERIFY(m_admin->deleteDocument(QStringLiteral("demo-brevlo"), staffPath(7)));
+    QTRY_VERIFY_WITH_TIMEOUT(!staffCard(7), 10000);
+    QTRY_COMPARE(contentYOf(next), nextAt);
+    placeKept();
+}
+
+QTEST_MAIN(LiveListsScreenTest)
+#include "live_lists_screen_test.moc"
