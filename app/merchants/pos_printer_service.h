@@ -44,15 +44,15 @@ public:
     // Throws PreferencesError when the preferences cannot be written.
     void savePrinter(const Printer& printer);
     void connect(const Printer& printer, Result done);
-    void connectSavedPrinter(Result done);
     void disconnect(std::function<void()> done);
     // After the library disconnected the printer elsewhere: the next job connects it again.
     void markDisconnected();
     // Forgets the printer and the saved printer; done gets the preferences' error, if any.
     void clearPrinter(std::function<void(std::optional<QString> error)> done);
 
-    // Two copies, the store's then the customer's; a failure when either was not handed over.
-    // Both jobs first restore the saved printer when there is none yet.
+    // Two copies, the store's then the customer's; a failure when either was not printed (the
+    // spooler's jobs are followed until they have). Both jobs first restore the saved printer
+    // when there is none yet, and ask the printer whether it is ready.
     void printReceipt(const SaleReceipt& sale, Printed done);
     void testPrint(Result done);
 
