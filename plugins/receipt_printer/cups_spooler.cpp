@@ -213,7 +213,7 @@ Status listQueues(std::vector<Queue>& queues)
     Response response(cupsDoRequest(http.get(), request, "/"));
     if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
         return status; // no queue at all
-    if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    if (failed(response)) {
         status.error = lastError();
         return status;
     }

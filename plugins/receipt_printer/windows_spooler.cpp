@@ -136,7 +136,9 @@ Status followJob(HANDLE printer, DWORD job, std::chrono::milliseconds limit)
         SetLastError(ERROR_SUCCESS);
         if (!jobInfo(printer, job, buffer)) {
             // The spooler forgets a job once it has printed, unless told to keep printed jobs.
-            if (GetLastError() == ERROR_INVALID_PARAMETER)
+            // Wine's hands each job on at EndDocPrinter and then says nothing of why.
+            const DWORD error = GetLastError();
+            if (error == ERROR_INVALID_PARAMETER || error == ERROR_SUCCESS)
                 return {};
             return lastError("GetJob");
         }
