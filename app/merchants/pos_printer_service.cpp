@@ -156,15 +156,6 @@ void PosPrinterService::connect(const Printer& printer, Result done)
     });
 }
 
-void PosPrinterService::connectSavedPrinter(Result done)
-{
-    if (!m_printer)
-        return done(false);
-    if (m_printer->connected)
-        return done(true);
-    connect(*m_printer, std::move(done));
-}
-
 void PosPrinterService::disconnect(std::function<void()> done)
 {
     if (!m_printer)
@@ -306,7 +297,9 @@ void PosPrinterService::printRestored(const SaleReceipt& sale, Printed done)
         setPrinting(false);
         return done(QStringLiteral("No receipt printer is set up. Choose one under Printer."));
     }
-    connectSavedPrinter([this, sale, done](bool connected) {
+    // Asked before every receipt: a queue paused or a printer switched off since the last one
+    // would otherwise take the job and keep it.
+    connect(*m_printer, [this, sale, done](bool connected) {
         if (!connected) {
             debugLine(QStringLiteral("PRINTER COULD NOT CONNECT"));
             setPrinting(false);
@@ -356,7 +349,7 @@ void PosPrinterService::testPrintRestored(Result done)
         setPrinting(false);
         return done(false);
     }
-    connectSavedPrinter([this, done](bool connected) {
+    connect(*m_printer, [this, done](bool connected) {
         if (!connected) {
             setPrinting(false);
             return done(false);

@@ -44,7 +44,6 @@ public:
     // Throws PreferencesError when the preferences cannot be written.
     void savePrinter(const Printer& printer);
     void connect(const Printer& printer, Result done);
-    void connectSavedPrinter(Result done);
     void disconnect(std::function<void()> done);
     // After the library disconnected the printer elsewhere: the next job connects it again.
     void markDisconnected();
@@ -54,8 +53,9 @@ public:
     // Without a printer, looks for the saved one in the background (a Bluetooth LE search takes
     // seconds), so that the first receipt does not wait for it.
     void lookForSavedPrinter();
-    // Two copies, the store's then the customer's; a failure when either was not handed over.
-    // Both jobs first restore the saved printer when there is none yet.
+    // Two copies, the store's then the customer's; a failure when either was not printed (the
+    // spooler's jobs are followed until they have). Both jobs first restore the saved printer
+    // when there is none yet, and ask the printer whether it is ready.
     void printReceipt(const SaleReceipt& sale, Printed done);
     void testPrint(Result done);
 

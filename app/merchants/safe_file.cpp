@@ -7,7 +7,11 @@
 
 #ifdef Q_OS_WIN
 #include <io.h>
+#include <windows.h>
 #else
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 #endif
 
@@ -34,6 +38,75 @@ bool flushToDisk(QFile& file)
 #else
     return ::fsync(file.handle()) == 0;
 #endif
+}
+
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
+#endif
+
+bool isSamePath(const QString& a, const QString& b)
+{
+    return a.compare(b, kPathCase) == 0;
+}
+
+bool isInsideFolder(const QString& path, const QString& folder)
+{
+    const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+    return isSamePath(path, folder) || path.startsWith(prefix, kPathCase);
+}
+
+bool renameToNewName(const QString& from, const QString& to)
+{
+    // QFile::rename would fall back to copying, and the copy opens a dangling link's target.
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
+                       reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
+                       MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: a hard link is never made over an existing name.
+    return ::link(source.constData(), target.constData()) == 0 && ::unlink(source.constData()) == 0;
+#endif
+}
+
+namespace {
+
+bool makePrivateFolder(const QString& path)
+{
+    return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+ConfinedFolder makeConfinedFolder(const QString& root, const QString& folder)
+{
+    const QString cleanRoot = QDir::cleanPath(QDir::fromNativeSeparators(root));
+    const QString cleanFolder = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    if (!isInsideFolder(cleanFolder, cleanRoot))
+        return ConfinedFolder::Outside;
+    if (!QFileInfo(cleanRoot).isDir() &&
+        !(QDir().mkpath(QFileInfo(cleanRoot).path()) && makePrivateFolder(cleanRoot)))
+        return ConfinedFolder::Failed;
+    const QString realRoot = QFileInfo(cleanRoot).canonicalFilePath();
+    if (realRoot.isEmpty())
+        return ConfinedFolder::Failed;
+    QString path = cleanRoot;
+    for (const QString& step : cleanFolder.mid(cleanRoot.size()).split(u'/', Qt::SkipEmptyParts)) {
+        path += u'/' + step;
+        // Checked before the next step is made inside it.
+        if (!QFileInfo(path).isDir() && !makePrivateFolder(path))
+            return ConfinedFolder::Failed;
+        if (!isInsideFolder(QFileInfo(path).canonicalFilePath(), realRoot))
+            return ConfinedFolder::Outside;
+    }
+    return ConfinedFolder::Made;
 }
 
 namespace {
@@ -70,7 +143,7 @@ SavedFile saveAsNewFile(const QString& folder, const QString& fileName, const QB
     constexpr int kNames = 1000;
     for (int number = 1; number <= kNames; ++number) {
         const QString candidate = target.filePath(numberedName(fileName, number));
-        if (QFile::rename(written, candidate))
+        if (renameToNewName(written, candidate))
             return {candidate, std::nullopt};
     }
     QFile::remove(written);

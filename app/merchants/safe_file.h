@@ -17,6 +17,21 @@ bool isPlainFileName(const QString& name);
 // Flushes the file's buffers and then the system's to the disk.
 bool flushToDisk(QFile& file);
 
+// Paths compared as written, nothing resolved; without case on Windows.
+bool isSamePath(const QString& a, const QString& b);
+bool isInsideFolder(const QString& path, const QString& folder);
+
+// Renames a file without ever taking a name that exists, not even as a dangling symbolic link
+// (no copy over it either): false leaves both names as they were.
+bool renameToNewName(const QString& from, const QString& to);
+
+enum class ConfinedFolder { Made, Outside, Failed };
+
+// Makes the folder below root, and root itself, creating what is missing one step at a time,
+// each private to the user (0700). A step that resolves outside root on the disk (a symbolic
+// link, a junction) is Outside, and nothing is made through it. Root may itself be a link.
+ConfinedFolder makeConfinedFolder(const QString& root, const QString& folder);
+
 struct SavedFile {
     QString path;              // where the bytes are, when saved
     std::optional<QString> error; // why they are not, otherwise

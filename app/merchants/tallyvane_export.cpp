@@ -19,16 +19,7 @@ QString textOf(const nlohmann::ordered_json& block, const char* key)
     return it == block.end() ? QString() : jsonAsText(*it).value_or(QString());
 }
 
-#ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity kPathCase = Qt::CaseSensitive;
-#endif
-
-bool isWithin(const QString& path, const QString& folder)
-{
-    return path.compare(folder, kPathCase) == 0 || path.startsWith(folder + u'/', kPathCase);
-}
+const QString kOutside = QStringLiteral("the target folder is outside the Tallyvane drop folder");
 
 QString cleanAbsolute(const QString& path)
 {
@@ -63,36 +54,44 @@ std::optional<QString> unsafeExportPath(const TallyvaneExport& block, const QStr
     const QString target = cleanAbsolute(block.targetDirectoryPath);
     if (drop.isEmpty() || !QDir::isAbsolutePath(drop))
         return QStringLiteral("no Tallyvane drop folder is set");
-    if (!QDir::isAbsolutePath(target) || !isWithin(target, drop) ||
+    if (!QDir::isAbsolutePath(target) || !isInsideFolder(target, drop) ||
         QDir::fromNativeSeparators(block.targetDirectoryPath).split(u'/').contains(QStringLiteral("..")))
-        return QStringLiteral("the target folder is outside the Tallyvane drop folder");
+        return kOutside;
     if (!isPlainFileName(block.fileName))
         return QStringLiteral("the file name is not a plain name");
     for (const QString& path : {block.tempFilePath, block.csvFilePath}) {
         const QString clean = cleanAbsolute(path);
         const QFileInfo file(clean);
-        if (!isPlainFileName(file.fileName()) || file.path().compare(target, kPathCase) != 0 ||
+        if (!isPlainFileName(file.fileName()) || !isSamePath(file.path(), target) ||
             QDir::fromNativeSeparators(path).split(u'/').contains(QStringLiteral("..")))
             return QStringLiteral("a file path is not a plain name in the target folder");
     }
-    if (cleanAbsolute(block.tempFilePath).compare(cleanAbsolute(block.csvFilePath), kPathCase) == 0)
+    if (isSamePath(cleanAbsolute(block.tempFilePath), cleanAbsolute(block.csvFilePath)))
         return QStringLiteral("the temporary file is the final file");
     return std::nullopt;
 }
 
-TallyvaneOutcome dropTransactionCSV(const TallyvaneExport& block)
+TallyvaneOutcome dropTransactionCSV(const TallyvaneExport& block, const QString& dropFolder)
 {
     auto fail = [](const QString& reason, const QString& detail) {
         debugLine(QStringLiteral("Error dropping transaction CSV: ") + detail);
         return TallyvaneOutcome::notSaved(reason);
     };
-    if (!QDir().mkpath(block.targetDirectoryPath))
+    switch (makeConfinedFolder(dropFolder, block.targetDirectoryPath)) {
+    case ConfinedFolder::Made:
+        break;
+    case ConfinedFolder::Outside:
+        return fail(kOutside, block.targetDirectoryPath + QStringLiteral(" leads outside ") + dropFolder);
+    case ConfinedFolder::Failed:
         return fail(QStringLiteral("its folder cannot be created"),
                     QStringLiteral("cannot create the folder ") + block.targetDirectoryPath);
+    }
 
-    // NewOnly: a temporary name that is already taken is never truncated.
+    // NewOnly: a temporary name that is already taken, even by a link, is never opened. Sales
+    // are the owner's alone, like the folder: 0600, whatever the umask.
+    constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
     QFile temporary(block.tempFilePath);
-    if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
         if (QFileInfo::exists(block.tempFilePath))
             return fail(QStringLiteral("a file named %1 exists already")
                             .arg(QFileInfo(block.tempFilePath).fileName()),
@@ -101,7 +100,8 @@ TallyvaneOutcome dropTransactionCSV(const TallyvaneExport& block)
                     temporary.errorString() + QStringLiteral(": ") + block.tempFilePath);
     }
     const QByteArray bytes = block.csvContent.toUtf8();
-    if (temporary.write(bytes) != bytes.size() || !flushToDisk(temporary))
+    if (!temporary.setPermissions(kOwnerOnly) || temporary.write(bytes) != bytes.size() ||
+        !flushToDisk(temporary))
         return fail(QStringLiteral("the file cannot be written"),
                     temporary.errorString() + QStringLiteral(": ") + block.tempFilePath);
     temporary.close();
@@ -110,7 +110,7 @@ TallyvaneOutcome dropTransactionCSV(const TallyvaneExport& block)
         return fail(QStringLiteral("a file named %1 exists already").arg(QFileInfo(block.csvFilePath).fileName()),
                     QStringLiteral("%1 exists already; the sale stays in %2")
                         .arg(block.csvFilePath, block.tempFilePath));
-    if (!QFile::rename(block.tempFilePath, block.csvFilePath))
+    if (!renameToNewName(block.tempFilePath, block.csvFilePath))
         return fail(QStringLiteral("the file cannot be renamed"),
                     QStringLiteral("cannot rename %1 to %2").arg(block.tempFilePath, block.csvFilePath));
 
@@ -159,8 +159,8 @@ void exportTallyvane(const std::optional<nlohmann::ordered_json>& json, const QS
                                   Qt::QueuedConnection);
         return;
     }
-    QThreadPool::globalInstance()->start([block, deliver] {
-        const TallyvaneOutcome outcome = dropTransactionCSV(block);
+    QThreadPool::globalInstance()->start([block, dropFolder, deliver] {
+        const TallyvaneOutcome outcome = dropTransactionCSV(block, dropFolder);
         if (outcome.saved())
             debugLine(QStringLiteral("Tallyvane CSV saved: ") + outcome.csvFilePath);
         else

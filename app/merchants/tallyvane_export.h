@@ -38,10 +38,11 @@ struct TallyvaneOutcome {
 // directly in the target.
 std::optional<QString> unsafeExportPath(const TallyvaneExport& block, const QString& dropFolder);
 
-// Creates the target folder, writes the content to a new temporary file as UTF-8 and flushes
-// it to the disk, then renames it to the final path. No existing file is ever written over:
-// a temporary or final name that is taken is a failure.
-TallyvaneOutcome dropTransactionCSV(const TallyvaneExport& block);
+// Creates the target folder inside the drop folder as the disk has it (a link leading out is
+// refused), writes the content to a new temporary file as UTF-8 and flushes it to the disk,
+// then renames it to the final path. No existing file is ever written over: a temporary or
+// final name that is taken is a failure.
+TallyvaneOutcome dropTransactionCSV(const TallyvaneExport& block, const QString& dropFolder);
 
 // The whole export of a completion's block (nothing when the backend sent none): checked here,
 // written off the event loop. done, when given, gets the outcome on the event loop, unless

@@ -13,6 +13,8 @@ namespace {
 // Printers plugged in while the search runs show up this soon.
 constexpr int kRelistIntervalMs = 3000;
 const char kJobTitle[] = "Brevlo receipt";
+// A receipt prints in seconds; a job still not done by then is reported, not waited for.
+constexpr std::chrono::seconds kJobLimit{30};
 
 QString text(const std::string& utf8)
 {
@@ -160,11 +162,12 @@ void SpoolerPrinters::disconnectPrinter(const PrinterRecord& printer, Done done)
 void SpoolerPrinters::sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool,
                                 Done done)
 {
-    // The spooler takes a job whole, long or short.
+    // The spooler takes a job whole, long or short, and is followed until it has printed.
     onWorker(
         [queue = printer.address.toStdString(), bytes] {
-            return spooler::printRaw(queue, kJobTitle, std::string_view(bytes.constData(),
-                                                                        std::size_t(bytes.size())));
+            return spooler::printRaw(queue, kJobTitle,
+                                     std::string_view(bytes.constData(), std::size_t(bytes.size())),
+                                     kJobLimit);
         },
         [done = std::move(done)](spooler::Status status) { done(errorOf(status)); });
 }

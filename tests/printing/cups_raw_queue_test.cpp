@@ -1,6 +1,7 @@
 // USB printers through a real CUPS scheduler: raw queues whose device writes every job's bytes
 // to a file (cups_up starts it). A receipt printed through the service must arrive byte for byte;
-// a stopped queue must not connect. Runs with CUPS_SERVER and BREVLO_CUPS_JOBS from the fixture.
+// a stopped queue must not connect, and a job that does not print is a failure, never left waiting.
+// Runs with CUPS_SERVER and BREVLO_CUPS_JOBS from the fixture.
 
 #include "debug_capture.h"
 #include "pos_printer_service.h"
@@ -11,6 +12,7 @@
 #include <receipt_printer/spooler_printers.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +25,27 @@ PrinterRecord queue(const QString& name, std::optional<QString> description = {}
 {
     return {description ? description : std::optional(name), name, ConnectionType::Usb, {}, {}, false};
 }
+
+// Runs one of CUPS's administration commands against the fixture's scheduler.
+QString runCups(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("FAILED: ") + program + u' ' + arguments.join(u' ') + u' ' +
+               QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The jobs still waiting in the queue, as lpstat lists them.
+QStringList waitingJobs(const QString& name)
+{
+    return runCups(QStringLiteral("lpstat"), {QStringLiteral("-o"), name}).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// A queue whose device fails every job (its capture folder does not exist), though the queue is
+// enabled and accepting: the spooler holds each job it cannot hand over.
+const QString kFailingQueue = QStringLiteral("Failing");
 
 } // namespace
 
@@ -38,8 +61,14 @@ private slots:
     void stoppedOrMissingQueueDoesNotConnect_data();
     void stoppedOrMissingQueueDoesNotConnect();
     void unreachableSpoolerIsAFailure();
+    void jobThatDoesNotPrintIsAFailure_data();
+    void jobThatDoesNotPrintIsAFailure();
+    void queuePausedBetweenTwoReceipts();
+    void failingDeviceBehindAnEnabledQueue();
+    void cleanupTestCase();
 
 private:
+    void addFailingQueue();
     // The jobs' bytes in the order CUPS numbered them.
     QList<QByteArray> jobs() const;
     std::unique_ptr<PosPrinterService> serviceFor(PrinterLibrary* library);
@@ -57,6 +86,20 @@ void CupsRawQueueTest::initTestCase()
         QFAIL("CUPS_SERVER and BREVLO_CUPS_JOBS come from the cups_up fixture");
     m_jobs.setPath(qEnvironmentVariable("BREVLO_CUPS_JOBS"));
     QVERIFY(m_jobs.exists());
+}
+
+void CupsRawQueueTest::cleanupTestCase()
+{
+    runCups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), kFailingQueue});
+    runCups(QStringLiteral("cupsenable"), {QStringLiteral("Receipts")});
+}
+
+void CupsRawQueueTest::addFailingQueue()
+{
+    const QString added = runCups(QStringLiteral("lpadmin"),
+                                  {QStringLiteral("-p"), kFailingQueue, QStringLiteral("-E"), QStringLiteral("-v"),
+                                   QStringLiteral("capture:") + m_jobs.filePath(QStringLiteral("no-such-folder"))});
+    QVERIFY2(!added.startsWith("FAILED"), qPrintable(added));
 }
 
 QList<QByteArray> CupsRawQueueTest::jobs() const
@@ -198,6 +241,80 @@ void CupsRawQueueTest::unreachableSpoolerIsAFailure()
              qPrintable(debug.lines().first()));
     QVERIFY(started->has_value());
     QVERIFY2(started->value().startsWith("cannot reach the print spooler: "), qPrintable(started->value()));
+}
+
+// The back end itself, without the service's readiness check before the job: the job is
+// followed, reported with the spooler's reason and cancelled, so it cannot print later beside a
+// reprint.
+void CupsRawQueueTest::jobThatDoesNotPrintIsAFailure_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("paused queue") << "Stopped" << "the printer is paused (Paused)";
+    QTest::newRow("failing device")
+        << kFailingQueue << "the print spooler is holding the print job (resources-are-not-ready)";
+}
+
+void CupsRawQueueTest::jobThatDoesNotPrintIsAFailure()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, failure);
+    if (name == kFailingQueue)
+        addFailingQueue();
+    const qsizetype before = jobs().size();
+    SpoolerPrinters spooler;
+    std::optional<Error> sent;
+    spooler.sendBytes(queue(name), loadGoldenBytes("test_ticket.hex"), false, [&](Error error) { sent = error; });
+    QTRY_VERIFY_WITH_TIMEOUT(sent.has_value(), 20000);
+    QCOMPARE(*sent, Error(failure));
+    QCOMPARE(waitingJobs(name), QStringList());
+    QCOMPARE(jobs().size(), before);
+}
+
+// Paused after a receipt printed: the next receipt is refused before any job is made.
+void CupsRawQueueTest::queuePausedBetweenTwoReceipts()
+{
+    auto service = serviceFor(&m_library);
+    service->savePrinter(queue("Receipts", "Counter receipt printer"));
+    const qsizetype before = jobs().size();
+    std::optional<PosPrinterService::Failure> outcome;
+    const auto print = [&] {
+        outcome.reset();
+        service->printReceipt(loadReceiptFixture("one_item").sale,
+                              [&](const PosPrinterService::Failure& failure) { outcome = failure; });
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 20000);
+    };
+    print();
+    QCOMPARE(*outcome, std::nullopt);
+    QCOMPARE(jobs().size(), before + 2); // both copies printed before the answer came
+
+    const QString paused = runCups(QStringLiteral("cupsdisable"), {QStringLiteral("Receipts")});
+    QVERIFY2(!paused.startsWith("FAILED"), qPrintable(paused));
+    print();
+    runCups(QStringLiteral("cupsenable"), {QStringLiteral("Receipts")});
+    QCOMPARE(*outcome, PosPrinterService::Failure("The printer could not be reached. Check that it is on and connected."));
+    QCOMPARE(waitingJobs(QStringLiteral("Receipts")), QStringList());
+    QCOMPARE(jobs().size(), before + 2);
+}
+
+// The queue is enabled and takes the job, but the device behind it fails: the cashier is told
+// why, and PRINT AGAIN after the fault is mended prints one receipt, not two.
+void CupsRawQueueTest::failingDeviceBehindAnEnabledQueue()
+{
+    addFailingQueue();
+    DebugCapture debug;
+    auto service = serviceFor(&m_library);
+    service->savePrinter(queue(kFailingQueue));
+    std::optional<PosPrinterService::Failure> outcome;
+    service->printReceipt(loadReceiptFixture("one_item").sale,
+                          [&](const PosPrinterService::Failure& failure) { outcome = failure; });
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 20000);
+    QCOMPARE(*outcome, PosPrinterService::Failure("The printer reported: the print spooler is holding the print "
+                                                  "job (resources-are-not-ready)"));
+    QCOMPARE(debug.lines(), QStringList{"PRINT ERROR: the print spooler is holding the print job "
+                                        "(resources-are-not-ready)"});
+    QCOMPARE(waitingJobs(kFailingQueue), QStringList());
+    QVERIFY(!service->isPrinting());
 }
 
 QTEST_GUILESS_MAIN(CupsRawQueueTest)

@@ -59,7 +59,6 @@ private slots:
 
     void connectAnswers_data();
     void connectAnswers();
-    void connectedPrinterIsNotConnectedAgain();
     void disconnectMarksThePrinterNotConnected();
 
     void printReceiptOutcomes_data();
@@ -301,21 +300,6 @@ void PosPrinterServiceTest::connectAnswers()
     QCOMPARE(debug.lines(), debugLines);
 }
 
-void PosPrinterServiceTest::connectedPrinterIsNotConnectedAgain()
-{
-    FakePrinterLibrary library;
-    PosPrinterService service(&library, [this] { return openPreferences(); });
-    std::optional<bool> result;
-    service.connectSavedPrinter([&](bool answer) { result = answer; });
-    QCOMPARE(result, std::optional(false)); // no printer
-
-    service.savePrinter(kUsbPrinter.withConnected(true));
-    result.reset();
-    service.connectSavedPrinter([&](bool answer) { result = answer; });
-    QCOMPARE(result, std::optional(true));
-    QVERIFY(library.connects.isEmpty());
-}
-
 void PosPrinterServiceTest::disconnectMarksThePrinterNotConnected()
 {
     FakePrinterLibrary library;
@@ -351,8 +335,11 @@ void PosPrinterServiceTest::printReceiptOutcomes_data()
     QTest::newRow("no printer") << false << false << true << QString() << none << false << 0 << 0
                                 << QStringList{"NO PRINTER CONFIGURED"}
                                 << "No receipt printer is set up. Choose one under Printer.";
-    QTest::newRow("connected printer, both copies") << true << true << true << QString() << none << true << 0 << 2
+    // A printer connected for the last receipt is asked again: it may have stopped since.
+    QTest::newRow("connected printer, both copies") << true << true << true << QString() << none << true << 1 << 2
                                                     << QStringList() << "";
+    QTest::newRow("connected printer no longer ready") << true << true << false << QString() << none << false << 1
+                                                       << 0 << QStringList{"PRINTER COULD NOT CONNECT"} << unreachable;
     QTest::newRow("connects first") << true << false << true << QString() << none << true << 1 << 2 << QStringList()
                                     << "";
     QTest::newRow("printer not ready") << true << false << false << QString() << none << false << 1 << 0
@@ -361,14 +348,14 @@ void PosPrinterServiceTest::printReceiptOutcomes_data()
                                    << QStringList{"PRINTER CONNECT ERROR: spooler down", "PRINTER COULD NOT CONNECT"}
                                    << unreachable;
     QTest::newRow("store copy fails") << true << true << true << QString() << SendErrors{{0, "paper out"}}
-                                      << false << 0 << 1 << QStringList{"PRINT ERROR: paper out"}
+                                      << false << 1 << 1 << QStringList{"PRINT ERROR: paper out"}
                                       << "The printer reported: paper out";
     QTest::newRow("customer copy fails") << true << true << true << QString() << SendErrors{{1, "cover open"}}
-                                         << false << 0 << 2 << QStringList{"PRINT ERROR: cover open"}
+                                         << false << 1 << 2 << QStringList{"PRINT ERROR: cover open"}
                                          << "The printer reported: cover open";
     QTest::newRow("spooler gone while sending")
         << true << true << true << QString() << SendErrors{{0, "cannot reach the print spooler: Bad file descriptor"}}
-        << false << 0 << 1 << QStringList{"PRINT ERROR: cannot reach the print spooler: Bad file descriptor"}
+        << false << 1 << 1 << QStringList{"PRINT ERROR: cannot reach the print spooler: Bad file descriptor"}
         << "The printer reported: The computer's print service is not running or cannot be reached. Start it, or "
            "restart the computer, then try again.";
 }
@@ -502,11 +489,13 @@ void PosPrinterServiceTest::testPrintOutcomes_data()
     QTest::addColumn<int>("connects");
     QTest::addColumn<QStringList>("debugLines");
     QTest::newRow("no printer") << false << false << true << QString() << false << 0 << QStringList();
-    QTest::newRow("connected printer") << true << true << true << QString() << true << 0 << QStringList();
+    QTest::newRow("connected printer") << true << true << true << QString() << true << 1 << QStringList();
+    QTest::newRow("connected printer no longer ready") << true << true << false << QString() << false << 1
+                                                       << QStringList();
     QTest::newRow("a disconnected printer connects again") << true << false << true << QString() << true << 1
                                                            << QStringList();
     QTest::newRow("not ready") << true << false << false << QString() << false << 1 << QStringList();
-    QTest::newRow("send fails") << true << true << true << "paper out" << false << 0
+    QTest::newRow("send fails") << true << true << true << "paper out" << false << 1
                                 << QStringList{"TEST PRINT ERROR: paper out"};
 }
 
@@ -534,7 +523,7 @@ void PosPrinterServiceTest::testPrintOutcomes()
     QTRY_VERIFY(result.has_value());
     QCOMPARE(*result, printed);
     QCOMPARE(library.connects.size(), connects);
-    const bool sent = hasPrinter && (printerConnected || connectReady);
+    const bool sent = hasPrinter && connectReady;
     QCOMPARE(library.sends.size(), sent ? 1 : 0);
     if (sent) {
         QCOMPARE(library.sends[0].bytes, loadGoldenBytes("test_ticket.hex"));

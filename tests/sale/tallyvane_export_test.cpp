@@ -4,12 +4,15 @@
 #include "tallyvane_export.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,6 +38,13 @@ TallyvaneOutcome exportAndWait(const std::optional<nlohmann::ordered_json>& bloc
     if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 10000))
         return TallyvaneOutcome::notSaved(QStringLiteral("test gave up waiting"));
     return *outcome;
+}
+
+// The permission bits as the disk has them, links not followed.
+int modeOf(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
 } // namespace
@@ -99,6 +109,9 @@ private slots:
         QTest::newRow("folder climbs out") << "targetDirectoryPath" << "%1/../escape";
         QTest::newRow("folder relative") << "targetDirectoryPath" << "sales";
         QTest::newRow("drop folder's sibling") << "targetDirectoryPath" << "%1-evil";
+        // The file paths agree with the folder, so the folder checks alone decide.
+        QTest::newRow("every path in the drop folder's sibling") << "every path" << "%1-evil";
+        QTest::newRow("folder steps back in") << "targetDirectoryPath" << "%1/x/../sales";
         QTest::newRow("final elsewhere") << "csvFilePath" << "/tmp/sale.csv";
         QTest::newRow("final in a sub-folder") << "csvFilePath" << "%1/sales/deeper/sale.csv";
         QTest::newRow("final climbs out") << "csvFilePath" << "%1/sales/../../sale.csv";
@@ -114,7 +127,11 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
         nlohmann::ordered_json json = blockJson("sales");
-        json[key.toStdString()] = QString(value).replace("%1", m_drop->path()).toStdString();
+        const QString path = QString(value).replace("%1", m_drop->path());
+        if (key == "every path")
+            json = blockJsonAt(path);
+        else
+            json[key.toStdString()] = path.toStdString();
         const auto unsafe = unsafeExportPath(TallyvaneExport::fromJson(json), m_drop->path());
         QVERIFY(unsafe);
         QCOMPARE(exportAndWait(json, m_drop->path()).failure, unsafe);
@@ -122,6 +139,71 @@ private slots:
                  qPrintable(m_debug->lines().join(" | ")));
         QVERIFY(!QFile::exists("/tmp/sale.csv"));
         QVERIFY(!QDir(m_drop->filePath("sales")).exists());
+        QVERIFY(!QDir(m_drop->path() + "-evil").exists());
+    }
+
+    // A link below the drop folder, made by someone else on this computer, that leads out of it:
+    // nothing is made or written through it.
+    void linksLeadingOutWriteNothing_data()
+    {
+        QTest::addColumn<QString>("link");   // below the drop folder; leads to <outside>/<link's name>
+        QTest::addColumn<QString>("folder"); // the block's target, below the drop folder
+        QTest::addColumn<QString>("failure");
+        const QString outside = "the target folder is outside the Tallyvane drop folder";
+        QTest::newRow("store folder") << "store1" << "store1" << outside;
+        QTest::newRow("below the store folder") << "store1" << "store1/2026/12" << outside;
+        QTest::newRow("folder on the way") << "2026" << "2026/store1" << outside;
+        QTest::newRow("final name, dangling") << "sales/sale-TX-9.csv" << "sales" << "the file cannot be renamed";
+    }
+
+    void linksLeadingOutWriteNothing()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, folder);
+        QFETCH(QString, failure);
+        QTemporaryDir outside;
+        const QString linkPath = m_drop->filePath(link);
+        QVERIFY(QDir().mkpath(QFileInfo(linkPath).path()));
+        const QString linkTarget = outside.filePath(QFileInfo(link).fileName());
+        const bool dangling = link.endsWith(".csv");
+        if (!dangling)
+            QVERIFY(QDir().mkpath(linkTarget));
+        QVERIFY(QFile::link(linkTarget, linkPath));
+
+        QCOMPARE(exportAndWait(blockJson(folder), m_drop->path()).failure, failure);
+        QVERIFY(m_debug->lines().first().startsWith("Error dropping transaction CSV: "));
+        QStringList written;
+        QDirIterator entries(outside.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                             QDirIterator::Subdirectories);
+        while (entries.hasNext())
+            written.append(entries.next());
+        QCOMPARE(written, dangling ? QStringList() : QStringList{linkTarget});
+    }
+
+    // The owner may keep the drop folder itself elsewhere behind a link: sales go where it leads.
+    void aLinkedDropFolderIsFollowed()
+    {
+        const QString real = m_drop->filePath("real");
+        QVERIFY(QDir().mkpath(real));
+        const QString drop = m_drop->filePath("drop");
+        QVERIFY(QFile::link(real, drop));
+        const QString target = drop + "/sales";
+        const TallyvaneOutcome outcome = exportAndWait(blockJsonAt(target), drop);
+        QVERIFY2(outcome.saved(), qPrintable(outcome.failure.value_or(QString())));
+        QCOMPARE(readFile(real + "/sales/sale-TX-9.csv"), QStringLiteral("ref,item,qty\nTX-9,Garri ₦,2\n"));
+    }
+
+    // Sales are the owner's alone: every folder made and the file, whatever the umask says.
+    void foldersAndFileArePrivate()
+    {
+        const mode_t umaskBefore = ::umask(0);
+        const QString drop = m_drop->filePath("not-yet");
+        const TallyvaneOutcome outcome = exportAndWait(blockJsonAt(drop + "/2026/12"), drop);
+        ::umask(umaskBefore);
+        QVERIFY2(outcome.saved(), qPrintable(outcome.failure.value_or(QString())));
+        for (const QString& folder : {drop, drop + "/2026", drop + "/2026/12"})
+            QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(drop + "/2026/12/sale-TX-9.csv"), 0600);
     }
 
     // An earlier sale's CSV in the target folder, named by the backend as this sale's
@@ -163,9 +245,10 @@ private slots:
     }
 
 private:
-    nlohmann::ordered_json blockJson(const QString& folder) const
+    nlohmann::ordered_json blockJson(const QString& folder) const { return blockJsonAt(m_drop->filePath(folder)); }
+
+    static nlohmann::ordered_json blockJsonAt(const QString& target)
     {
-        const QString target = m_drop->filePath(folder);
         return {{"transactionId", "TX-9"},
                 {"csvContent", "ref,item,qty\nTX-9,Garri ₦,2\n"},
                 {"targetDirectoryPath", target.toStdString()},

@@ -97,6 +97,22 @@ expect_prepared_first() {
 scenario=command_line
 wine "$build/command_line_test.exe" || fail "command_line_test failed"
 
+# The spooler calls through Wine's spooler into the printing tests' CUPS scheduler (ctest gives
+# CUPS_SERVER and BREVLO_CUPS_JOBS from its fixture); the job arrives byte for byte.
+scenario=spooler
+if [ -n "${CUPS_SERVER:-}" ] && [ -d "${BREVLO_CUPS_JOBS:-}" ]; then
+    jobs_before=$(find "$BREVLO_CUPS_JOBS" -name 'job-*.prn' | wc -l)
+    wine "$build/windows_spooler_test.exe" || fail "windows_spooler_test failed"
+    for _ in $(seq 100); do
+        [ "$(find "$BREVLO_CUPS_JOBS" -name 'job-*.prn' | wc -l)" -gt "$jobs_before" ] && break
+        sleep 0.1
+    done
+    newest=$BREVLO_CUPS_JOBS/$(cd "$BREVLO_CUPS_JOBS" && ls job-*.prn | sort -t- -k2 -n | tail -1)
+    printf '\033@brevlo wine receipt\n\000\377' | cmp -s - "$newest" || fail "the job's bytes differ: $newest"
+else
+    echo "SKIP [spooler] no CUPS scheduler (CUPS_SERVER, BREVLO_CUPS_JOBS)"
+fi
+
 # Without the application module the engine has no view: exit code 1, no plug-ins, no window.
 scenario=missing_module
 mkdir -p "$build/no-module"
