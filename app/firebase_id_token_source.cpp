@@ -4,14 +4,14 @@
 
 #include <QTimer>
 
-void FirebaseIdTokenSource::currentIdToken(QObject* context,
+void FirebaseIdTokenSource::currentIdToken(bool forceRefresh, QObject* context,
                                            std::function<void(const IdToken&)> done)
 {
     if (!m_auth || !m_auth->currentUser()) {
         QTimer::singleShot(0, context, [done = std::move(done)] { done(IdToken{}); });
         return;
     }
-    m_auth->getIdToken(false, context, [done = std::move(done)](firebase::Result<QString> token) {
+    m_auth->getIdToken(forceRefresh, context, [done = std::move(done)](firebase::Result<QString> token) {
         if (token.ok())
             done(IdToken{true, token.value(), {}});
         else

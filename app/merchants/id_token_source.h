@@ -15,6 +15,8 @@ struct IdToken {
 class IdTokenSource {
 public:
     virtual ~IdTokenSource() = default;
-    // Answers on the event loop; not at all once context is gone.
-    virtual void currentIdToken(QObject* context, std::function<void(const IdToken&)> done) = 0;
+    // Answers on the event loop; not at all once context is gone. A forced refresh asks the
+    // service for a new token even when the one held has not expired.
+    virtual void currentIdToken(bool forceRefresh, QObject* context,
+                                std::function<void(const IdToken&)> done) = 0;
 };
