@@ -11,7 +11,7 @@ AppServices::AppServices(AppSettings settings, firebase::Auth* auth, firebase::F
     , m_auth(auth)
     , m_firestore(firestore)
     , m_tokens(auth)
-    , m_backend(&m_network, m_settings.backendUrl, &m_tokens)
+    , m_backend(&m_network, m_settings.backendUrl, &m_tokens, m_settings.backendLimits)
 {
 }
 

@@ -1,10 +1,13 @@
 #include "app_settings.h"
 
+#include <firebase/endpoint_config.h>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -15,7 +18,11 @@ struct Binding {
     QString AppSettings::Firebase::*firebaseText = nullptr;
     QString AppSettings::*text = nullptr;
     QUrl AppSettings::*url = nullptr;
+    firebase::TimeLimits AppSettings::*limits = nullptr;
+    std::chrono::milliseconds firebase::TimeLimits::*limit = nullptr;
 };
+
+using Limits = firebase::TimeLimits;
 
 // Every setting once: its key in the file and the variable that overrides it.
 const Binding kBindings[] = {
@@ -41,19 +48,56 @@ const Binding kBindings[] = {
     {"supportEmail", "BREVLO_SUPPORT_EMAIL", nullptr, &AppSettings::supportEmail},
     {"tallyvaneDropFolder", "BREVLO_TALLYVANE_FOLDER", nullptr, &AppSettings::tallyvaneDropFolder},
     {"downloadsFolder", "BREVLO_DOWNLOADS_FOLDER", nullptr, &AppSettings::downloadsFolder},
+    {"timeLimits.backend.silenceSeconds", "BREVLO_BACKEND_SILENCE_SECONDS", nullptr, nullptr, nullptr,
+     &AppSettings::backendLimits, &Limits::silence},
+    {"timeLimits.backend.totalSeconds", "BREVLO_BACKEND_TOTAL_SECONDS", nullptr, nullptr, nullptr,
+     &AppSettings::backendLimits, &Limits::total},
+    {"timeLimits.firebase.silenceSeconds", "BREVLO_FIREBASE_SILENCE_SECONDS", nullptr, nullptr, nullptr,
+     &AppSettings::firebaseLimits, &Limits::silence},
+    {"timeLimits.firebase.totalSeconds", "BREVLO_FIREBASE_TOTAL_SECONDS", nullptr, nullptr, nullptr,
+     &AppSettings::firebaseLimits, &Limits::total},
+    {"timeLimits.maps.silenceSeconds", "BREVLO_MAPS_SILENCE_SECONDS", nullptr, nullptr, nullptr,
+     &AppSettings::mapsLimits, &Limits::silence},
+    {"timeLimits.maps.totalSeconds", "BREVLO_MAPS_TOTAL_SECONDS", nullptr, nullptr, nullptr,
+     &AppSettings::mapsLimits, &Limits::total},
 };
 
-QString lookup(const QJsonObject& json, const QString& dottedKey)
+// The address settings that requests carry credentials or pages to.
+const std::pair<const char*, QUrl AppSettings::*> kAddresses[] = {
+    {"backendUrl", &AppSettings::backendUrl},
+    {"webHostUrl", &AppSettings::webHostUrl},
+    {"mapsUrl", &AppSettings::mapsUrl},
+    {"chatSupportUrl", &AppSettings::chatSupportUrl},
+};
+
+QJsonValue lookup(const QJsonObject& json, const QString& dottedKey)
 {
     const auto parts = dottedKey.split(u'.');
     QJsonObject scope = json;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i)
         scope = scope.value(parts[i]).toObject();
-    return scope.value(parts.last()).toString();
+    return scope.value(parts.last());
 }
 
-void assign(AppSettings& settings, const Binding& binding, const QString& value)
+// A time limit in seconds, as a number or its text; anything else leaves the limit as it was.
+void assignLimit(AppSettings& settings, const Binding& binding, const QJsonValue& value)
 {
+    bool ok = value.isDouble();
+    const double seconds = ok ? value.toDouble() : value.toString().toDouble(&ok);
+    if (value.isUndefined() || value.isNull())
+        return;
+    if (!ok || !std::isfinite(seconds) || seconds <= 0 || seconds > 24 * 3600) {
+        std::fprintf(stderr, "Setting %s ignored: not a number of seconds\n", binding.key);
+        return;
+    }
+    (settings.*binding.limits).*binding.limit = std::chrono::milliseconds(qint64(seconds * 1000));
+}
+
+void assign(AppSettings& settings, const Binding& binding, const QJsonValue& json)
+{
+    if (binding.limits)
+        return assignLimit(settings, binding, json);
+    const QString value = json.toString();
     if (binding.firebaseText)
         settings.firebase.*binding.firebaseText = value;
     else if (binding.text)
@@ -78,6 +122,22 @@ void AppSettings::applyEnvironment()
         if (qEnvironmentVariableIsSet(binding.variable))
             assign(*this, binding, qEnvironmentVariable(binding.variable));
     }
+}
+
+QString AppSettings::addressProblem() const
+{
+    for (const auto& [key, address] : kAddresses) {
+        const QUrl& url = this->*address;
+        if (url.isEmpty())
+            continue;
+        const bool secure = url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+        const bool local = url.scheme() == QLatin1String("http") && firebase::isLoopbackHost(url.host());
+        if (!secure && !local)
+            return QStringLiteral("The setting %1 is \"%2\": addresses must use https (plain http is only "
+                                  "allowed to this computer).")
+                .arg(QLatin1String(key), url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+    }
+    return {};
 }
 
 AppSettings AppSettings::load(const QString& moduleFolder)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <firebase/reply_time_limit.h>
+
 #include <QJsonObject>
 #include <QString>
 #include <QUrl>
@@ -26,8 +28,15 @@ struct AppSettings {
     QString supportEmail;
     QString tallyvaneDropFolder; // where sale CSVs may be written; Documents/Tallyvane unless set
     QString downloadsFolder;     // where payout CSVs are saved; the user's downloads unless set
+    // A backend action may wait on the server's work; a maps answer is worth little once late.
+    firebase::TimeLimits backendLimits{std::chrono::seconds(20), std::chrono::seconds(60)};
+    firebase::TimeLimits firebaseLimits{std::chrono::seconds(30), std::chrono::seconds(120)};
+    firebase::TimeLimits mapsLimits{std::chrono::seconds(10), std::chrono::seconds(20)};
 
     static AppSettings load(const QString& moduleFolder);
     static AppSettings fromJson(const QJsonObject& json);
     void applyEnvironment();
+    // Why an address setting may not be used (it would carry the user's credentials in the clear),
+    // or empty: https, or http to this computer only.
+    QString addressProblem() const;
 };

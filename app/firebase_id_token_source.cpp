@@ -4,7 +4,7 @@
 
 #include <QTimer>
 
-void FirebaseIdTokenSource::currentIdToken(QObject* context,
+void FirebaseIdTokenSource::currentIdToken(bool forceRefresh, QObject* context,
                                            std::function<void(const IdToken&)> done)
 {
     if (!m_auth || !m_auth->currentUser()) {
@@ -12,11 +12,13 @@ void FirebaseIdTokenSource::currentIdToken(QObject* context,
         return;
     }
     // A scan's request leaves before the next frame is drawn.
-    if (const auto fresh = m_auth->freshIdToken()) {
-        done(IdToken{true, *fresh, {}});
-        return;
+    if (!forceRefresh) {
+        if (const auto fresh = m_auth->freshIdToken()) {
+            done(IdToken{true, *fresh, {}});
+            return;
+        }
     }
-    m_auth->getIdToken(false, context, [done = std::move(done)](firebase::Result<QString> token) {
+    m_auth->getIdToken(forceRefresh, context, [done = std::move(done)](firebase::Result<QString> token) {
         if (token.ok())
             done(IdToken{true, token.value(), {}});
         else

@@ -10,7 +10,8 @@ class Auth;
 class FirebaseIdTokenSource final : public IdTokenSource {
 public:
     explicit FirebaseIdTokenSource(firebase::Auth* auth) : m_auth(auth) {}
-    void currentIdToken(QObject* context, std::function<void(const IdToken&)> done) override;
+    void currentIdToken(bool forceRefresh, QObject* context,
+                        std::function<void(const IdToken&)> done) override;
 
 private:
     firebase::Auth* m_auth;

@@ -10,6 +10,9 @@
 #include <firebase/firestore.h>
 #include <plugin_names.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 // The module's entry: the arguments the host passes to the engine are not read.
 ENGINE_MODULE_ENTRY(main)
 {
@@ -18,7 +21,14 @@ ENGINE_MODULE_ENTRY(main)
     applyAppStyle(folder);
 
     AppSettings settings = AppSettings::load(folder);
+    // The ID token and passwords go to these addresses: never start with one that is not private.
+    if (const QString problem = settings.addressProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "brevlo cannot start: %s\n", qPrintable(problem));
+        std::exit(1);
+    }
     auto* firebaseApp = engine::pluginService<firebase::FirebaseApp>(plugin_names::kFirebaseCore);
+    if (firebaseApp)
+        firebaseApp->setTimeLimits(settings.firebaseLimits);
     if (const QString error = initializeFirebase(firebaseApp, settings.firebase); !error.isEmpty())
         debugLine(QStringLiteral("Firebase init failed: ") + error);
 

@@ -43,6 +43,11 @@ bool errorOfStatusOnly(QNetworkReply::NetworkError error, int status)
     }
 }
 
+QString timedOutText()
+{
+    return QStringLiteral("Connection problem: the server did not answer in time");
+}
+
 // Qt's own words for a broken connection are often just "Unknown error".
 QString transportErrorText(QNetworkReply::NetworkError error, bool statusArrived, const QString& qtText)
 {
@@ -53,7 +58,7 @@ QString transportErrorText(QNetworkReply::NetworkError error, bool statusArrived
     case QNetworkReply::HostNotFoundError:
         return problem + QStringLiteral("the server's address was not found");
     case QNetworkReply::TimeoutError:
-        return problem + QStringLiteral("the server did not answer in time");
+        return timedOutText();
     default:
         break;
     }
@@ -74,10 +79,11 @@ BackendReply readReply(QNetworkReply& reply)
 } // namespace
 
 BackendClient::BackendClient(QNetworkAccessManager* network, QUrl backendAddress,
-                             IdTokenSource* tokens)
+                             IdTokenSource* tokens, firebase::TimeLimits limits)
     : m_network(network)
     , m_address(std::move(backendAddress))
     , m_tokens(tokens)
+    , m_limits(limits)
 {
 }
 
@@ -96,21 +102,33 @@ void BackendClient::sendBody(nlohmann::ordered_json body, QObject* context, Done
 {
     if (!context)
         context = m_network;
-    const QByteArray bytes = QByteArray::fromStdString(body.dump());
+    postWithToken(QByteArray::fromStdString(body.dump()), std::nullopt, context, std::move(done));
+}
+
+void BackendClient::postWithToken(const QByteArray& body, std::optional<BackendReply> refused,
+                                  QObject* context, Done done)
+{
     if (!m_tokens) {
-        post(bytes, IdToken{}, context, std::move(done));
+        post(body, IdToken{}, context, std::move(done));
         return;
     }
     QPointer<QObject> guard(context);
-    m_tokens->currentIdToken(context, [this, bytes, guard, done = std::move(done)](
-                                          const IdToken& token) {
+    m_tokens->currentIdToken(refused.has_value(), context, [this, body, refused, guard,
+                                                            done = std::move(done)](const IdToken& token) {
         if (!guard)
             return;
         if (token.signedIn && !token.error.isEmpty()) {
-            done(BackendReply::fromTransportError(token.error));
+            // A session that cannot be renewed stays refused.
+            done(refused ? *refused : BackendReply::fromTransportError(token.error));
             return;
         }
-        post(bytes, token, guard, done);
+        // A refused request changed nothing on the backend, so sending it again is safe.
+        const bool mayRetry = token.signedIn && !refused;
+        post(body, token, guard, [this, body, mayRetry, guard, done](const BackendReply& reply) {
+            if (mayRetry && reply.status == BackendReply::kSessionRefused && guard)
+                return postWithToken(body, reply, guard, done);
+            done(reply);
+        });
     });
 }
 
@@ -131,6 +149,7 @@ void BackendClient::post(const QByteArray& body, const IdToken& token, QObject* 
     auto* upload = new OneShotBody(body);
     QNetworkReply* reply = m_network->post(request, upload);
     upload->setParent(reply);
+    const firebase::ReplyTimeLimit* limit = firebase::ReplyTimeLimit::attach(reply, m_limits);
     // A reply past the cap is cut off at once rather than held in memory whole; a compressed
     // one is measured as it unpacks.
     auto tooLarge = std::make_shared<bool>(false);
@@ -145,7 +164,9 @@ void BackendClient::post(const QByteArray& body, const IdToken& token, QObject* 
     QObject::connect(reply, &QNetworkReply::readyRead, reply,
                      [reply, cutOffPast] { cutOffPast(reply->bytesAvailable()); });
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, tooLarge, done = std::move(done)] {
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, tooLarge, limit, done = std::move(done)] {
+        if (limit->expired())
+            return done(BackendReply::fromTransportError(timedOutText()));
         const bool cutOff = *tooLarge || reply->bytesAvailable() > BackendReply::kMaxBytes;
         done(cutOff ? BackendReply::fromTransportError(replyTooLargeText()) : readReply(*reply));
     });

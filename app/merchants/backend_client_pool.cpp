@@ -5,12 +5,13 @@
 #include <algorithm>
 
 BackendClientPool::BackendClientPool(int parallelRequests, const QUrl& backendAddress,
-                                     IdTokenSource* tokens)
+                                     IdTokenSource* tokens, firebase::TimeLimits limits)
 {
     for (int i = 0; i < std::max(1, parallelRequests); ++i) {
         Channel channel;
         channel.network = std::make_unique<QNetworkAccessManager>();
-        channel.client = std::make_unique<BackendClient>(channel.network.get(), backendAddress, tokens);
+        channel.client = std::make_unique<BackendClient>(channel.network.get(), backendAddress, tokens,
+                                                         limits);
         m_channels.push_back(std::move(channel));
     }
 }

@@ -15,7 +15,8 @@
 // gets a manager of its own.
 class BackendClientPool {
 public:
-    BackendClientPool(int parallelRequests, const QUrl& backendAddress, IdTokenSource* tokens);
+    BackendClientPool(int parallelRequests, const QUrl& backendAddress, IdTokenSource* tokens,
+                      firebase::TimeLimits limits);
     ~BackendClientPool();
 
     // As BackendClient::send, on a manager with no request running when there is one.

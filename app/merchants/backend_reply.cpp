@@ -16,7 +16,16 @@ BackendReply BackendReply::fromHttp(int status, QByteArray body)
         };
     reply.json = nlohmann::ordered_json::parse(reply.body.constBegin(), reply.body.constEnd(),
                                                withinNesting, false);
+    if (status == kSessionRefused) {
+        const std::string text = signInAgainText().toStdString();
+        reply.json = {{"success", false}, {"error", text}, {"message", text}};
+    }
     return reply;
+}
+
+QString BackendReply::signInAgainText()
+{
+    return QStringLiteral("Your session has expired. Please sign in again.");
 }
 
 BackendReply BackendReply::fromTransportError(QString error)

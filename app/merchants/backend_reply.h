@@ -19,8 +19,13 @@ struct BackendReply {
 
     // Values nested deeper than kMaxNesting are left out of json, so that nothing that reads
     // or writes it recurses without bound.
+    // A refused session (401) reads as signInAgainText() under "error" and "message", whatever the
+    // server said, so that every screen shows its refusal as the request to sign in again.
     static BackendReply fromHttp(int status, QByteArray body);
     static BackendReply fromTransportError(QString error);
+
+    static constexpr int kSessionRefused = 401;
+    static QString signInAgainText();
 
     bool arrived() const { return transportError.isEmpty(); }
     bool isJson() const { return !json.is_discarded(); }

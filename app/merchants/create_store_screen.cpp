@@ -24,7 +24,8 @@ const MapsWebServices& CreateStoreScreenState::maps()
     if (!m_maps) {
         AppServices& services = AppServices::instance();
         m_maps = std::make_unique<MapsWebServices>(&services.network(), services.settings().mapsUrl,
-                                                   services.settings().mapsKey);
+                                                   services.settings().mapsKey,
+                                                   services.settings().mapsLimits);
     }
     return *m_maps;
 }

@@ -15,7 +15,9 @@ struct IdToken {
 class IdTokenSource {
 public:
     virtual ~IdTokenSource() = default;
-    // Answers at once when a token is at hand, else on the event loop; not at all once context
-    // is gone.
-    virtual void currentIdToken(QObject* context, std::function<void(const IdToken&)> done) = 0;
+    // Answers at once when a fresh token is at hand, else on the event loop; not at all once
+    // context is gone. A forced refresh asks the service for a new token even when the one held
+    // has not expired.
+    virtual void currentIdToken(bool forceRefresh, QObject* context,
+                                std::function<void(const IdToken&)> done) = 0;
 };

@@ -8,10 +8,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-MapsWebServices::MapsWebServices(QNetworkAccessManager* network, QUrl address, QString key)
+MapsWebServices::MapsWebServices(QNetworkAccessManager* network, QUrl address, QString key,
+                                 firebase::TimeLimits limits)
     : m_network(network)
     , m_address(std::move(address))
     , m_key(std::move(key))
+    , m_limits(limits)
 {
 }
 
@@ -31,6 +33,7 @@ void MapsWebServices::get(const QUrl& url, QObject* context,
                           std::function<void(const QJsonValue&)> done) const
 {
     QNetworkReply* reply = m_network->get(QNetworkRequest(url));
+    firebase::ReplyTimeLimit::attach(reply, m_limits);
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     QObject::connect(reply, &QNetworkReply::finished, context, [reply, done = std::move(done)] {
         if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())

@@ -2,6 +2,8 @@
 
 #include "geo_position.h"
 
+#include <firebase/reply_time_limit.h>
+
 #include <QJsonArray>
 #include <QObject>
 #include <QString>
@@ -13,12 +15,13 @@
 class QNetworkAccessManager;
 
 // The three maps web services the store form asks: address suggestions, a suggestion's position
-// and the address at a position. Plain GETs without a time-out; every answer arrives on the event
+// and the address at a position. Plain GETs within time limits; every answer arrives on the event
 // loop, and none once context is gone. Any failure (no reply, not JSON, a member missing) answers
 // nothing; the status code and the reply's own "status" are not read.
 class MapsWebServices {
 public:
-    MapsWebServices(QNetworkAccessManager* network, QUrl address, QString key);
+    MapsWebServices(QNetworkAccessManager* network, QUrl address, QString key,
+                    firebase::TimeLimits limits);
 
     // The reply's "predictions" as received; an empty list when it has none or a null one.
     void autocomplete(const QString& input, QObject* context,
@@ -39,4 +42,5 @@ private:
     QNetworkAccessManager* m_network;
     QUrl m_address;
     QString m_key;
+    firebase::TimeLimits m_limits;
 };

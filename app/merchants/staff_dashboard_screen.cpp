@@ -46,7 +46,8 @@ QVariantMap dialogModel(const ItemResultDialog& dialog)
 StaffDashboardState::StaffDashboardState(QObject* parent)
     : StoreBoundState(parent)
     , m_tokens(AppServices::instance().auth())
-    , m_itemBackend(kParallelItemRequests, AppServices::instance().settings().backendUrl, &m_tokens)
+    , m_itemBackend(kParallelItemRequests, AppServices::instance().settings().backendUrl, &m_tokens,
+                    AppServices::instance().settings().backendLimits)
     , m_queue(
           kParallelItemRequests,
           [this](const QString& code, ItemScanQueue::Finished finished) {

@@ -26,11 +26,6 @@ std::optional<HostAndPort> splitHostAndPort(const QString& text)
     return HostAndPort{host, port};
 }
 
-bool isLoopback(const QString& host)
-{
-    return host.compare(u"localhost", Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
-}
-
 std::optional<Error> checkEmulatorHost(const char* variable, const QString& value)
 {
     if (value.isEmpty())
@@ -39,7 +34,7 @@ std::optional<Error> checkEmulatorHost(const char* variable, const QString& valu
     if (!parsed)
         return Error{QStringLiteral("invalid-emulator-host"),
                      QStringLiteral("%1 must be host:port, got \"%2\".").arg(QLatin1String(variable), value)};
-    if (!isLoopback(parsed->host))
+    if (!isLoopbackHost(parsed->host))
         return Error{QStringLiteral("invalid-emulator-host"),
                      QStringLiteral("%1 points at %2: plain HTTP is only allowed to this computer (loopback).")
                          .arg(QLatin1String(variable), parsed->host)};
@@ -52,6 +47,11 @@ QByteArray emulatorBase(const QString& host, const char* pathPrefix)
 }
 
 } // namespace
+
+bool isLoopbackHost(const QString& host)
+{
+    return host.compare(u"localhost", Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
 
 EndpointConfig EndpointConfig::fromEnvironment()
 {

@@ -86,9 +86,19 @@ HttpClient& FirebaseApp::http() const
     return *m_http;
 }
 
-void FirebaseApp::setTransferTimeout(std::chrono::milliseconds timeout)
+void FirebaseApp::setTimeLimits(const TimeLimits& limits)
 {
-    m_http->setTransferTimeout(timeout);
+    m_http->setTimeLimits(limits);
+}
+
+void FirebaseApp::setKeepalivePings(const KeepalivePings& pings)
+{
+    m_keepalivePings = pings;
+}
+
+const KeepalivePings& FirebaseApp::keepalivePings() const
+{
+    return m_keepalivePings;
 }
 
 } // namespace firebase

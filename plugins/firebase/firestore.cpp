@@ -261,17 +261,26 @@ void Firestore::post(const QByteArray& urlSuffix, const QJsonObject& body, QObje
                                     QUrl::StrictMode);
     request.contentType = "application/json";
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    sendWithToken(std::move(request), false, receiver, std::move(done));
+}
 
-    auto send = [self = QPointer<Firestore>(this), request, receiver, done](const QString& idToken) mutable {
+void Firestore::sendWithToken(HttpRequest request, bool refreshed, QObject* receiver, RawDone done)
+{
+    auto send = [self = QPointer<Firestore>(this), request, refreshed, receiver,
+                 done](const QString& idToken) mutable {
         if (!self)
             return;
         request.bearerToken = idToken;
-        self->m_app->http().send(request, receiver,
-                                [done = std::move(done)](HttpReply reply) { done(readFirestoreReply(reply)); });
+        self->m_app->http().send(request, receiver, [self, request, refreshed, receiver, done](HttpReply reply) {
+            // A refused request changed nothing, so it may go again with a fresh token.
+            if (reply.status == 401 && !refreshed && !request.bearerToken.isEmpty() && self)
+                return self->sendWithToken(request, true, receiver, done);
+            done(readFirestoreReply(reply));
+        });
     };
     if (!m_auth || !m_auth->currentUser())
         return send(QString());
-    m_auth->getIdToken(false, receiver, [send, done](Result<QString> token) mutable {
+    m_auth->getIdToken(refreshed, receiver, [send, done](Result<QString> token) mutable {
         if (!token.ok()) {
             const bool offline = token.error().code == QLatin1String("network-request-failed");
             return done(Error{offline ? QStringLiteral("UNAVAILABLE") : QStringLiteral("UNAUTHENTICATED"),

@@ -21,7 +21,6 @@ QString describeTransportError(QNetworkReply::NetworkError error)
     case QNetworkReply::HostNotFoundError:
         return QStringLiteral("The server's host name was not found.");
     case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError:
         return QStringLiteral("The server did not answer in time.");
     case QNetworkReply::SslHandshakeFailedError:
         return QStringLiteral("The secure connection to the server failed.");
@@ -38,15 +37,14 @@ HttpClient::HttpClient(QNetworkAccessManager* network, QObject* parent)
 {
 }
 
-void HttpClient::setTransferTimeout(std::chrono::milliseconds timeout)
+void HttpClient::setTimeLimits(const TimeLimits& limits)
 {
-    m_transferTimeout = timeout;
+    m_limits = limits;
 }
 
 void HttpClient::send(const HttpRequest& request, QObject* receiver, std::function<void(HttpReply)> done)
 {
     QNetworkRequest networkRequest(request.url);
-    networkRequest.setTransferTimeout(int(m_transferTimeout.count()));
     // Requests carry credentials: never follow a redirect elsewhere.
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!request.contentType.isEmpty())
@@ -55,16 +53,17 @@ void HttpClient::send(const HttpRequest& request, QObject* receiver, std::functi
         networkRequest.setRawHeader("Authorization", "Bearer " + request.bearerToken.toUtf8());
 
     QNetworkReply* reply = m_network->sendCustomRequest(networkRequest, request.method, request.body);
+    const ReplyTimeLimit* limit = ReplyTimeLimit::attach(reply, m_limits);
     connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    connect(reply, &QNetworkReply::finished, receiver, [reply, done = std::move(done)] {
+    connect(reply, &QNetworkReply::finished, receiver, [reply, limit, done = std::move(done)] {
         HttpReply result;
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const auto error = reply->error();
         // Errors below 200 are the network's and the proxy's; above, Qt's names for HTTP statuses.
         const bool transportFailed = !status.isValid() || (error != QNetworkReply::NoError && error < 200);
         if (transportFailed) {
-            result.timedOut = error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError;
-            result.transportError = describeTransportError(error);
+            result.timedOut = limit->expired() || error == QNetworkReply::TimeoutError;
+            result.transportError = describeTransportError(result.timedOut ? QNetworkReply::TimeoutError : error);
         } else {
             result.status = status.toInt();
             result.body = reply->readAll();

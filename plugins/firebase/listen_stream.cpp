@@ -19,6 +19,12 @@ std::shared_ptr<grpc::Channel> channelTo(const ListenStream::Endpoint& endpoint)
     // just started (a cold emulator) can take longer than that to answer the handshake.
     arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 500);
     arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 1000);
+    // A stream may stay quiet for hours while its connection is gone: ping it, and keep pinging
+    // however long no data comes.
+    arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, int(endpoint.keepalive.interval.count()));
+    arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, int(endpoint.keepalive.timeout.count()));
+    arguments.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
+    arguments.SetInt(GRPC_ARG_HTTP2_MIN_SENT_PING_INTERVAL_WITHOUT_DATA_MS, int(endpoint.keepalive.interval.count()));
     const auto credentials = endpoint.plaintext ? grpc::InsecureChannelCredentials()
                                                 : grpc::SslCredentials(grpc::SslCredentialsOptions());
     return grpc::CreateCustomChannel(endpoint.address, credentials, arguments);
@@ -71,25 +77,27 @@ void ListenStream::forgetResumeTokens()
     m_state.forgetResumeTokens();
 }
 
-void ListenStream::open(const QString& idToken)
+int ListenStream::open(const QString& idToken)
 {
     {
         const std::lock_guard lock(m_mutex);
         if (m_context)
-            return;
+            return m_runningStream;
+        if (!m_pendingToken)
+            ++m_lastStream;
         m_pendingToken = idToken.toStdString();
     }
     m_wake.notify_all();
+    return m_lastStream;
 }
 
-void ListenStream::close()
+void ListenStream::close(int stream)
 {
     const std::lock_guard lock(m_mutex);
-    // A stream not started yet (its credentials still on their way) ends as soon as it starts.
-    if (m_context)
+    if (m_context && stream == m_runningStream)
         m_context->TryCancel();
-    else
-        m_closeRequested = true;
+    else if (stream == m_lastStream && m_pendingToken)
+        m_closeRequested = stream;
 }
 
 // Called with the mutex held.
@@ -108,11 +116,11 @@ void ListenStream::readLoop()
             return;
         const std::string idToken = std::move(*m_pendingToken);
         m_pendingToken.reset();
-        runStream(lock, idToken);
+        runStream(lock, m_lastStream, idToken);
     }
 }
 
-void ListenStream::runStream(std::unique_lock<std::mutex>& lock, const std::string& idToken)
+void ListenStream::runStream(std::unique_lock<std::mutex>& lock, int number, const std::string& idToken)
 {
     grpc::ClientContext context;
     if (!idToken.empty())
@@ -121,7 +129,8 @@ void ListenStream::runStream(std::unique_lock<std::mutex>& lock, const std::stri
     context.AddMetadata("x-goog-request-params",
                         "database=" + QUrl::toPercentEncoding(QString::fromStdString(m_database)).toStdString());
     m_context = &context;
-    if (std::exchange(m_closeRequested, false))
+    m_runningStream = number;
+    if (std::exchange(m_closeRequested, 0) == number)
         context.TryCancel();
     lock.unlock();
 

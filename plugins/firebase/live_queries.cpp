@@ -24,7 +24,8 @@ std::optional<ListenStream::Endpoint> endpointOf(const FirebaseApp& app)
     const QString host = app.endpoints().firestoreEmulatorHost;
     return ListenStream::Endpoint{
         host.isEmpty() ? std::string("firestore.googleapis.com:443") : host.toStdString(), !host.isEmpty(),
-        QStringLiteral("projects/%1/databases/(default)").arg(options.value().projectId).toStdString()};
+        QStringLiteral("projects/%1/databases/(default)").arg(options.value().projectId).toStdString(),
+        app.keepalivePings()};
 }
 
 } // namespace
@@ -40,8 +41,10 @@ LiveQueries::LiveQueries(FirebaseApp* app, Auth* auth, QObject* parent) : QObjec
                 return;
             m_stream->forgetResumeTokens();
             if (m_running) {
+                // A stream still waiting for its token starts again from the token on.
                 m_restartRequested = true;
-                m_stream->close();
+                if (m_openStream)
+                    m_stream->close(m_openStream);
             }
         });
     }
@@ -108,23 +111,30 @@ void LiveQueries::startStream()
 void LiveQueries::openStream()
 {
     m_running = true;
-    if (!m_auth || !m_auth->currentUser())
-        return m_stream->open(QString());
+    m_openStream = 0;
+    if (!m_auth || !m_auth->currentUser()) {
+        m_openStream = m_stream->open(QString());
+        return;
+    }
     const bool force = std::exchange(m_refreshToken, false);
     m_auth->getIdToken(force, this, [this](Result<QString> token) {
+        if (std::exchange(m_restartRequested, false))
+            return openStream();
         // Offline, or the service is down: try again later. A session that ended reads without a user.
         if (!token.ok() && m_auth->currentUser()) {
             m_running = false;
+            reportDown();
             m_reconnect.start(nextDelay());
             return;
         }
-        m_stream->open(token.ok() ? token.value() : QString());
+        m_openStream = m_stream->open(token.ok() ? token.value() : QString());
     });
 }
 
 void LiveQueries::streamEnded(int code, bool heard)
 {
     m_running = false;
+    m_openStream = 0;
     if (heard) {
         m_backoff = std::chrono::milliseconds(0);
         m_unauthenticatedInARow = 0;
@@ -141,7 +151,22 @@ void LiveQueries::streamEnded(int code, bool heard)
     } else {
         m_unauthenticatedInARow = 0;
     }
+    reportDown();
     m_reconnect.start(nextDelay());
+}
+
+void LiveQueries::reportDown()
+{
+    if (std::exchange(m_reportedDown, true))
+        return;
+    const Error down{QStringLiteral("UNAVAILABLE"),
+                     QStringLiteral("The live connection to the database is down; reconnecting.")};
+    // Listeners may add or remove listeners meanwhile.
+    const auto listeners = m_listeners;
+    for (const auto& [id, deliver] : listeners) {
+        if (m_listeners.count(id))
+            deliver(down);
+    }
 }
 
 std::chrono::milliseconds LiveQueries::nextDelay()
@@ -156,6 +181,8 @@ std::chrono::milliseconds LiveQueries::nextDelay()
 void LiveQueries::deliver(const std::vector<std::pair<int, std::any>>& values,
                           const std::vector<std::pair<int, Error>>& errors)
 {
+    if (!values.empty())
+        m_reportedDown = false;
     for (const auto& [id, value] : values) {
         const auto found = m_listeners.find(id);
         if (found == m_listeners.end())

@@ -1,6 +1,7 @@
 // The backend frame against the running local cloud: bytes on the wire, the token header and
 // how each kind of reply is judged.
 
+#include "app_settings.h"
 #include "backend_client.h"
 #include "emulator_admin.h"
 #include "firebase_id_token_source.h"
@@ -44,12 +45,17 @@ private slots:
     void oversizedRepliesAreCutOff_data();
     void oversizedRepliesAreCutOff();
     void aBrokenTransferIsAFailureDespiteItsStatus();
+    void timeLimits_data();
+    void timeLimits();
+    void refusedSession_data();
+    void refusedSession();
 
 private:
     BackendReply sendAndWait(std::string_view type, const ActionValues& values);
     static BackendReply sendAndWait(BackendClient& backend, std::string_view type, const ActionValues& values);
     QJsonObject lastRequest();
     static QString header(const QJsonObject& request, const QString& name);
+    bool signIn(const QString& email);
     static ActionValues pushValues() { return {{"title", ordered_json("t")}, {"body", ordered_json("b")}}; }
 
     LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};
@@ -74,7 +80,7 @@ void BackendFrameTest::initTestCase()
     m_auth = std::make_unique<firebase::Auth>(m_firebase.get());
     m_tokens = std::make_unique<FirebaseIdTokenSource>(m_auth.get());
     m_backend = std::make_unique<BackendClient>(
-        &m_network, QUrl(qEnvironmentVariable("BREVLO_BACKEND_URL")), m_tokens.get());
+        &m_network, QUrl(qEnvironmentVariable("BREVLO_BACKEND_URL")), m_tokens.get(), AppSettings().backendLimits);
 
     m_email = QStringLiteral("frame-%1@test.brevlo").arg(QUuid::createUuid().toString(QUuid::Id128));
     QVERIFY(!EmulatorAdmin(*endpoints).createUser(m_email, m_password).isEmpty());
@@ -357,11 +363,103 @@ void BackendFrameTest::aBrokenTransferIsAFailureDespiteItsStatus()
             socket->disconnectFromHost();
         });
     });
-    BackendClient backend(&m_network, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())), nullptr);
+    BackendClient backend(&m_network, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())), nullptr,
+                          AppSettings().backendLimits);
     const BackendReply reply = sendAndWait(backend, "send_push", pushValues());
     QVERIFY(!reply.arrived());
     QVERIFY(!reply.isDone(DoneTest::Status200AndSuccess));
     QVERIFY2(reply.failureText().startsWith(QLatin1String("Connection problem: ")), qPrintable(reply.failureText()));
+}
+
+bool BackendFrameTest::signIn(const QString& email)
+{
+    std::optional<firebase::Result<firebase::User>> signedIn;
+    QObject context;
+    m_auth->signInWithEmailAndPassword(email, m_password, &context,
+                                       [&](firebase::Result<firebase::User> r) { signedIn = r; });
+    return QTest::qWaitFor([&] { return signedIn.has_value(); }, 15000) && signedIn->ok();
+}
+
+// Short limits, so that each case ends in a few seconds: 0.5 s of silence, 1.5 s in all.
+void BackendFrameTest::timeLimits_data()
+{
+    QTest::addColumn<QJsonObject>("script");
+    QTest::addColumn<bool>("answered");
+
+    const QString done = QStringLiteral(R"j({"success":true}                    )j");
+    QTest::newRow("headers never come") << QJsonObject{{"headersNever", true}} << false;
+    QTest::newRow("reply starts after the silence limit") << QJsonObject{{"delayMs", 1200}} << false;
+    QTest::newRow("reply trickles past the total limit")
+        << QJsonObject{{"status", 200}, {"body", done}, {"trickleMs", 150}} << false;
+    QTest::newRow("slow but steady reply within the limits")
+        << QJsonObject{{"status", 200}, {"body", done}, {"trickleMs", 20}} << true;
+    QTest::newRow("late start within the silence limit") << QJsonObject{{"delayMs", 200}} << true;
+}
+
+void BackendFrameTest::timeLimits()
+{
+    QFETCH(QJsonObject, script);
+    QFETCH(bool, answered);
+
+    BackendClient backend(&m_network, QUrl(qEnvironmentVariable("BREVLO_BACKEND_URL")), nullptr,
+                          {std::chrono::milliseconds(500), std::chrono::milliseconds(1500)});
+    script.insert("type", "send_push");
+    QVERIFY(m_cloud.script(script));
+    const BackendReply reply = sendAndWait(backend, "send_push", pushValues());
+
+    QCOMPARE(m_cloud.requests("send_push").size(), qsizetype(1));
+    if (answered) {
+        QVERIFY2(reply.arrived(), qPrintable(reply.transportError));
+        QVERIFY(reply.status != 0);
+        return;
+    }
+    QVERIFY(!reply.arrived());
+    QCOMPARE(reply.failureText(), QStringLiteral("Connection problem: the server did not answer in time"));
+}
+
+// A refused session is refreshed once and sent again; a session that stays refused, or cannot be
+// renewed, reaches the caller as the 401 with the request to sign in again.
+void BackendFrameTest::refusedSession_data()
+{
+    QTest::addColumn<int>("refusals");
+    QTest::addColumn<bool>("disableUser");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("refused once, accepted with a fresh token") << 1 << false << 2 << 200;
+    QTest::newRow("refused again with a fresh token") << 2 << false << 2 << 401;
+    QTest::newRow("user disabled: the token cannot be renewed") << 1 << true << 1 << 401;
+}
+
+void BackendFrameTest::refusedSession()
+{
+    QFETCH(int, refusals);
+    QFETCH(bool, disableUser);
+    QFETCH(int, sent);
+    QFETCH(int, status);
+
+    const auto endpoints = EmulatorAdmin::endpointsFromEnvironment();
+    const QString email = QStringLiteral("refused-%1@test.brevlo").arg(QUuid::createUuid().toString(QUuid::Id128));
+    const QString uid = EmulatorAdmin(*endpoints).createUser(email, m_password);
+    QVERIFY(!uid.isEmpty());
+    QVERIFY(signIn(email));
+    if (disableUser)
+        QVERIFY(EmulatorAdmin(*endpoints).disableUser(uid));
+    QVERIFY(m_cloud.script(QJsonObject{{"type", "device_check"}, {"status", 401},
+                                       {"json", QJsonObject{{"success", false}, {"error", "Unauthorized"}}},
+                                       {"times", refusals}}));
+
+    const ActionValues check{{"uid", uid}, {"deviceId", "d-1"}, {"deviceName", "TILL (Windows)"},
+                             {"platform", "windows"}};
+    const BackendReply reply = sendAndWait("device_check", check);
+    m_auth->signOut();
+
+    QCOMPARE(m_cloud.requests("device_check").size(), qsizetype(sent));
+    QCOMPARE(reply.status, status);
+    if (status == 401) {
+        QCOMPARE(reply.text("error"), BackendReply::signInAgainText());
+        QCOMPARE(reply.failureText(), QStringLiteral("Exception: ") + BackendReply::signInAgainText());
+    }
 }
 
 QTEST_GUILESS_MAIN(BackendFrameTest)

@@ -72,6 +72,8 @@ private slots:
     void firestoreErrorKeepsItsStatus();
     void idTokenTravelsAndSecretsStayOutOfTheLog();
     void closedContextGetsNoCallback();
+    void refusedTokenIsRefreshedOnce_data();
+    void refusedTokenIsRefreshedOnce();
 };
 
 void FirebaseFaultsTest::deadPort()
@@ -100,6 +102,10 @@ void FirebaseFaultsTest::brokenReplies_data()
     QTest::newRow("connection dropped") << ofKind(Response::Kind::Drop) << "network-request-failed" << "UNAVAILABLE";
     QTest::newRow("no answer beyond the timeout")
         << ofKind(Response::Kind::Silence) << "network-request-failed" << "DEADLINE_EXCEEDED";
+    Response trickling = reply(200, QByteArray(200, ' ') + "{}");
+    trickling.kind = Response::Kind::Trickle;
+    QTest::newRow("reply trickling beyond the total limit")
+        << trickling << "network-request-failed" << "DEADLINE_EXCEEDED";
     QTest::newRow("500 HTML page") << reply(500, "<html><body>Internal error</body></html>", "text/html")
                                    << "internal-error" << "INTERNAL";
     QTest::newRow("502 empty body") << reply(502, "", "text/plain") << "internal-error" << "UNAVAILABLE";
@@ -117,7 +123,7 @@ void FirebaseFaultsTest::brokenReplies()
 
     ScriptedHttpServer server([&](const ScriptedHttpServer::Request&) { return response; });
     FirebaseUnderTest firebase(bothAt(server.hostAndPort()), QStringLiteral("demo-brevlo"));
-    firebase.app.setTransferTimeout(std::chrono::milliseconds(300));
+    firebase.app.setTimeLimits({std::chrono::milliseconds(300), std::chrono::milliseconds(1500)});
 
     const auto user = signIn(firebase);
     QVERIFY(user && !user->ok());
@@ -220,6 +226,55 @@ void FirebaseFaultsTest::closedContextGetsNoCallback()
     // The reply still signs the user in; only the closed screen hears nothing.
     QTRY_VERIFY(firebase.auth.currentUser().has_value());
     QVERIFY(!called);
+}
+
+void FirebaseFaultsTest::refusedTokenIsRefreshedOnce_data()
+{
+    QTest::addColumn<int>("refusals");
+    QTest::addColumn<bool>("refreshRefused");
+    QTest::addColumn<QByteArrayList>("bearers");
+    QTest::addColumn<QString>("code");
+
+    QTest::newRow("refused once, read with the fresh token")
+        << 1 << false << QByteArrayList{"Bearer id-token-secret", "Bearer fresh-token"} << QString();
+    QTest::newRow("fresh token refused as well")
+        << 2 << false << QByteArrayList{"Bearer id-token-secret", "Bearer fresh-token"} << "UNAUTHENTICATED";
+    QTest::newRow("session revoked: no fresh token")
+        << 1 << true << QByteArrayList{"Bearer id-token-secret"} << "UNAUTHENTICATED";
+}
+
+void FirebaseFaultsTest::refusedTokenIsRefreshedOnce()
+{
+    QFETCH(int, refusals);
+    QFETCH(bool, refreshRefused);
+    QFETCH(QByteArrayList, bearers);
+    QFETCH(QString, code);
+
+    int refused = 0;
+    ScriptedHttpServer server([&](const ScriptedHttpServer::Request& request) {
+        if (request.target.contains("accounts:signInWithPassword"))
+            return reply(200, signedInReply);
+        if (request.target.contains("/token"))
+            return refreshRefused ? reply(400, authError("TOKEN_EXPIRED"))
+                                  : reply(200, R"({"id_token":"fresh-token","refresh_token":"r2","expires_in":"3600"})");
+        if (refused++ < refusals)
+            return reply(401, R"({"error":{"code":401,"message":"Unauthenticated","status":"UNAUTHENTICATED"}})");
+        return reply(200, R"([{"missing":"projects/demo-brevlo/databases/(default)/documents/stores/S1",)"
+                          R"("readTime":"2026-01-01T00:00:00Z"}])");
+    });
+    FirebaseUnderTest firebase(bothAt(server.hostAndPort()), QStringLiteral("demo-brevlo"));
+    const auto user = signIn(firebase);
+    QVERIFY(user && user->ok());
+    const auto document = getDocument(firebase);
+
+    QVERIFY(document);
+    QCOMPARE(document->ok() ? QString() : document->error().code, code);
+    QByteArrayList sent;
+    for (const auto& request : server.requests()) {
+        if (request.target.contains("/documents:"))
+            sent.append(request.headers.value("authorization"));
+    }
+    QCOMPARE(sent, bearers);
 }
 
 QTEST_GUILESS_MAIN(FirebaseFaultsTest)

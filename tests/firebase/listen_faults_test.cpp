@@ -6,6 +6,9 @@
 #include "scripted_http_server.h"
 #include "scripted_listen_server.h"
 
+#include "firebase/listen_stream.h"
+#include "firebase/watch_targets.h"
+
 #include <QTest>
 
 #include <atomic>
@@ -97,6 +100,7 @@ private slots:
     void cancelRemovesTheTarget();
     void expiredTokenIsRefreshedAndStreamResumed();
     void signOutBeforeTheStreamStartsListensWithoutTheToken();
+    void closeOfAStreamThatEndedLeavesTheNextAlone();
 };
 
 void ListenFaultsTest::resumesFromItsTokenAfterUnavailable()
@@ -129,7 +133,8 @@ void ListenFaultsTest::resumesFromItsTokenAfterUnavailable()
     QCOMPARE(requests[1].add_target().resume_token(), std::string("token-1"));
     QCOMPARE(requests[1].add_target().target_id(), requests[0].add_target().target_id());
     QVERIFY(requests[1].add_target().has_query());
-    QVERIFY(received.errors.isEmpty());
+    // While the stream was down the listener heard so, once, and stayed.
+    QCOMPARE(received.errors, QStringList{"UNAVAILABLE"});
 }
 
 void ListenFaultsTest::listenedAgainWithoutTokenDropsWhatIsNotSentAgain()
@@ -436,6 +441,40 @@ void ListenFaultsTest::signOutBeforeTheStreamStartsListensWithoutTheToken()
         return seen.authorizations.empty() ? std::nullopt : std::optional(seen.authorizations.back());
     };
     QTRY_COMPARE_WITH_TIMEOUT(lastAuthorization(), std::optional<std::string>(""), 15000);
+}
+
+// A close meant for a stream that has just ended by itself (a sign-in at that moment) must not end
+// the stream opened after it.
+void ListenFaultsTest::closeOfAStreamThatEndedLeavesTheNextAlone()
+{
+    Seen seen;
+    ScriptedListenServer server({[](Stream&) { return grpc::Status(grpc::StatusCode::UNAVAILABLE, "gone"); },
+                                 [&seen](Stream& stream) {
+                                     // The client is still there when its target arrives.
+                                     return nextAddedTarget(stream, seen) ? grpc::Status::OK : grpc::Status::CANCELLED;
+                                 }});
+    std::mutex mutex;
+    std::vector<int> endings;
+    ListenStream listen({server.hostAndPort().toStdString(), true, "projects/scripted/databases/(default)", {}},
+                        {[](ListenStream::Results) {},
+                         [&](int code, bool) {
+                             const std::lock_guard lock(mutex);
+                             endings.push_back(code);
+                         }});
+    auto target = queryTarget(QStringLiteral("scripted"), Query(QStringLiteral("c")));
+    QVERIFY(target.ok());
+    listen.add(1, std::move(target.value()), [](const QuerySnapshot&) { return std::any(); });
+    const auto ended = [&] {
+        const std::lock_guard lock(mutex);
+        return endings;
+    };
+
+    const int first = listen.open(QString());
+    QTRY_COMPARE_WITH_TIMEOUT(ended().size(), std::size_t(1), 15000);
+    listen.close(first);
+    listen.open(QString());
+    QTRY_COMPARE_WITH_TIMEOUT(ended().size(), std::size_t(2), 15000);
+    QCOMPARE(ended(), (std::vector<int>{int(grpc::StatusCode::UNAVAILABLE), int(grpc::StatusCode::OK)}));
 }
 
 QTEST_GUILESS_MAIN(ListenFaultsTest)

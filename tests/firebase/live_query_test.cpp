@@ -3,6 +3,7 @@
 #include "await_result.h"
 #include "emulator_stage.h"
 #include "firebase_under_test.h"
+#include "freezing_proxy.h"
 #include "received_snapshots.h"
 
 #include <QDeadlineTimer>
@@ -129,6 +130,7 @@ private slots:
     void twoListenersShareTheStreamAndCancelStopsOne();
     void rulesRefuseOneListenerOnly();
     void survivesAnEmulatorRestart();
+    void quietlyLostConnectionIsNoticedAndResumed();
 
 private:
     EmulatorStage m_stage;
@@ -362,10 +364,36 @@ void LiveQueryTest::survivesAnEmulatorRestart()
     QVERIFY(admin.writeDocument(project, QStringLiteral("restart/b"), openWith(true, 2)));
     QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.last(), (QStringList{"a:1", "b:2"}), 15000);
 
-    // No result was handed on twice in a row.
+    // No result was handed on twice in a row; the outage was reported once.
     for (qsizetype i = 1; i < received.snapshots.size(); ++i)
         QVERIFY2(received.snapshots[i] != received.snapshots[i - 1], qPrintable(received.snapshots[i].join(u',')));
-    QVERIFY(received.errors.isEmpty());
+    QCOMPARE(received.errors, QStringList{"UNAVAILABLE"});
+}
+
+// The connection goes quiet without closing (a NAT that forgot it): unanswered pings tell the
+// listener that its data is not current, and it follows the data again once the network is back.
+void LiveQueryTest::quietlyLostConnectionIsNoticedAndResumed()
+{
+    const QString emulator = m_stage.endpoints().firestoreEmulatorHost;
+    FreezingProxy proxy(emulator.section(u':', 0, 0), quint16(emulator.section(u':', 1).toUInt()));
+    const EndpointConfig endpoints{m_stage.endpoints().authEmulatorHost, proxy.hostAndPort()};
+    FirebaseUnderTest firebase(endpoints, project);
+    firebase.app.setKeepalivePings({std::chrono::milliseconds(1000), std::chrono::milliseconds(1000)});
+    const QString collection = unique("quiet");
+    const QString document = collection + QStringLiteral("/a");
+    Received received;
+    auto listener = firebase.firestore.listenToQuery(Query(collection), received.recorder());
+    QVERIFY(m_stage.admin().writeDocument(project, document, openWith(true, 1)));
+    QTRY_VERIFY_WITH_TIMEOUT(!received.snapshots.isEmpty() && received.snapshots.last() == QStringList{"a:1"},
+                             15000);
+
+    proxy.freeze();
+    QTRY_COMPARE_WITH_TIMEOUT(received.errors, QStringList{"UNAVAILABLE"}, 20000);
+
+    proxy.thaw();
+    QVERIFY(m_stage.admin().writeDocument(project, document, openWith(true, 2)));
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.last(), QStringList{"a:2"}, 30000);
+    QCOMPARE(received.errors, QStringList{"UNAVAILABLE"});
 }
 
 QTEST_GUILESS_MAIN(LiveQueryTest)

@@ -1,6 +1,7 @@
 #include "scripted_http_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 
@@ -27,11 +28,21 @@ std::optional<ScriptedHttpServer::Request> parseRequest(const QByteArray& buffer
     return request;
 }
 
-QByteArray httpResponse(const ScriptedHttpServer::Response& response)
+QByteArray httpHead(const ScriptedHttpServer::Response& response)
 {
     return "HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\nContent-Type: " + response.contentType
-        + "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n"
-        + response.body;
+        + "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+}
+
+void trickle(QTcpSocket* socket, const QByteArray& body)
+{
+    auto* timer = new QTimer(socket);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent = qsizetype(0)]() mutable {
+        if (sent == body.size())
+            return timer->stop();
+        socket->write(body.mid(sent++, 1));
+    });
+    timer->start(100);
 }
 
 } // namespace
@@ -73,13 +84,17 @@ void ScriptedHttpServer::serve(QTcpSocket* socket)
         const Response response = m_responder(*request);
         switch (response.kind) {
         case Response::Kind::Reply:
-            socket->write(httpResponse(response));
+            socket->write(httpHead(response) + response.body);
             socket->disconnectFromHost();
             break;
         case Response::Kind::Drop:
             socket->abort();
             break;
         case Response::Kind::Silence:
+            break;
+        case Response::Kind::Trickle:
+            socket->write(httpHead(response));
+            trickle(socket, response.body);
             break;
         }
     });

@@ -8,7 +8,7 @@
 #include <functional>
 
 // A tiny HTTP/1.1 server on 127.0.0.1 whose answers a test scripts: a reply, a dropped connection
-// or silence.
+// silence, or a reply that trickles out a byte every 100 ms.
 class ScriptedHttpServer : public QObject {
     Q_OBJECT
 
@@ -20,7 +20,7 @@ public:
         QByteArray body;
     };
     struct Response {
-        enum class Kind { Reply, Drop, Silence };
+        enum class Kind { Reply, Drop, Silence, Trickle };
         Kind kind = Kind::Reply;
         int status = 200;
         QByteArray contentType = "application/json";

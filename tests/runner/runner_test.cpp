@@ -72,6 +72,17 @@ private slots:
         QVERIFY(!run.errorOutput.contains(QLatin1String("entry arguments")));
     }
 
+    // The ID token would travel in the clear to that address.
+    void refusesToStartWithAPlainHttpBackendElsewhere()
+    {
+        const Run run = runRunner(QStringLiteral(RUNNER_PATH), {},
+                                  {QStringLiteral("BREVLO_BACKEND_URL=http://backend.example.com/api")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.errorOutput.contains(QLatin1String("brevlo cannot start: The setting backendUrl is "
+                                                        "\"http://backend.example.com/api\"")),
+                 qPrintable(run.errorOutput));
+    }
+
     void argumentsReachTheEngineUnchanged()
     {
         const QStringList arguments{QStringLiteral("plain"), QStringLiteral("two words"),

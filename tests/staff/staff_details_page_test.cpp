@@ -275,6 +275,10 @@ void StaffDetailsPageTest::refusalsAndFailuresKeepThePage_data()
     QTest::newRow("delete reply not JSON") << "delete_staff" << reply(502, "Bad gateway")
                                            << "Error: FormatException: the server's reply is not JSON (status 502)";
     QTest::newRow("unlock connection dropped") << "unlock_device" << QJsonObject{{"drop", true}} << "Error: ";
+    QJsonObject sessionRefused = reply(401, R"({"success":false,"error":"Unauthorized"})");
+    sessionRefused.insert("times", 2); // before and after the token's refresh
+    QTest::newRow("edit: session refused") << "edit_staff" << sessionRefused
+                                           << "Your session has expired. Please sign in again.";
 }
 
 void StaffDetailsPageTest::refusalsAndFailuresKeepThePage()

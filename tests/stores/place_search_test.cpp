@@ -52,6 +52,13 @@ private slots:
         QTest::newRow("empty body") << scripted("@autocomplete", 200, "") << none;
         // Qt sends a GET again once when its connection closes early: drop both.
         QTest::newRow("dropped") << QJsonObject{{"type", "@autocomplete"}, {"drop", true}, {"times", 2}} << none;
+        // Past the test's limits (1 s of silence, 3 s in all) a request ends without an answer.
+        QTest::newRow("headers never come") << QJsonObject{{"type", "@autocomplete"}, {"headersNever", true}} << none;
+        QJsonObject trickling = scripted("@autocomplete", 200, R"({"predictions":[{"description":"A"}]})");
+        trickling.insert("trickleMs", 200);
+        QTest::newRow("trickling past the total limit") << trickling << none;
+        trickling.insert("trickleMs", 10);
+        QTest::newRow("trickling within the limits") << trickling << QStringList{"A"};
     }
 
     void suggestions()
@@ -189,7 +196,8 @@ private:
     LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};
     QNetworkAccessManager m_network;
     QObject m_context;
-    MapsWebServices m_services{&m_network, m_cloud.address(), kKey};
+    MapsWebServices m_services{&m_network, m_cloud.address(), kKey,
+                               {std::chrono::seconds(1), std::chrono::seconds(3)}};
 };
 
 QTEST_GUILESS_MAIN(PlaceSearchTest)

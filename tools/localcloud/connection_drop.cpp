@@ -32,26 +32,44 @@ bool carries(int fd, int local_port, int remote_port)
     return port_of(local) == local_port && port_of(remote) == remote_port;
 }
 
-} // namespace
-
-bool drop_connection(const httplib::Request &request)
+// The socket that carried the request, or -1.
+int connection_of(const httplib::Request &request)
 {
     DIR *descriptors = opendir("/proc/self/fd");
     if (!descriptors)
-        return false;
-    bool dropped = false;
+        return -1;
+    int found = -1;
     while (const dirent *entry = readdir(descriptors)) {
         char *end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
         if (end == entry->d_name || *end != '\0' || fd == dirfd(descriptors))
             continue;
         if (carries(static_cast<int>(fd), request.local_port, request.remote_port)) {
-            // httplib closes the socket itself once its write fails.
-            shutdown(static_cast<int>(fd), SHUT_RDWR);
-            dropped = true;
+            found = static_cast<int>(fd);
             break;
         }
     }
     closedir(descriptors);
-    return dropped;
+    return found;
+}
+
+} // namespace
+
+bool drop_connection(const httplib::Request &request)
+{
+    const int fd = connection_of(request);
+    if (fd < 0)
+        return false;
+    // httplib closes the socket itself once its write fails.
+    shutdown(fd, SHUT_RDWR);
+    return true;
+}
+
+bool connection_closed(const httplib::Request &request)
+{
+    const int fd = connection_of(request);
+    if (fd < 0)
+        return true;
+    char byte = 0;
+    return recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }

@@ -5,10 +5,33 @@
 #include "local_cloud.h"
 
 #include <iostream>
+#include <memory>
 
 namespace {
 
 constexpr char mail_script_type[] = "@mail";
+
+// Holds the request without a word until its client gives up (or the server stops).
+void hold_without_reply(LocalCloud &cloud, const httplib::Request &request, httplib::Response &response)
+{
+    while (!connection_closed(request) && cloud.stop.wait(std::chrono::milliseconds(50))) {
+    }
+    response.status = 500;
+}
+
+// The headers at once, then the body a byte at a time: a reply that is never silent for long but
+// takes its time to end.
+void trickle(LocalCloud &cloud, const ScriptedReply &scripted, httplib::Response &response)
+{
+    response.status = *scripted.status;
+    const auto body = std::make_shared<std::string>(scripted.body.value_or(""));
+    const std::chrono::milliseconds pause(scripted.trickle_ms);
+    response.set_content_provider(
+        body->size(), scripted.content_type.empty() ? "text/plain" : scripted.content_type.c_str(),
+        [&cloud, body, pause](size_t offset, size_t, httplib::DataSink &sink) {
+            return cloud.stop.wait(pause) && sink.write(body->data() + offset, 1);
+        });
+}
 
 } // namespace
 
@@ -31,6 +54,14 @@ bool answered_by_script(LocalCloud &cloud, const std::string &type, const httpli
     }
     if (!scripted->replaces_reply())
         return false;
+    if (scripted->headers_never) {
+        hold_without_reply(cloud, request, response);
+        return true;
+    }
+    if (scripted->trickle_ms > 0) {
+        trickle(cloud, *scripted, response);
+        return true;
+    }
     response.status = *scripted->status;
     response.set_content(scripted->body.value_or(""),
                          scripted->content_type.empty() ? "text/plain" : scripted->content_type.c_str());

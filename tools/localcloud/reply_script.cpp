@@ -31,6 +31,10 @@ std::pair<std::string, int> parse_entry(const Json &entry, ScriptedReply &reply)
     if (entry.contains("drop") && !entry["drop"].is_boolean())
         throw std::invalid_argument("\"drop\" must be true or false");
     reply.drop = entry.value("drop", false);
+    if (entry.contains("headersNever") && !entry["headersNever"].is_boolean())
+        throw std::invalid_argument("\"headersNever\" must be true or false");
+    reply.headers_never = entry.value("headersNever", false);
+    reply.trickle_ms = whole_number(entry, "trickleMs", 0, 0, 60'000);
     if (entry.contains("status"))
         reply.status = whole_number(entry, "status", 200, 100, 599);
     if (entry.contains("json")) {
@@ -46,6 +50,8 @@ std::pair<std::string, int> parse_entry(const Json &entry, ScriptedReply &reply)
         reply.content_type = text_field(entry, "contentType");
     if (reply.body && !reply.status)
         reply.status = 200;
+    if (reply.trickle_ms > 0 && !reply.body)
+        throw std::invalid_argument("\"trickleMs\" needs the \"json\" or \"body\" to send");
     return {type, whole_number(entry, "times", 1, 1, 10'000)};
 }
 

@@ -9,6 +9,9 @@
 
 namespace firebase {
 
+// localhost, or an address of the loopback network.
+bool isLoopbackHost(const QString& host);
+
 // Where the client sends its requests. An emulator host ("host:port") switches that service to
 // plain HTTP against the host, as Firebase's own SDKs do; empty means the production service.
 struct EndpointConfig {

@@ -2,6 +2,8 @@
 
 #include "firebase/endpoint_config.h"
 #include "firebase/firebase_options.h"
+#include "firebase/keepalive_pings.h"
+#include "firebase/reply_time_limit.h"
 #include "firebase/result.h"
 
 #include <QObject>
@@ -37,12 +39,16 @@ public:
     HttpClient& http() const;
 
     // Applies to every Firebase request, so that a silent server cannot stall a call for ever.
-    void setTransferTimeout(std::chrono::milliseconds timeout);
+    void setTimeLimits(const TimeLimits& limits);
+    // For the Listen streams opened from now on.
+    void setKeepalivePings(const KeepalivePings& pings);
+    const KeepalivePings& keepalivePings() const;
 
 private:
     EndpointConfig m_endpoints;
     HttpClient* m_http;
     std::optional<FirebaseOptions> m_options;
+    KeepalivePings m_keepalivePings;
 };
 
 } // namespace firebase

@@ -20,6 +20,7 @@ namespace firebase {
 class Auth;
 class FirebaseApp;
 class LiveQueries;
+struct HttpRequest;
 
 // Cloud Firestore over its v1 REST API. Every request carries the signed-in user's ID token when
 // there is one. Callbacks run on the event loop, and only while their context object (if given)
@@ -74,6 +75,8 @@ private:
                    QObject* receiver, RawDone done);
     // POSTs body to the documents root's URL plus suffix, with the user's ID token.
     void post(const QByteArray& urlSuffix, const QJsonObject& body, QObject* receiver, RawDone done);
+    // With the user's ID token; a token the service refuses is refreshed and the request sent once more.
+    void sendWithToken(HttpRequest request, bool refreshed, QObject* receiver, RawDone done);
 
     std::unique_ptr<ListenerRegistration> listen(const Query& query, SnapshotReducer reduce,
                                                  ReducedDelivery deliver);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "firebase/reply_time_limit.h"
+
 #include <chrono>
 #include <functional>
 
@@ -29,22 +31,22 @@ struct HttpReply {
     QString transportError;
 };
 
-// Runs the Firebase REST requests on one network access manager, each with a transfer timeout,
-// so that a silent server ends in an error instead of a request that never returns.
+// Runs the Firebase REST requests on one network access manager, each within its time limits, so
+// that a silent or trickling server ends in an error instead of a request that never returns.
 class HttpClient : public QObject {
     Q_OBJECT
 
 public:
     HttpClient(QNetworkAccessManager* network, QObject* parent = nullptr);
 
-    void setTransferTimeout(std::chrono::milliseconds timeout);
+    void setTimeLimits(const TimeLimits& limits);
 
     // done runs on the event loop, and only while receiver lives.
     void send(const HttpRequest& request, QObject* receiver, std::function<void(HttpReply)> done);
 
 private:
     QNetworkAccessManager* m_network;
-    std::chrono::milliseconds m_transferTimeout{30000};
+    TimeLimits m_limits{std::chrono::seconds(30), std::chrono::seconds(120)};
 };
 
 } // namespace firebase

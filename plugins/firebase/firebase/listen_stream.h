@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firebase/keepalive_pings.h"
 #include "firebase/snapshot_reducer.h"
 #include "firebase/watch_state.h"
 
@@ -37,6 +38,7 @@ public:
         bool plaintext = false;
         // "projects/P/databases/(default)"
         std::string database;
+        KeepalivePings keepalive;
     };
     struct Results {
         std::vector<std::pair<int, std::any>> values;
@@ -55,17 +57,19 @@ public:
     void remove(int targetId);
     void forgetResumeTokens();
 
-    // Starts a stream with this ID token (empty: none) unless one is running.
-    void open(const QString& idToken);
-    // Ends the running stream, or the next one as soon as it starts; ended() reports it.
-    void close();
+    // Starts a stream with this ID token (empty: none) unless one is running; the number of the
+    // stream that runs or will run.
+    int open(const QString& idToken);
+    // Ends that stream, at once or as soon as it starts; ended() reports it. A stream that has
+    // already ended is left alone, and so is every later one.
+    void close(int stream);
 
 private:
     using Stream = grpc::ClientReaderWriter<google::firestore::v1::ListenRequest, google::firestore::v1::ListenResponse>;
 
     void readLoop();
     void writeLoop();
-    void runStream(std::unique_lock<std::mutex>& lock, const std::string& idToken);
+    void runStream(std::unique_lock<std::mutex>& lock, int number, const std::string& idToken);
     void send(google::firestore::v1::ListenRequest request);
     // Called with the mutex released: the reducers may take long.
     static Results reduce(WatchEvents events, const std::vector<SnapshotReducer>& reducers);
@@ -79,11 +83,13 @@ private:
     WatchState m_state;
     std::map<int, SnapshotReducer> m_reducers;
     std::optional<std::string> m_pendingToken;
+    int m_lastStream = 0;     // the number of the latest stream opened
+    int m_runningStream = 0;  // the number of the stream whose context is set
+    int m_closeRequested = 0; // the number of a stream to end as soon as it starts
     grpc::ClientContext* m_context = nullptr;
     Stream* m_stream = nullptr;
     std::deque<google::firestore::v1::ListenRequest> m_writes;
     bool m_writing = false;
-    bool m_closeRequested = false;
     bool m_stopping = false;
 
     std::thread m_reader;

@@ -23,7 +23,8 @@ struct WatchTarget;
 // the stream with the user's ID token, opens it again after a failure (1 s, then 1.5 times longer
 // up to a minute, with jitter) and after a sign-in or sign-out, refreshes an ID token the service
 // refused, and hands each listener what its reducer made of each snapshot, or its error once, on the
-// event loop.
+// event loop. While the stream is down, each listener hears of it once as an UNAVAILABLE error and
+// stays: its next value comes when data flows again.
 class LiveQueries : public QObject {
     Q_OBJECT
 
@@ -43,6 +44,7 @@ private:
     void deliver(const std::vector<std::pair<int, std::any>>& values,
                  const std::vector<std::pair<int, Error>>& errors);
     void fail(int id, const Error& error);
+    void reportDown();
     std::chrono::milliseconds nextDelay();
 
     FirebaseApp* m_app;
@@ -53,6 +55,8 @@ private:
     bool m_running = false;
     bool m_refreshToken = false;
     bool m_restartRequested = false;
+    int m_openStream = 0; // the number of the stream opened for this run; 0 while its token is on the way
+    bool m_reportedDown = false;
     int m_unauthenticatedInARow = 0;
     QTimer m_reconnect;
     std::chrono::milliseconds m_backoff{0};
