@@ -45,7 +45,7 @@ struct Attempts : std::enable_shared_from_this<Attempts> {
         }
         debugLine(QStringLiteral("VALIDATE STATUS => %1").arg(reply.status));
         debugLine(QStringLiteral("VALIDATE BODY => ") + QString::fromUtf8(reply.body));
-        if (reply.status == 401) {
+        if (reply.status == BackendReply::kSessionRefused) {
             done({std::nullopt, {}, true});
             return;
         }

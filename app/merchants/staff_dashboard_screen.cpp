@@ -312,7 +312,7 @@ void StaffDashboardState::itemReplied(const QString& code, const BackendReply& r
         debugLine(QStringLiteral("ITEM VALIDATION BODY => ") + QString::fromUtf8(reply.body));
     }
     setWorking(false);
-    if (reply.status == 401) {
+    if (reply.status == BackendReply::kSessionRefused) {
         // The code is not counted; the purchase stays as it is for after the new sign-in.
         sessionLost();
         finished();
@@ -400,7 +400,7 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
     emit completionWaitChanged();
     const SaleCompletionReply read = readSaleCompletionReply(reply);
     if (read.error) {
-        completionFailedWith(reply.status == 401 ? kSignInAgain : *read.error);
+        completionFailedWith(reply.status == BackendReply::kSessionRefused ? kSignInAgain : *read.error);
         return;
     }
     const ordered_json data =
