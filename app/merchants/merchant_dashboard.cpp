@@ -340,7 +340,7 @@ void MerchantDashboardState::confirmDeleteAccount(const QString& uid, const QStr
 void MerchantDashboardState::deletionReplied(const BackendReply& reply)
 {
     if (!reply.arrived() || !reply.isObject()) {
-        emit snackBar(reply.failureText());
+        emit deletionRefused(reply.failureText());
         return;
     }
     if (reply.status == 200 && reply.success()) {
@@ -351,9 +351,9 @@ void MerchantDashboardState::deletionReplied(const BackendReply& reply)
     }
     const auto& error = reply.value("error");
     if (error.is_null())
-        emit snackBar(QStringLiteral("Failed"));
+        emit deletionRefused(QStringLiteral("Failed"));
     else if (error.is_string())
-        emit snackBar(reply.text("error"));
+        emit deletionRefused(reply.text("error"));
     else
-        emit snackBar(QStringLiteral("Exception: the reply's error is not a text"));
+        emit deletionRefused(QStringLiteral("Exception: the reply's error is not a text"));
 }
