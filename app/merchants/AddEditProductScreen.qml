@@ -27,14 +27,8 @@ Page {
             importDialog.skippedLines = skippedLines
             importDialog.open()
         }
-        onImportFailed: reason => importFailedDialog.show("Import Failed", reason, "OK")
-    }
-
-    // Over the form's buttons, until the owner has read it.
-    MessageDialog {
-        id: importFailedDialog
-        objectName: "importFailedDialog"
-        closePolicy: Popup.CloseOnEscape
+        // Over the form's buttons, until the owner has read it.
+        onImportFailed: reason => Notices.show(Notice.Error, Notice.Dialog, "Import Failed", reason)
     }
 
     SnackBar { id: snackBar }

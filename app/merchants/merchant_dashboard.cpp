@@ -1,4 +1,5 @@
 #include "merchant_dashboard.h"
+#include "exception_text.h"
 
 #include "all_staff_read.h"
 #include "app_services.h"
@@ -163,7 +164,7 @@ void MerchantDashboardState::readAllStaff()
     firebase::Firestore* firestore = AppServices::instance().firestore();
     const auto uid = AppServices::instance().signedInUid();
     if (!firestore || !uid) {
-        finish(firebase::Error{QString(), QStringLiteral("Exception: No signed-in user")});
+        finish(firebase::Error{QString(), exceptionText(QStringLiteral("No signed-in user"))});
         return;
     }
     AllStaffRead::run(firestore, *uid, this, finish);
@@ -355,5 +356,5 @@ void MerchantDashboardState::deletionReplied(const BackendReply& reply)
     else if (error.is_string())
         emit deletionRefused(reply.text("error"));
     else
-        emit deletionRefused(QStringLiteral("Exception: the reply's error is not a text"));
+        emit deletionRefused(exceptionText(QStringLiteral("the reply's error is not a text")));
 }

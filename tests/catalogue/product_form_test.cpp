@@ -325,9 +325,10 @@ void ProductFormTest::importShowsTheRepliesCounts()
         QTRY_VERIFY(!dialog->property("visible").toBool());
     } else {
         // A refusal stays in a dialog over the form until closed.
-        QObject* dialog = m_session.harness().findObject("importFailedDialog");
+        QObject* dialog = m_session.harness().findObject("noticeDialog");
         QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
-        QCOMPARE(m_session.item("messageDialogText")->property("text").toString(), message);
+        QCOMPARE(dialog->property("heading").toString(), QStringLiteral("Import Failed"));
+        QCOMPARE(dialog->property("message").toString(), message);
         QTest::keyClick(m_session.harness().window(), Qt::Key_Return);
         QTRY_VERIFY(!dialog->property("visible").toBool());
     }
