@@ -51,11 +51,22 @@ void KeyContract::aboutToShow()
     }
     QQuickItem* focused = item->window() ? item->window()->activeFocusItem() : nullptr;
     m_returnFocusTo = focused && !item->isAncestorOf(focused) ? focused : nullptr;
+    // At once, so that keys typed while it opens land in it already.
+    focusInitial();
 }
 
 void KeyContract::opened()
 {
-    if (m_initialFocus && m_initialFocus->isVisible() && m_initialFocus->isEnabled())
+    // Again if the first field did not take it while hidden, or something behind took it meanwhile.
+    QQuickItem* item = popupItem();
+    QQuickItem* focused = item && item->window() ? item->window()->activeFocusItem() : nullptr;
+    if (!focused || !(focused == m_initialFocus || (item != focused && item->isAncestorOf(focused))))
+        focusInitial();
+}
+
+void KeyContract::focusInitial()
+{
+    if (m_initialFocus && m_initialFocus->isEnabled())
         m_initialFocus->forceActiveFocus(Qt::PopupFocusReason);
     else if (QQuickItem* item = popupItem())
         item->forceActiveFocus(Qt::PopupFocusReason);

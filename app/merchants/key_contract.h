@@ -39,6 +39,7 @@ private slots:
 
 private:
     QQuickItem* popupItem() const;
+    void focusInitial();
     void takeDefaultAction();
     void cancel();
 
