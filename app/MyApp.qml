@@ -20,4 +20,6 @@ Item {
         anchors.fill: parent
         initialItem: String(Qt.resolvedUrl("merchants/MerchantEntryScreen.qml"))
     }
+
+    NoticeHost { objectName: "noticeHost" }
 }

@@ -21,9 +21,21 @@ Item {
     function askForCode(forUid) {
         uid = forUid
         codeField.text = ""
+        codeError.text = ""
+        codeDialog.checking = false
         codeDialog.open()
     }
-    function showDeleted() { deletedDialog.open() }
+    // A wrong code keeps the dialog, so the mailed code can be typed again.
+    function refuseCode(message) {
+        codeDialog.checking = false
+        codeError.text = message
+        codeField.selectAll()
+        codeField.forceActiveFocus()
+    }
+    function showDeleted() {
+        codeDialog.close()
+        deletedDialog.open()
+    }
 
     Dialog {
         id: confirmDialog
@@ -33,9 +45,11 @@ Item {
         width: Math.min(Math.max(parent.width - 48, 280), 460)
         modal: true
         title: "Delete Account"
+        KeyContract.onEnter: sendOtpButton.clicked()
         contentItem: PlainLabel {
+            objectName: "deleteConfirmText"
             wrapMode: Text.Wrap
-            text: "This will permanently delete your account, stores and merchant records. \n This action cannot be undone. \n We will send an OTP to confirm account deletion."
+            text: "This will permanently delete your account, stores and merchant records.\nThis action cannot be undone.\nWe will send an OTP to confirm account deletion."
         }
         footer: DialogButtonBox {
             Button {
@@ -45,6 +59,7 @@ Item {
                 onClicked: confirmDialog.close()
             }
             Button {
+                id: sendOtpButton
                 objectName: "sendOtpButton"
                 text: "Send OTP"
                 flat: true
@@ -65,12 +80,27 @@ Item {
         width: Math.min(Math.max(parent.width - 48, 280), 400)
         modal: true
         title: "Enter OTP"
-        TextField {
-            id: codeField
-            objectName: "otpField"
+        property bool checking: false
+        KeyContract.initialFocus: codeField
+        KeyContract.onEnter: confirmButton.clicked()
+        ColumnLayout {
             width: codeDialog.availableWidth
-            placeholderText: "6-digit code"
-            inputMethodHints: Qt.ImhDigitsOnly
+            TextField {
+                id: codeField
+                objectName: "otpField"
+                Layout.fillWidth: true
+                placeholderText: "6-digit code"
+                inputMethodHints: Qt.ImhDigitsOnly
+                onTextEdited: codeError.text = ""
+            }
+            PlainLabel {
+                id: codeError
+                objectName: "otpError"
+                Layout.fillWidth: true
+                visible: text !== ""
+                wrapMode: Text.Wrap
+                color: AppTheme.danger
+            }
         }
         footer: DialogButtonBox {
             Button {
@@ -80,13 +110,14 @@ Item {
                 onClicked: codeDialog.close()
             }
             Button {
+                id: confirmButton
                 objectName: "otpConfirmButton"
                 text: "Confirm"
                 flat: true
+                enabled: !codeDialog.checking
                 onClicked: {
-                    const code = codeField.text
-                    codeDialog.close()
-                    deletion.codeEntered(deletion.uid, code)
+                    codeDialog.checking = true
+                    deletion.codeEntered(deletion.uid, codeField.text)
                 }
             }
         }
@@ -101,6 +132,7 @@ Item {
         modal: true
         title: "Account Deleted"
         closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        KeyContract.onEnter: close()
         onClosed: deletion.deletedClosed()
         PlainLabel {
             objectName: "accountDeletedText"

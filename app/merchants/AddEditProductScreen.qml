@@ -21,11 +21,14 @@ Page {
         onMessage: text => snackBar.show(text)
         // The message outlives the form: the screen that opened it shows it.
         onSaved: text => ScreenNavigation.closeWithMessage(screen.StackView.view, screen.StackView.index, text)
-        onImportCompleted: (importedLine, storesLine) => {
+        onImportCompleted: (importedLine, storesLine, skippedLines) => {
             importDialog.importedLine = importedLine
             importDialog.storesLine = storesLine
+            importDialog.skippedLines = skippedLines
             importDialog.open()
         }
+        // Over the form's buttons, until the owner has read it.
+        onImportFailed: reason => Notices.show(Notice.Error, Notice.Dialog, "Import Failed", reason)
     }
 
     SnackBar { id: snackBar }
@@ -185,12 +188,16 @@ Page {
         objectName: "importDialog"
         property string importedLine
         property string storesLine
+        property var skippedLines: []
 
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
         modal: true
+        // It stays until closed: a stray click must not hide which rows were left out.
+        closePolicy: Popup.CloseOnEscape
         font.capitalization: Font.MixedCase
+        KeyContract.initialFocus: importDoneButton
         ColumnLayout {
             width: importDialog.availableWidth
             spacing: 12
@@ -210,12 +217,21 @@ Page {
                 color: AppTheme.grey
             }
             PlainLabel {
+                objectName: "importSkippedText"
+                Layout.fillWidth: true
+                visible: importDialog.skippedLines.length > 0
+                text: importDialog.skippedLines.join("\n")
+                wrapMode: Text.WordWrap
+                color: AppTheme.dangerContainerText
+            }
+            PlainLabel {
                 objectName: "importStoresText"
                 Layout.alignment: Qt.AlignHCenter
                 text: importDialog.storesLine
                 color: AppTheme.grey
             }
             Button {
+                id: importDoneButton
                 objectName: "importDoneButton"
                 Layout.fillWidth: true
                 text: "Done"

@@ -174,6 +174,12 @@ Page {
         height: Math.min(500, sheetColumn.implicitHeight + topPadding + bottomPadding)
         y: parent.height - height
         padding: 16
+        KeyContract.initialFocus: storeSearchField
+        // Enter takes the only store the search leaves.
+        KeyContract.onEnter: if (staffState.shownStores.length === 1) {
+            staffState.chooseStore(staffState.shownStores[0].id)
+            storeSheet.close()
+        }
         background: Rectangle { color: AppTheme.surface; radius: 16; Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: AppTheme.surface } }
 
         ColumnLayout {
@@ -181,11 +187,11 @@ Page {
             anchors.fill: parent
             spacing: 10
             TextField {
+                id: storeSearchField
                 objectName: "storeSearchField"
                 Layout.fillWidth: true
                 placeholderText: "Search store..."
                 leftPadding: 44
-                focus: false
                 text: staffState.searchText
                 onTextEdited: staffState.searchText = text
                 MaterialIcon { name: "search"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
@@ -259,6 +265,8 @@ Page {
         MaterialIcon { name: parent.icon; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
         ToolButton {
             objectName: parent.objectName + "Toggle"
+            // Out of the tab order: keys typed on it would land in the password behind it.
+            focusPolicy: Qt.NoFocus
             visible: parent.obscure
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

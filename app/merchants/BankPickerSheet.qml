@@ -24,7 +24,23 @@ Popup {
         search.text = ""
         list.model = createState.banksMatching("")
     }
-    onOpened: search.forceActiveFocus()
+    KeyContract.initialFocus: search
+    // Enter picks the bank the arrows have reached, else the only one the search leaves.
+    KeyContract.onEnter: {
+        if (filterDelay.running) {
+            filterDelay.stop()
+            filterDelay.triggered()
+        }
+        if (list.activeFocus && list.currentIndex >= 0)
+            choose(list.model[list.currentIndex])
+        else if (list.count === 1)
+            choose(list.model[0])
+    }
+
+    function choose(bank) {
+        close()
+        chosen(bank)
+    }
 
     Timer {
         id: filterDelay
@@ -42,6 +58,10 @@ Popup {
             placeholderText: "Search bank..."
             leftPadding: 44
             onTextChanged: filterDelay.restart()
+            Keys.onDownPressed: {
+                list.currentIndex = 0
+                list.forceActiveFocus()
+            }
             MaterialIcon { name: "search"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
         }
         ListView {
@@ -50,16 +70,15 @@ Popup {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
+            keyNavigationEnabled: true
             delegate: ItemDelegate {
                 required property string modelData
                 required property int index
                 objectName: "bank" + index
                 width: ListView.view.width
+                highlighted: ListView.isCurrentItem && ListView.view.activeFocus
                 text: modelData
-                onClicked: {
-                    sheet.close()
-                    sheet.chosen(modelData)
-                }
+                onClicked: sheet.choose(modelData)
             }
         }
     }

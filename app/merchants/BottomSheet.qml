@@ -17,6 +17,7 @@ Popup {
     modal: true
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    KeyContract.initialFocus: contentItem.item
     background: Rectangle {
         color: AppTheme.surface
         radius: 24

@@ -22,7 +22,7 @@ Dialog {
     width: Math.min(parent.width - 48, 440)
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    onOpened: messageLabel.forceActiveFocus()
+    KeyContract.initialFocus: messageLabel
     onAboutToShow: passingKeys = false
 
     function confirm() {

@@ -200,22 +200,38 @@ Page {
                     inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                     text: form.address
                     onTextEdited: form.addressEdited(text)
+                    // Down walks into the suggestions, Up back out; Enter takes the one reached.
+                    Keys.onDownPressed: predictionChoices.focusChoice(0)
                 }
             }
             InputCard {
                 objectName: "predictionsCard"
                 visible: form.predictions.length > 0
                 Repeater {
+                    id: predictionChoices
+                    function focusChoice(index) {
+                        if (index < 0)
+                            addressField.forceActiveFocus(Qt.BacktabFocusReason)
+                        else if (index < count)
+                            itemAt(index).choice.forceActiveFocus(Qt.TabFocusReason)
+                    }
                     model: form.predictions
                     delegate: ColumnLayout {
                         required property var modelData
                         required property int index
+                        readonly property alias choice: choice
                         Layout.fillWidth: true
                         spacing: 0
                         Divider { visible: index > 0 }
                         ItemDelegate {
+                            id: choice
                             objectName: "prediction" + index
                             Layout.fillWidth: true
+                            highlighted: visualFocus
+                            Keys.onDownPressed: predictionChoices.focusChoice(index + 1)
+                            Keys.onUpPressed: predictionChoices.focusChoice(index - 1)
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
                             contentItem: RowLayout {
                                 spacing: 12
                                 MaterialIcon { name: "place"; color: AppTheme.accent }
@@ -352,10 +368,13 @@ Page {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 440)
         modal: true
+        KeyContract.initialFocus: editField
+        KeyContract.onEnter: editSaveButton.clicked()
         TextField { id: editField; objectName: "editTextField"; width: editDialog.availableWidth }
         footer: DialogButtonBox {
             Button { objectName: "editCancelButton"; text: "Cancel"; flat: true; onClicked: editDialog.close() }
             Button {
+                id: editSaveButton
                 objectName: "editSaveButton"
                 text: "Save"
                 flat: true
@@ -380,6 +399,7 @@ Page {
         width: Math.min(parent.width - 48, 420)
         modal: true
         closePolicy: Popup.NoAutoClose
+        KeyContract.initialFocus: awesomeButton
         // Back to the dashboard, unless the owner has left already.
         onClosed: if (screen.StackView.status === StackView.Active) screen.StackView.view.pop()
         ColumnLayout {
@@ -411,6 +431,7 @@ Page {
                 color: AppTheme.grey
             }
             Button {
+                id: awesomeButton
                 objectName: "awesomeButton"
                 Layout.fillWidth: true
                 highlighted: true

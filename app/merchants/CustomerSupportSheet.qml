@@ -20,6 +20,7 @@ Drawer {
     height: (parent ? parent.height : 0) * heightShare
     property real heightShare: 0.9
     onAboutToShow: heightShare = 0.9
+    KeyContract.initialFocus: suggestionBoxCard
     background: Rectangle { color: AppTheme.surface; radius: 16 }
 
     MouseArea {
@@ -56,6 +57,7 @@ Drawer {
             PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Customer Support"; font.pixelSize: 22; font.bold: true }
 
             ItemDelegate {
+                id: suggestionBoxCard
                 objectName: "suggestionBoxCard"
                 Layout.fillWidth: true
                 padding: 16

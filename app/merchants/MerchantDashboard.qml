@@ -30,6 +30,7 @@ Page {
         onSnackBar: message => snack.show(message)
         onDeleteConfirmationRequested: uid => accountDeletion.confirm(uid)
         onOtpRequested: uid => accountDeletion.askForCode(uid)
+        onDeletionRefused: message => accountDeletion.refuseCode(message)
         onAccountDeleted: accountDeletion.showDeleted()
     }
 
@@ -226,11 +227,13 @@ Page {
         dragMargin: 0
         width: screen.width
         height: menuColumn.implicitHeight + 24
+        KeyContract.initialFocus: deleteAccountEntry
         ColumnLayout {
             id: menuColumn
             anchors.fill: parent
             anchors.topMargin: 12
             ItemDelegate {
+                id: deleteAccountEntry
                 objectName: "deleteAccountEntry"
                 Layout.fillWidth: true
                 text: "Delete Account"

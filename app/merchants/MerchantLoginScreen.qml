@@ -106,6 +106,8 @@ Page {
                         MaterialIcon { name: "lock"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
                         ToolButton {
                             objectName: "showPasswordButton"
+                            // Out of the tab order: keys typed on it would land in the password behind it.
+                            focusPolicy: Qt.NoFocus
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             enabled: !state.busy
@@ -218,7 +220,8 @@ Page {
         background: Rectangle { color: AppTheme.surface; radius: 20 }
         // A new, empty field each time the sheet opens.
         onAboutToShow: resetEmail.text = ""
-        onOpened: resetEmail.forceActiveFocus()
+        KeyContract.initialFocus: resetEmail
+        KeyContract.onEnter: resetSendButton.clicked()
 
         ColumnLayout {
             anchors.fill: parent
@@ -253,6 +256,7 @@ Page {
                     onClicked: resetSheet.close()
                 }
                 Button {
+                    id: resetSendButton
                     objectName: "resetSendButton"
                     Layout.fillWidth: true
                     text: "Send"

@@ -131,14 +131,17 @@ Page {
         modal: true
         closePolicy: Popup.NoAutoClose
         title: "Registration Submitted"
+        KeyContract.onEnter: goToLoginButton.clicked()
+        // Escape leads to the sign-in too: the registration is sent and there is nothing to cancel.
+        onRejected: goToLoginButton.clicked()
         width: Math.min(parent.width - 48, 440)
-        PlainLabel {
-            width: submittedDialog.availableWidth
+        contentItem: PlainLabel {
             text: "Your store is under review. You’ll be notified once approved."
             wrapMode: Text.WordWrap
         }
         footer: DialogButtonBox {
             Button {
+                id: goToLoginButton
                 objectName: "goToLoginButton"
                 text: "Go to Login"
                 flat: true
@@ -163,6 +166,9 @@ Page {
         echoMode: obscure && hidden ? TextInput.Password : TextInput.Normal
         MaterialIcon { name: parent.icon; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
         ToolButton {
+            objectName: parent.objectName + "Toggle"
+            // Out of the tab order: keys typed on it would land in the password behind it.
+            focusPolicy: Qt.NoFocus
             visible: parent.obscure
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

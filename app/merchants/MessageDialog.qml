@@ -19,6 +19,7 @@ Dialog {
     anchors.centerIn: parent
     width: Math.min(Math.max(parent.width - 48, 280), 440)
     modal: true
+    KeyContract.initialFocus: closeButton
 
     PlainLabel {
         id: message

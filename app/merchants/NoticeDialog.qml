@@ -20,6 +20,7 @@ Dialog {
     modal: true
     closePolicy: Popup.NoAutoClose
     padding: 24
+    KeyContract.initialFocus: okButton
 
     header: RowLayout {
         spacing: 10

@@ -26,6 +26,8 @@ Drawer {
     width: parent ? parent.width : 0
     height: content.implicitHeight + 40
     background: Rectangle { color: AppTheme.surface; radius: 16 }
+    KeyContract.initialFocus: titleField
+    KeyContract.onEnter: sendPushButton.clicked()
 
     ColumnLayout {
         id: content
@@ -73,6 +75,7 @@ Drawer {
         }
 
         Button {
+            id: sendPushButton
             objectName: "sendPushButton"
             Layout.fillWidth: true
             text: "Send Push"

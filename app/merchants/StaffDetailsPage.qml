@@ -160,6 +160,8 @@ Page {
         width: Math.min(parent.width - 48, 420)
         modal: true
         title: "Edit Staff"
+        KeyContract.initialFocus: nameField
+        KeyContract.onEnter: staffEditSave.clicked()
         ColumnLayout {
             anchors.fill: parent
             spacing: 12
@@ -178,6 +180,7 @@ Page {
         footer: DialogButtonBox {
             Button { objectName: "staffEditCancel"; text: "Cancel"; flat: true; onClicked: editDialog.close() }
             Button {
+                id: staffEditSave
                 objectName: "staffEditSave"
                 text: "Save"
                 flat: true
@@ -245,6 +248,7 @@ Page {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
         modal: true
+        KeyContract.onEnter: confirmButton.clicked()
         PlainLabel {
             objectName: question.objectName + "Text"
             width: question.availableWidth
@@ -255,6 +259,7 @@ Page {
         footer: DialogButtonBox {
             Button { objectName: question.objectName + "Cancel"; text: "Cancel"; flat: true; onClicked: question.close() }
             Button {
+                id: confirmButton
                 objectName: question.objectName + "Confirm"
                 text: question.confirmText
                 highlighted: true

@@ -201,6 +201,7 @@ Page {
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 20; color: AppTheme.surface }
         }
         onClosed: onYes = null
+        KeyContract.onEnter: confirmSheetConfirm.clicked()
 
         ColumnLayout {
             anchors.fill: parent
@@ -237,6 +238,7 @@ Page {
                     onClicked: confirmSheet.close()
                 }
                 Button {
+                    id: confirmSheetConfirm
                     objectName: "confirmSheetConfirm"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
@@ -271,6 +273,8 @@ Page {
         width: Math.min(parent.width - 48, 460)
         modal: true
         title: "Edit Store"
+        KeyContract.initialFocus: nameField
+        KeyContract.onEnter: storeEditSave.clicked()
         ColumnLayout {
             anchors.fill: parent
             spacing: 8
@@ -282,6 +286,7 @@ Page {
         footer: DialogButtonBox {
             Button { objectName: "storeEditCancel"; text: "Cancel"; flat: true; onClicked: editDialog.close() }
             Button {
+                id: storeEditSave
                 objectName: "storeEditSave"
                 text: "Save"
                 flat: true
@@ -299,10 +304,9 @@ Page {
         width: Math.min(parent.width - 48, 460)
         modal: true
         closePolicy: Popup.NoAutoClose
-        onOpened: {
-            tokenField.text = ""
-            tokenField.forceActiveFocus()
-        }
+        onAboutToShow: tokenField.text = ""
+        KeyContract.initialFocus: tokenField
+        KeyContract.onEnter: tokenVerify.clicked()
 
         header: RowLayout {
             spacing: 10
@@ -336,6 +340,7 @@ Page {
         footer: DialogButtonBox {
             Button { objectName: "tokenCancel"; text: "Cancel"; flat: true; onClicked: tokenDialog.close() }
             Button {
+                id: tokenVerify
                 objectName: "tokenVerify"
                 text: "Verify && Delete"
                 highlighted: true

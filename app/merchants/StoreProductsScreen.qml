@@ -141,6 +141,7 @@ Page {
         modal: true
         font.capitalization: Font.MixedCase
         title: "Confirm Delete"
+        KeyContract.onEnter: confirmDeleteProductButton.clicked()
         ColumnLayout {
             width: deleteProductDialog.availableWidth
             PlainLabel {
@@ -152,6 +153,7 @@ Page {
         footer: DialogButtonBox {
             Button { text: "Cancel"; flat: true; onClicked: deleteProductDialog.close() }
             Button {
+                id: confirmDeleteProductButton
                 objectName: "confirmDeleteProductButton"
                 text: "Delete"; flat: true
                 Material.foreground: AppTheme.danger
@@ -173,6 +175,8 @@ Page {
         modal: true
         font.capitalization: Font.MixedCase
         title: "Edit Store"
+        KeyContract.initialFocus: storeNameField
+        KeyContract.onEnter: saveStoreButton.clicked()
         function edit(store) {
             storeId = store.id
             storeNameField.text = store.name
@@ -189,6 +193,7 @@ Page {
         footer: DialogButtonBox {
             Button { text: "Cancel"; flat: true; onClicked: editStoreDialog.close() }
             Button {
+                id: saveStoreButton
                 objectName: "saveStoreButton"
                 text: "Save"; flat: true
                 onClicked: listState.editStore(editStoreDialog.storeId, storeNameField.text, storeAddressField.text)
@@ -207,6 +212,7 @@ Page {
         modal: true
         font.capitalization: Font.MixedCase
         title: "Delete Store?"
+        KeyContract.onEnter: continueDeleteStoreButton.clicked()
         ColumnLayout {
             width: deleteStoreDialog.availableWidth
             PlainLabel {
@@ -220,6 +226,7 @@ Page {
         footer: DialogButtonBox {
             Button { text: "Cancel"; flat: true; onClicked: deleteStoreDialog.close() }
             Button {
+                id: continueDeleteStoreButton
                 objectName: "continueDeleteStoreButton"
                 text: "Continue"
                 highlighted: true
@@ -242,8 +249,9 @@ Page {
             storeName = name
             storeTokenField.text = ""
             open()
-            storeTokenField.forceActiveFocus()
         }
+        KeyContract.initialFocus: storeTokenField
+        KeyContract.onEnter: verifyStoreTokenButton.clicked()
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 460)
@@ -289,6 +297,7 @@ Page {
         footer: DialogButtonBox {
             Button { objectName: "cancelStoreTokenButton"; text: "Cancel"; flat: true; onClicked: storeTokenDialog.close() }
             Button {
+                id: verifyStoreTokenButton
                 objectName: "verifyStoreTokenButton"
                 text: "Verify && Delete"
                 highlighted: true
@@ -313,6 +322,7 @@ Page {
         modal: true
         font.capitalization: Font.MixedCase
         title: "Delete ALL Products?"
+        KeyContract.onEnter: continueDeleteAllButton.clicked()
         ColumnLayout {
             width: deleteAllDialog.availableWidth
             PlainLabel {
@@ -327,6 +337,7 @@ Page {
         footer: DialogButtonBox {
             Button { text: "Cancel"; flat: true; onClicked: deleteAllDialog.close() }
             Button {
+                id: continueDeleteAllButton
                 objectName: "continueDeleteAllButton"
                 text: "Continue"; flat: true
                 Material.foreground: AppTheme.danger
@@ -348,6 +359,8 @@ Page {
         modal: true
         font.capitalization: Font.MixedCase
         title: "Enter Verification Token"
+        KeyContract.initialFocus: productsTokenField
+        KeyContract.onEnter: verifyProductsTokenButton.clicked()
         TextField {
             id: productsTokenField
             objectName: "productsTokenField"
@@ -357,6 +370,7 @@ Page {
         footer: DialogButtonBox {
             Button { text: "Cancel"; flat: true; onClicked: tokenInputDialog.close() }
             Button {
+                id: verifyProductsTokenButton
                 objectName: "verifyProductsTokenButton"
                 text: "Verify && Delete"; flat: true
                 Material.foreground: AppTheme.danger

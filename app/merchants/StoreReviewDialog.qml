@@ -20,6 +20,8 @@ Dialog {
     width: Math.min(parent.width - 48, 520)
     modal: true
     title: "Review Store"
+    KeyContract.initialFocus: confirmButton
+    KeyContract.onEnter: confirmButton.clicked()
 
     ColumnLayout {
         width: review.availableWidth
@@ -83,6 +85,7 @@ Dialog {
     footer: DialogButtonBox {
         Button { objectName: "reviewCancelButton"; text: "Cancel"; flat: true; onClicked: review.close() }
         Button {
+            id: confirmButton
             objectName: "confirmButton"
             text: "Confirm"
             flat: true

@@ -28,6 +28,8 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     title: "Select time"
+    KeyContract.initialFocus: hours
+    KeyContract.onEnter: okButton.clicked()
 
     RowLayout {
         spacing: 8
@@ -66,6 +68,7 @@ Dialog {
     footer: DialogButtonBox {
         Button { objectName: "timeCancelButton"; text: "Cancel"; flat: true; onClicked: picker.close() }
         Button {
+            id: okButton
             objectName: "timeOkButton"
             text: "OK"
             flat: true
@@ -76,10 +79,20 @@ Dialog {
         }
     }
 
-    // A tumbler that also turns with the mouse wheel, one value a notch.
+    // A tumbler that also turns with the mouse wheel, one value a notch, and with the arrow keys.
     component WheelTumbler: Tumbler {
         id: column
         property real pendingDelta: 0
+        function turn(steps) {
+            const next = column.currentIndex + steps
+            column.currentIndex = column.wrap ? ((next % column.count) + column.count) % column.count
+                                              : Math.max(0, Math.min(column.count - 1, next))
+            // Settles any turn the column's own view started.
+            column.positionViewAtIndex(column.currentIndex, Tumbler.Center)
+        }
+        focusPolicy: Qt.StrongFocus
+        Keys.onUpPressed: turn(-1)
+        Keys.onDownPressed: turn(1)
         WheelHandler {
             onWheel: event => {
                 column.pendingDelta += event.angleDelta.y
@@ -87,12 +100,16 @@ Dialog {
                 if (steps === 0)
                     return
                 column.pendingDelta -= steps * 120
-                const next = column.currentIndex - steps
-                column.currentIndex = column.wrap ? ((next % column.count) + column.count) % column.count
-                                                  : Math.max(0, Math.min(column.count - 1, next))
-                // Settles any turn the column's own view started from the same wheel.
-                column.positionViewAtIndex(column.currentIndex, Tumbler.Center)
+                column.turn(-steps)
             }
+        }
+        Rectangle {
+            anchors.fill: parent
+            visible: column.visualFocus
+            color: "transparent"
+            border.color: AppTheme.accent
+            border.width: 2
+            radius: 4
         }
     }
 

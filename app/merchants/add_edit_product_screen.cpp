@@ -35,6 +35,38 @@ nlohmann::ordered_json idList(const QStringList& ids)
     return list;
 }
 
+constexpr qint64 kShownSkippedRows = 20;
+
+// "N rows were skipped:" and a line for each reported row, a screenful at most; the rest counted at the end.
+QStringList skippedLines(const BackendReply& reply)
+{
+    const nlohmann::ordered_json& rows = reply.value("skippedRows");
+    const nlohmann::ordered_json& count = reply.value("skipped");
+    const qint64 skipped = count.is_number_unsigned() ? qint64(count.get<quint64>()) : 0;
+    if (skipped <= 0)
+        return {};
+    QStringList lines{skipped == 1 ? QStringLiteral("1 row was skipped:")
+                                   : QStringLiteral("%1 rows were skipped:").arg(skipped)};
+    qint64 listed = 0;
+    if (rows.is_array()) {
+        for (const nlohmann::ordered_json& row : rows) {
+            if (listed == kShownSkippedRows)
+                break;
+            if (!row.is_object() || !row.contains("row") || !row["row"].is_number_unsigned())
+                continue;
+            const nlohmann::ordered_json& reason = row.contains("reason") ? row["reason"] : nlohmann::ordered_json();
+            lines.append(QStringLiteral("Line %1: %2")
+                             .arg(row["row"].get<quint64>())
+                             .arg(reason.is_string() ? QString::fromStdString(reason.get<std::string>())
+                                                     : QStringLiteral("not readable")));
+            ++listed;
+        }
+    }
+    if (skipped > listed)
+        lines.append(QStringLiteral("and %1 more").arg(skipped - listed));
+    return lines;
+}
+
 // A number of the reply in its plain text form, "0" when missing.
 QString countText(const nlohmann::ordered_json& value)
 {
@@ -283,13 +315,18 @@ void AddEditProductScreenState::sendImport(const QByteArray& file)
     AppServices::instance().backend().send("import_csv_products", values, this, [this](const BackendReply& reply) {
         setBusy(false);
         if (!reply.isDone(DoneTest::Success)) {
-            emit message(QStringLiteral("Import failed: ") + reply.failureText());
+            // The backend's own refusal reads as it is; only a transport or format fault keeps its kind.
+            if (!reply.isObject())
+                emit importFailed(reply.failureText());
+            else
+                emit importFailed(reply.textOr("error", QStringLiteral("The import was refused.")));
             return;
         }
         const nlohmann::ordered_json& stores = reply.value("stores");
         const bool oneStore = stores == 1 || stores == "1";
         emit importCompleted(countText(reply.value("imported")) + QStringLiteral(" products were successfully imported."),
                              QStringLiteral("Applied to ") + countText(stores) +
-                                 (oneStore ? QStringLiteral(" store") : QStringLiteral(" stores")));
+                                 (oneStore ? QStringLiteral(" store") : QStringLiteral(" stores")),
+                             skippedLines(reply));
     });
 }

@@ -79,7 +79,10 @@ signals:
     void message(const QString& text);
     // Saved: the form closes and the screen beneath shows the message.
     void saved(const QString& text);
-    void importCompleted(const QString& importedLine, const QString& storesLine);
+    // The rows left out, one line each ("Line 3: price is not a number"), stay in the result.
+    void importCompleted(const QString& importedLine, const QString& storesLine, const QStringList& skippedLines);
+    // A refused or failed import, as a sentence to keep on screen until read.
+    void importFailed(const QString& reason);
 
 private:
     struct StoreOption {

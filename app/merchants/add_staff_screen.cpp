@@ -1,4 +1,5 @@
 #include "add_staff_screen.h"
+#include "exception_text.h"
 
 #include "app_services.h"
 #include "debug_output.h"
@@ -100,7 +101,7 @@ void AddStaffScreenState::saveStaff()
     }
     const auto owner = AppServices::instance().signedInUid();
     if (!owner) {
-        emit errorShown(QStringLiteral("Exception: You are not logged in."));
+        emit errorShown(exceptionText(QStringLiteral("You are not logged in.")));
         return;
     }
     setBusy(true);
@@ -126,6 +127,6 @@ QString AddStaffScreenState::createStaffFailure(const BackendReply& reply)
     if (!reply.arrived() || !reply.isJson())
         return reply.failureText();
     if (reply.status != 200)
-        return QStringLiteral("Exception: ") + reply.textOr("error", QStringLiteral("Failed to create staff"));
-    return QStringLiteral("Exception: Staff creation failed");
+        return exceptionText(reply.textOr("error", QStringLiteral("Failed to create staff")));
+    return exceptionText(QStringLiteral("Staff creation failed"));
 }

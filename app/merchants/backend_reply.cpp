@@ -1,4 +1,5 @@
 #include "backend_reply.h"
+#include "exception_text.h"
 
 #include "json_qt.h"
 #include "json_text.h"
@@ -90,5 +91,5 @@ QString BackendReply::failureText(const char* key) const
             .arg(status);
     if (!isObject())
         return QStringLiteral("FormatException: the server's reply is not a JSON object");
-    return hasText(key) ? QStringLiteral("Exception: ") + text(key) : QStringLiteral("Exception");
+    return hasText(key) ? exceptionText(text(key)) : QStringLiteral("Exception");
 }

@@ -1,4 +1,5 @@
 #include "create_store_screen.h"
+#include "exception_text.h"
 
 #include "app_services.h"
 #include "bank_list.h"
@@ -206,12 +207,12 @@ void CreateStoreScreenState::saveStore()
 
     firebase::Auth* auth = AppServices::instance().auth();
     if (!auth || !auth->currentUser()) {
-        failSave(QStringLiteral("Exception: Not logged in"));
+        failSave(exceptionText(QStringLiteral("Not logged in")));
         return;
     }
     auth->getIdToken(true, this, [this, hours](firebase::Result<QString> token) {
         if (!token.ok() || token.value().isEmpty()) {
-            failSave(QStringLiteral("Exception: Unable to get authentication token"));
+            failSave(exceptionText(QStringLiteral("Unable to get authentication token")));
             return;
         }
         sendCreateStore(hours);
@@ -250,7 +251,7 @@ void CreateStoreScreenState::handleCreateStoreReply(const BackendReply& reply)
     debugLine(QStringLiteral("CREATE STORE STATUS: %1").arg(reply.status));
     debugLine(QStringLiteral("CREATE STORE RESPONSE: ") + QString::fromUtf8(reply.body));
     if (!reply.isJson()) {
-        failSave(QStringLiteral("Exception: Server returned invalid response: ") + QString::fromUtf8(reply.body));
+        failSave(exceptionText(QStringLiteral("Server returned invalid response: ") + QString::fromUtf8(reply.body)));
         return;
     }
     if (reply.isDone(DoneTest::Status2xx)) {
@@ -260,8 +261,7 @@ void CreateStoreScreenState::handleCreateStoreReply(const BackendReply& reply)
     }
     const nlohmann::ordered_json& error = reply.value("error");
     const std::optional<QString> errorText = jsonAsText(error);
-    failSave(QStringLiteral("Exception: ") +
-             (errorText ? *errorText : QStringLiteral("Failed to create store (%1)").arg(reply.status)));
+    failSave(exceptionText(errorText ? *errorText : QStringLiteral("Failed to create store (%1)").arg(reply.status)));
 }
 
 void CreateStoreScreenState::failSave(const QString& error)

@@ -1,4 +1,5 @@
 #include "manager_console_reads.h"
+#include "exception_text.h"
 
 #include "firebase_error_text.h"
 #include "purchase_record.h"
@@ -27,12 +28,12 @@ std::optional<QVariantMap> firstRecord(const QuerySnapshot& result)
 // The console raises these itself, so they read as its other failures do: "Exception: ..." around the cause.
 Error failure(const char* read, const QString& cause)
 {
-    return Error{QString(), QStringLiteral("Exception: ") + QString::fromLatin1(read) + QStringLiteral(" failed: ") + cause};
+    return Error{QString(), exceptionText(QString::fromLatin1(read) + QStringLiteral(" failed: ") + cause)};
 }
 
 QString notAStoreId(const QString& storeId)
 {
-    return QStringLiteral("Exception: \"%1\" is not a store id").arg(storeId);
+    return exceptionText(QStringLiteral("\"%1\" is not a store id").arg(storeId));
 }
 
 // Counts the staff records whose merchant user record is active, one read after another.
@@ -112,8 +113,8 @@ void getDevice(firebase::Firestore& firestore, const QString& storeId, const QSt
         }
         const auto staffRecord = firstRecord(records.value());
         if (!staffRecord) {
-            done(failure("getDevice", QStringLiteral("Exception: No staff document found for uid: %1 in store: %2")
-                                          .arg(uid, storeId)));
+            done(failure("getDevice", exceptionText(QStringLiteral("No staff document found for uid: %1 in store: %2")
+                                          .arg(uid, storeId))));
             return;
         }
         firestore.runQuery(merchantUserOf(uid), context, [staffRecord, done](Result<QuerySnapshot> users) {

@@ -1,4 +1,5 @@
 #include "merchant_dashboard.h"
+#include "exception_text.h"
 
 #include "all_staff_read.h"
 #include "app_services.h"
@@ -163,7 +164,7 @@ void MerchantDashboardState::readAllStaff()
     firebase::Firestore* firestore = AppServices::instance().firestore();
     const auto uid = AppServices::instance().signedInUid();
     if (!firestore || !uid) {
-        finish(firebase::Error{QString(), QStringLiteral("Exception: No signed-in user")});
+        finish(firebase::Error{QString(), exceptionText(QStringLiteral("No signed-in user"))});
         return;
     }
     AllStaffRead::run(firestore, *uid, this, finish);
@@ -340,7 +341,7 @@ void MerchantDashboardState::confirmDeleteAccount(const QString& uid, const QStr
 void MerchantDashboardState::deletionReplied(const BackendReply& reply)
 {
     if (!reply.arrived() || !reply.isObject()) {
-        emit snackBar(reply.failureText());
+        emit deletionRefused(reply.failureText());
         return;
     }
     if (reply.status == 200 && reply.success()) {
@@ -351,9 +352,9 @@ void MerchantDashboardState::deletionReplied(const BackendReply& reply)
     }
     const auto& error = reply.value("error");
     if (error.is_null())
-        emit snackBar(QStringLiteral("Failed"));
+        emit deletionRefused(QStringLiteral("Failed"));
     else if (error.is_string())
-        emit snackBar(reply.text("error"));
+        emit deletionRefused(reply.text("error"));
     else
-        emit snackBar(QStringLiteral("Exception: the reply's error is not a text"));
+        emit deletionRefused(exceptionText(QStringLiteral("the reply's error is not a text")));
 }

@@ -109,6 +109,8 @@ signals:
     // The account deletion's steps, each with the uid it runs for.
     void deleteConfirmationRequested(const QString& uid);
     void otpRequested(const QString& uid);
+    // The code was refused or could not be checked: the code dialog stays open with this text.
+    void deletionRefused(const QString& message);
     // The account is gone and its user signed out: show "Account Deleted", then the sign-in.
     void accountDeleted();
 

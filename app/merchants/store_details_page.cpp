@@ -1,4 +1,5 @@
 #include "store_details_page.h"
+#include "exception_text.h"
 
 #include "app_services.h"
 #include "backend_reply.h"
@@ -129,7 +130,7 @@ void StoreDetailsPageState::editStore(const QString& name, const QString& addres
                 return;
             }
             const QString refusal = refusalText(reply, QStringLiteral("Update failed"));
-            emit message(reply.isObject() ? QStringLiteral("Exception: ") + refusal : refusal);
+            emit message(reply.isObject() ? exceptionText(refusal) : refusal);
         });
 }
 

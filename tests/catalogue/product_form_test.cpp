@@ -266,8 +266,14 @@ void ProductFormTest::importSendsTheFileAndCreatesItsProducts()
     QCOMPARE(m_session.item("importedText")->property("text").toString(),
              QStringLiteral("2 products were successfully imported."));
     QCOMPARE(m_session.item("importStoresText")->property("text").toString(), QStringLiteral("Applied to 3 stores"));
+    QCOMPARE(m_session.item("importSkippedText")->property("text").toString(),
+             QStringLiteral("2 rows were skipped:\nLine 3: name is missing\nLine 4: price is not a number"));
     QVERIFY(!form()->busy());
     m_session.saveShot("import-complete");
+    // A stray click beside it leaves the result on screen.
+    QTest::mouseClick(m_session.harness().window(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::qWait(300);
+    QVERIFY(dialog->property("visible").toBool());
 
     const nlohmann::ordered_json body = lastBody("import_csv_products");
     QCOMPARE(QByteArray::fromStdString(body["file"].get<std::string>()), csv.toBase64());
@@ -295,8 +301,8 @@ void ProductFormTest::importShowsTheRepliesCounts_data()
     QTest::newRow("no counts") << R"({"success":true})" << "0 products were successfully imported."
                                << "Applied to 0 stores" << "";
     QTest::newRow("refusal") << R"({"success":false,"error":"The file needs the columns name and price"})" << ""
-                             << "" << "Import failed: Exception: The file needs the columns name and price";
-    QTest::newRow("refusal without error") << R"({"success":false})" << "" << "" << "Import failed: Exception";
+                             << "" << "The file needs the columns name and price";
+    QTest::newRow("refusal without error") << R"({"success":false})" << "" << "" << "The import was refused.";
 }
 
 void ProductFormTest::importShowsTheRepliesCounts()
@@ -318,7 +324,13 @@ void ProductFormTest::importShowsTheRepliesCounts()
         m_session.click(m_session.item("importDoneButton"));
         QTRY_VERIFY(!dialog->property("visible").toBool());
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(m_session.snackBarText(), message, 10000);
+        // A refusal stays in a dialog over the form until closed.
+        QObject* dialog = m_session.harness().findObject("noticeDialog");
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
+        QCOMPARE(dialog->property("heading").toString(), QStringLiteral("Import Failed"));
+        QCOMPARE(dialog->property("message").toString(), message);
+        QTest::keyClick(m_session.harness().window(), Qt::Key_Return);
+        QTRY_VERIFY(!dialog->property("visible").toBool());
     }
     QTRY_VERIFY(!form()->busy());
 }

@@ -368,7 +368,7 @@ void OwnerDashboardTest::accountDeletion()
     QSignalSpy confirm(dashboard.get(), &MerchantDashboardState::deleteConfirmationRequested);
     QSignalSpy codeAsked(dashboard.get(), &MerchantDashboardState::otpRequested);
     QSignalSpy deleted(dashboard.get(), &MerchantDashboardState::accountDeleted);
-    QSignalSpy snacks(dashboard.get(), &MerchantDashboardState::snackBar);
+    QSignalSpy refusals(dashboard.get(), &MerchantDashboardState::deletionRefused);
 
     dashboard->deleteAccountChosen();
     QCOMPARE(confirm.size(), 1);
@@ -378,8 +378,8 @@ void OwnerDashboardTest::accountDeletion()
     dashboard->requestDeleteOtp(m_uid);
     QTRY_COMPARE(codeAsked.size(), 1);
     dashboard->confirmDeleteAccount(m_uid, "000000x");
-    QTRY_COMPARE(snacks.size(), 1);
-    QCOMPARE(snacks.first().first().toString(), "Invalid or expired code");
+    QTRY_COMPARE(refusals.size(), 1);
+    QCOMPARE(refusals.first().first().toString(), "Invalid or expired code");
     QVERIFY(m_stack.auth().currentUser());
 
     // From the start again, with the mailed code.
@@ -391,10 +391,10 @@ void OwnerDashboardTest::accountDeletion()
             code = mail["code"].toString();
     QCOMPARE(code.size(), 6);
     dashboard->confirmDeleteAccount(m_uid, "  " + code + " ");
-    QTRY_VERIFY_WITH_TIMEOUT(deleted.size() == 1 || snacks.size() == 2, 10000);
-    QVERIFY2(deleted.size() == 1, qPrintable(snacks.last().first().toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(deleted.size() == 1 || refusals.size() == 2, 10000);
+    QVERIFY2(deleted.size() == 1, qPrintable(refusals.last().first().toString()));
     QVERIFY(!m_stack.auth().currentUser());
-    QCOMPARE(snacks.size(), 1);
+    QCOMPARE(refusals.size(), 1);
     QCOMPARE(m_stack.cloud().lastRequestBody("delete_account").value("token").toString(), code);
     QCOMPARE(m_stack.cloud().lastRequestBody("request_delete_account").keys(), (QStringList{"type", "uid"}));
     // The account and the owner's stores are gone.
@@ -429,10 +429,10 @@ void OwnerDashboardTest::accountDeletionRefusals()
     }
     const auto dashboard = startDashboard();
     QSignalSpy deleted(dashboard.get(), &MerchantDashboardState::accountDeleted);
-    QSignalSpy snacks(dashboard.get(), &MerchantDashboardState::snackBar);
+    QSignalSpy refusals(dashboard.get(), &MerchantDashboardState::deletionRefused);
     dashboard->confirmDeleteAccount(m_uid, "   ");
-    QTRY_COMPARE_WITH_TIMEOUT(snacks.size(), 1, 10000);
-    QCOMPARE(snacks.first().first().toString(), message);
+    QTRY_COMPARE_WITH_TIMEOUT(refusals.size(), 1, 10000);
+    QCOMPARE(refusals.first().first().toString(), message);
     QCOMPARE(deleted.size(), 0);
     QVERIFY(m_stack.auth().currentUser());
     QCOMPARE(m_stack.cloud().lastRequestBody("delete_account").value("token").toString(), QString());

@@ -322,8 +322,16 @@ void OwnerScreenTest::accountDeletion()
         if (mail["subject"].toString() == uid)
             code = mail["code"].toString();
     QCOMPARE(code.size(), 6);
+    // A wrong code keeps the dialog and says why; the mailed code still works after it.
+    QTRY_COMPARE(m_harness.window()->activeFocusItem(), m_harness.findItem("otpField"));
+    for (const char key : QByteArrayLiteral("12345"))
+        QTest::keyClick(m_harness.window(), key);
+    QTest::keyClick(m_harness.window(), Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(m_harness.findItem("otpError")->isVisible(), 10000);
+    QVERIFY(popupOpen("otpDialog"));
+    QVERIFY(!m_harness.findItem("otpError")->property("text").toString().isEmpty());
     m_harness.findItem("otpField")->setProperty("text", " " + code + " ");
-    clickItem("otpConfirmButton");
+    QTest::keyClick(m_harness.window(), Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(popupOpen("accountDeletedDialog"), 10000);
     // Signed out already, still on the dashboard until the dialog goes.
     QVERIFY(!AppServices::instance().auth()->currentUser());

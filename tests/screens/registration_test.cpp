@@ -97,6 +97,19 @@ private slots:
         QVERIFY(!m_harness.findObject("submittedDialog")->property("visible").toBool());
     }
 
+    // Tab from the password passes its show/hide button by: what is typed next is the confirmation.
+    void typedPasswordAndConfirmationReachTheirFields()
+    {
+        QQuickItem* password = m_harness.findItem("passwordField");
+        password->forceActiveFocus();
+        typeKeys("secret1");
+        QTest::keyClick(m_harness.window(), Qt::Key_Tab);
+        QCOMPARE(m_harness.window()->activeFocusItem(), m_harness.findItem("confirmPasswordField"));
+        typeKeys("secret1");
+        QCOMPARE(password->property("text").toString(), QStringLiteral("secret1"));
+        QCOMPARE(m_harness.findItem("confirmPasswordField")->property("text").toString(), QStringLiteral("secret1"));
+    }
+
     void goToLoginLeavesNoWayBack()
     {
         fill({{"storeNameField", "Corner Shop"}, {"contactPersonField", "Bayo"}, {"phoneField", "0805"},
@@ -121,6 +134,12 @@ private:
     {
         m_email = QUuid::createUuid().toString(QUuid::Id128).left(12) + "@mamaput.ng";
         return m_email;
+    }
+
+    void typeKeys(const QByteArray& keys)
+    {
+        for (const char key : keys)
+            QTest::keyClick(m_harness.window(), key);
     }
 
     void fill(const QList<QPair<QString, QString>>& fields)

@@ -29,6 +29,7 @@ private slots:
     void createdAccountSignsIn();
     void failuresKeepTheForm_data();
     void failuresKeepTheForm();
+    void typedPasswordAndConfirmationReachTheirFields();
 
 private:
     QQuickItem* item(const QString& name) const { return m_stage.harness().findItem(name); }
@@ -305,6 +306,19 @@ void AddStaffScreenTest::failuresKeepTheForm()
     QCOMPARE(text("nameField"), QStringLiteral("Ada Obi"));
     QCOMPARE(state()->property("selectedStoreId").toString(), m_ikeja);
     QCOMPARE(state()->property("role").toString(), QStringLiteral("manager"));
+}
+
+// Tab from the password passes its show/hide button by: what is typed next is the confirmation.
+void AddStaffScreenTest::typedPasswordAndConfirmationReachTheirFields()
+{
+    item("passwordField")->forceActiveFocus();
+    for (const QByteArray& typed : {QByteArrayLiteral("abc123"), QByteArrayLiteral("abc123")}) {
+        for (const char key : typed)
+            QTest::keyClick(m_stage.harness().window(), key);
+        QTest::keyClick(m_stage.harness().window(), Qt::Key_Tab);
+    }
+    QCOMPARE(text("passwordField"), QStringLiteral("abc123"));
+    QCOMPARE(text("confirmPasswordField"), QStringLiteral("abc123"));
 }
 
 QTEST_MAIN(AddStaffScreenTest)

@@ -1,0 +1,62 @@
+// The app shell shows every kind of notice in both presentations, coloured by its kind.
+
+#include "module_harness.h"
+
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QTest>
+
+class NoticeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyKindInEveryPresentation_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("presentation");
+        for (const char* presentation : {"SnackBar", "Dialog"}) {
+            QTest::addRow("info, %s", presentation) << "Info" << "info" << presentation;
+            QTest::addRow("success, %s", presentation) << "Success" << "success" << presentation;
+            QTest::addRow("warning, %s", presentation) << "Warning" << "warning" << presentation;
+            QTest::addRow("error, %s", presentation) << "Error" << "danger" << presentation;
+        }
+    }
+
+    void everyKindInEveryPresentation()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, colour);
+        QFETCH(QString, presentation);
+        ModuleHarness harness;
+        QVERIFY(harness.start());
+        QTRY_VERIFY(harness.currentScreen());
+        // Evaluated inside the host, where the module's types are imported.
+        QObject* inside = harness.findObject(QStringLiteral("noticeSnackBar"));
+        QVERIFY(inside);
+        QQmlExpression show(qmlContext(inside), inside,
+                            QStringLiteral("Notices.show(Notice.%1, Notice.%2, 'Saved', 'The store was saved.')")
+                                .arg(kind, presentation));
+        show.evaluate();
+        QVERIFY2(!show.hasError(), qPrintable(show.error().toString()));
+
+        const bool dialog = presentation == QLatin1String("Dialog");
+        QObject* shown = harness.findObject(dialog ? QStringLiteral("noticeDialog") : QStringLiteral("noticeSnackBar"));
+        QVERIFY(shown);
+        QTRY_VERIFY(shown->property("opened").toBool());
+        QCOMPARE(shown->property(dialog ? "colour" : "color").value<QColor>(), harness.themeColour(colour));
+        if (dialog) {
+            QCOMPARE(shown->property("heading").toString(), QStringLiteral("Saved"));
+            QCOMPARE(shown->property("message").toString(), QStringLiteral("The store was saved."));
+            QCOMPARE(harness.window()->activeFocusItem(), harness.findItem(QStringLiteral("noticeDialogOk")));
+            QTest::keyClick(harness.window(), Qt::Key_Return);
+            QTRY_VERIFY(!shown->property("visible").toBool());
+        } else {
+            QCOMPARE(shown->property("message").toString(), QStringLiteral("Saved: The store was saved."));
+        }
+        QCOMPARE(harness.qmlWarnings(), QStringList());
+    }
+};
+
+QTEST_MAIN(NoticeTest)
+#include "notice_test.moc"
