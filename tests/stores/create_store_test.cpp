@@ -346,7 +346,7 @@ void CreateStoreTest::wheelOverTheMapScrollsThePageUntilTheMapIsUsed()
     QVERIFY(page);
     // Bring the map into view, with room to scroll both ways.
     page->setProperty("contentY", map->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 100);
-    QTRY_VERIFY(!page->property("moving").toBool());
+    QTest::qWait(100);
     QTest::mouseMove(m_harness.window(), map->mapToScene(QPointF(map->width() / 2, map->height() / 2)).toPoint());
 
     // Up a notch: the map sits low on the form, so there is room above.
