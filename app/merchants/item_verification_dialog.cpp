@@ -35,6 +35,7 @@ void ItemVerificationDialogState::refresh()
     m_rows = progress.rows;
     m_totalScanned = progress.scanned;
     m_totalRequired = progress.required;
+    m_allVerified = progress.allVerified();
     emit figuresChanged();
 }
 

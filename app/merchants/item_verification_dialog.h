@@ -28,7 +28,7 @@ public:
     QVariantList rows() const { return m_rows; }
     qint64 totalScanned() const { return m_totalScanned; }
     qint64 totalRequired() const { return m_totalRequired; }
-    bool allVerified() const { return m_totalRequired > 0 && m_totalScanned >= m_totalRequired; }
+    bool allVerified() const { return m_allVerified; }
 
     // The dialog is shown again from empty, or is closing for good.
     Q_INVOKABLE void opened();
@@ -55,6 +55,7 @@ private:
     QVariantList m_rows;
     qint64 m_totalScanned = 0;
     qint64 m_totalRequired = 0;
+    bool m_allVerified = false;
     QString m_code;
     bool m_closing = false;
     CodeBurst m_burst;

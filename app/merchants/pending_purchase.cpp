@@ -119,6 +119,7 @@ VerificationProgress progress(const ordered_json& pending, CountRules rules)
         const qint64 shown = rules.rowsRaiseRequired ? counted : required;
         figures.scanned += scanned;
         figures.required += counted;
+        figures.itemsShort += scanned < counted ? 1 : 0;
         figures.rows.append(QVariantMap{
             {QStringLiteral("name"),
              jsonAsText(item.value("name", ordered_json())).value_or(QStringLiteral("Item"))},

@@ -34,9 +34,11 @@ bool applyItemCounts(nlohmann::ordered_json& pending, int index, qint64 scanned,
 // What the counter shows of the items' progress.
 struct VerificationProgress {
     qint64 scanned = 0;
-    qint64 required = 0; // each item counted at least once
-    QVariantList rows;   // per item: name, scanned, required, verified
-    bool allVerified() const { return required > 0 && scanned >= required; }
+    qint64 required = 0;   // each item counted at least once
+    qint64 itemsShort = 0; // items scanned fewer times than that
+    QVariantList rows;     // per item: name, scanned, required, verified
+    // Item by item: scans beyond one item's count never stand in for another item's.
+    bool allVerified() const { return required > 0 && itemsShort == 0; }
 };
 // The verification dialog's figures: a missing or unreadable count is 0, a required count
 // below 1 is 1, in the rows too.

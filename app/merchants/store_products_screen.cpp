@@ -233,14 +233,21 @@ void StoreProductsScreenState::confirmDeleteStore(const QString& storeId, const 
         });
 }
 
-// The reply is not read: any answer opens the token entry, no answer ends the flow.
+// Any answer opens the token entry and no answer ends the flow, except a refusal: nothing was
+// mailed then (a sign-in the backend no longer accepts, say), so it is shown instead.
 void StoreProductsScreenState::requestDeleteToken()
 {
-    AppServices::instance().backend().send("request_delete_token", {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))}},
-                                           this, [this](const BackendReply& reply) {
-                                               if (reply.arrived())
-                                                   emit productsTokenNeeded();
-                                           });
+    AppServices::instance().backend().send(
+        "request_delete_token", {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))}}, this,
+        [this](const BackendReply& reply) {
+            if (!reply.arrived())
+                return;
+            if (reply.status >= 400)
+                emit message(reply.hasText("error") ? reply.text("error")
+                                             : QStringLiteral("Could not send delete confirmation token."));
+            else
+                emit productsTokenNeeded();
+        });
 }
 
 void StoreProductsScreenState::confirmDeleteProducts(const QString& token)

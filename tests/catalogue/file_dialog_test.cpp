@@ -52,8 +52,7 @@ void FileDialogTest::chosenFileComesBackOnce()
     static_cast<QDialog*>(dialog)->accept(); // QFileDialog's own is protected
     QTRY_COMPARE(answers.size(), 1);
     QCOMPARE(answers.first(), std::optional(file.fileName()));
-    QTest::qWait(50);
-    QCOMPARE(answers.size(), 1);
+    QVERIFY(!QTest::qWaitFor([&] { return answers.size() > 1; }, 50));
 }
 
 void FileDialogTest::cancelGivesNone()

@@ -1,6 +1,7 @@
 #include "owner_session.h"
 
 #include "file_picker.h"
+#include "module_session.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,40 +15,28 @@ void FakeFilePicker::openFile(const file_selection::OpenRequest& request, file_s
     QTimer::singleShot(0, this, [done = std::move(done), path = answer] { done(path); });
 }
 
-bool OwnerSession::resetData()
+bool OwnerSession::loadDemoData()
 {
     QFile demo(QStringLiteral(BREVLO_DEMO_DATA));
     return demo.open(QIODevice::ReadOnly) && m_cloud.loadDemo(demo.readAll()) && m_cloud.clearScripts() &&
            m_cloud.clearRequests();
 }
 
+bool OwnerSession::resetData()
+{
+    // The accounts are made anew: the module's ID token is the old account's.
+    return loadDemoData() && signInModuleUser(QString::fromLatin1(kOwnerEmail), QString::fromLatin1(kOwnerPassword));
+}
+
 bool OwnerSession::start()
 {
-    if (!m_cloud.isValid() || !resetData() || !m_harness.start())
+    if (!m_cloud.isValid() || !loadDemoData() || !m_harness.start())
         return false;
     installFilePicker(&m_picker);
-    if (!showOnly(QStringLiteral("MerchantEntryScreen")))
-        return false;
-    QQuickItem* button = item(QStringLiteral("continueButton"));
-    // Laid out once the first frame has been polished.
-    const bool placed = QTest::qWaitFor([&] {
-        const QRectF area = button->mapRectToScene(button->boundingRect());
-        return area.width() > 0 && QRectF(QPointF(), m_harness.window()->size()).contains(area);
-    });
-    if (!placed)
-        return false;
-    m_harness.click(button);
-    if (!QTest::qWaitFor([this] { return m_harness.currentScreen()->objectName() == "MerchantLoginScreen"; }, 10000) ||
-        !QTest::qWaitFor([this] { return m_harness.navigationSettled(); }, 10000))
-        return false;
-    item(QStringLiteral("emailField"))->setProperty("text", QStringLiteral("adunni@example.com"));
-    item(QStringLiteral("passwordField"))->setProperty("text", QStringLiteral("demo-owner-1"));
-    m_harness.click(item(QStringLiteral("loginButton")));
-    const bool signedIn =
-        QTest::qWaitFor([this] { return m_harness.currentScreen()->objectName() == "MerchantDashboard"; }, 30000) &&
-        QTest::qWaitFor([this] { return m_harness.navigationSettled(); }, 10000);
+    const bool signedIn = m_harness.signIn(QString::fromLatin1(kOwnerEmail), QString::fromLatin1(kOwnerPassword),
+                                           QStringLiteral("MerchantDashboard"));
     if (!signedIn)
-        qWarning("sign-in stopped at %s: %s", qPrintable(m_harness.currentScreen()->objectName()),
+        qWarning("sign-in stopped at %s: %s", qPrintable(m_harness.currentScreenName()),
                  qPrintable(ModuleHarness::visibleTexts(m_harness.currentScreen()).join(u'|')));
     return signedIn;
 }
@@ -60,8 +49,7 @@ bool OwnerSession::showOnly(const QString& screen)
     m_harness.showOnly(screen);
     // The screens replaced go, with any dialog they left open.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return QTest::qWaitFor([&] { return m_harness.currentScreen() && m_harness.currentScreen()->objectName() == screen; },
-                           10000) &&
+    return QTest::qWaitFor([&] { return m_harness.currentScreenName() == screen; }, 10000) &&
            QTest::qWaitFor([this] { return m_harness.navigationSettled(); }, 10000);
 }
 
@@ -80,7 +68,6 @@ void OwnerSession::click(QQuickItem* target)
         const qreal top = target->mapToItem(content, QPointF()).y();
         const qreal room = parent->property("contentHeight").toReal() - parent->height();
         parent->setProperty("contentY", std::clamp(top - parent->height() / 3, 0.0, std::max(room, 0.0)));
-        QTest::qWait(50);
         break;
     }
     m_harness.click(target);

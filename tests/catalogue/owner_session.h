@@ -28,10 +28,12 @@ public:
 class OwnerSession {
 public:
     static constexpr const char* kOwnerUid = "demo-owner";
+    static constexpr const char* kOwnerEmail = "adunni@example.com";
+    static constexpr const char* kOwnerPassword = "demo-owner-1";
 
     // Loads the demo data, starts the module and signs the owner in; false on any failure.
     bool start();
-    // Back to the demo data, nothing scripted or recorded.
+    // Back to the demo data, nothing scripted or recorded, the owner signed in to it again.
     bool resetData();
 
     ModuleHarness& harness() { return m_harness; }
@@ -59,6 +61,7 @@ public:
     void saveShot(const QString& name) const;
 
 private:
+    bool loadDemoData();
     QJsonObject documentNamed(const QString& collection, const QString& name);
 
     LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};

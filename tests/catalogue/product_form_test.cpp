@@ -342,8 +342,7 @@ void ProductFormTest::cancelledPickerSendsNothing()
     QTRY_COMPARE(m_session.picker().requests.size(), 1);
     QVERIFY(m_session.picker().requests.first().nameFilters.isEmpty());
     QTRY_VERIFY(!form()->busy());
-    QTest::qWait(300);
-    QCOMPARE(m_session.cloud().requests("import_csv_products").size(), 0);
+    QVERIFY(!QTest::qWaitFor([this] { return !m_session.cloud().requests("import_csv_products").isEmpty(); }, 300));
 }
 
 // The whole file goes into one request: one too large is refused before it is read whole.

@@ -28,6 +28,8 @@ private slots:
     void storeDeletionFailures_data();
     void storeDeletionFailures();
     void deleteAllProductsWithTheMailedToken();
+    void refusedProductsTokenRequestSaysSo_data();
+    void refusedProductsTokenRequestSaysSo();
 
 private:
     StoreProductsScreenState* lists() const;
@@ -403,6 +405,30 @@ void StoreProductsTest::deleteAllProductsWithTheMailedToken()
     QTRY_COMPARE_WITH_TIMEOUT(m_session.snackBarText(), QStringLiteral("All products deleted successfully"), 10000);
     QCOMPARE(m_session.productCount(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::visibleTexts(m_session.harness().currentScreen()).contains("No products found"), 10000);
+}
+
+// Nothing was mailed: no token is asked for, the refusal is shown.
+void StoreProductsTest::refusedProductsTokenRequestSaysSo_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("sign-in not accepted") << 401 << R"({"success":false,"error":"Unauthorized"})" << "Unauthorized";
+    QTest::newRow("refused without error") << 500 << "<html>" << "Could not send delete confirmation token.";
+}
+
+void StoreProductsTest::refusedProductsTokenRequestSaysSo()
+{
+    QFETCH(int, status);
+    QFETCH(QString, body);
+    QFETCH(QString, message);
+    QVERIFY(m_session.cloud().script({{"type", "request_delete_token"}, {"status", status}, {"body", body}}));
+    m_session.click(m_session.item("deleteAllButton"));
+    QTRY_VERIFY(dialogShown("deleteAllDialog"));
+    m_session.click(m_session.item("continueDeleteAllButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_session.snackBarText(), message, 10000);
+    QVERIFY(!dialogShown("tokenInputDialog"));
+    QCOMPARE(m_session.productCount(), 10);
 }
 
 QTEST_MAIN(StoreProductsTest)

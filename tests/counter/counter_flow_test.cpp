@@ -583,7 +583,7 @@ void CounterFlowTest::queueRunsTenAtTheServerInScanOrder()
 
     // Codes after the hand-over are dropped.
     dashboard->enqueueItemScan("1001");
-    QTest::qWait(200);
+    QVERIFY(!QTest::qWaitFor([&] { return m_stack.cloud().requests("items_validation").size() > 25; }, 200));
     QCOMPARE(m_stack.cloud().requests("items_validation").size(), qsizetype(25));
     QCOMPARE(handedOver.size(), 1);
 }
@@ -659,13 +659,11 @@ void CounterFlowTest::completionWaitsForOpenResultDialogs()
     dashboard->enqueueItemScan("RICE-1");
     QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 2, 10000);
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("✅ All items verified"));
-    QTest::qWait(300);
-    QCOMPARE(handedOver.size(), 0); // the refusal's dialog is still open
+    QVERIFY(!handedOver.wait(300)); // the refusal's dialog is still open
 
     closeResults(*dashboard);
     QTRY_COMPARE(handedOver.size(), 1);
-    QTest::qWait(200);
-    QCOMPARE(handedOver.size(), 1);
+    QVERIFY(!handedOver.wait(200));
 }
 
 void CounterFlowTest::purchaseWithoutSessionShowsVerificationError()
@@ -834,8 +832,7 @@ void CounterFlowTest::completionOutcomes()
     QVERIFY(!dashboard->completionFailed());
     // The notice comes after the export's end, and stays until the next sale.
     if (notice.isEmpty()) {
-        QTest::qWait(100);
-        QCOMPARE(dashboard->exportNotice(), QString());
+        QVERIFY(!QTest::qWaitFor([&] { return !dashboard->exportNotice().isEmpty(); }, 100));
     } else {
         QTRY_VERIFY2(dashboard->exportNotice().startsWith(notice), qPrintable(dashboard->exportNotice()));
         QVERIFY(dashboard->exportNotice().endsWith(u'.'));
@@ -873,8 +870,7 @@ void CounterFlowTest::failedCompletionCanBeRetriedOnce()
 
     // Not while the result dialog is open.
     dashboard->retryCompletion();
-    QTest::qWait(200);
-    QCOMPARE(m_stack.cloud().requests("complete_items_validation").size(), 1);
+    QVERIFY(!QTest::qWaitFor([&] { return m_stack.cloud().requests("complete_items_validation").size() > 1; }, 200));
     QVERIFY(!dashboard->completionFailed());
 
     closeResults(*dashboard);

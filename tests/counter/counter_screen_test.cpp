@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 namespace {
 
 // The printing fixture's raw queue, as printer setup lists it.
@@ -225,7 +227,7 @@ void CounterScreenTest::staffVerifiesADemoPurchaseWithTheKeyboard()
     QCOMPARE(shownText("staffNameLabel"), QStringLiteral("Chidi Okafor"));
     QCOMPARE(m_harness.findItem("onlineDot")->property("color").value<QColor>(), m_harness.themeColour("success"));
     QTRY_VERIFY_WITH_TIMEOUT(shownText("earningsCardValue").startsWith(QStringLiteral("₦")), 10000);
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(!shownText("itemsSoldCardValue").isEmpty(), 10000);
     const QString itemsSoldBefore = shownText("itemsSoldCardValue");
 
     // The token field has the focus: the staff member types the shopper's token.
@@ -248,14 +250,12 @@ void CounterScreenTest::staffVerifiesADemoPurchaseWithTheKeyboard()
 
     // Typed slowly, a code waits for the button; the clear button starts it afresh.
     typeSlowly("999");
-    QTest::qWait(400);
-    QCOMPARE(codeField->property("text").toString(), QStringLiteral("999"));
+    QVERIFY(!QTest::qWaitFor([&] { return codeField->property("text").toString() != QLatin1String("999"); }, 400));
     m_harness.click(m_harness.findItem("clearCodeButton"));
     QCOMPARE(codeField->property("text").toString(), QString());
     const qsizetype sentBefore = m_cloud.requests("items_validation").size();
     typeSlowly("42");
-    QTest::qWait(300);
-    QCOMPARE(m_cloud.requests("items_validation").size(), sentBefore);
+    QVERIFY(!QTest::qWaitFor([&] { return m_cloud.requests("items_validation").size() != sentBefore; }, 300));
     m_harness.click(m_harness.findItem("verifyItemButton"));
     QTRY_VERIFY_WITH_TIMEOUT(shown("itemResultTitle"), 10000);
     QCOMPARE(shownText("itemResultTitle"), QStringLiteral("NOT VERIFIED"));
@@ -328,7 +328,13 @@ void CounterScreenTest::staffVerifiesADemoPurchaseWithTheKeyboard()
         // The store's copy, then the customer's, for this sale, printed within these minutes;
         // other jobs on the queue are passed over.
         QTRY_VERIFY_WITH_TIMEOUT(printedJobs().size() >= jobsBefore + 2, 10000);
-        QTest::qWait(300);
+        // Written out once the queue's files stop changing.
+        QList<QByteArray> lastSeen;
+        const auto unchanged = [&] {
+            const QList<QByteArray> now = printedJobs();
+            return std::exchange(lastSeen, now) == now;
+        };
+        QTRY_VERIFY(unchanged());
         const QList<QByteArray> copies = printedJobs().mid(jobsBefore);
         const QDateTime printedTo = QDateTime::currentDateTime();
         auto item = [](const char* name, int qty, int price) {
@@ -353,8 +359,7 @@ void CounterScreenTest::staffVerifiesADemoPurchaseWithTheKeyboard()
     }
     // A tap outside leaves it open; DONE closes it and the token field takes the next shopper.
     QTest::mouseClick(m_harness.window(), Qt::LeftButton, {}, QPoint(4, 4));
-    QTest::qWait(200);
-    QVERIFY(shown("saleCompleteTitle"));
+    QVERIFY(!QTest::qWaitFor([this] { return !shown("saleCompleteTitle"); }, 200));
     m_harness.click(m_harness.findItem("saleCompleteDoneButton"));
     QTRY_VERIFY(!shown("saleCompleteTitle"));
     QTRY_VERIFY(tokenField->hasActiveFocus());
@@ -377,7 +382,7 @@ void CounterScreenTest::scannedTokenFillsTheFieldAndValidatesOnce()
     QTRY_VERIFY_WITH_TIMEOUT(shown("itemCodeField"), 15000);
     QCOMPARE(tokenField->property("text").toString(), QStringLiteral("Q2T7G4Y9MS"));
     // Put there by the program, the text starts no second validation.
-    QTest::qWait(300);
+    QVERIFY(!QTest::qWaitFor([this] { return m_cloud.requests("validate_token").size() > 1; }, 300));
     const QJsonArray sent = m_cloud.requests("validate_token");
     QCOMPARE(sent.size(), qsizetype(1));
     QVERIFY(sent[0].toObject().value("body").toString().contains(R"("token":"Q2T7G4Y9MS")"));
@@ -519,8 +524,7 @@ void CounterScreenTest::saleCompletedMakesWayForTheNextShopper()
     if (nextToken.isEmpty()) {
         QTRY_VERIFY(tokenField->hasActiveFocus());
         QCOMPARE(tokenField->property("text").toString(), QString());
-        QTest::qWait(300);
-        QCOMPARE(m_cloud.requests("validate_token").size(), qsizetype(0));
+        QVERIFY(!QTest::qWaitFor([this] { return !m_cloud.requests("validate_token").isEmpty(); }, 300));
     } else {
         QCOMPARE(tokenField->property("text").toString(), nextToken);
         QTRY_VERIFY_WITH_TIMEOUT(shown("itemCodeField"), 15000);

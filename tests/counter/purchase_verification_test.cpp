@@ -232,6 +232,11 @@ void PurchaseVerificationTest::progress_data()
                           << "2/2 A:2/2+" << "2/2 A:2/2+" << true;
     QTest::newRow("zero required counts once; rows differ")
         << R"([{"name":"Z","_requiredQty":0,"_scannedQty":0}])" << "0/1 Z:0/1" << "0/1 Z:0/0+" << false;
+    QTest::newRow("scanned beyond required") << R"([{"name":"A","_requiredQty":1,"_scannedQty":2}])"
+                                             << "2/1 A:2/1+" << "2/1 A:2/1+" << true;
+    QTest::newRow("one item over-scanned, another never scanned")
+        << R"([{"name":"A","_requiredQty":1,"_scannedQty":2},{"name":"B","_requiredQty":1,"_scannedQty":0}])"
+        << "2/2 A:2/1+ B:0/1" << "2/2 A:2/1+ B:0/1" << false;
     QTest::newRow("missing required") << R"([{"name":"M"}])" << "0/1 M:0/1" << "0/1 M:0/1" << false;
     QTest::newRow("unreadable counts") << R"([{"name":"U","_requiredQty":"x","_scannedQty":"y"}])"
                                        << "0/1 U:0/1" << "0/1 U:0/1" << false;
@@ -271,6 +276,8 @@ void PurchaseVerificationTest::countsReplaceTheItemsCounts()
     ordered_json pending = json(R"({"items":[{"name":"A","_requiredQty":3,"_scannedQty":3,"_verified":true},5]})");
     QVERIFY(applyItemCounts(pending, 0, 2, 3));
     QCOMPARE(dump(pending["items"][0]), QStringLiteral(R"({"name":"A","_requiredQty":3,"_scannedQty":2,"_verified":false})"));
+    QVERIFY(applyItemCounts(pending, 0, 4, 3));
+    QCOMPARE(dump(pending["items"][0]), QStringLiteral(R"({"name":"A","_requiredQty":3,"_scannedQty":4,"_verified":true})"));
     QVERIFY(!applyItemCounts(pending, 1, 1, 1));
     QVERIFY(!applyItemCounts(pending, 2, 1, 1));
     QVERIFY(!applyItemCounts(pending, -1, 1, 1));

@@ -131,8 +131,9 @@ void AuthTest::forcedRefreshGivesANewToken()
 
     const auto first = idToken(firebase.auth, false);
     QVERIFY(first && first->ok());
-    // Tokens carry their issue time in seconds.
-    QTest::qWait(1100);
+    // Tokens carry their issue time in seconds: a token issued from the next one on differs.
+    const qint64 issuedBy = QDateTime::currentSecsSinceEpoch();
+    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > issuedBy);
     const auto cached = idToken(firebase.auth, false);
     QVERIFY(cached && cached->ok());
     QCOMPARE(cached->value(), first->value());
@@ -154,8 +155,8 @@ void AuthTest::tokenIsRefreshedAheadOfExpiry()
     QVERIFY(signIn(firebase.auth, email, m_password)->ok());
     const auto first = idToken(firebase.auth, false);
     QVERIFY(first && first->ok());
-
-    QTest::qWait(1100);
+    const qint64 issuedBy = QDateTime::currentSecsSinceEpoch();
+    QTRY_VERIFY(QDateTime::currentSecsSinceEpoch() > issuedBy);
     // Six minutes before the hour's token expires: still used as it is.
     now = now.addSecs(54 * 60);
     const auto beforeMargin = idToken(firebase.auth, false);

@@ -189,8 +189,7 @@ void LiveQueryTest::queryFollowsWritesUpdatesAndDeletes()
     QVERIFY(next(6));
     QCOMPARE(received.snapshots.last(), QStringList{});
 
-    QTest::qWait(300);
-    QCOMPARE(received.snapshots.size(), 6);
+    QVERIFY(!QTest::qWaitFor([&] { return received.snapshots.size() > 6; }, 300));
     QVERIFY(received.errors.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 
 #include "counter_stack.h"
 #include "merchant_dashboard.h"
+#include "module_session.h"
 
 #include <firebase/auth.h>
 
@@ -208,8 +209,7 @@ void OwnerDashboardTest::storesFollowTheDatabase()
     // A keystroke in the search filters what is loaded and reads nothing...
     QVERIFY(write(QStringLiteral("stores/new-%1/staff/t-%1").arg(m_prefix), {{"name", "Tayo"}}));
     dashboard->searchEdited("t");
-    QTest::qWait(500);
-    QCOMPARE(dashboard->staffCountText(), "1");
+    QVERIFY(!QTest::qWaitFor([&] { return dashboard->staffCountText() != "1"; }, 500));
     // ...the next tap on the screen reads the figures again.
     dashboard->selectListMode("stores");
     QTRY_COMPARE(dashboard->staffCountText(), "2");
@@ -341,7 +341,10 @@ void OwnerDashboardTest::chatSupportPage()
     const auto dashboard = startDashboard();
     QSignalSpy opened(dashboard.get(), &MerchantDashboardState::openScreen);
     dashboard->openChatSupport();
-    QTest::qWait(1000);
+    // Each opening carries the time it was made.
+    const qint64 firstDone = QDateTime::currentMSecsSinceEpoch();
+    QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > firstDone);
+    const qint64 secondFrom = QDateTime::currentMSecsSinceEpoch();
     dashboard->openChatSupport();
     QCOMPARE(opened.size(), 2);
     const QVariantMap first = opened.at(0).at(1).toMap();
@@ -353,7 +356,8 @@ void OwnerDashboardTest::chatSupportPage()
     QVERIFY2(query.startsWith("userType=merchant&email=owner%2B" + m_prefix + "%40test.brevlo&v="), qPrintable(query));
     const qint64 v1 = query.section("&v=", 1).toLongLong();
     const qint64 v2 = QUrl(opened.at(1).at(1).toMap().value("pageAddress").toString()).query().section("&v=", 1).toLongLong();
-    QVERIFY(v2 - v1 >= 1000);
+    QVERIFY(v1 <= firstDone);
+    QVERIFY(v2 >= secondFrom);
 
     m_stack.auth().signOut();
     dashboard->openChatSupport();
@@ -447,7 +451,7 @@ void OwnerDashboardTest::codeRequestWithoutReplyEndsSilently()
     QSignalSpy snacks(dashboard.get(), &MerchantDashboardState::snackBar);
     dashboard->requestDeleteOtp(m_uid);
     QTRY_COMPARE(m_stack.cloud().requests("request_delete_account").size(), 1);
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(moduleNetworkIdle(), 10000);
     QCOMPARE(codeAsked.size(), 0);
     QCOMPARE(snacks.size(), 0);
 

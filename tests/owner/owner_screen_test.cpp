@@ -224,8 +224,7 @@ void OwnerScreenTest::pushSheet()
     QCOMPARE(m_harness.findItem("pushTitleField")->property("text").toString(), QString());
     QTest::mouseClick(m_harness.window(), Qt::LeftButton, {}, QPoint(640, 40));
     QTRY_VERIFY(popupGone("pushSheet"));
-    QTest::qWait(300);
-    QCOMPARE(m_cloud.requests("send_push").size(), 1);
+    QVERIFY(!QTest::qWaitFor([this] { return m_cloud.requests("send_push").size() > 1; }, 300));
 }
 
 void OwnerScreenTest::supportSheetLeadsToChatAndSuggestions()
@@ -307,8 +306,7 @@ void OwnerScreenTest::accountDeletion()
     QTRY_VERIFY(popupOpen("deleteConfirmDialog"));
     clickItem("deleteCancelButton");
     QTRY_VERIFY(popupGone("deleteConfirmDialog"));
-    QTest::qWait(300);
-    QVERIFY(m_cloud.requests("request_delete_account").isEmpty());
+    QVERIFY(!QTest::qWaitFor([this] { return !m_cloud.requests("request_delete_account").isEmpty(); }, 300));
 
     clickItem("avatarButton");
     QTRY_VERIFY(popupOpen("accountMenu"));

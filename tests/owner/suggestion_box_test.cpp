@@ -154,11 +154,10 @@ void SuggestionBoxTest::closeAndTheEndOfTheThanksLeaveOnce()
     box.setProperty("text", unique("Close me"));
     box.submitSuggestion();
     QTRY_VERIFY_WITH_TIMEOUT(box.submitted(), 10000);
-    QTest::qWait(1000);
     box.leave();
     QCOMPARE(closing.size(), 1);
-    QTest::qWait(SuggestionBoxScreenState::kThanksMs + 500);
-    QCOMPARE(closing.size(), 1);
+    // The end of the thanks asks no second time.
+    QVERIFY(!closing.wait(SuggestionBoxScreenState::kThanksMs + 500));
 
     // Without a tap, the thanks end by themselves.
     SuggestionBoxScreenState waiting;
@@ -177,10 +176,9 @@ void SuggestionBoxTest::screenGoneDuringThePauseWritesNothing()
         SuggestionBoxScreenState box;
         box.setProperty("text", message);
         box.submitSuggestion();
-        QTest::qWait(200);
+        QVERIFY(box.submitting());
     }
-    QTest::qWait(SuggestionBoxScreenState::kSubmitPauseMs + 500);
-    QVERIFY(stored(message).isEmpty());
+    QVERIFY(!QTest::qWaitFor([&] { return !stored(message).isEmpty(); }, SuggestionBoxScreenState::kSubmitPauseMs + 500));
 }
 
 QTEST_MAIN(SuggestionBoxTest)

@@ -9,6 +9,7 @@
 #include "emulator_admin.h"
 #include "local_cloud_control.h"
 #include "module_harness.h"
+#include "payout_requests.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +34,7 @@ private slots:
     void payoutRepliesShowTheirMessages();
     void csvThatCannotBeSavedSaysSo();
     void aPayoutOutlivesItsScreen();
+    void aSecondRequestWhileOneRunsSendsNothing();
     void aFailedLoadOffersNoPayout_data();
     void aFailedLoadOffersNoPayout();
     void managerSignsInToTheConsole();
@@ -49,6 +52,8 @@ private:
     void openManagerConsole();
     QString shownText(const QString& objectName) const;
     bool shown(const QString& objectName) const;
+    // The dialog of that name has finished opening.
+    bool opened(const QString& dialogName) const;
     // The item of that name inside item (a card, a sheet).
     static QQuickItem* childItem(QQuickItem* item, const QString& objectName);
     static QString childText(QQuickItem* item, const QString& objectName);
@@ -60,6 +65,8 @@ private:
     // Back to the counter, and today's transactions again once it is there.
     void leaveTodaysTransactions();
     void openTodaysTransactions();
+    // Chidi's today's transactions, signed in first unless the counter or the screen is shown.
+    void showTodaysTransactions();
     void expand(QQuickItem* card);
     // Scrolls the console until the card's control of that name shows, then clicks it.
     void clickInCard(QQuickItem* card, const QString& objectName);
@@ -89,7 +96,7 @@ void PayoutScreensTest::initTestCase()
 
 void PayoutScreensTest::openManagerConsole()
 {
-    if (m_harness.currentScreen() && m_harness.currentScreen()->objectName() == "ManagerDashboardScreen")
+    if (m_harness.currentScreen() && m_harness.currentScreenName() == "ManagerDashboardScreen")
         return;
     QVERIFY(m_cloud.loadDemo(QStringLiteral(BREVLO_DEMO_DATA)));
     const QJsonObject todaysPayout{
@@ -123,6 +130,12 @@ bool PayoutScreensTest::shown(const QString& objectName) const
     return item && item->isVisible();
 }
 
+bool PayoutScreensTest::opened(const QString& dialogName) const
+{
+    QObject* dialog = m_harness.findObject(dialogName);
+    return dialog && dialog->property("opened").toBool();
+}
+
 QQuickItem* PayoutScreensTest::childItem(QQuickItem* item, const QString& objectName)
 {
     if (!item)
@@ -149,25 +162,24 @@ QQuickItem* PayoutScreensTest::card(const QString& uid) const
 
 void PayoutScreensTest::submitPayout()
 {
-    QTRY_VERIFY(m_harness.findItem("submitPayoutButton")->isEnabled());
+    QTRY_VERIFY(m_harness.requireItem("submitPayoutButton")->isEnabled());
     m_harness.click(m_harness.findItem("submitPayoutButton"));
-    QTRY_VERIFY(shown("confirmDialogAccept"));
-    QTest::qWait(300); // the dialog's opening transition
+    QTRY_VERIFY(opened("confirmPayout"));
     m_harness.click(m_harness.findItem("confirmDialogAccept"));
     QTRY_VERIFY_WITH_TIMEOUT(shown("payoutResultTitle"), 15000);
     // The button stays disabled until the result has been read.
-    QVERIFY(!m_harness.findItem("submitPayoutButton")->isEnabled());
+    QVERIFY(!m_harness.requireItem("submitPayoutButton")->isEnabled());
 }
 
 void PayoutScreensTest::closeResultDialog(Qt::Key key)
 {
-    QTest::qWait(300);
+    QTRY_VERIFY(opened("payoutResultDialog"));
     if (key == Qt::Key_unknown)
-        m_harness.click(m_harness.findItem("payoutResultOkButton"));
+        m_harness.click(m_harness.requireItem("payoutResultOkButton"));
     else
         QTest::keyClick(m_harness.window(), key);
     QTRY_VERIFY(!shown("payoutResultTitle"));
-    QTRY_VERIFY(m_harness.findItem("submitPayoutButton")->isEnabled());
+    QTRY_VERIFY(m_harness.requireItem("submitPayoutButton")->isEnabled());
 }
 
 void PayoutScreensTest::expand(QQuickItem* staffCard)
@@ -178,22 +190,26 @@ void PayoutScreensTest::expand(QQuickItem* staffCard)
     if (!staffCard->property("expanded").toBool())
         clickInCard(staffCard, "staffCardHeader");
     QTRY_VERIFY(staffCard->property("expanded").toBool());
-    QTRY_VERIFY(childItem(staffCard, "todaysPayoutBox")->isVisible());
+    QTRY_VERIFY(childItem(staffCard, "todaysPayoutBox") && childItem(staffCard, "todaysPayoutBox")->isVisible());
 }
 
 void PayoutScreensTest::clickInCard(QQuickItem* staffCard, const QString& objectName)
 {
     QQuickItem* control = childItem(staffCard, objectName);
     QVERIFY(control);
-    QTest::qWait(100); // the layout settles after a card opens
     QQuickItem* scroller = m_harness.findItem("dashboardScroller");
+    QVERIFY(scroller);
+    QTest::qWait(100); // the layout settles after a card opens
     auto* content = scroller->property("contentItem").value<QQuickItem*>();
     const qreal top = control->mapToItem(content, QPointF(0, 0)).y();
     const qreal bottom = std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height());
     scroller->setProperty("contentY", std::clamp(top - scroller->height() / 2, 0.0, bottom));
     QTest::qWait(50);
-    const QPointF centre = control->mapToScene(QPointF(control->width() / 2, control->height() / 2));
-    QVERIFY2(centre.y() > 0 && centre.y() < m_harness.window()->height(), qPrintable(objectName));
+    const auto centreInWindow = [&] {
+        const qreal centre = control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).y();
+        return centre > 0 && centre < m_harness.window()->height();
+    };
+    QTRY_VERIFY2(centreInWindow(), qPrintable(objectName));
     m_harness.click(control);
 }
 
@@ -224,7 +240,7 @@ void PayoutScreensTest::staffSeesTodaysSalesAndSubmitsThePayout()
     QVERIFY(m_harness.signIn("chidi@example.com", "demo-staff-1", "StaffDashboard"));
     QTRY_VERIFY_WITH_TIMEOUT(shown("todaysTransactionsButton"), 10000);
     m_harness.click(m_harness.findItem("todaysTransactionsButton"));
-    QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("TodayTransactionsScreen"));
+    QTRY_COMPARE(m_harness.currentScreenName(), QStringLiteral("TodayTransactionsScreen"));
     QTRY_VERIFY(m_harness.navigationSettled());
     QTRY_VERIFY_WITH_TIMEOUT(shown("summaryCard"), 10000);
     QTRY_COMPARE(shownText("storeNameLabel"), QStringLiteral("Adunni Provisions Ikeja"));
@@ -247,11 +263,10 @@ void PayoutScreensTest::staffSeesTodaysSalesAndSubmitsThePayout()
     // The confirmation can be cancelled: nothing is sent.
     const qsizetype sentBefore = m_cloud.requests("submitPayout").size();
     m_harness.click(m_harness.findItem("submitPayoutButton"));
-    QTRY_VERIFY(shown("confirmDialogAccept"));
+    QTRY_VERIFY(opened("confirmPayout"));
     QCOMPARE(shownText("confirmDialogMessage"),
              QStringLiteral("You are about to submit a payout request for ₦13,400.00.\n\nDo you want to continue?"));
     screenshot("today_transactions_confirm");
-    QTest::qWait(300);
     m_harness.click(m_harness.findItem("confirmDialogCancel"));
     QTRY_VERIFY(!shown("confirmDialogAccept"));
     QCOMPARE(m_cloud.requests("submitPayout").size(), sentBefore);
@@ -327,7 +342,7 @@ void PayoutScreensTest::payoutRepliesShowTheirMessages()
     QFETCH(QString, message);
     QFETCH(QString, savedAs);
     QFETCH(Qt::Key, closedBy);
-    QCOMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("TodayTransactionsScreen"));
+    showTodaysTransactions();
     reply.insert("type", "submitPayout");
     QVERIFY(m_cloud.script(reply));
     const QStringList before = downloads();
@@ -354,6 +369,7 @@ void PayoutScreensTest::payoutRepliesShowTheirMessages()
 
 void PayoutScreensTest::csvThatCannotBeSavedSaysSo()
 {
+    showTodaysTransactions();
     // A file where the downloads folder should be: the folder cannot be made.
     const QString folder = m_downloads.filePath("Downloads");
     QVERIFY(QDir().rename(folder, m_downloads.filePath("Downloads-aside")));
@@ -373,7 +389,7 @@ void PayoutScreensTest::csvThatCannotBeSavedSaysSo()
 void PayoutScreensTest::leaveTodaysTransactions()
 {
     m_harness.click(m_harness.findItem("backButton"));
-    QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("StaffDashboard"));
+    QTRY_COMPARE(m_harness.currentScreenName(), QStringLiteral("StaffDashboard"));
     QTRY_VERIFY(m_harness.navigationSettled());
 }
 
@@ -381,9 +397,18 @@ void PayoutScreensTest::openTodaysTransactions()
 {
     QTRY_VERIFY_WITH_TIMEOUT(shown("todaysTransactionsButton"), 10000);
     m_harness.click(m_harness.findItem("todaysTransactionsButton"));
-    QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("TodayTransactionsScreen"));
+    QTRY_COMPARE(m_harness.currentScreenName(), QStringLiteral("TodayTransactionsScreen"));
     QTRY_VERIFY(m_harness.navigationSettled());
     QTRY_VERIFY_WITH_TIMEOUT(shown("summaryCard"), 10000);
+}
+
+void PayoutScreensTest::showTodaysTransactions()
+{
+    if (m_harness.currentScreenName() == QLatin1String("TodayTransactionsScreen"))
+        return;
+    if (m_harness.currentScreenName() != QLatin1String("StaffDashboard"))
+        QVERIFY(m_harness.signIn("chidi@example.com", "demo-staff-1", "StaffDashboard"));
+    openTodaysTransactions();
 }
 
 // The staff member leaves while the backend creates the payout: its CSV is still saved, the
@@ -395,13 +420,13 @@ void PayoutScreensTest::aPayoutOutlivesItsScreen()
                            {"json", QJsonObject{{"success", true}, {"csvContent", "late\n"}, {"csvFileName", name}}}};
     };
     auto startPayout = [this] {
-        QTRY_VERIFY(m_harness.findItem("submitPayoutButton")->isEnabled());
+        QTRY_VERIFY(m_harness.requireItem("submitPayoutButton")->isEnabled());
         m_harness.click(m_harness.findItem("submitPayoutButton"));
-        QTRY_VERIFY(shown("confirmDialogAccept"));
-        QTest::qWait(300);
+        QTRY_VERIFY(opened("confirmPayout"));
         m_harness.click(m_harness.findItem("confirmDialogAccept"));
-        QTRY_VERIFY(!m_harness.findItem("submitPayoutButton")->isEnabled());
+        QTRY_VERIFY(!m_harness.requireItem("submitPayoutButton")->isEnabled());
     };
+    showTodaysTransactions();
     const qsizetype sentBefore = m_cloud.requests("submitPayout").size();
 
     // Back while it runs: the screen opened again offers nothing until the result is read.
@@ -409,11 +434,11 @@ void PayoutScreensTest::aPayoutOutlivesItsScreen()
     startPayout();
     leaveTodaysTransactions();
     openTodaysTransactions();
-    QVERIFY(!m_harness.findItem("submitPayoutButton")->isEnabled());
+    QVERIFY(!m_harness.requireItem("submitPayoutButton")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(shown("payoutResultTitle"), 15000);
     QCOMPARE(shownText("payoutResultTitle"), QStringLiteral("Payout Submitted"));
     QVERIFY(downloads().contains("while-back.csv"));
-    QVERIFY(!m_harness.findItem("submitPayoutButton")->isEnabled());
+    QVERIFY(!m_harness.requireItem("submitPayoutButton")->isEnabled());
     closeResultDialog();
 
     // Away until it has finished: saved meanwhile, shown on the next visit.
@@ -424,9 +449,31 @@ void PayoutScreensTest::aPayoutOutlivesItsScreen()
     openTodaysTransactions();
     QTRY_VERIFY(shown("payoutResultTitle"));
     QVERIFY2(shownText("payoutResultMessage").endsWith("while-away.csv"), qPrintable(shownText("payoutResultMessage")));
-    QVERIFY(!m_harness.findItem("submitPayoutButton")->isEnabled());
+    QVERIFY(!m_harness.requireItem("submitPayoutButton")->isEnabled());
     closeResultDialog();
     QCOMPARE(m_cloud.requests("submitPayout").size(), sentBefore + 2);
+}
+
+// The requests guard themselves, whatever screen asks: a second submit of the same staff member
+// sends nothing while the first runs, nor until its result is closed.
+void PayoutScreensTest::aSecondRequestWhileOneRunsSendsNothing()
+{
+    const PayoutRequester requester{"store-guarded", "Guarded Store", "staff-guarded", "Guarded Staff",
+                                    "guarded@example.com"};
+    PayoutRequests& requests = PayoutRequests::instance();
+    QSignalSpy finished(&requests, &PayoutRequests::resultReady);
+    const qsizetype sentBefore = m_cloud.requests("submitPayout").size();
+    QVERIFY(m_cloud.script({{"type", "submitPayout"}, {"delayMs", 1500},
+                            {"json", QJsonObject{{"success", false}, {"error", "Payouts are closed today"}}}}));
+
+    QVERIFY(requests.submit(requester, {}));
+    QVERIFY(!requests.submit(requester, {}));
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(finished.first().at(1).toString(), requester.staffId);
+    QVERIFY(!requests.submit(requester, {}));
+    QCOMPARE(m_cloud.requests("submitPayout").size(), sentBefore + 1);
+    requests.resultClosed(requester.storeId, requester.staffId);
+    QVERIFY(!requests.busy(requester.storeId, requester.staffId));
 }
 
 // Today's sales that could not be read are not a zero to be paid out.
@@ -446,21 +493,22 @@ void PayoutScreensTest::aFailedLoadOffersNoPayout()
     QFETCH(QString, storeId);
     QFETCH(QString, shownText);
     const qsizetype sentBefore = m_cloud.requests("submitPayout").size();
-    if (m_harness.currentScreen()->objectName() == QLatin1String("TodayTransactionsScreen"))
+    if (m_harness.currentScreenName() == QLatin1String("TodayTransactionsScreen"))
         leaveTodaysTransactions();
     m_harness.push("TodayTransactionsScreen", QStringLiteral("{ storeId: '%1' }").arg(storeId));
     QTRY_VERIFY_WITH_TIMEOUT(shown("loadErrorText"), 10000);
     QVERIFY2(QRegularExpression(shownText).match(this->shownText("loadErrorText")).hasMatch(),
              qPrintable(this->shownText("loadErrorText")));
     QVERIFY(!shown("summaryCard"));
-    QVERIFY(!m_harness.findItem("submitPayoutButton")->isEnabled());
+    QVERIFY(!m_harness.requireItem("submitPayoutButton")->isEnabled());
     screenshot("today_transactions_load_error");
     // Not even asked for directly.
     QObject* state = m_harness.findObject("transactionsState");
     QVERIFY(QMetaObject::invokeMethod(state, "confirmPayout"));
     QVERIFY(QMetaObject::invokeMethod(state, "submitPayout"));
-    QTest::qWait(500);
+    // Both act at once: a dialog would be open and a request under way by now.
     QVERIFY(!shown("confirmDialogAccept"));
+    QVERIFY(!PayoutRequests::instance().busy(storeId, "demo-staff-ikeja"));
     QCOMPARE(m_cloud.requests("submitPayout").size(), sentBefore);
     leaveTodaysTransactions();
 }
@@ -513,8 +561,11 @@ void PayoutScreensTest::cardTogglesFromChevronAndHeader_data()
 void PayoutScreensTest::cardTogglesFromChevronAndHeader()
 {
     QFETCH(QString, control);
+    openManagerConsole();
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(card("demo-staff-ikeja"), 10000);
     QQuickItem* chidi = card("demo-staff-ikeja");
-    QVERIFY(chidi);
     QTRY_VERIFY_WITH_TIMEOUT(chidi->isVisible(), 10000);
     const bool wasExpanded = chidi->property("expanded").toBool();
     clickInCard(chidi, control);
@@ -528,6 +579,7 @@ void PayoutScreensTest::managerOpensTheSheets()
     openManagerConsole();
     if (QTest::currentTestFailed())
         return;
+    QTRY_VERIFY_WITH_TIMEOUT(card("demo-staff-ikeja"), 10000);
     QQuickItem* chidi = card("demo-staff-ikeja");
     expand(chidi);
     clickInCard(chidi, "viewCheckedTokensButton");
@@ -538,9 +590,9 @@ void PayoutScreensTest::managerOpensTheSheets()
     QVERIFY2(listed().contains("₦9,800") && listed().contains("• Milk x2"), qPrintable(listed()));
     screenshot("manager_checked_tokens");
     // The search ignores case and matches inside the token.
-    m_harness.findItem("tokenSearchField")->setProperty("text", "j v4");
+    m_harness.requireItem("tokenSearchField")->setProperty("text", "j v4");
     QTRY_VERIFY(shown("noMatchingRecords"));
-    m_harness.findItem("tokenSearchField")->setProperty("text", "jv4");
+    m_harness.requireItem("tokenSearchField")->setProperty("text", "jv4");
     QTRY_VERIFY(!listed().contains("R6CX2M9PKA"));
     QVERIFY(listed().contains("T8JV4N1QWB"));
     QVERIFY(QMetaObject::invokeMethod(m_harness.findObject("checkedTokensSheet"), "close"));
@@ -566,6 +618,7 @@ void PayoutScreensTest::managerUnlocksADevice()
     openManagerConsole();
     if (QTest::currentTestFailed())
         return;
+    QTRY_VERIFY_WITH_TIMEOUT(card("demo-staff-ikeja-2"), 10000);
     QQuickItem* ngozi = card("demo-staff-ikeja-2");
     expand(ngozi);
     clickInCard(ngozi, "unlockDeviceButton");
@@ -573,7 +626,7 @@ void PayoutScreensTest::managerUnlocksADevice()
     QCOMPARE(shownText("confirmDialogMessage"),
              QStringLiteral("Are you sure you want to unlock this staff device?\n\nngozi@example.com"));
     screenshot("manager_unlock");
-    QTest::qWait(300);
+    QTRY_VERIFY(opened("unlockDialog"));
     m_harness.click(m_harness.findItem("confirmDialogAccept"));
     QTRY_COMPARE_WITH_TIMEOUT(shownText("snackBarText"), QStringLiteral("Device unlocked successfully"), 10000);
     const QString raw = m_cloud.requestBodies("unlock_device").last();
@@ -616,11 +669,10 @@ void PayoutScreensTest::unlockFailuresShowTheirMessages()
     reply.insert("type", "unlock_device");
     QVERIFY(m_cloud.script(reply));
     QQuickItem* chidi = card("demo-staff-ikeja");
-    QTRY_VERIFY(chidi && chidi->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(chidi && chidi->isVisible(), 10000);
     expand(chidi);
     clickInCard(chidi, "unlockDeviceButton");
-    QTRY_VERIFY(shown("confirmDialogAccept"));
-    QTest::qWait(300);
+    QTRY_VERIFY(opened("unlockDialog"));
     m_harness.click(m_harness.findItem("confirmDialogAccept"));
     QTRY_VERIFY_WITH_TIMEOUT(shownText("snackBarText").startsWith(message) && shown("snackBarText"), 10000);
     closeSnackBar();
@@ -632,7 +684,7 @@ void PayoutScreensTest::managerLogsOut()
     if (QTest::currentTestFailed())
         return;
     m_harness.click(m_harness.findItem("logoutButton"));
-    QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("MerchantLoginScreen"));
+    QTRY_COMPARE(m_harness.currentScreenName(), QStringLiteral("MerchantLoginScreen"));
     QTRY_VERIFY(m_harness.navigationSettled());
     QCOMPARE(m_harness.stackDepth(), 1);
 }

@@ -215,8 +215,7 @@ void CupsRawQueueTest::stoppedOrMissingQueueDoesNotConnect()
     service->printReceipt(loadReceiptFixture("one_item").sale, [&](const PosPrinterService::Failure& failure) { printed = !failure; });
     QTRY_COMPARE(printed, std::optional(false));
     QCOMPARE(debug.lines(), QStringList{"PRINTER COULD NOT CONNECT"});
-    QTest::qWait(300);
-    QCOMPARE(jobs().size(), before);
+    QVERIFY(!QTest::qWaitFor([&] { return jobs().size() != before; }, 300));
 }
 
 void CupsRawQueueTest::unreachableSpoolerIsAFailure()

@@ -396,8 +396,7 @@ void PrinterSetupScreenTest::printingKeepsThePrinterConnected()
     QTRY_VERIFY(!m_harness->findItem("removeButton")->isEnabled());
 
     click(tile(0)); // would cut the receipt off
-    QTest::qWait(100);
-    QVERIFY(m_library->disconnects.isEmpty());
+    QVERIFY(!QTest::qWaitFor([this] { return !m_library->disconnects.isEmpty(); }, 100));
     QVERIFY(status().endsWith(QLatin1String(" selected successfully.")));
 
     QTRY_COMPARE_WITH_TIMEOUT(printed, std::optional(true), 5000);
@@ -480,8 +479,7 @@ void PrinterSetupScreenTest::closingWhileConnectingStillSaves()
     // Discovery events for a closed screen go nowhere: nothing connects, nothing changes, no screen shows
     // them (and the QML logs no error, which cleanup checks).
     m_library->announce({kUsb, kBle});
-    QTest::qWait(50);
-    QCOMPARE(m_library->connects.size(), 1);
+    QVERIFY(!QTest::qWaitFor([this] { return m_library->connects.size() != 1; }, 50));
     QCOMPARE(m_service->printer(), std::optional(kUsb.withConnected(true)));
     QCOMPARE(m_harness->stackDepth(), 1);
     QCOMPARE(m_harness->findItem(QStringLiteral("printerTile1")), nullptr);

@@ -101,18 +101,18 @@ void SignInTest::openSignIn()
     QTRY_VERIFY(m_harness->navigationSettled());
     QTRY_VERIFY(m_harness->findItem("continueButton"));
     m_harness->click(m_harness->findItem("continueButton"));
-    QTRY_COMPARE(m_harness->currentScreen()->objectName(), QStringLiteral("MerchantLoginScreen"));
+    QTRY_COMPARE(m_harness->currentScreenName(), QStringLiteral("MerchantLoginScreen"));
     QTRY_VERIFY(m_harness->navigationSettled());
 }
 
 void SignInTest::attempt(const QString& email, const QString& password)
 {
-    m_harness->findItem("emailField")->setProperty("text", email);
-    m_harness->findItem("passwordField")->setProperty("text", password);
+    m_harness->requireItem("emailField")->setProperty("text", email);
+    m_harness->requireItem("passwordField")->setProperty("text", password);
     QQuickItem* button = m_harness->findItem("loginButton");
     m_harness->click(button);
     // Done when the screen has gone or the button is usable again.
-    QTRY_VERIFY_WITH_TIMEOUT(m_harness->currentScreen()->objectName() != "MerchantLoginScreen" ||
+    QTRY_VERIFY_WITH_TIMEOUT(m_harness->currentScreenName() != "MerchantLoginScreen" ||
                                  button->isEnabled(),
                              20000);
 }
@@ -126,7 +126,7 @@ void SignInTest::typeKeys(const QString& text) const
 QString SignInTest::shownError() const
 {
     QQuickItem* box = m_harness->findItem("errorBox");
-    return box && box->isVisible() ? m_harness->findItem("errorText")->property("text").toString()
+    return box && box->isVisible() ? m_harness->requireItem("errorText")->property("text").toString()
                                    : QString();
 }
 
@@ -189,12 +189,12 @@ void SignInTest::attemptOutcomes()
 
     QCOMPARE(shownError(), error);
     if (!dashboard.isEmpty()) {
-        QTRY_COMPARE(m_harness->currentScreen()->objectName(), dashboard);
+        QTRY_COMPARE(m_harness->currentScreenName(), dashboard);
         QCOMPARE(m_harness->stackDepth(), 2); // the entry screen stays beneath
         QCOMPARE(m_harness->currentScreen()->property("storeId").toString(),
                  label == "staff" ? QStringLiteral("store-2") : QStringLiteral("store-1"));
     } else {
-        QCOMPARE(m_harness->currentScreen()->objectName(), QStringLiteral("MerchantLoginScreen"));
+        QCOMPARE(m_harness->currentScreenName(), QStringLiteral("MerchantLoginScreen"));
     }
     QCOMPARE(signedIn(), staysSignedIn);
 
@@ -226,10 +226,10 @@ void SignInTest::typingAnEmailRemovesTheError()
 {
     attempt("", "");
     QVERIFY(!shownError().isEmpty());
-    m_harness->findItem("passwordField")->forceActiveFocus();
+    m_harness->requireItem("passwordField")->forceActiveFocus();
     QTest::keyClick(m_harness->window(), Qt::Key_X);
     QVERIFY(!shownError().isEmpty());
-    m_harness->findItem("emailField")->forceActiveFocus();
+    m_harness->requireItem("emailField")->forceActiveFocus();
     QTest::keyClick(m_harness->window(), Qt::Key_A);
     QCOMPARE(shownError(), QString());
 }
@@ -237,23 +237,23 @@ void SignInTest::typingAnEmailRemovesTheError()
 void SignInTest::keyboardAloneSignsIn()
 {
     // Typing starts in the e-mail field; Tab and Enter move on; Enter in the password field signs in.
-    QTRY_VERIFY(m_harness->findItem("emailField")->hasActiveFocus());
+    QTRY_VERIFY(m_harness->requireItem("emailField")->hasActiveFocus());
     typeKeys(account("owner"));
-    QCOMPARE(m_harness->findItem("emailField")->property("text").toString(), account("owner"));
+    QCOMPARE(m_harness->requireItem("emailField")->property("text").toString(), account("owner"));
     QTest::keyClick(m_harness->window(), Qt::Key_Tab);
-    QVERIFY(m_harness->findItem("passwordField")->hasActiveFocus());
+    QVERIFY(m_harness->requireItem("passwordField")->hasActiveFocus());
     QTest::keyClick(m_harness->window(), Qt::Key_BracketLeft); // a wrong first try
     QTest::keyClick(m_harness->window(), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(shownError(), QStringLiteral("Incorrect password."), 20000);
-    QTRY_VERIFY(m_harness->findItem("loginButton")->isEnabled());
+    QTRY_VERIFY(m_harness->requireItem("loginButton")->isEnabled());
 
-    m_harness->findItem("emailField")->forceActiveFocus();
+    m_harness->requireItem("emailField")->forceActiveFocus();
     QTest::keyClick(m_harness->window(), Qt::Key_Return);
-    QVERIFY(m_harness->findItem("passwordField")->hasActiveFocus());
-    m_harness->findItem("passwordField")->setProperty("text", QString());
+    QVERIFY(m_harness->requireItem("passwordField")->hasActiveFocus());
+    m_harness->requireItem("passwordField")->setProperty("text", QString());
     typeKeys(kPassword);
     QTest::keyClick(m_harness->window(), Qt::Key_Enter);
-    QTRY_COMPARE_WITH_TIMEOUT(m_harness->currentScreen()->objectName(), QStringLiteral("MerchantDashboard"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness->currentScreenName(), QStringLiteral("MerchantDashboard"), 20000);
 }
 
 void SignInTest::errorBoxLeavesTheButtonInPlace()
@@ -270,8 +270,8 @@ void SignInTest::busyButtonShowsItsSpinner()
     // The device check answers late, so the attempt stays busy until the test has looked.
     QVERIFY(m_cloud.script({{"type", "device_check"}, {"delayMs", 10000}, {"status", 403},
                             {"body", R"j({"success":false,"message":"Locked"})j"}}));
-    m_harness->findItem("emailField")->setProperty("text", account("staff"));
-    m_harness->findItem("passwordField")->setProperty("text", kPassword);
+    m_harness->requireItem("emailField")->setProperty("text", account("staff"));
+    m_harness->requireItem("passwordField")->setProperty("text", kPassword);
     QQuickItem* button = m_harness->findItem("loginButton");
     QQuickItem* spinner = m_harness->findItem("loginBusyIndicator");
     QVERIFY(!spinner->isVisible());
@@ -296,7 +296,7 @@ void SignInTest::notificationIsSentOnlyAfterAnAuthorisedCheck()
 
     openSignIn();
     attempt(" " + account("manager"), kPassword);
-    QTRY_COMPARE(m_harness->currentScreen()->objectName(), QStringLiteral("ManagerDashboardScreen"));
+    QTRY_COMPARE(m_harness->currentScreenName(), QStringLiteral("ManagerDashboardScreen"));
     const QJsonArray mails = m_cloud.requestsTo("/email/send_merchant_login_email.php");
     QCOMPARE(mails.size(), 1);
     QCOMPARE(mails[0]["path"].toString(), QStringLiteral("/email/send_merchant_login_email.php"));
@@ -318,7 +318,7 @@ void SignInTest::aHungOrFailingMailScriptStillLetsTheUserIn()
     mail.insert("type", "@mail");
     QVERIFY(m_cloud.script(mail));
     attempt(account("owner"), kPassword);
-    QTRY_COMPARE_WITH_TIMEOUT(m_harness->currentScreen()->objectName(),
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness->currentScreenName(),
                               QStringLiteral("MerchantDashboard"), 15000);
     QCOMPARE(shownError(), QString());
 }
@@ -332,13 +332,13 @@ void SignInTest::resetSheet()
 
     field->setProperty("text", "   ");
     m_harness->click(m_harness->findItem("resetSendButton"));
-    QTRY_COMPARE(m_harness->findItem("snackBarText")->property("text").toString(),
+    QTRY_COMPARE(m_harness->requireItem("snackBarText")->property("text").toString(),
                  QStringLiteral("Please enter your email."));
     QVERIFY(field->isVisible());
 
     field->setProperty("text", " " + account("owner") + " ");
     m_harness->click(m_harness->findItem("resetSendButton"));
-    QTRY_COMPARE(m_harness->findItem("snackBarText")->property("text").toString(),
+    QTRY_COMPARE(m_harness->requireItem("snackBarText")->property("text").toString(),
                  QStringLiteral("Reset link sent to email."));
     QTRY_VERIFY(!field->isVisible());
 

@@ -33,9 +33,13 @@ private slots:
 
 private:
     QQuickItem* item(const QString& name) const { return m_stage.harness().findItem(name); }
-    bool isShown(const QString& name) const { return m_stage.harness().findObject(name)->property("visible").toBool(); }
+    bool isShown(const QString& name) const
+    {
+        QObject* shown = m_stage.harness().findObject(name);
+        return shown && shown->property("visible").toBool();
+    }
     QString message(const QString& dialog) const { return m_stage.harness().findObject(dialog)->property("message").toString(); }
-    QString text(const QString& name) const { return item(name)->property("text").toString(); }
+    QString text(const QString& name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
     QObject* state() const { return m_stage.harness().findObject(QStringLiteral("addStaffState")); }
     void fill(const QString& name, const QString& email, const QString& password, const QString& confirmation);
     // Picks the store from the picker's sheet, as the owner taps it.
@@ -69,24 +73,25 @@ void AddStaffScreenTest::init()
     // The screens replaced go, with any dialog they left open.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_stage.harness().push("AddStaffScreen");
-    QTRY_COMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("AddStaffScreen"));
-    QTRY_VERIFY_WITH_TIMEOUT(item("storePicker")->isVisible(), 20000);
+    QTRY_COMPARE(m_stage.harness().currentScreenName(), QStringLiteral("AddStaffScreen"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_stage.harness().requireItem("storePicker")->isVisible(), 20000);
 }
 
 void AddStaffScreenTest::fill(const QString& name, const QString& email, const QString& password,
                               const QString& confirmation)
 {
-    item("nameField")->setProperty("text", name);
-    item("emailField")->setProperty("text", email);
-    item("passwordField")->setProperty("text", password);
-    item("confirmPasswordField")->setProperty("text", confirmation);
+    m_stage.harness().requireItem("nameField")->setProperty("text", name);
+    m_stage.harness().requireItem("emailField")->setProperty("text", email);
+    m_stage.harness().requireItem("passwordField")->setProperty("text", password);
+    m_stage.harness().requireItem("confirmPasswordField")->setProperty("text", confirmation);
 }
 
 void AddStaffScreenTest::chooseStore(const QString& storeId)
 {
     m_stage.harness().click(item("storePicker"));
-    QTRY_VERIFY(isShown("storeSheet"));
-    QTRY_VERIFY(item("storeEntry_" + storeId));
+    // The sheet lists the stores as the database delivers them.
+    QTRY_VERIFY_WITH_TIMEOUT(isShown("storeSheet"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(item("storeEntry_" + storeId), 20000);
     m_stage.harness().click(item("storeEntry_" + storeId));
     QTRY_VERIFY(!isShown("storeSheet"));
 }
@@ -153,16 +158,16 @@ void AddStaffScreenTest::checksStopBeforeAnyRequest()
 void AddStaffScreenTest::storePickerListsAndSearchesTheOwnersStores()
 {
     QCOMPARE(text("selectedStoreLabel"), QStringLiteral("Choose a store"));
-    QCOMPARE(item("rolePicker")->property("currentText").toString(), QStringLiteral("Staff"));
+    QCOMPARE(m_stage.harness().requireItem("rolePicker")->property("currentText").toString(), QStringLiteral("Staff"));
     m_stage.harness().click(item("storePicker"));
     QTRY_VERIFY(isShown("storeSheet"));
     // Only this owner's stores, a nameless one as "Unnamed Store".
     QTRY_COMPARE(state()->property("shownStores").toList().size(), 3);
     QTRY_VERIFY(ModuleHarness::visibleTexts(item("storeList")).contains("Unnamed Store"));
-    QVERIFY(!item("storeSearchField")->hasActiveFocus());
+    QVERIFY(!m_stage.harness().requireItem("storeSearchField")->hasActiveFocus());
 
     // Filtered a while after the typing stops, whatever the capitals.
-    item("storeSearchField")->forceActiveFocus();
+    m_stage.harness().requireItem("storeSearchField")->forceActiveFocus();
     m_stage.type("IKEJA");
     QCOMPARE(state()->property("shownStores").toList().size(), 3);
     QTRY_COMPARE(state()->property("shownStores").toList().size(), 1);
@@ -243,7 +248,7 @@ void AddStaffScreenTest::createdAccountSignsIn()
 
     // "OK" closes the dialog and the screen, back to the console.
     m_stage.harness().click(item("successDialogOk"));
-    QTRY_COMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("MerchantDashboard"));
+    QTRY_COMPARE(m_stage.harness().currentScreenName(), QStringLiteral("MerchantDashboard"));
     // The console shown now (looked up again: the one found first may have been a screen on its way out).
     console = m_stage.harness().findObject(QStringLiteral("dashboardState"));
     QVERIFY(console);
@@ -259,15 +264,7 @@ void AddStaffScreenTest::createdAccountSignsIn()
 
     // The new account signs in through the sign-in screen and reaches its dashboard.
     AppServices::instance().auth()->signOut();
-    m_stage.harness().showOnly("MerchantEntryScreen");
-    QTRY_VERIFY(m_stage.harness().navigationSettled());
-    m_stage.harness().click(item("continueButton"));
-    QTRY_COMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("MerchantLoginScreen"));
-    QTRY_VERIFY(m_stage.harness().navigationSettled());
-    item("emailField")->setProperty("text", email);
-    item("passwordField")->setProperty("text", "abc123");
-    m_stage.harness().click(item("loginButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_stage.harness().currentScreen()->objectName(), dashboard, 20000);
+    QVERIFY(m_stage.harness().signIn(email, "abc123", dashboard));
     QCOMPARE(m_stage.harness().currentScreen()->property("storeId").toString(), m_ikeja);
 }
 
@@ -300,9 +297,9 @@ void AddStaffScreenTest::failuresKeepTheForm()
     chooseRole("manager");
     QCOMPARE(failureShown(), message);
     QVERIFY(!state()->property("busy").toBool());
-    QVERIFY(item("createButton")->isEnabled());
+    QVERIFY(m_stage.harness().requireItem("createButton")->isEnabled());
     closeErrorDialog();
-    QCOMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("AddStaffScreen"));
+    QCOMPARE(m_stage.harness().currentScreenName(), QStringLiteral("AddStaffScreen"));
     QCOMPARE(text("nameField"), QStringLiteral("Ada Obi"));
     QCOMPARE(state()->property("selectedStoreId").toString(), m_ikeja);
     QCOMPARE(state()->property("role").toString(), QStringLiteral("manager"));

@@ -1,8 +1,6 @@
 #include "owner_stage.h"
 
-#include "app_services.h"
-
-#include <firebase/auth.h>
+#include "module_session.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -89,12 +87,7 @@ QString OwnerStage::staffUidByEmail(const QString& storeId, const QString& email
 
 bool OwnerStage::signIn(const QString& email, const QString& password)
 {
-    firebase::Auth* auth = AppServices::instance().auth();
-    auth->signOut();
-    std::optional<bool> signedIn;
-    auth->signInWithEmailAndPassword(email, password, nullptr,
-                                     [&signedIn](firebase::Result<firebase::User> user) { signedIn = user.ok(); });
-    return QTest::qWaitFor([&signedIn] { return signedIn.has_value(); }, 20000) && *signedIn;
+    return signInModuleUser(email, password);
 }
 
 void OwnerStage::type(const QString& text)

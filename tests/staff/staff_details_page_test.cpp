@@ -26,9 +26,9 @@ private slots:
 private:
     QQuickItem* item(const QString& name) const { return m_stage.harness().findItem(name); }
     QObject* popup(const QString& name) const { return m_stage.harness().findObject(name); }
-    bool isOpen(const QString& name) const { return popup(name)->property("opened").toBool(); }
-    bool isShown(const QString& name) const { return popup(name)->property("visible").toBool(); }
-    QString text(const QString& name) const { return item(name)->property("text").toString(); }
+    bool isOpen(const QString& name) const { return popup(name) && popup(name)->property("opened").toBool(); }
+    bool isShown(const QString& name) const { return popup(name) && popup(name)->property("visible").toBool(); }
+    QString text(const QString& name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
     void open(const QString& staffId);
     void tap(const QString& name) { m_stage.harness().click(item(name)); }
     // Taps the button, then the dialog's confirming button.
@@ -58,7 +58,7 @@ void StaffDetailsPageTest::open(const QString& staffId)
     m_stage.harness().showOnly("StoreDetailsPage", QStringLiteral("{storeId: '%1'}").arg(m_store));
     m_stage.harness().push("StaffDetailsPage", QStringLiteral("{storeId: '%1', staffId: '%2', ownerUid: '%3'}")
                                                    .arg(m_store, staffId, m_stage.ownerUid()));
-    QTRY_COMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("StaffDetailsPage"));
+    QTRY_COMPARE(m_stage.harness().currentScreenName(), QStringLiteral("StaffDetailsPage"));
 }
 
 void StaffDetailsPageTest::confirm(const QString& button, const QString& dialog)
@@ -135,8 +135,9 @@ void StaffDetailsPageTest::missingFieldsShowDefaults()
     }
     tap("staffEditButton");
     QTRY_VERIFY(isOpen("staffEditDialog"));
-    QCOMPARE(text("staffNameField"), editName);
-    QCOMPARE(item("staffRoleField")->property("currentText").toString(), editRole);
+    // The fields take the record's values once the dialog has made them.
+    QTRY_COMPARE(text("staffNameField"), editName);
+    QTRY_COMPARE(m_stage.harness().requireItem("staffRoleField")->property("currentText").toString(), editRole);
     tap("staffEditCancel");
     QTRY_VERIFY(!isShown("staffEditDialog"));
 }
@@ -168,10 +169,9 @@ void StaffDetailsPageTest::cancelledDialogsSendNothing()
     else
         tap(cancel);
     QTRY_VERIFY(!isShown(dialog));
-    QTest::qWait(300);
-    QCOMPARE(m_stage.cloud().requests().size(), 0);
-    QVERIFY(item("staffBody")->isVisible());
-    QCOMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("StaffDetailsPage"));
+    QVERIFY(!QTest::qWaitFor([this] { return !m_stage.cloud().requests().isEmpty(); }, 1000));
+    QVERIFY(m_stage.harness().requireItem("staffBody")->isVisible());
+    QCOMPARE(m_stage.harness().currentScreenName(), QStringLiteral("StaffDetailsPage"));
 }
 
 void StaffDetailsPageTest::editChangesNameAndRole()
@@ -184,7 +184,7 @@ void StaffDetailsPageTest::editChangesNameAndRole()
     // Saved unchanged, the role stays "manager".
     tap("staffEditButton");
     QTRY_VERIFY(isOpen("staffEditDialog"));
-    item("staffNameField")->setProperty("text", "  Musa Bello ");
+    m_stage.harness().requireItem("staffNameField")->setProperty("text", "  Musa Bello ");
     tap("staffEditSave");
     QTRY_COMPARE_WITH_TIMEOUT(snackBarText(), QStringLiteral("Staff updated successfully"), 20000);
     QJsonArray sent = m_stage.cloud().requests("edit_staff");
@@ -240,7 +240,7 @@ void StaffDetailsPageTest::deleteRemovesTheAccountAndReturnsToTheStore()
     m_stage.harness().showOnly("StoreDetailsPage", QStringLiteral("{storeId: '%1'}").arg(store));
     QTRY_VERIFY_WITH_TIMEOUT(item("staffRow_" + uid), 10000);
     tap("staffRow_" + uid);
-    QTRY_COMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("StaffDetailsPage"));
+    QTRY_COMPARE(m_stage.harness().currentScreenName(), QStringLiteral("StaffDetailsPage"));
     QQuickItem* page = m_stage.harness().currentScreen();
     QCOMPARE(page->property("storeId").toString(), store);
     QCOMPARE(page->property("staffId").toString(), uid);
@@ -249,7 +249,7 @@ void StaffDetailsPageTest::deleteRemovesTheAccountAndReturnsToTheStore()
     QTRY_VERIFY(m_stage.harness().navigationSettled());
 
     confirm("staffDeleteButton", "staffDeleteDialog");
-    QTRY_COMPARE_WITH_TIMEOUT(m_stage.harness().currentScreen()->objectName(), QStringLiteral("StoreDetailsPage"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.harness().currentScreenName(), QStringLiteral("StoreDetailsPage"), 20000);
     QTRY_COMPARE(snackBarText(), QStringLiteral("Staff deleted"));
     QVERIFY(!m_stage.exists(QStringLiteral("stores/%1/staff/%2").arg(store, uid)));
     QVERIFY(!m_stage.exists("merchant_users/" + uid));
@@ -304,16 +304,16 @@ void StaffDetailsPageTest::refusalsAndFailuresKeepThePage()
         confirm(action == "delete_staff" ? "staffDeleteButton" : "unlockButton",
                 action == "delete_staff" ? "staffDeleteDialog" : "unlockDialog");
     }
-    QTRY_VERIFY(item("busyIndicator")->isVisible());
-    QVERIFY(!item("staffBody")->isVisible());
+    QTRY_VERIFY(m_stage.harness().requireItem("busyIndicator")->isVisible());
+    QVERIFY(!m_stage.harness().requireItem("staffBody")->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!snackBarText().isEmpty(), 20000);
     if (message.endsWith(": "))
         QVERIFY2(snackBarText().startsWith(message) && snackBarText().size() > message.size(), qPrintable(snackBarText()));
     else
         QCOMPARE(snackBarText(), message);
-    QVERIFY(item("staffBody")->isVisible());
-    QVERIFY(!item("busyIndicator")->isVisible());
-    QCOMPARE(m_stage.harness().currentScreen()->objectName(), QStringLiteral("StaffDetailsPage"));
+    QVERIFY(m_stage.harness().requireItem("staffBody")->isVisible());
+    QVERIFY(!m_stage.harness().requireItem("busyIndicator")->isVisible());
+    QCOMPARE(m_stage.harness().currentScreenName(), QStringLiteral("StaffDetailsPage"));
     QVERIFY(m_stage.exists(QStringLiteral("stores/%1/staff/%2").arg(m_store, uid)));
 }
 

@@ -26,10 +26,10 @@ private slots:
 
 private:
     QQuickItem* item(const QString& name) const { return m_stage.harness().findItem(name); }
-    QString text(const QString& name) const { return item(name)->property("text").toString(); }
+    QString text(const QString& name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
     QObject* popup(const QString& name) const { return m_stage.harness().findObject(name); }
-    bool isOpen(const QString& name) const { return popup(name)->property("opened").toBool(); }
-    bool isShown(const QString& name) const { return popup(name)->property("visible").toBool(); }
+    bool isOpen(const QString& name) const { return popup(name) && popup(name)->property("opened").toBool(); }
+    bool isShown(const QString& name) const { return popup(name) && popup(name)->property("visible").toBool(); }
     void tap(const QString& name) { m_stage.harness().click(item(name)); }
     void open(const QString& storeId);
     QString snackBarText() const;
@@ -86,7 +86,7 @@ void StoreDetailsPageTest::showsTheStoreAndItsStaff()
     QTRY_COMPARE_WITH_TIMEOUT(text("staffCount"), QStringLiteral("2"), 10000);
     QVERIFY(ModuleHarness::visibleTexts(item("staffRow_" + ada)).contains("MANAGER"));
     QVERIFY(ModuleHarness::visibleTexts(item("staffRow_" + ben)).contains("UNKNOWN"));
-    QVERIFY(item("storeEditButton")->isEnabled());
+    QVERIFY(m_stage.harness().requireItem("storeEditButton")->isEnabled());
 
     // The backend's changes show without a tap.
     QVERIFY(m_stage.admin().writeFields(OwnerStage::kProject, "stores/" + store,
@@ -100,8 +100,8 @@ void StoreDetailsPageTest::aStoreWithoutStaffCountsNone()
     const QString store = m_stage.addStore("empty", {{"name", "Empty Shop"}});
     open(store);
     QTRY_COMPARE_WITH_TIMEOUT(text("storeName"), QStringLiteral("Empty Shop"), 10000);
-    QTest::qWait(1500);
-    QCOMPARE(text("staffCount"), QStringLiteral("0"));
+    // The count shows 0 before the first result too: no other count may follow.
+    QVERIFY(!QTest::qWaitFor([this] { return text("staffCount") != QLatin1String("0"); }, 1500));
     const QStringList texts = ModuleHarness::visibleTexts(m_stage.harness().currentScreen());
     QCOMPARE(texts.mid(texts.lastIndexOf("Staff") + 1), QStringList());
 }
@@ -119,8 +119,8 @@ void StoreDetailsPageTest::adminStoreCannotBeChanged()
     QFETCH(QString, role);
     const QString store = m_stage.addStore(QStringLiteral("admin-%1").arg(++m_stores), {{"name", "Head Office"}, {"role", role}});
     open(store);
-    QTRY_VERIFY_WITH_TIMEOUT(!item("storeEditButton")->isEnabled(), 10000);
-    QVERIFY(!item("storeDeleteButton")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_stage.harness().requireItem("storeEditButton")->isEnabled(), 10000);
+    QVERIFY(!m_stage.harness().requireItem("storeDeleteButton")->isEnabled());
 }
 
 void StoreDetailsPageTest::editSavesAndCloses()
@@ -136,8 +136,8 @@ void StoreDetailsPageTest::editSavesAndCloses()
     QTRY_VERIFY(isOpen("storeEditDialog"));
     QCOMPARE(text("storeNameField"), QStringLiteral("Old Name"));
     QCOMPARE(text("storeAddressField"), QStringLiteral("Old Road"));
-    item("storeNameField")->setProperty("text", " New Name ");
-    item("storeAddressField")->setProperty("text", "7 New Road  ");
+    m_stage.harness().requireItem("storeNameField")->setProperty("text", " New Name ");
+    m_stage.harness().requireItem("storeAddressField")->setProperty("text", "7 New Road  ");
     tap("storeEditSave");
     QTRY_VERIFY_WITH_TIMEOUT(!isShown("storeEditDialog"), 20000);
     QCOMPARE(snackBarText(), QString());
@@ -159,14 +159,14 @@ void StoreDetailsPageTest::refusedEditKeepsTheDialog()
     QTRY_VERIFY(isOpen("confirmSheet"));
     tap("confirmSheetConfirm");
     QTRY_VERIFY(isOpen("storeEditDialog"));
-    item("storeNameField")->setProperty("text", "Typed");
+    m_stage.harness().requireItem("storeNameField")->setProperty("text", "Typed");
     tap("storeEditSave");
     QTRY_COMPARE_WITH_TIMEOUT(snackBarText(), QStringLiteral("Exception: Update failed"), 20000);
     QVERIFY(isShown("storeEditDialog"));
     QCOMPARE(text("storeNameField"), QStringLiteral("Typed"));
 
     // The local cloud's own refusal reads as its error: a store name is required.
-    item("storeNameField")->setProperty("text", "   ");
+    m_stage.harness().requireItem("storeNameField")->setProperty("text", "   ");
     tap("storeEditSave");
     QTRY_COMPARE_WITH_TIMEOUT(snackBarText(), QStringLiteral("Exception: Store name is required"), 20000);
     QVERIFY(isShown("storeEditDialog"));
@@ -189,9 +189,7 @@ void StoreDetailsPageTest::cancelledSheetsSendNothing()
     // A tap outside the sheet is no.
     QTest::mouseClick(m_stage.harness().window(), Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY(!isShown("confirmSheet"));
-    QTest::qWait(300);
-    QVERIFY(!isShown("storeEditDialog"));
-    QCOMPARE(m_stage.cloud().requests().size(), 0);
+    QVERIFY(!QTest::qWaitFor([this] { return isShown("storeEditDialog") || !m_stage.cloud().requests().isEmpty(); }, 1000));
 }
 
 void StoreDetailsPageTest::tokenDialogWantsSixCharacters()
@@ -203,26 +201,25 @@ void StoreDetailsPageTest::tokenDialogWantsSixCharacters()
     QTRY_VERIFY_WITH_TIMEOUT(isOpen("tokenDialog"), 20000);
     QCOMPARE(m_stage.cloud().requests("request_delete_store_token")[0].toObject()["body"].toString(),
              QString(R"({"type":"request_delete_store_token","uid":"%1","storeId":"%2"})").arg(m_stage.ownerUid(), store));
-    QVERIFY(item("tokenField")->hasActiveFocus());
+    QVERIFY(m_stage.harness().requireItem("tokenField")->hasActiveFocus());
     // The hint shows in the empty, focused field.
     QVERIFY(ModuleHarness::visibleTexts(item("tokenField")).contains("000000"));
 
     for (const char* typed : {"12345", " 12345", "12345 "}) {
-        item("tokenField")->setProperty("text", typed);
+        m_stage.harness().requireItem("tokenField")->setProperty("text", typed);
         tap("tokenVerify");
         QTRY_COMPARE(snackBarText(), QStringLiteral("Enter the 6-digit token."));
         QVERIFY(isShown("tokenDialog"));
     }
     // No more than six characters go in.
-    item("tokenField")->setProperty("text", QString());
-    item("tokenField")->forceActiveFocus();
+    m_stage.harness().requireItem("tokenField")->setProperty("text", QString());
+    m_stage.harness().requireItem("tokenField")->forceActiveFocus();
     m_stage.type("12345678");
     QCOMPARE(text("tokenField"), QStringLiteral("123456"));
 
     tap("tokenCancel");
     QTRY_VERIFY(!isShown("tokenDialog"));
-    QTest::qWait(300);
-    QCOMPARE(m_stage.cloud().requests("confirm_delete_store").size(), 0);
+    QVERIFY(!QTest::qWaitFor([this] { return !m_stage.cloud().requests("confirm_delete_store").isEmpty(); }, 1000));
     QVERIFY(m_stage.exists("stores/" + store));
 }
 
@@ -241,7 +238,7 @@ void StoreDetailsPageTest::deletionWithTheMailedToken()
             code = mail["code"].toString();
     }
     QCOMPARE(code.size(), 6);
-    item("tokenField")->setProperty("text", code);
+    m_stage.harness().requireItem("tokenField")->setProperty("text", code);
     tap("tokenVerify");
     QTRY_COMPARE_WITH_TIMEOUT(m_stage.harness().currentScreen()->property("storeId").toString(), QStringLiteral("beneath"), 20000);
     QTRY_COMPARE(snackBarText(), QStringLiteral("Store deleted successfully"));
@@ -294,7 +291,7 @@ void StoreDetailsPageTest::deletionFailures()
     startDeletion();
     if (!token.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(isOpen("tokenDialog"), 20000);
-        item("tokenField")->setProperty("text", token);
+        m_stage.harness().requireItem("tokenField")->setProperty("text", token);
         tap("tokenVerify");
     }
     QTRY_VERIFY_WITH_TIMEOUT(!snackBarText().isEmpty(), 20000);

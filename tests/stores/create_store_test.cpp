@@ -9,6 +9,7 @@
 #include "store_map.h"
 #include "local_cloud_control.h"
 #include "module_harness.h"
+#include "module_session.h"
 #include "probe_server.h"
 #include "web_page_probe.h"
 
@@ -280,8 +281,8 @@ void CreateStoreTest::timePickerWritesTheShortTime()
     wheel(half, pm ? 1 : -1); // past its end: no turn, but the column settles there at once
     m_harness.click(ModuleHarness::findIn(half, pm ? "halfOptionPM" : "halfOptionAM"));
     QTRY_COMPARE(half->property("currentIndex").toInt(), pm ? 1 : 0);
-    QTest::qWait(400); // a click that only turned the view would have turned back by now
-    QCOMPARE(half->property("currentIndex").toInt(), pm ? 1 : 0);
+    // A click that only turned the view would turn it back.
+    QVERIFY(!QTest::qWaitFor([&] { return half->property("currentIndex").toInt() != (pm ? 1 : 0); }, 400));
     m_harness.click(m_harness.findItem("timeOkButton"));
     QTRY_COMPARE(state()->property(qPrintable(field)).toString(), text);
     QTRY_VERIFY(!shown("timePickerDialog"));
@@ -328,7 +329,7 @@ void CreateStoreTest::timePickerTurnsWithTheWheel()
     QCOMPARE(half->property("currentIndex").toInt(), 1);
     wheel(half, -1);
     QCOMPARE(half->property("currentIndex").toInt(), 1);
-    QTest::qWait(400); // the tumbler settles
+    QTRY_VERIFY(!half->property("moving").toBool());
     m_harness.click(m_harness.findItem("timeOkButton"));
     QTRY_COMPARE(state()->property("openingTime").toString(), QStringLiteral("8:00 PM"));
 }
@@ -360,8 +361,7 @@ void CreateStoreTest::wheelOverTheMapScrollsThePageUntilTheMapIsUsed()
     QTRY_VERIFY(map->property("inUse").toBool());
     before = page->property("contentY").toReal();
     wheel(map, 1);
-    QTest::qWait(100);
-    QCOMPARE(page->property("contentY").toReal(), before);
+    QVERIFY(!QTest::qWaitFor([&] { return page->property("contentY").toReal() != before; }, 300));
     QTest::mouseMove(m_harness.window(), QPoint(5, 5));
     QTRY_VERIFY(!map->property("inUse").toBool());
 }
@@ -577,7 +577,7 @@ void CreateStoreTest::closingWhileSavingShowsNothing()
     DebugCapture debug;
     m_harness.click(m_harness.findItem("backButton"));
     QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("MerchantDashboard"));
-    QTest::qWait(2500); // the reply has come by now
+    QTRY_VERIFY_WITH_TIMEOUT(moduleNetworkIdle(), 15000);
     QCOMPARE(snackText(), QString());
     QCOMPARE(debug.linesStartingWith(QStringLiteral("CREATE STORE")), QStringList());
 }
@@ -647,8 +647,7 @@ void CreateStoreTest::reviewMapIgnoresPicks()
     // A position the review's page reports goes nowhere.
     QMetaObject::invokeMethod(reviewMap->bridge(), "postMessage",
                               Q_ARG(QString, "{\"type\":\"location\",\"lat\":6.62,\"lng\":3.37}"));
-    QTest::qWait(300);
-    QCOMPARE(state()->property("location").value<GeoPosition>(), GeoPosition(6.6142, 3.3581));
+    QVERIFY(!QTest::qWaitFor([&] { return state()->property("location").value<GeoPosition>() != GeoPosition(6.6142, 3.3581); }, 300));
     QCOMPARE(m_cloud.requestsTo("/maps/api/geocode/json").size(), qsizetype(1)); // the one of setLocation above
 }
 

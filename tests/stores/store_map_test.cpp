@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(sent[1][0].toString(), setLocationMessage(GeoPosition(6.7, 3.4)));
 
         state.setInitialLocation(position(6.7, 3.4)); // equal: nothing
-        QTest::qWait(WindowsStoreMapState::firstLocationDelayMs + 100);
+        QVERIFY(!sent.wait(WindowsStoreMapState::firstLocationDelayMs + 100));
         QCOMPARE(sent.size(), 2);
         state.setInitialLocation(QVariant()); // none: the default position
         QCOMPARE(sent.size(), 3);
@@ -153,7 +153,7 @@ private slots:
         QSignalSpy sent(state->bridge(), SIGNAL(message(QString)));
         state->pageHandedOver();
         state.reset();
-        QTest::qWait(WindowsStoreMapState::firstLocationDelayMs + 100);
+        QVERIFY(!sent.wait(WindowsStoreMapState::firstLocationDelayMs + 100));
         QCOMPARE(sent.size(), 0);
     }
 

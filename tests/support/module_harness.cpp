@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QStyleHints>
@@ -96,6 +97,15 @@ QQuickItem* ModuleHarness::findItem(const QString& objectName) const
     return view ? findIn(view->contentItem(), objectName) : nullptr;
 }
 
+QQuickItem* ModuleHarness::requireItem(const QString& objectName) const
+{
+    if (QQuickItem* found = findItem(objectName))
+        return found;
+    QTest::qFail(qPrintable(QStringLiteral("no item named %1 is shown").arg(objectName)), __FILE__, __LINE__);
+    static QQuickItem standIn;
+    return &standIn;
+}
+
 QObject* ModuleHarness::findObject(const QString& objectName) const
 {
     QQuickItem* screen = currentScreen();
@@ -108,6 +118,12 @@ QQuickItem* ModuleHarness::currentScreen() const
 {
     QQuickItem* navigator = findIn(root(), QStringLiteral("navigator"));
     return navigator ? navigator->property("currentItem").value<QQuickItem*>() : nullptr;
+}
+
+QString ModuleHarness::currentScreenName() const
+{
+    QQuickItem* screen = currentScreen();
+    return screen ? screen->objectName() : QString();
 }
 
 int ModuleHarness::stackDepth() const
@@ -138,7 +154,7 @@ void ModuleHarness::push(const QString& screen, const QString& properties)
 bool ModuleHarness::signIn(const QString& email, const QString& password, const QString& dashboard)
 {
     const auto shownAndSettled = [this](const QString& screen) {
-        return currentScreen() && currentScreen()->objectName() == screen && navigationSettled();
+        return currentScreenName() == screen && navigationSettled();
     };
     showOnly(QStringLiteral("MerchantEntryScreen"));
     if (!QTest::qWaitFor([&] { return shownAndSettled(QStringLiteral("MerchantEntryScreen")); }))
@@ -148,10 +164,10 @@ bool ModuleHarness::signIn(const QString& email, const QString& password, const 
     click(findItem(QStringLiteral("continueButton")));
     if (!QTest::qWaitFor([&] { return shownAndSettled(QStringLiteral("MerchantLoginScreen")); }))
         return false;
-    findItem(QStringLiteral("emailField"))->setProperty("text", email);
-    findItem(QStringLiteral("passwordField"))->setProperty("text", password);
+    requireItem(QStringLiteral("emailField"))->setProperty("text", email);
+    requireItem(QStringLiteral("passwordField"))->setProperty("text", password);
     click(findItem(QStringLiteral("loginButton")));
-    return QTest::qWaitFor([&] { return shownAndSettled(dashboard); }, 20000);
+    return QTest::qWaitFor([&] { return shownAndSettled(dashboard); }, 30000);
 }
 
 bool ModuleHarness::navigationSettled() const
@@ -187,6 +203,23 @@ QStringList ModuleHarness::visibleTexts(const QQuickItem* item)
 
 void ModuleHarness::click(QQuickItem* item)
 {
+    if (!item) {
+        QTest::qFail("there is no item to click", __FILE__, __LINE__);
+        return;
+    }
+    // A screen just shown lays its items out with its first polished frame; a click before that
+    // lands beside them (a slow machine takes a while).
+    const QPointer<QQuickItem> target(item);
+    QTest::qWaitFor([&] {
+        if (!target)
+            return true;
+        const QRectF area = target->mapRectToScene(target->boundingRect());
+        return area.width() > 0 && area.height() > 0 && QRectF(QPointF(), window()->size()).intersects(area);
+    });
+    if (!target) {
+        QTest::qFail("the item to click went away", __FILE__, __LINE__);
+        return;
+    }
     // A tap is never the second half of a double click with the one before, as with a user.
     static QElapsedTimer sinceLastClick;
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();

@@ -27,10 +27,15 @@ public:
     QQuickItem* root() const;
     // The item of that name on the top screen, else anywhere in the window (popups).
     QQuickItem* findItem(const QString& objectName) const;
+    // As findItem, but a missing item fails the running test and yields a detached stand-in, so
+    // that a failed look-up is a failure, not a crash.
+    QQuickItem* requireItem(const QString& objectName) const;
     // Any object of that name under the root, popups and dialogs among them.
     QObject* findObject(const QString& objectName) const;
     // The screen on top of the navigation stack.
     QQuickItem* currentScreen() const;
+    // Its object name; empty when there is none.
+    QString currentScreenName() const;
     int stackDepth() const;
     // Makes that screen (a file under merchants/) the only one on the stack, at once, with those
     // properties (a JavaScript object literal).
@@ -47,6 +52,7 @@ public:
     static QQuickItem* findIn(QQuickItem* item, const QString& objectName);
     // Texts of every visible text item under item, in tree order.
     static QStringList visibleTexts(const QQuickItem* item);
+    // Clicks the item's centre once it has been laid out; no item fails the running test.
     void click(QQuickItem* item);
     // The colour of that name in the module's palette, AppTheme.
     QColor themeColour(const QString& name) const;
