@@ -209,8 +209,9 @@ void ModuleHarness::click(QQuickItem* item)
     }
     // A screen just shown lays its items out with its first polished frame; a click before that
     // lands beside them (a slow machine takes a while).
+    // Past the wait the click goes ahead anyway: the test then fails on what the click did not do.
     const QPointer<QQuickItem> target(item);
-    QTest::qWaitFor([&] {
+    [[maybe_unused]] const bool laidOut = QTest::qWaitFor([&] {
         if (!target)
             return true;
         const QRectF area = target->mapRectToScene(target->boundingRect());
