@@ -22,11 +22,26 @@ public:
     static AppServices& instance();
     static void install(std::unique_ptr<AppServices> services);
 
-    const AppSettings& settings() const { return m_settings; }
-    QNetworkAccessManager& network() { return m_network; }
-    BackendClient& backend() { return m_backend; }
-    firebase::Auth* auth() const { return m_auth; }
-    firebase::Firestore* firestore() const { return m_firestore; }
+    const AppSettings& settings() const
+    {
+        return m_settings;
+    }
+    QNetworkAccessManager& network()
+    {
+        return m_network;
+    }
+    BackendClient& backend()
+    {
+        return m_backend;
+    }
+    firebase::Auth* auth() const
+    {
+        return m_auth;
+    }
+    firebase::Firestore* firestore() const
+    {
+        return m_firestore;
+    }
     // The uid of the user signed in now, if any.
     std::optional<QString> signedInUid() const;
 

@@ -28,18 +28,13 @@ using Limits = firebase::TimeLimits;
 const Binding kBindings[] = {
     {"firebase.apiKey", "BREVLO_FIREBASE_API_KEY", &AppSettings::Firebase::apiKey},
     {"firebase.appId", "BREVLO_FIREBASE_APP_ID", &AppSettings::Firebase::appId},
-    {"firebase.messagingSenderId", "BREVLO_FIREBASE_MESSAGING_SENDER_ID",
-     &AppSettings::Firebase::messagingSenderId},
+    {"firebase.messagingSenderId", "BREVLO_FIREBASE_MESSAGING_SENDER_ID", &AppSettings::Firebase::messagingSenderId},
     {"firebase.projectId", "BREVLO_FIREBASE_PROJECT_ID", &AppSettings::Firebase::projectId},
     {"firebase.authDomain", "BREVLO_FIREBASE_AUTH_DOMAIN", &AppSettings::Firebase::authDomain},
-    {"firebase.storageBucket", "BREVLO_FIREBASE_STORAGE_BUCKET",
-     &AppSettings::Firebase::storageBucket},
-    {"firebase.measurementId", "BREVLO_FIREBASE_MEASUREMENT_ID",
-     &AppSettings::Firebase::measurementId},
-    {"firebase.authEmulatorHost", "FIREBASE_AUTH_EMULATOR_HOST",
-     &AppSettings::Firebase::authEmulatorHost},
-    {"firebase.firestoreEmulatorHost", "FIRESTORE_EMULATOR_HOST",
-     &AppSettings::Firebase::firestoreEmulatorHost},
+    {"firebase.storageBucket", "BREVLO_FIREBASE_STORAGE_BUCKET", &AppSettings::Firebase::storageBucket},
+    {"firebase.measurementId", "BREVLO_FIREBASE_MEASUREMENT_ID", &AppSettings::Firebase::measurementId},
+    {"firebase.authEmulatorHost", "FIREBASE_AUTH_EMULATOR_HOST", &AppSettings::Firebase::authEmulatorHost},
+    {"firebase.firestoreEmulatorHost", "FIRESTORE_EMULATOR_HOST", &AppSettings::Firebase::firestoreEmulatorHost},
     {"backendUrl", "BREVLO_BACKEND_URL", nullptr, nullptr, &AppSettings::backendUrl},
     {"webHostUrl", "BREVLO_WEB_HOST", nullptr, nullptr, &AppSettings::webHostUrl},
     {"mapsUrl", "BREVLO_MAPS_URL", nullptr, nullptr, &AppSettings::mapsUrl},
@@ -58,8 +53,8 @@ const Binding kBindings[] = {
      &AppSettings::firebaseLimits, &Limits::total},
     {"timeLimits.maps.silenceSeconds", "BREVLO_MAPS_SILENCE_SECONDS", nullptr, nullptr, nullptr,
      &AppSettings::mapsLimits, &Limits::silence},
-    {"timeLimits.maps.totalSeconds", "BREVLO_MAPS_TOTAL_SECONDS", nullptr, nullptr, nullptr,
-     &AppSettings::mapsLimits, &Limits::total},
+    {"timeLimits.maps.totalSeconds", "BREVLO_MAPS_TOTAL_SECONDS", nullptr, nullptr, nullptr, &AppSettings::mapsLimits,
+     &Limits::total},
 };
 
 // The address settings that requests carry credentials or pages to.
@@ -158,9 +153,8 @@ AppSettings AppSettings::load(const QString& moduleFolder)
     AppSettings settings = fromJson(json);
     settings.applyEnvironment();
     if (settings.tallyvaneDropFolder.isEmpty())
-        settings.tallyvaneDropFolder =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                .filePath(QStringLiteral("Tallyvane"));
+        settings.tallyvaneDropFolder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                           .filePath(QStringLiteral("Tallyvane"));
     if (settings.downloadsFolder.isEmpty())
         settings.downloadsFolder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     return settings;

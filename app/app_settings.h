@@ -27,7 +27,7 @@ struct AppSettings {
     QUrl chatSupportUrl;
     QString supportEmail;
     QString tallyvaneDropFolder; // where sale CSVs may be written; Documents/Tallyvane unless set
-    QString downloadsFolder;     // where payout CSVs are saved; the user's downloads unless set
+    QString downloadsFolder; // where payout CSVs are saved; the user's downloads unless set
     // A backend action may wait on the server's work; a maps answer is worth little once late.
     firebase::TimeLimits backendLimits{std::chrono::seconds(20), std::chrono::seconds(60)};
     firebase::TimeLimits firebaseLimits{std::chrono::seconds(30), std::chrono::seconds(120)};

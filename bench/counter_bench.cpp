@@ -8,20 +8,20 @@
 
 #include "counter_stack.h"
 #include "first_byte_proxy.h"
-#include "wait_until.h"
 #include "item_verification_dialog.h"
 #include "staff_dashboard_screen.h"
+#include "wait_until.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QKeyEvent>
-#include <QDeadlineTimer>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 
 namespace {
 

@@ -40,7 +40,8 @@ FirstByteProxy::FirstByteProxy(QHostAddress upstreamHost, quint16 upstreamPort)
 
 FirstByteProxy::~FirstByteProxy()
 {
-    QMetaObject::invokeMethod(m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     delete m_context;

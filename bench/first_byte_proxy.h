@@ -19,12 +19,18 @@ public:
     ~FirstByteProxy();
 
     // The port it listens on (127.0.0.1), 0 when it could not listen.
-    quint16 port() const { return m_port; }
+    quint16 port() const
+    {
+        return m_port;
+    }
     // Steady-clock microseconds of the first arrival at or after since, or -1.
     std::int64_t firstArrivalAfter(std::int64_t sinceMicros) const;
 
     // Bytes passed from the server to the program so far.
-    std::int64_t bytesToClient() const { return m_bytesToClient; }
+    std::int64_t bytesToClient() const
+    {
+        return m_bytesToClient;
+    }
 
     static std::int64_t nowMicros();
 

@@ -90,7 +90,7 @@ struct Share {
 // The emulator's REST API as its admin, straight to the emulator (not through the proxy).
 class Admin {
 public:
-    explicit Admin(QString host) : m_host(std::move(host)) {}
+    explicit Admin(QString host) : m_host(std::move(host)) { }
 
     // Sends without waiting; done runs with the HTTP status.
     void send(const QByteArray& method, const QString& path, const QJsonObject& body, std::function<void(int)> done)
@@ -142,9 +142,10 @@ public:
 
     void update(const QString& collection, int document, qint64 n, std::function<void(int)> done)
     {
-        const QString path = QStringLiteral("v1/projects/%1/databases/(default)/documents/%2/d%3?updateMask.fieldPaths=n")
-                                 .arg(kProject, collection)
-                                 .arg(document);
+        const QString path =
+            QStringLiteral("v1/projects/%1/databases/(default)/documents/%2/d%3?updateMask.fieldPaths=n")
+                .arg(kProject, collection)
+                .arg(document);
         send("PATCH", path, {{QStringLiteral("fields"), QJsonObject{{QStringLiteral("n"), integer(n)}}}},
              std::move(done));
     }

@@ -75,7 +75,7 @@ QString countText(const nlohmann::ordered_json& value)
 
 } // namespace
 
-AddEditProductScreenState::AddEditProductScreenState(QObject* parent) : FormState(parent) {}
+AddEditProductScreenState::AddEditProductScreenState(QObject* parent) : FormState(parent) { }
 
 void AddEditProductScreenState::setProduct(const QVariant& product)
 {
@@ -128,11 +128,11 @@ QVariantList AddEditProductScreenState::selectedStores() const
 {
     QVariantList chips;
     for (const QString& id : m_selection) {
-        const auto option = std::find_if(m_options.begin(), m_options.end(),
-                                         [&](const StoreOption& o) { return o.id == id; });
-        chips.append(QVariantMap{{QStringLiteral("id"), id},
-                                 {QStringLiteral("name"), option != m_options.end() ? option->name
-                                                                                    : QStringLiteral("Unknown")}});
+        const auto option =
+            std::find_if(m_options.begin(), m_options.end(), [&](const StoreOption& o) { return o.id == id; });
+        chips.append(QVariantMap{
+            {QStringLiteral("id"), id},
+            {QStringLiteral("name"), option != m_options.end() ? option->name : QStringLiteral("Unknown")}});
     }
     return chips;
 }
@@ -249,14 +249,14 @@ void AddEditProductScreenState::saveProduct()
         {"storeIds", m_applyToAll ? nlohmann::ordered_json("ALL") : idList(m_selection)},
         {"isSharedCatalogue", m_applyToAll},
     };
-    AppServices::instance().backend().send(
-        update ? "update_product" : "create_product", values, this, [this](const BackendReply& reply) {
-            setBusy(false);
-            if (reply.isDone(DoneTest::Success))
-                emit saved(QStringLiteral("Product saved successfully"));
-            else
-                emit message(QStringLiteral("Error: ") + reply.failureText());
-        });
+    AppServices::instance().backend().send(update ? "update_product" : "create_product", values, this,
+                                           [this](const BackendReply& reply) {
+                                               setBusy(false);
+                                               if (reply.isDone(DoneTest::Success))
+                                                   emit saved(QStringLiteral("Product saved successfully"));
+                                               else
+                                                   emit message(QStringLiteral("Error: ") + reply.failureText());
+                                           });
 }
 
 void AddEditProductScreenState::importCsvProducts()
@@ -324,7 +324,8 @@ void AddEditProductScreenState::sendImport(const QByteArray& file)
         }
         const nlohmann::ordered_json& stores = reply.value("stores");
         const bool oneStore = stores == 1 || stores == "1";
-        emit importCompleted(countText(reply.value("imported")) + QStringLiteral(" products were successfully imported."),
+        emit importCompleted(countText(reply.value("imported")) +
+                                 QStringLiteral(" products were successfully imported."),
                              QStringLiteral("Applied to ") + countText(stores) +
                                  (oneStore ? QStringLiteral(" store") : QStringLiteral(" stores")),
                              skippedLines(reply));

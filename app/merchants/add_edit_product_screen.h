@@ -39,21 +39,48 @@ class AddEditProductScreenState : public FormState, public QQmlParserStatus {
 public:
     explicit AddEditProductScreenState(QObject* parent = nullptr);
 
-    void classBegin() override {}
-    void componentComplete() override { initState(); }
+    void classBegin() override { }
+    void componentComplete() override
+    {
+        initState();
+    }
     void initState();
 
-    QVariant product() const { return m_product; }
+    QVariant product() const
+    {
+        return m_product;
+    }
     void setProduct(const QVariant& product);
-    bool editMode() const { return m_product.isValid() && !m_product.isNull(); }
-    QString price() const { return m_price; }
-    bool applyToAll() const { return m_applyToAll; }
+    bool editMode() const
+    {
+        return m_product.isValid() && !m_product.isNull();
+    }
+    QString price() const
+    {
+        return m_price;
+    }
+    bool applyToAll() const
+    {
+        return m_applyToAll;
+    }
     QVariantList storeOptions() const;
-    QStringList storeSelection() const { return m_selection; }
+    QStringList storeSelection() const
+    {
+        return m_selection;
+    }
     QVariantList selectedStores() const;
-    bool storesLoading() const { return m_storesLoading; }
-    bool hasStoreLoadError() const { return m_storeLoadError.has_value(); }
-    QString storeLoadError() const { return m_storeLoadError.value_or(QString()); }
+    bool storesLoading() const
+    {
+        return m_storesLoading;
+    }
+    bool hasStoreLoadError() const
+    {
+        return m_storeLoadError.has_value();
+    }
+    QString storeLoadError() const
+    {
+        return m_storeLoadError.value_or(QString());
+    }
     QUrl pictureSource() const;
 
     // The price field's change handler.

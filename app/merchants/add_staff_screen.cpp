@@ -28,17 +28,18 @@ void AddStaffScreenState::followOwnerStores()
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!owner || !firestore)
         return;
-    m_ownerStores = firestore->listenToQuery(storesOfOwner(*owner), [this](firebase::Result<firebase::QuerySnapshot> result) {
-        if (!result.ok()) {
-            debugLine(QStringLiteral("OWNER STORES ERROR: ") + result.error().code);
-            return;
-        }
-        m_stores = storeEntries(result.value());
-        m_storesLoaded = true;
-        emit storesChanged();
-        emit selectionChanged();
-        applySearch();
-    });
+    m_ownerStores =
+        firestore->listenToQuery(storesOfOwner(*owner), [this](firebase::Result<firebase::QuerySnapshot> result) {
+            if (!result.ok()) {
+                debugLine(QStringLiteral("OWNER STORES ERROR: ") + result.error().code);
+                return;
+            }
+            m_stores = storeEntries(result.value());
+            m_storesLoaded = true;
+            emit storesChanged();
+            emit selectionChanged();
+            applySearch();
+        });
 }
 
 QString AddStaffScreenState::selectedStoreName() const
@@ -105,21 +106,20 @@ void AddStaffScreenState::saveStaff()
         return;
     }
     setBusy(true);
-    AppServices::instance().backend().send(
-        "createStaff",
-        {{"ownerUid", owner->toStdString()},
-         {"storeId", m_selectedStoreId.toStdString()},
-         {"name", m_name.trimmed().toStdString()},
-         {"email", m_email.trimmed().toStdString()},
-         {"password", m_password.trimmed().toStdString()},
-         {"role", m_role.toStdString()}},
-        this, [this](const BackendReply& reply) {
-            setBusy(false);
-            if (reply.isDone(DoneTest::Status200AndSuccess))
-                emit staffCreated();
-            else
-                emit errorShown(createStaffFailure(reply));
-        });
+    AppServices::instance().backend().send("createStaff",
+                                           {{"ownerUid", owner->toStdString()},
+                                            {"storeId", m_selectedStoreId.toStdString()},
+                                            {"name", m_name.trimmed().toStdString()},
+                                            {"email", m_email.trimmed().toStdString()},
+                                            {"password", m_password.trimmed().toStdString()},
+                                            {"role", m_role.toStdString()}},
+                                           this, [this](const BackendReply& reply) {
+                                               setBusy(false);
+                                               if (reply.isDone(DoneTest::Status200AndSuccess))
+                                                   emit staffCreated();
+                                               else
+                                                   emit errorShown(createStaffFailure(reply));
+                                           });
 }
 
 QString AddStaffScreenState::createStaffFailure(const BackendReply& reply)

@@ -43,17 +43,32 @@ public:
     explicit AddStaffScreenState(QObject* parent = nullptr);
     ~AddStaffScreenState() override;
 
-    void classBegin() override {}
+    void classBegin() override { }
     // The screen is built: follow the owner's stores.
     void componentComplete() override;
 
-    bool storesLoaded() const { return m_storesLoaded; }
-    QString selectedStoreId() const { return m_selectedStoreId; }
-    bool hasSelectedStore() const { return !m_selectedStoreId.isEmpty(); }
+    bool storesLoaded() const
+    {
+        return m_storesLoaded;
+    }
+    QString selectedStoreId() const
+    {
+        return m_selectedStoreId;
+    }
+    bool hasSelectedStore() const
+    {
+        return !m_selectedStoreId.isEmpty();
+    }
     QString selectedStoreName() const;
-    QString searchText() const { return m_searchText; }
+    QString searchText() const
+    {
+        return m_searchText;
+    }
     void setSearchText(const QString& text);
-    QVariantList shownStores() const { return m_shownStores; }
+    QVariantList shownStores() const
+    {
+        return m_shownStores;
+    }
 
     // The picker's sheet opens with an empty search over every store.
     Q_INVOKABLE void openStorePicker();

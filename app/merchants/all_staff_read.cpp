@@ -27,7 +27,8 @@ void readNextStore(const std::shared_ptr<Reading>& reading)
     const firebase::DocumentSnapshot store = reading->stores.at(reading->next++);
     const auto staff = staffOfStore(store.id());
     if (!staff) {
-        reading->done(firebase::Error{QStringLiteral("invalid-argument"), QStringLiteral("a store id is not a record id")});
+        reading->done(
+            firebase::Error{QStringLiteral("invalid-argument"), QStringLiteral("a store id is not a record id")});
         return;
     }
     reading->firestore->runQuery(*staff, reading->context,
@@ -47,13 +48,12 @@ void readNextStore(const std::shared_ptr<Reading>& reading)
 void AllStaffRead::run(firebase::Firestore* firestore, const QString& ownerUid, QObject* context, Done done)
 {
     auto reading = std::make_shared<Reading>(Reading{firestore, context, std::move(done), {}, 0, {}});
-    firestore->runQuery(storesOfOwner(ownerUid), context,
-                        [reading](firebase::Result<firebase::QuerySnapshot> result) {
-                            if (!result.ok()) {
-                                reading->done(result.error());
-                                return;
-                            }
-                            reading->stores = result.value().documents;
-                            readNextStore(reading);
-                        });
+    firestore->runQuery(storesOfOwner(ownerUid), context, [reading](firebase::Result<firebase::QuerySnapshot> result) {
+        if (!result.ok()) {
+            reading->done(result.error());
+            return;
+        }
+        reading->stores = result.value().documents;
+        readNextStore(reading);
+    });
 }

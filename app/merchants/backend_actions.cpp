@@ -17,15 +17,12 @@ const std::array kActions = {
     BackendAction{"items_validation",
                   {"storeId", "staffUid", "verificationSessionId", "barcode", "productName"},
                   Status200AndSuccess},
-    BackendAction{"complete_items_validation", {"storeId", "staffUid", "verificationSessionId"},
-                  Status200AndSuccess},
+    BackendAction{"complete_items_validation", {"storeId", "staffUid", "verificationSessionId"}, Status200AndSuccess},
     BackendAction{"submitPayout",
-                  {"storeId", "storeName", "staffId", "staffName", "staffEmail", "items", "total",
-                   "netAmount"},
+                  {"storeId", "storeName", "staffId", "staffName", "staffEmail", "items", "total", "netAmount"},
                   Status200AndSuccess},
     BackendAction{"createStore",
-                  {"name", "address", "lat", "lng", "businessHours", "useExistingProducts",
-                   "bankDetails"},
+                  {"name", "address", "lat", "lng", "businessHours", "useExistingProducts", "bankDetails"},
                   Status2xx},
     BackendAction{"edit_store", {"uid", "storeId", "name", "address"}, Success},
     BackendAction{"request_delete_store_token", {"uid", "storeId"}, Status200AndSuccess},
@@ -33,18 +30,16 @@ const std::array kActions = {
     BackendAction{"request_delete_token", {"uid"}, ReplyIgnored},
     BackendAction{"confirm_delete_products", {"uid", "token"}, Success},
     BackendAction{"delete_product", {"uid", "productId"}, Success},
-    BackendAction{"create_product",
-                  {"uid", "productId", "name", "price", "description", "barcode", "imageUrl",
-                   "storeIds", "isSharedCatalogue"},
-                  Success},
-    BackendAction{"update_product",
-                  {"uid", "productId", "name", "price", "description", "barcode", "imageUrl",
-                   "storeIds", "isSharedCatalogue"},
-                  Success},
-    BackendAction{"import_csv_products", {"uid", "file", "applyToAllStores", "selectedStores"},
-                  Success},
-    BackendAction{"createStaff", {"ownerUid", "storeId", "name", "email", "password", "role"},
-                  Status200AndSuccess},
+    BackendAction{
+        "create_product",
+        {"uid", "productId", "name", "price", "description", "barcode", "imageUrl", "storeIds", "isSharedCatalogue"},
+        Success},
+    BackendAction{
+        "update_product",
+        {"uid", "productId", "name", "price", "description", "barcode", "imageUrl", "storeIds", "isSharedCatalogue"},
+        Success},
+    BackendAction{"import_csv_products", {"uid", "file", "applyToAllStores", "selectedStores"}, Success},
+    BackendAction{"createStaff", {"ownerUid", "storeId", "name", "email", "password", "role"}, Status200AndSuccess},
     BackendAction{"delete_staff", {"storeId", "staffId", "uid"}, Success},
     BackendAction{"edit_staff", {"storeId", "staffId", "uid", "name", "role"}, Success},
     BackendAction{"unlock_device", {"requesterUid", "uid", "storeId", "email"}, Success},
@@ -73,11 +68,10 @@ nlohmann::ordered_json backendActionBody(std::string_view type, const ActionValu
     nlohmann::ordered_json body;
     body["type"] = type;
     for (const auto key : action->keys) {
-        const auto value = std::find_if(values.begin(), values.end(),
-                                        [key](const auto& entry) { return entry.first == key; });
+        const auto value =
+            std::find_if(values.begin(), values.end(), [key](const auto& entry) { return entry.first == key; });
         if (value == values.end())
-            throw std::invalid_argument("missing key " + std::string(key) + " for " +
-                                        std::string(type));
+            throw std::invalid_argument("missing key " + std::string(key) + " for " + std::string(type));
         body[std::string(key)] = value->second;
     }
     return body;

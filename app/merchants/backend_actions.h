@@ -10,9 +10,9 @@
 // When a backend action counts as done.
 enum class DoneTest {
     Status200AndSuccess, // status 200 and "success" true
-    Success,             // "success" true whatever the status
-    Status2xx,           // any 2xx status; "success" is not read
-    ReplyIgnored,        // the reply is not read
+    Success, // "success" true whatever the status
+    Status2xx, // any 2xx status; "success" is not read
+    ReplyIgnored, // the reply is not read
 };
 
 struct BackendAction {

@@ -14,8 +14,7 @@ namespace {
 
 QString replyTooLargeText()
 {
-    return QStringLiteral("The server's reply is larger than %1 MB")
-        .arg(BackendReply::kMaxBytes / (1024 * 1024));
+    return QStringLiteral("The server's reply is larger than %1 MB").arg(BackendReply::kMaxBytes / (1024 * 1024));
 }
 
 // An error Qt raises only because of the reply's own HTTP status: the reply itself is whole.
@@ -78,12 +77,9 @@ BackendReply readReply(QNetworkReply& reply)
 
 } // namespace
 
-BackendClient::BackendClient(QNetworkAccessManager* network, QUrl backendAddress,
-                             IdTokenSource* tokens, firebase::TimeLimits limits)
-    : m_network(network)
-    , m_address(std::move(backendAddress))
-    , m_tokens(tokens)
-    , m_limits(limits)
+BackendClient::BackendClient(QNetworkAccessManager* network, QUrl backendAddress, IdTokenSource* tokens,
+                             firebase::TimeLimits limits)
+    : m_network(network), m_address(std::move(backendAddress)), m_tokens(tokens), m_limits(limits)
 {
 }
 
@@ -92,8 +88,7 @@ QUrl BackendClient::endpoint() const
     return withAppendedPath(m_address, QStringLiteral("/ordana"));
 }
 
-void BackendClient::send(std::string_view type, const ActionValues& values, QObject* context,
-                         Done done)
+void BackendClient::send(std::string_view type, const ActionValues& values, QObject* context, Done done)
 {
     sendBody(backendActionBody(type, values), context, std::move(done));
 }
@@ -105,31 +100,31 @@ void BackendClient::sendBody(nlohmann::ordered_json body, QObject* context, Done
     postWithToken(QByteArray::fromStdString(body.dump()), std::nullopt, context, std::move(done));
 }
 
-void BackendClient::postWithToken(const QByteArray& body, std::optional<BackendReply> refused,
-                                  QObject* context, Done done)
+void BackendClient::postWithToken(const QByteArray& body, std::optional<BackendReply> refused, QObject* context,
+                                  Done done)
 {
     if (!m_tokens) {
         post(body, IdToken{}, context, std::move(done));
         return;
     }
     QPointer<QObject> guard(context);
-    m_tokens->currentIdToken(refused.has_value(), context, [this, body, refused, guard,
-                                                            done = std::move(done)](const IdToken& token) {
-        if (!guard)
-            return;
-        if (token.signedIn && !token.error.isEmpty()) {
-            // A session that cannot be renewed stays refused.
-            done(refused ? *refused : BackendReply::fromTransportError(token.error));
-            return;
-        }
-        // A refused request changed nothing on the backend, so sending it again is safe.
-        const bool mayRetry = token.signedIn && !refused;
-        post(body, token, guard, [this, body, mayRetry, guard, done](const BackendReply& reply) {
-            if (mayRetry && reply.status == BackendReply::kSessionRefused && guard)
-                return postWithToken(body, reply, guard, done);
-            done(reply);
+    m_tokens->currentIdToken(
+        refused.has_value(), context, [this, body, refused, guard, done = std::move(done)](const IdToken& token) {
+            if (!guard)
+                return;
+            if (token.signedIn && !token.error.isEmpty()) {
+                // A session that cannot be renewed stays refused.
+                done(refused ? *refused : BackendReply::fromTransportError(token.error));
+                return;
+            }
+            // A refused request changed nothing on the backend, so sending it again is safe.
+            const bool mayRetry = token.signedIn && !refused;
+            post(body, token, guard, [this, body, mayRetry, guard, done](const BackendReply& reply) {
+                if (mayRetry && reply.status == BackendReply::kSessionRefused && guard)
+                    return postWithToken(body, reply, guard, done);
+                done(reply);
+            });
         });
-    });
 }
 
 void BackendClient::post(const QByteArray& body, const IdToken& token, QObject* context, Done done)
@@ -143,8 +138,7 @@ void BackendClient::post(const QByteArray& body, const IdToken& token, QObject* 
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     // A redirect would carry the token elsewhere: the frame takes a redirect as the reply.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     auto* upload = new OneShotBody(body);
     QNetworkReply* reply = m_network->post(request, upload);

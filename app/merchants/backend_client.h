@@ -33,8 +33,7 @@ public:
 
 private:
     // refused: the first reply, when this is the retry after the session was refused.
-    void postWithToken(const QByteArray& body, std::optional<BackendReply> refused, QObject* context,
-                       Done done);
+    void postWithToken(const QByteArray& body, std::optional<BackendReply> refused, QObject* context, Done done);
     void post(const QByteArray& body, const IdToken& token, QObject* context, Done done);
 
     QNetworkAccessManager* m_network;

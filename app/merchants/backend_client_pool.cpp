@@ -4,14 +4,13 @@
 
 #include <algorithm>
 
-BackendClientPool::BackendClientPool(int parallelRequests, const QUrl& backendAddress,
-                                     IdTokenSource* tokens, firebase::TimeLimits limits)
+BackendClientPool::BackendClientPool(int parallelRequests, const QUrl& backendAddress, IdTokenSource* tokens,
+                                     firebase::TimeLimits limits)
 {
     for (int i = 0; i < std::max(1, parallelRequests); ++i) {
         Channel channel;
         channel.network = std::make_unique<QNetworkAccessManager>();
-        channel.client = std::make_unique<BackendClient>(channel.network.get(), backendAddress, tokens,
-                                                         limits);
+        channel.client = std::make_unique<BackendClient>(channel.network.get(), backendAddress, tokens, limits);
         m_channels.push_back(std::move(channel));
     }
 }
@@ -27,11 +26,11 @@ void BackendClientPool::send(std::string_view type, const ActionValues& values, 
     int* running = &channel->running;
     // The count follows every request to its end, also when the caller's context goes first.
     const QPointer<QObject> guard(context);
-    channel->client->send(type, values, channel->network.get(),
-                          [running, guard, hasContext = context != nullptr,
-                           done = std::move(done)](const BackendReply& reply) {
-                              --*running;
-                              if (!hasContext || guard)
-                                  done(reply);
-                          });
+    channel->client->send(
+        type, values, channel->network.get(),
+        [running, guard, hasContext = context != nullptr, done = std::move(done)](const BackendReply& reply) {
+            --*running;
+            if (!hasContext || guard)
+                done(reply);
+        });
 }

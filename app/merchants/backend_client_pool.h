@@ -20,8 +20,7 @@ public:
     ~BackendClientPool();
 
     // As BackendClient::send, on a manager with no request running when there is one.
-    void send(std::string_view type, const ActionValues& values, QObject* context,
-              BackendClient::Done done);
+    void send(std::string_view type, const ActionValues& values, QObject* context, BackendClient::Done done);
 
 private:
     struct Channel {

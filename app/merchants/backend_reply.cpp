@@ -15,8 +15,7 @@ BackendReply BackendReply::fromHttp(int status, QByteArray body)
             using Event = nlohmann::ordered_json::parse_event_t;
             return depth < kMaxNesting || (event != Event::object_start && event != Event::array_start);
         };
-    reply.json = nlohmann::ordered_json::parse(reply.body.constBegin(), reply.body.constEnd(),
-                                               withinNesting, false);
+    reply.json = nlohmann::ordered_json::parse(reply.body.constBegin(), reply.body.constEnd(), withinNesting, false);
     if (status == kSessionRefused) {
         const std::string text = signInAgainText().toStdString();
         reply.json = {{"success", false}, {"error", text}, {"message", text}};
@@ -87,8 +86,7 @@ QString BackendReply::failureText(const char* key) const
     if (!arrived())
         return transportError;
     if (!isJson())
-        return QStringLiteral("FormatException: the server's reply is not JSON (status %1)")
-            .arg(status);
+        return QStringLiteral("FormatException: the server's reply is not JSON (status %1)").arg(status);
     if (!isObject())
         return QStringLiteral("FormatException: the server's reply is not a JSON object");
     return hasText(key) ? exceptionText(text(key)) : QStringLiteral("Exception");

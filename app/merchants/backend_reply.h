@@ -12,9 +12,9 @@ struct BackendReply {
     static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
     static constexpr int kMaxNesting = 64;
 
-    int status = 0;           // 0 when no HTTP reply arrived
-    QByteArray body;          // raw bytes as received
-    QString transportError;   // why no reply arrived; empty otherwise
+    int status = 0; // 0 when no HTTP reply arrived
+    QByteArray body; // raw bytes as received
+    QString transportError; // why no reply arrived; empty otherwise
     nlohmann::ordered_json json; // discarded when the body is not JSON
 
     // Values nested deeper than kMaxNesting are left out of json, so that nothing that reads
@@ -27,9 +27,18 @@ struct BackendReply {
     static constexpr int kSessionRefused = 401;
     static QString signInAgainText();
 
-    bool arrived() const { return transportError.isEmpty(); }
-    bool isJson() const { return !json.is_discarded(); }
-    bool isObject() const { return json.is_object(); }
+    bool arrived() const
+    {
+        return transportError.isEmpty();
+    }
+    bool isJson() const
+    {
+        return !json.is_discarded();
+    }
+    bool isObject() const
+    {
+        return json.is_object();
+    }
     // "success" is the boolean true; anything else, or no object, is not.
     bool success() const;
     // The text under key in the reply object, empty when missing or not a text.

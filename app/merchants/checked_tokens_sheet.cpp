@@ -19,8 +19,8 @@ QString tokenOf(const firebase::DocumentSnapshot& record)
 } // namespace
 
 CheckedTokensSheetState::CheckedTokensSheetState(QObject* parent)
-    : QObject(parent),
-      m_records(new LiveListModel(
+    : QObject(parent)
+    , m_records(new LiveListModel(
           {QStringLiteral("token"), QStringLiteral("amountText"), QStringLiteral("staffName"),
            QStringLiteral("dateText"), QStringLiteral("lines")},
           [this](const firebase::DocumentSnapshot& record) {
@@ -33,8 +33,8 @@ CheckedTokensSheetState::CheckedTokensSheetState(QObject* parent)
                   {QStringLiteral("dateText"), checkedAtText(record.value(QStringLiteral("usedAt")))},
                   {QStringLiteral("lines"), checkedItemLines(record.value(QStringLiteral("items")))}};
           },
-          this)),
-      m_search(new LiveListFilter(
+          this))
+    , m_search(new LiveListFilter(
           m_records,
           [](const firebase::DocumentSnapshot& record, const QString& search) {
               return tokenOf(record).toLower().contains(search);
@@ -75,10 +75,9 @@ QStringList checkedItemLines(const QVariant& items)
 {
     QStringList lines;
     for (const QVariantMap& line : purchaseLines(items)) {
-        lines.append(QStringLiteral("• ") +
-                     variantAsText(line.value(QStringLiteral("name"))).value_or(QStringLiteral("-")) +
-                     QStringLiteral(" x") +
-                     variantAsText(line.value(QStringLiteral("qty"))).value_or(QStringLiteral("-")));
+        lines.append(
+            QStringLiteral("• ") + variantAsText(line.value(QStringLiteral("name"))).value_or(QStringLiteral("-")) +
+            QStringLiteral(" x") + variantAsText(line.value(QStringLiteral("qty"))).value_or(QStringLiteral("-")));
     }
     return lines;
 }

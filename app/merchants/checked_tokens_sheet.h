@@ -34,13 +34,22 @@ public:
     explicit CheckedTokensSheetState(QObject* parent = nullptr);
     ~CheckedTokensSheetState() override;
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
-    QString searchText() const { return m_searchText; }
+    QString searchText() const
+    {
+        return m_searchText;
+    }
     void setSearchText(const QString& text);
-    bool loading() const { return !m_records->loaded(); }
-    LiveListFilter* purchases() const { return m_search; }
+    bool loading() const
+    {
+        return !m_records->loaded();
+    }
+    LiveListFilter* purchases() const
+    {
+        return m_search;
+    }
 
 signals:
     void inputsChanged();

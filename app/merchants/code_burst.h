@@ -15,7 +15,10 @@ public:
     bool changed(bool fieldEmpty, qint64 nowMicros);
     // The field was cleared by the clear button: the next change starts afresh.
     void forget();
-    bool inBurst() const { return m_burst; }
+    bool inBurst() const
+    {
+        return m_burst;
+    }
 
 private:
     std::optional<qint64> m_lastChangeMicros;

@@ -2,9 +2,9 @@
 
 CounterFiguresReducer::CounterFiguresReducer()
     : m_tally([](const firebase::DocumentSnapshot& sale) {
-          const CounterFigures figures = counterFigures({sale});
-          return Share{figures.earnings, figures.itemsSold};
-      })
+        const CounterFigures figures = counterFigures({sale});
+        return Share{figures.earnings, figures.itemsSold};
+    })
 {
 }
 

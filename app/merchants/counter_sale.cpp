@@ -30,8 +30,9 @@ constexpr CounterSale::Transition kTransitions[] = {
 
 bool CounterSale::apply(Event event)
 {
-    const auto found = std::find_if(std::begin(kTransitions), std::end(kTransitions),
-                                    [&](const Transition& move) { return move.from == m_phase && move.event == event; });
+    const auto found = std::find_if(std::begin(kTransitions), std::end(kTransitions), [&](const Transition& move) {
+        return move.from == m_phase && move.event == event;
+    });
     if (found == std::end(kTransitions))
         return false;
     if (found->effects.newSale) {
@@ -45,6 +46,6 @@ bool CounterSale::apply(Event event)
 
 bool CounterSale::acceptsItems() const
 {
-    return m_pending && (m_phase == Phase::Verifying || m_phase == Phase::CompletionFailed ||
-                         m_phase == Phase::NotCompleted);
+    return m_pending &&
+           (m_phase == Phase::Verifying || m_phase == Phase::CompletionFailed || m_phase == Phase::NotCompleted);
 }

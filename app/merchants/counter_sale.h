@@ -13,13 +13,13 @@ Q_NAMESPACE
 QML_ELEMENT
 
 enum Phase {
-    Idle,             // ready for a token
-    Validating,       // the token is with the backend
-    Verifying,        // the purchase is pending and its items are being scanned
-    Completing,       // the completion request is in flight
+    Idle, // ready for a token
+    Validating, // the token is with the backend
+    Verifying, // the purchase is pending and its items are being scanned
+    Completing, // the completion request is in flight
     CompletionFailed, // the completion failed and "SALE NOT COMPLETED" is open
-    NotCompleted,     // the failure was seen: the sale may be posted again or let go
-    Completed,        // the sale is done: its receipt and "Sale Completed" are on their way
+    NotCompleted, // the failure was seen: the sale may be posted again or let go
+    Completed, // the sale is done: its receipt and "Sale Completed" are on their way
 };
 Q_ENUM_NS(Phase)
 
@@ -32,15 +32,15 @@ public:
     using Phase = CounterPhase::Phase;
 
     enum class Event {
-        TokenSubmitted,      // a token is sent for checking
-        TokenRefused,        // the token check failed, or its purchase could not be opened
-        PurchaseOpened,      // the token's purchase is pending and its dialog shown
-        CompletionStarted,   // every item is verified: the completion is posted
-        CompletionFailed,    // the completion failed or ran out of time
-        FailureSeen,         // "SALE NOT COMPLETED" was closed
-        SaleCompleted,       // the backend completed the sale
-        Abandoned,           // the cashier let the shopper go
-        SaleCompleteClosed,  // "Sale Completed" was closed
+        TokenSubmitted, // a token is sent for checking
+        TokenRefused, // the token check failed, or its purchase could not be opened
+        PurchaseOpened, // the token's purchase is pending and its dialog shown
+        CompletionStarted, // every item is verified: the completion is posted
+        CompletionFailed, // the completion failed or ran out of time
+        FailureSeen, // "SALE NOT COMPLETED" was closed
+        SaleCompleted, // the backend completed the sale
+        Abandoned, // the cashier let the shopper go
+        SaleCompleteClosed, // "Sale Completed" was closed
     };
 
     // What an accepted event does besides changing the phase.
@@ -54,28 +54,58 @@ public:
         Effects effects;
     };
 
-    Phase phase() const { return m_phase; }
+    Phase phase() const
+    {
+        return m_phase;
+    }
     // False, with nothing changed, when the event is not allowed in this phase.
     bool apply(Event event);
 
     // The hardware scanner may start a token.
-    bool acceptsScans() const { return m_phase == Phase::Idle; }
+    bool acceptsScans() const
+    {
+        return m_phase == Phase::Idle;
+    }
     // Item codes may be queued and checked.
     bool acceptsItems() const;
     // The purchase may be let go: no completion is in flight or failing on screen.
-    bool canAbandon() const { return m_phase == Phase::Verifying || m_phase == Phase::NotCompleted; }
+    bool canAbandon() const
+    {
+        return m_phase == Phase::Verifying || m_phase == Phase::NotCompleted;
+    }
     // The completion may be posted again.
-    bool canRetry() const { return m_phase == Phase::NotCompleted; }
+    bool canRetry() const
+    {
+        return m_phase == Phase::NotCompleted;
+    }
 
     // The purchase under verification, from Verifying until the sale ends.
-    const std::optional<PendingPurchase>& pending() const { return m_pending; }
-    std::optional<PendingPurchase>& pending() { return m_pending; }
-    void setPending(std::optional<PendingPurchase> pending) { m_pending = std::move(pending); }
+    const std::optional<PendingPurchase>& pending() const
+    {
+        return m_pending;
+    }
+    std::optional<PendingPurchase>& pending()
+    {
+        return m_pending;
+    }
+    void setPending(std::optional<PendingPurchase> pending)
+    {
+        m_pending = std::move(pending);
+    }
     // The backend reported every item verified.
-    bool allVerified() const { return m_allVerified; }
-    void setAllVerified() { m_allVerified = true; }
+    bool allVerified() const
+    {
+        return m_allVerified;
+    }
+    void setAllVerified()
+    {
+        m_allVerified = true;
+    }
     // Raised by every new sale: replies that belong to an earlier one change nothing.
-    quint64 run() const { return m_run; }
+    quint64 run() const
+    {
+        return m_run;
+    }
 
 private:
     Phase m_phase = Phase::Idle;

@@ -9,7 +9,7 @@ Q_NAMESPACE
 QML_ELEMENT
 
 enum Kind {
-    Info,     // what to do next
+    Info, // what to do next
     Progress, // a request is on its way
     Success,
     Error,

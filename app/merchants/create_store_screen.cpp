@@ -16,7 +16,7 @@
 #include <QTime>
 #include <QTimer>
 
-CreateStoreScreenState::CreateStoreScreenState(QObject* parent) : QObject(parent) {}
+CreateStoreScreenState::CreateStoreScreenState(QObject* parent) : QObject(parent) { }
 
 CreateStoreScreenState::~CreateStoreScreenState() = default;
 
@@ -25,8 +25,7 @@ const MapsWebServices& CreateStoreScreenState::maps()
     if (!m_maps) {
         AppServices& services = AppServices::instance();
         m_maps = std::make_unique<MapsWebServices>(&services.network(), services.settings().mapsUrl,
-                                                   services.settings().mapsKey,
-                                                   services.settings().mapsLimits);
+                                                   services.settings().mapsKey, services.settings().mapsLimits);
     }
     return *m_maps;
 }
@@ -230,16 +229,15 @@ void CreateStoreScreenState::sendCreateStore(const QList<Hours>& hours)
         {"bankName", m_bankName.trimmed().toStdString()},
     };
     // The token was just refreshed; the backend frame sends the signed-in user's current one.
-    AppServices::instance().backend().send(
-        "createStore",
-        {{"name", m_storeName.trimmed().toStdString()},
-         {"address", m_address.trimmed().toStdString()},
-         {"lat", m_location->latitude()},
-         {"lng", m_location->longitude()},
-         {"businessHours", hoursJson},
-         {"useExistingProducts", m_useExistingProducts},
-         {"bankDetails", bankDetails}},
-        this, [this](const BackendReply& reply) { handleCreateStoreReply(reply); });
+    AppServices::instance().backend().send("createStore",
+                                           {{"name", m_storeName.trimmed().toStdString()},
+                                            {"address", m_address.trimmed().toStdString()},
+                                            {"lat", m_location->latitude()},
+                                            {"lng", m_location->longitude()},
+                                            {"businessHours", hoursJson},
+                                            {"useExistingProducts", m_useExistingProducts},
+                                            {"bankDetails", bankDetails}},
+                                           this, [this](const BackendReply& reply) { handleCreateStoreReply(reply); });
 }
 
 void CreateStoreScreenState::handleCreateStoreReply(const BackendReply& reply)

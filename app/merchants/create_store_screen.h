@@ -38,12 +38,24 @@ public:
     explicit CreateStoreScreenState(QObject* parent = nullptr);
     ~CreateStoreScreenState() override;
 
-    QString bankName() const { return m_bankName; }
+    QString bankName() const
+    {
+        return m_bankName;
+    }
     QVariantList businessHours() const;
     QVariant location() const;
-    QVariantList predictions() const { return m_predictions; }
-    bool saving() const { return m_saving; }
-    bool ownsAnotherStore() const { return m_ownsAnotherStore; }
+    QVariantList predictions() const
+    {
+        return m_predictions;
+    }
+    bool saving() const
+    {
+        return m_saving;
+    }
+    bool ownsAnotherStore() const
+    {
+        return m_ownsAnotherStore;
+    }
 
     Q_INVOKABLE void checkExistingStore();
     Q_INVOKABLE void addHours();

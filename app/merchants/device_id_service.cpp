@@ -45,8 +45,8 @@ QString DeviceIdService::getDeviceName(QSettings& preferences, ComputerName comp
     if (QString name = stored(preferences, kDeviceNameKey); !name.isEmpty())
         return name;
     const QString computer = computerName();
-    const QString name = computer.isEmpty() ? QStringLiteral("Unknown Device")
-                                            : computer + QStringLiteral(" (Windows)");
+    const QString name =
+        computer.isEmpty() ? QStringLiteral("Unknown Device") : computer + QStringLiteral(" (Windows)");
     const QString platform = computer.isEmpty() ? QStringLiteral("unknown") : QStringLiteral("windows");
     store(preferences, kDeviceNameKey, name);
     store(preferences, kPlatformKey, platform);

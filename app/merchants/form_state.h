@@ -14,8 +14,14 @@ class FormState : public QObject {
 public:
     using QObject::QObject;
 
-    bool busy() const { return m_busy; }
-    QString errorMessage() const { return m_errorMessage; }
+    bool busy() const
+    {
+        return m_busy;
+    }
+    QString errorMessage() const
+    {
+        return m_errorMessage;
+    }
 
 signals:
     void busyChanged();

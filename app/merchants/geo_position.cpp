@@ -19,8 +19,7 @@ double wrappedLongitude(double longitude)
 } // namespace
 
 GeoPosition::GeoPosition(double latitude, double longitude)
-    : m_latitude(std::clamp(latitude, -90.0, 90.0))
-    , m_longitude(wrappedLongitude(longitude))
+    : m_latitude(std::clamp(latitude, -90.0, 90.0)), m_longitude(wrappedLongitude(longitude))
 {
 }
 

@@ -17,11 +17,20 @@ public:
     GeoPosition() = default;
     GeoPosition(double latitude, double longitude);
 
-    double latitude() const { return m_latitude; }
-    double longitude() const { return m_longitude; }
+    double latitude() const
+    {
+        return m_latitude;
+    }
+    double longitude() const
+    {
+        return m_longitude;
+    }
 
     // Where a map without a location of its own is centred.
-    static GeoPosition defaultPosition() { return {6.5244, 3.3792}; }
+    static GeoPosition defaultPosition()
+    {
+        return {6.5244, 3.3792};
+    }
     // A position held in a QVariant, or none for anything else (null among them).
     static std::optional<GeoPosition> fromVariant(const QVariant& value);
 

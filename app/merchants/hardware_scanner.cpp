@@ -5,9 +5,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-HardwareScanner::HardwareScanner(std::function<bool()> listening,
-                                 std::function<void(const QString&)> scanned, Clock clock,
-                                 QObject* parent)
+HardwareScanner::HardwareScanner(std::function<bool()> listening, std::function<void(const QString&)> scanned,
+                                 Clock clock, QObject* parent)
     : QObject(parent)
     , m_listening(std::move(listening))
     , m_scanned(std::move(scanned))
@@ -26,8 +25,8 @@ ScannerKey HardwareScanner::scannerKey(const QKeyEvent& event)
 {
     const int key = event.key();
     ScannerKey scanned;
-    scanned.terminatorKey = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
-                            key == Qt::Key_Backtab;
+    scanned.terminatorKey =
+        key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
     // Keys such as Backspace, Escape or Ctrl+C report control characters: they type nothing.
     for (const QChar character : event.text()) {
         if (character.category() != QChar::Other_Control || character == u'\n' || character == u'\r')

@@ -15,14 +15,17 @@ class HardwareScanner : public QObject {
 public:
     using Clock = std::function<qint64()>; // monotonic microseconds
 
-    HardwareScanner(std::function<bool()> listening, std::function<void(const QString&)> scanned,
-                    Clock clock = {}, QObject* parent = nullptr);
+    HardwareScanner(std::function<bool()> listening, std::function<void(const QString&)> scanned, Clock clock = {},
+                    QObject* parent = nullptr);
     ~HardwareScanner() override;
 
     // What the scanner reads of a key event.
     static ScannerKey scannerKey(const QKeyEvent& event);
     // The next key starts a new code.
-    void reset() { m_buffer.clear(); }
+    void reset()
+    {
+        m_buffer.clear();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -18,6 +18,5 @@ public:
     // Answers at once when a fresh token is at hand, else on the event loop; not at all once
     // context is gone. A forced refresh asks the service for a new token even when the one held
     // has not expired.
-    virtual void currentIdToken(bool forceRefresh, QObject* context,
-                                std::function<void(const IdToken&)> done) = 0;
+    virtual void currentIdToken(bool forceRefresh, QObject* context, std::function<void(const IdToken&)> done) = 0;
 };

@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr std::array kIdentifierKeys = {"barcode",   "barCode",   "sku",         "SKU", "productId",
-                                        "productID", "productCode", "code",      "id"};
+constexpr std::array kIdentifierKeys = {"barcode",   "barCode",     "sku",  "SKU", "productId",
+                                        "productID", "productCode", "code", "id"};
 constexpr std::array kNameKeys = {"name", "productName"};
 
 // The value's text under key, none when it is missing or null.

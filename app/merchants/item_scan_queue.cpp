@@ -1,7 +1,6 @@
 #include "item_scan_queue.h"
 
-ItemScanQueue::ItemScanQueue(int limit, Start start, std::function<bool()> accepting,
-                             std::function<void()> afterFinish)
+ItemScanQueue::ItemScanQueue(int limit, Start start, std::function<bool()> accepting, std::function<void()> afterFinish)
     : m_limit(limit)
     , m_start(std::move(start))
     , m_accepting(std::move(accepting))

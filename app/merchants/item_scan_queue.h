@@ -14,8 +14,7 @@ public:
 
     // accepting: whether requests may start now; afterFinish runs when a request has finished
     // and the count has gone down.
-    ItemScanQueue(int limit, Start start, std::function<bool()> accepting,
-                  std::function<void()> afterFinish);
+    ItemScanQueue(int limit, Start start, std::function<bool()> accepting, std::function<void()> afterFinish);
 
     void enqueue(const QString& code);
     // Starts queued codes, in order, while fewer than the limit run and accepting() holds.
@@ -23,8 +22,14 @@ public:
     // Forgets the queued codes; requests still running no longer count or call back.
     void reset();
 
-    bool isEmpty() const { return m_codes.isEmpty(); }
-    int running() const { return m_running; }
+    bool isEmpty() const
+    {
+        return m_codes.isEmpty();
+    }
+    int running() const
+    {
+        return m_running;
+    }
 
 private:
     int m_limit;

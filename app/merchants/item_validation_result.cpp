@@ -43,15 +43,17 @@ ItemValidationResult failed(const QString& code, const QString& error)
     result.kind = Kind::Failed;
     result.error = error;
     result.status = QStringLiteral("❌ Unable to verify item");
-    result.dialog = ItemResultDialog{
-        QStringLiteral("VALIDATION ERROR"),
-        QStringLiteral("Unable to verify this item with the server.\n\nPlease try scanning it again."),
-        code, std::nullopt, std::nullopt, std::nullopt};
+    result.dialog =
+        ItemResultDialog{QStringLiteral("VALIDATION ERROR"),
+                         QStringLiteral("Unable to verify this item with the server.\n\nPlease try scanning it again."),
+                         code,
+                         std::nullopt,
+                         std::nullopt,
+                         std::nullopt};
     return result;
 }
 
-ItemValidationResult refused(const BackendReply& reply, const ordered_json& items,
-                             const QString& code)
+ItemValidationResult refused(const BackendReply& reply, const ordered_json& items, const QString& code)
 {
     const std::optional<QString> message = replyMessage(reply);
     const ordered_json& data = reply.value("data");
@@ -72,8 +74,7 @@ ItemValidationResult refused(const BackendReply& reply, const ordered_json& item
     return result;
 }
 
-ItemValidationResult accepted(const ordered_json& data, const ordered_json& items,
-                              const QString& code)
+ItemValidationResult accepted(const ordered_json& data, const ordered_json& items, const QString& code)
 {
     ItemValidationResult result;
     result.kind = Kind::Accepted;
@@ -89,8 +90,7 @@ ItemValidationResult accepted(const ordered_json& data, const ordered_json& item
 
 } // namespace
 
-ItemValidationResult readItemValidationReply(const BackendReply& reply, const ordered_json& items,
-                                             const QString& code)
+ItemValidationResult readItemValidationReply(const BackendReply& reply, const ordered_json& items, const QString& code)
 {
     if (!reply.arrived())
         return failed(code, reply.transportError);
@@ -111,5 +111,8 @@ ItemResultDialog missingSessionDialog(const QString& code)
 {
     return ItemResultDialog{QStringLiteral("VERIFICATION ERROR"),
                             QStringLiteral("This purchase does not have a valid verification session."),
-                            code, std::nullopt, std::nullopt, std::nullopt};
+                            code,
+                            std::nullopt,
+                            std::nullopt,
+                            std::nullopt};
 }

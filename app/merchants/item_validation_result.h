@@ -22,9 +22,9 @@ struct ItemResultDialog {
 struct ItemValidationResult {
     enum class Kind { Accepted, Refused, Failed };
     Kind kind = Kind::Failed;
-    QString status;                       // the counter's status line
+    QString status; // the counter's status line
     std::optional<ItemResultDialog> dialog; // refused and failed codes
-    QString error;                        // why it failed, for the debug output
+    QString error; // why it failed, for the debug output
 
     // Accepted: the backend's counts for the item it matched, and whether every item is done.
     std::optional<int> matchedItem;
@@ -34,8 +34,7 @@ struct ItemValidationResult {
 };
 
 // code is normalised; items the pending purchase's verification items.
-ItemValidationResult readItemValidationReply(const BackendReply& reply,
-                                             const nlohmann::ordered_json& items,
+ItemValidationResult readItemValidationReply(const BackendReply& reply, const nlohmann::ordered_json& items,
                                              const QString& code);
 
 // The dialog of a pending purchase without a usable verification session.

@@ -4,8 +4,7 @@
 #include "pending_purchase.h"
 #include "staff_dashboard_screen.h"
 
-ItemVerificationDialogState::ItemVerificationDialogState(QObject* parent)
-    : QObject(parent)
+ItemVerificationDialogState::ItemVerificationDialogState(QObject* parent) : QObject(parent)
 {
     m_burstTimer.setSingleShot(true);
     m_burstTimer.setInterval(CodeBurst::kSubmitDelayMs);
@@ -29,9 +28,9 @@ void ItemVerificationDialogState::setDashboard(StaffDashboardState* dashboard)
 
 void ItemVerificationDialogState::refresh()
 {
-    const VerificationProgress progress =
-        m_dashboard && m_dashboard->pendingPurchase() ? m_dashboard->pendingPurchase()->progress()
-                                                      : VerificationProgress{};
+    const VerificationProgress progress = m_dashboard && m_dashboard->pendingPurchase()
+                                              ? m_dashboard->pendingPurchase()->progress()
+                                              : VerificationProgress{};
     m_rows = progress.rows;
     m_totalScanned = progress.scanned;
     m_totalRequired = progress.required;

@@ -23,12 +23,27 @@ class ItemVerificationDialogState : public QObject {
 public:
     explicit ItemVerificationDialogState(QObject* parent = nullptr);
 
-    StaffDashboardState* dashboard() const { return m_dashboard; }
+    StaffDashboardState* dashboard() const
+    {
+        return m_dashboard;
+    }
     void setDashboard(StaffDashboardState* dashboard);
-    QVariantList rows() const { return m_rows; }
-    qint64 totalScanned() const { return m_totalScanned; }
-    qint64 totalRequired() const { return m_totalRequired; }
-    bool allVerified() const { return m_allVerified; }
+    QVariantList rows() const
+    {
+        return m_rows;
+    }
+    qint64 totalScanned() const
+    {
+        return m_totalScanned;
+    }
+    qint64 totalRequired() const
+    {
+        return m_totalRequired;
+    }
+    bool allVerified() const
+    {
+        return m_allVerified;
+    }
 
     // The dialog is shown again from empty, or is closing for good.
     Q_INVOKABLE void opened();

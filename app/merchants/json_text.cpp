@@ -22,8 +22,7 @@ std::optional<QString> variantAsText(const QVariant& value)
         // A real keeps its decimal point: 2.0 reads "2.0".
         const double number = value.toDouble();
         QString text = QString::number(number, 'g', QLocale::FloatingPointShortest);
-        if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n') &&
-            !text.contains(u'i'))
+        if (!text.contains(u'.') && !text.contains(u'e') && !text.contains(u'n') && !text.contains(u'i'))
             text += QStringLiteral(".0");
         return text;
     }

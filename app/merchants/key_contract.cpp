@@ -3,8 +3,7 @@
 #include <QKeyEvent>
 #include <QQuickWindow>
 
-KeyContract::KeyContract(QObject* popup)
-    : QObject(popup)
+KeyContract::KeyContract(QObject* popup) : QObject(popup)
 {
     // By name: the Popup class is not public API.
     connect(popup, SIGNAL(aboutToShow()), this, SLOT(aboutToShow()));

@@ -22,7 +22,10 @@ public:
     LiveListFilter(LiveListModel* list, Match match, QObject* parent = nullptr);
 
     void setSearchText(const QString& text);
-    int count() const { return rowCount(); }
+    int count() const
+    {
+        return rowCount();
+    }
     Q_INVOKABLE QVariantMap get(int row) const;
 
 signals:

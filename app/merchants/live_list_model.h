@@ -38,10 +38,22 @@ public:
     // the rows that differ change.
     void remakeRows();
 
-    bool loaded() const { return m_loaded; }
-    int count() const { return int(m_rows.size()); }
-    const firebase::DocumentSnapshot& document(int row) const { return m_documents.at(row); }
-    const QList<firebase::DocumentSnapshot>& documents() const { return m_documents; }
+    bool loaded() const
+    {
+        return m_loaded;
+    }
+    int count() const
+    {
+        return int(m_rows.size());
+    }
+    const firebase::DocumentSnapshot& document(int row) const
+    {
+        return m_documents.at(row);
+    }
+    const QList<firebase::DocumentSnapshot>& documents() const
+    {
+        return m_documents;
+    }
     Q_INVOKABLE QVariantMap get(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

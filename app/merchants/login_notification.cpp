@@ -6,13 +6,11 @@
 #include <QNetworkReply>
 #include <nlohmann/json.hpp>
 
-void LoginNotification::send(QNetworkAccessManager& network, const QUrl& webHost,
-                             const QString& email, const QString& role, const QString& storeId,
-                             QObject* context, std::function<void()> done,
+void LoginNotification::send(QNetworkAccessManager& network, const QUrl& webHost, const QString& email,
+                             const QString& role, const QString& storeId, QObject* context, std::function<void()> done,
                              std::chrono::milliseconds patience)
 {
-    const QUrl url =
-        withAppendedPath(webHost, QStringLiteral("/email/send_merchant_login_email.php"));
+    const QUrl url = withAppendedPath(webHost, QStringLiteral("/email/send_merchant_login_email.php"));
 
     nlohmann::ordered_json body;
     body["email"] = email.toStdString();

@@ -15,8 +15,7 @@ class LoginNotification {
 public:
     static constexpr std::chrono::milliseconds kPatience{5000};
 
-    static void send(QNetworkAccessManager& network, const QUrl& webHost, const QString& email,
-                     const QString& role, const QString& storeId, QObject* context,
-                     std::function<void()> done,
+    static void send(QNetworkAccessManager& network, const QUrl& webHost, const QString& email, const QString& role,
+                     const QString& storeId, QObject* context, std::function<void()> done,
                      std::chrono::milliseconds patience = kPatience);
 };

@@ -76,26 +76,27 @@ void getDashboardStats(firebase::Firestore& firestore, const QString& storeId, Q
         done(StoreFigures{});
         return;
     }
-    firestore.runQuery(*purchases, context, [&firestore, context, staff = *staff, now,
-                                             done](Result<QuerySnapshot> sales) {
-        if (!sales.ok()) {
-            done(StoreFigures{});
-            return;
-        }
-        StoreFigures figures;
-        figures.sales = storeSalesOf(sales.value().documents);
-        figures.tokens = sales.value().documents.size();
-        firestore.runQuery(staff, context, [&firestore, context, figures, now, done](Result<QuerySnapshot> records) {
-            if (!records.ok()) {
+    firestore.runQuery(
+        *purchases, context, [&firestore, context, staff = *staff, now, done](Result<QuerySnapshot> sales) {
+            if (!sales.ok()) {
                 done(StoreFigures{});
                 return;
             }
-            auto count = std::make_shared<ActiveCount>(
-                ActiveCount{firestore, context, records.value().documents, now, figures, done});
-            count->figures.staff = count->staff.size();
-            countActive(count, 0);
+            StoreFigures figures;
+            figures.sales = storeSalesOf(sales.value().documents);
+            figures.tokens = sales.value().documents.size();
+            firestore.runQuery(staff, context,
+                               [&firestore, context, figures, now, done](Result<QuerySnapshot> records) {
+                                   if (!records.ok()) {
+                                       done(StoreFigures{});
+                                       return;
+                                   }
+                                   auto count = std::make_shared<ActiveCount>(
+                                       ActiveCount{firestore, context, records.value().documents, now, figures, done});
+                                   count->figures.staff = count->staff.size();
+                                   countActive(count, 0);
+                               });
         });
-    });
 }
 
 void getDevice(firebase::Firestore& firestore, const QString& storeId, const QString& uid, QObject* context,
@@ -113,8 +114,9 @@ void getDevice(firebase::Firestore& firestore, const QString& storeId, const QSt
         }
         const auto staffRecord = firstRecord(records.value());
         if (!staffRecord) {
-            done(failure("getDevice", exceptionText(QStringLiteral("No staff document found for uid: %1 in store: %2")
-                                          .arg(uid, storeId))));
+            done(failure(
+                "getDevice",
+                exceptionText(QStringLiteral("No staff document found for uid: %1 in store: %2").arg(uid, storeId))));
             return;
         }
         firestore.runQuery(merchantUserOf(uid), context, [staffRecord, done](Result<QuerySnapshot> users) {
@@ -127,11 +129,11 @@ void getDevice(firebase::Firestore& firestore, const QString& storeId, const QSt
     });
 }
 
-void getStaffStats(firebase::Firestore& firestore, const QString& storeId, const QString& uid,
-                   QObject* context, firebase::Callback<StaffFigures> done)
+void getStaffStats(firebase::Firestore& firestore, const QString& storeId, const QString& uid, QObject* context,
+                   firebase::Callback<StaffFigures> done)
 {
-    const auto query = staffSalesSince(storeId, uid, startOfDay(QDateTime::currentDateTime()),
-                                       Query::Direction::Ascending);
+    const auto query =
+        staffSalesSince(storeId, uid, startOfDay(QDateTime::currentDateTime()), Query::Direction::Ascending);
     if (!query) {
         done(failure("getStaffStats", notAStoreId(storeId)));
         return;

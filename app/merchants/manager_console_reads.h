@@ -25,8 +25,8 @@ void getDashboardStats(firebase::Firestore& firestore, const QString& storeId, Q
 void getDevice(firebase::Firestore& firestore, const QString& storeId, const QString& uid, QObject* context,
                firebase::Callback<QVariantMap> done);
 
-void getStaffStats(firebase::Firestore& firestore, const QString& storeId, const QString& uid,
-                   QObject* context, firebase::Callback<StaffFigures> done);
+void getStaffStats(firebase::Firestore& firestore, const QString& storeId, const QString& uid, QObject* context,
+                   firebase::Callback<StaffFigures> done);
 
 void getTodayPayoutStatus(firebase::Firestore& firestore, const QString& uid, QObject* context,
                           firebase::Callback<TodayPayoutStatus> done);

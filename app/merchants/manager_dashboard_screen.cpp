@@ -21,10 +21,10 @@ std::optional<QString> signedInUid()
 } // namespace
 
 ManagerDashboardScreenState::ManagerDashboardScreenState(QObject* parent)
-    : StoreBoundState(parent),
-      m_staffRecords(new LiveListModel({QStringLiteral("uid"), QStringLiteral("name"), QStringLiteral("email"),
-                                        QStringLiteral("role")},
-                                       &firebase::DocumentSnapshot::data, this))
+    : StoreBoundState(parent)
+    , m_staffRecords(new LiveListModel(
+          {QStringLiteral("uid"), QStringLiteral("name"), QStringLiteral("email"), QStringLiteral("role")},
+          &firebase::DocumentSnapshot::data, this))
 {
     connect(m_staffRecords, &LiveListModel::loadedChanged, this, &ManagerDashboardScreenState::staffChanged);
 }
@@ -80,8 +80,7 @@ void ManagerDashboardScreenState::followManager()
     m_manager = firestore->listenToDocument(*path, [this](firebase::Result<firebase::DocumentSnapshot> record) {
         if (!record.ok())
             return;
-        m_managerName = variantAsText(record.value().value(QStringLiteral("name")))
-                            .value_or(QStringLiteral("Manager"));
+        m_managerName = variantAsText(record.value().value(QStringLiteral("name"))).value_or(QStringLiteral("Manager"));
         emit managerChanged();
     });
 }
@@ -106,9 +105,10 @@ void ManagerDashboardScreenState::followStaff()
 
 void ManagerDashboardScreenState::unlockDevice(const QVariantMap& cardData)
 {
-    const QString email = variantAsText(cardData.value(QStringLiteral("email"))).value_or(QStringLiteral("(no e-mail)"));
-    emit unlockConfirmationShown(
-        QStringLiteral("Are you sure you want to unlock this staff device?\n\n") + email, cardData);
+    const QString email =
+        variantAsText(cardData.value(QStringLiteral("email"))).value_or(QStringLiteral("(no e-mail)"));
+    emit unlockConfirmationShown(QStringLiteral("Are you sure you want to unlock this staff device?\n\n") + email,
+                                 cardData);
 }
 
 void ManagerDashboardScreenState::confirmUnlock(const QVariantMap& cardData)

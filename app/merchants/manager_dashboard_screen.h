@@ -37,16 +37,40 @@ public:
     explicit ManagerDashboardScreenState(QObject* parent = nullptr);
     ~ManagerDashboardScreenState() override;
 
-    bool figuresLoading() const { return m_figuresLoading; }
+    bool figuresLoading() const
+    {
+        return m_figuresLoading;
+    }
     QString salesText() const;
-    QString tokensText() const { return QString::number(m_figures.tokens); }
-    QString staffText() const { return QString::number(m_figures.staff); }
-    QString activeText() const { return QString::number(m_figures.active); }
-    QString managerName() const { return m_managerName; }
+    QString tokensText() const
+    {
+        return QString::number(m_figures.tokens);
+    }
+    QString staffText() const
+    {
+        return QString::number(m_figures.staff);
+    }
+    QString activeText() const
+    {
+        return QString::number(m_figures.active);
+    }
+    QString managerName() const
+    {
+        return m_managerName;
+    }
     QString managerInitial() const;
-    bool staffLoaded() const { return m_staffRecords->loaded(); }
-    LiveListModel* staffRecords() const { return m_staffRecords; }
-    int revision() const { return m_revision; }
+    bool staffLoaded() const
+    {
+        return m_staffRecords->loaded();
+    }
+    LiveListModel* staffRecords() const
+    {
+        return m_staffRecords;
+    }
+    int revision() const
+    {
+        return m_revision;
+    }
 
     // Pull to refresh: the figures and every card are read again.
     Q_INVOKABLE void rebuild();

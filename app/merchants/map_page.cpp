@@ -155,8 +155,8 @@ QString scriptStringLiteral(const QString& text)
         const char16_t u = c.unicode();
         // Quotes and backslashes end or bend the string; <, > and & could end the script element
         // or open a comment; the two line separators end a line in older engines.
-        if (u < 0x20 || u == u'"' || u == u'\'' || u == u'\\' || u == u'<' || u == u'>' || u == u'&' ||
-            u == 0x2028 || u == 0x2029 || u == 0x7F)
+        if (u < 0x20 || u == u'"' || u == u'\'' || u == u'\\' || u == u'<' || u == u'>' || u == u'&' || u == 0x2028 ||
+            u == 0x2029 || u == 0x7F)
             literal += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
         else
             literal += c;

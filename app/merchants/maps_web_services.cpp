@@ -8,17 +8,12 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-MapsWebServices::MapsWebServices(QNetworkAccessManager* network, QUrl address, QString key,
-                                 firebase::TimeLimits limits)
-    : m_network(network)
-    , m_address(std::move(address))
-    , m_key(std::move(key))
-    , m_limits(limits)
+MapsWebServices::MapsWebServices(QNetworkAccessManager* network, QUrl address, QString key, firebase::TimeLimits limits)
+    : m_network(network), m_address(std::move(address)), m_key(std::move(key)), m_limits(limits)
 {
 }
 
-QUrl MapsWebServices::requestUrl(const QString& path,
-                                 const QList<std::pair<QString, QString>>& query) const
+QUrl MapsWebServices::requestUrl(const QString& path, const QList<std::pair<QString, QString>>& query) const
 {
     // Built by hand: QUrlQuery would leave "+" as it is, which servers read as a blank.
     QStringList pairs;
@@ -29,8 +24,7 @@ QUrl MapsWebServices::requestUrl(const QString& path,
     return url;
 }
 
-void MapsWebServices::get(const QUrl& url, QObject* context,
-                          std::function<void(const QJsonValue&)> done) const
+void MapsWebServices::get(const QUrl& url, QObject* context, std::function<void(const QJsonValue&)> done) const
 {
     QNetworkReply* reply = m_network->get(QNetworkRequest(url));
     firebase::ReplyTimeLimit::attach(reply, m_limits);
@@ -67,8 +61,8 @@ void MapsWebServices::placePosition(const QString& placeId, QObject* context,
     const QUrl url = requestUrl(QStringLiteral("/maps/api/place/details/json"),
                                 {{QStringLiteral("place_id"), placeId}, {QStringLiteral("key"), m_key}});
     get(url, context, [done = std::move(done)](const QJsonValue& reply) {
-        const QJsonValue location = reply[QLatin1String("result")][QLatin1String("geometry")]
-                                         [QLatin1String("location")];
+        const QJsonValue location =
+            reply[QLatin1String("result")][QLatin1String("geometry")][QLatin1String("location")];
         const QJsonValue lat = location[QLatin1String("lat")];
         const QJsonValue lng = location[QLatin1String("lng")];
         if (lat.isDouble() && lng.isDouble())
@@ -79,10 +73,10 @@ void MapsWebServices::placePosition(const QString& placeId, QObject* context,
 void MapsWebServices::addressAt(const GeoPosition& position, QObject* context,
                                 std::function<void(const QString&)> done) const
 {
-    const QUrl url = requestUrl(QStringLiteral("/maps/api/geocode/json"),
-                                {{QStringLiteral("latlng"), coordinateText(position.latitude()) + u',' +
-                                                                coordinateText(position.longitude())},
-                                 {QStringLiteral("key"), m_key}});
+    const QUrl url = requestUrl(
+        QStringLiteral("/maps/api/geocode/json"),
+        {{QStringLiteral("latlng"), coordinateText(position.latitude()) + u',' + coordinateText(position.longitude())},
+         {QStringLiteral("key"), m_key}});
     get(url, context, [done = std::move(done)](const QJsonValue& reply) {
         const QJsonValue results = reply[QLatin1String("results")];
         if (!results.isArray() || results.toArray().isEmpty())

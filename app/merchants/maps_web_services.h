@@ -20,18 +20,14 @@ class QNetworkAccessManager;
 // nothing; the status code and the reply's own "status" are not read.
 class MapsWebServices {
 public:
-    MapsWebServices(QNetworkAccessManager* network, QUrl address, QString key,
-                    firebase::TimeLimits limits);
+    MapsWebServices(QNetworkAccessManager* network, QUrl address, QString key, firebase::TimeLimits limits);
 
     // The reply's "predictions" as received; an empty list when it has none or a null one.
-    void autocomplete(const QString& input, QObject* context,
-                      std::function<void(const QJsonArray&)> done) const;
+    void autocomplete(const QString& input, QObject* context, std::function<void(const QJsonArray&)> done) const;
     // result → geometry → location of the place.
-    void placePosition(const QString& placeId, QObject* context,
-                       std::function<void(const GeoPosition&)> done) const;
+    void placePosition(const QString& placeId, QObject* context, std::function<void(const GeoPosition&)> done) const;
     // The first result's "formatted_address", when there is a first result.
-    void addressAt(const GeoPosition& position, QObject* context,
-                   std::function<void(const QString&)> done) const;
+    void addressAt(const GeoPosition& position, QObject* context, std::function<void(const QString&)> done) const;
 
     // The request address: <address><path>?<keys in order, values percent-encoded>.
     QUrl requestUrl(const QString& path, const QList<std::pair<QString, QString>>& query) const;

@@ -25,8 +25,7 @@ const QString kStaff = QStringLiteral("staff");
 } // namespace
 
 MerchantDashboardState::MerchantDashboardState(QObject* parent)
-    : StoreBoundState(parent)
-    , m_startUid(AppServices::instance().signedInUid().value_or(QString()))
+    : StoreBoundState(parent), m_startUid(AppServices::instance().signedInUid().value_or(QString()))
 {
     connect(this, &StoreBoundState::storeIdChanged, this, &MerchantDashboardState::rebuild);
 }
@@ -48,18 +47,19 @@ void MerchantDashboardState::followOwner()
     const auto uid = AppServices::instance().signedInUid();
     if (!firestore || !uid)
         return;
-    m_ownerListener = firestore->listenToQuery(adminStoreOf(*uid), [this](firebase::Result<firebase::QuerySnapshot> result) {
-        if (!result.ok()) {
-            debugLine(QStringLiteral("OWNER RECORD ERROR: ") + firebaseErrorText(result.error()));
-            m_owner.reset();
-        } else if (result.value().documents.isEmpty()) {
-            m_owner.reset();
-        } else {
-            m_owner = result.value().documents.first();
-        }
-        emit ownerChanged();
-        rebuild();
-    });
+    m_ownerListener =
+        firestore->listenToQuery(adminStoreOf(*uid), [this](firebase::Result<firebase::QuerySnapshot> result) {
+            if (!result.ok()) {
+                debugLine(QStringLiteral("OWNER RECORD ERROR: ") + firebaseErrorText(result.error()));
+                m_owner.reset();
+            } else if (result.value().documents.isEmpty()) {
+                m_owner.reset();
+            } else {
+                m_owner = result.value().documents.first();
+            }
+            emit ownerChanged();
+            rebuild();
+        });
 }
 
 QString MerchantDashboardState::title() const
@@ -93,16 +93,17 @@ void MerchantDashboardState::followStores()
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!firestore || m_startUid.isEmpty())
         return;
-    m_storesListener = firestore->listenToQuery(storesOfOwner(m_startUid), [this](firebase::Result<firebase::QuerySnapshot> result) {
-        // A failed stream keeps what it showed last: the figure at 0 and the list waiting, at first.
-        if (!result.ok()) {
-            debugLine(QStringLiteral("STORES ERROR: ") + firebaseErrorText(result.error()));
-            return;
-        }
-        m_stores = result.value().documents;
-        emit storesChanged();
-        rebuild();
-    });
+    m_storesListener =
+        firestore->listenToQuery(storesOfOwner(m_startUid), [this](firebase::Result<firebase::QuerySnapshot> result) {
+            // A failed stream keeps what it showed last: the figure at 0 and the list waiting, at first.
+            if (!result.ok()) {
+                debugLine(QStringLiteral("STORES ERROR: ") + firebaseErrorText(result.error()));
+                return;
+            }
+            m_stores = result.value().documents;
+            emit storesChanged();
+            rebuild();
+        });
 }
 
 QVariantList MerchantDashboardState::stores() const
@@ -309,8 +310,8 @@ void MerchantDashboardState::openChatSupport()
         return;
     const QString address = chatSupportAddress(AppServices::instance().settings().chatSupportUrl, user->email,
                                                QDateTime::currentMSecsSinceEpoch());
-    emit openScreen(QStringLiteral("WebViewScreen"),
-                    {{QStringLiteral("pageAddress"), address}, {QStringLiteral("title"), QStringLiteral("Chat Support")}});
+    emit openScreen(QStringLiteral("WebViewScreen"), {{QStringLiteral("pageAddress"), address},
+                                                      {QStringLiteral("title"), QStringLiteral("Chat Support")}});
 }
 
 // ---- Account deletion ----
@@ -333,9 +334,9 @@ void MerchantDashboardState::requestDeleteOtp(const QString& uid)
 
 void MerchantDashboardState::confirmDeleteAccount(const QString& uid, const QString& code)
 {
-    AppServices::instance().backend().send(
-        "delete_account", {{"uid", uid.toStdString()}, {"token", code.trimmed().toStdString()}}, this,
-        [this](const BackendReply& reply) { deletionReplied(reply); });
+    AppServices::instance().backend().send("delete_account",
+                                           {{"uid", uid.toStdString()}, {"token", code.trimmed().toStdString()}}, this,
+                                           [this](const BackendReply& reply) { deletionReplied(reply); });
 }
 
 void MerchantDashboardState::deletionReplied(const BackendReply& reply)

@@ -44,20 +44,44 @@ public:
     explicit MerchantDashboardState(QObject* parent = nullptr);
     ~MerchantDashboardState() override;
 
-    QString searchText() const { return m_searchText; }
-    QString listMode() const { return m_listMode; }
-    int selectedNavigationIndex() const { return m_navigationIndex; }
+    QString searchText() const
+    {
+        return m_searchText;
+    }
+    QString listMode() const
+    {
+        return m_listMode;
+    }
+    int selectedNavigationIndex() const
+    {
+        return m_navigationIndex;
+    }
     QString title() const;
     QString headerStoreName() const;
     QString ownerName() const;
     QString initials() const;
-    int storesCount() const { return m_stores ? int(m_stores->size()) : 0; }
-    bool storesLoaded() const { return m_stores.has_value(); }
+    int storesCount() const
+    {
+        return m_stores ? int(m_stores->size()) : 0;
+    }
+    bool storesLoaded() const
+    {
+        return m_stores.has_value();
+    }
     QVariantList stores() const;
-    QString productsText() const { return m_productsText; }
+    QString productsText() const
+    {
+        return m_productsText;
+    }
     QString staffCountText() const;
-    bool staffLoading() const { return !m_staff && !m_staffError; }
-    QString staffError() const { return m_staffError.value_or(QString()); }
+    bool staffLoading() const
+    {
+        return !m_staff && !m_staffError;
+    }
+    QString staffError() const
+    {
+        return m_staffError.value_or(QString());
+    }
     QVariantList staff() const;
     QString supportEmail() const;
 

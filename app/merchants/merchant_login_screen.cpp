@@ -22,7 +22,7 @@ bool isAuthenticationError(const firebase::Error& error)
 
 } // namespace
 
-MerchantLoginScreenState::MerchantLoginScreenState(QObject* parent) : FormState(parent) {}
+MerchantLoginScreenState::MerchantLoginScreenState(QObject* parent) : FormState(parent) { }
 
 QString MerchantLoginScreenState::cleanErrorMessage(const QString& code, const QString& message)
 {
@@ -78,17 +78,14 @@ void MerchantLoginScreenState::login()
         fail(kGeneralFailure);
         return;
     }
-    auth->signInWithEmailAndPassword(email, password, this,
-                                     [this, email](firebase::Result<firebase::User> user) {
-                                         if (!user.ok()) {
-                                             fail(isAuthenticationError(user.error())
-                                                      ? cleanErrorMessage(user.error().code,
-                                                                          user.error().message)
-                                                      : kGeneralFailure);
-                                             return;
-                                         }
-                                         readMerchantRecord(user.value().uid, email);
-                                     });
+    auth->signInWithEmailAndPassword(email, password, this, [this, email](firebase::Result<firebase::User> user) {
+        if (!user.ok()) {
+            fail(isAuthenticationError(user.error()) ? cleanErrorMessage(user.error().code, user.error().message)
+                                                     : kGeneralFailure);
+            return;
+        }
+        readMerchantRecord(user.value().uid, email);
+    });
 }
 
 void MerchantLoginScreenState::readMerchantRecord(const QString& uid, const QString& email)
@@ -98,35 +95,35 @@ void MerchantLoginScreenState::readMerchantRecord(const QString& uid, const QStr
         fail(kGeneralFailure);
         return;
     }
-    firestore->getDocument(
-        QStringLiteral("merchant_users/") + uid, this,
-        [this, uid, email](firebase::Result<firebase::DocumentSnapshot> record) {
-            if (!record.ok()) {
-                fail(kGeneralFailure);
-                return;
-            }
-            if (!record.value().exists()) {
-                refuse(QStringLiteral("No merchant account found."));
-                return;
-            }
-            const QVariantMap data = record.value().data();
-            const QString role = variantAsText(data.value(QStringLiteral("role"))).value_or(QString());
-            const QString storeId =
-                variantAsText(data.value(QStringLiteral("storeId"))).value_or(QString());
-            if (role.isEmpty()) {
-                refuse(QStringLiteral("Merchant account role is missing."));
-                return;
-            }
-            if (storeId.isEmpty()) {
-                refuse(QStringLiteral("Merchant store information is missing."));
-                return;
-            }
-            checkDevice(uid, email, role, storeId);
-        });
+    firestore->getDocument(QStringLiteral("merchant_users/") + uid, this,
+                           [this, uid, email](firebase::Result<firebase::DocumentSnapshot> record) {
+                               if (!record.ok()) {
+                                   fail(kGeneralFailure);
+                                   return;
+                               }
+                               if (!record.value().exists()) {
+                                   refuse(QStringLiteral("No merchant account found."));
+                                   return;
+                               }
+                               const QVariantMap data = record.value().data();
+                               const QString role =
+                                   variantAsText(data.value(QStringLiteral("role"))).value_or(QString());
+                               const QString storeId =
+                                   variantAsText(data.value(QStringLiteral("storeId"))).value_or(QString());
+                               if (role.isEmpty()) {
+                                   refuse(QStringLiteral("Merchant account role is missing."));
+                                   return;
+                               }
+                               if (storeId.isEmpty()) {
+                                   refuse(QStringLiteral("Merchant store information is missing."));
+                                   return;
+                               }
+                               checkDevice(uid, email, role, storeId);
+                           });
 }
 
-void MerchantLoginScreenState::checkDevice(const QString& uid, const QString& email,
-                                           const QString& role, const QString& storeId)
+void MerchantLoginScreenState::checkDevice(const QString& uid, const QString& email, const QString& role,
+                                           const QString& storeId)
 {
     DeviceInfo device;
     try {
@@ -141,13 +138,11 @@ void MerchantLoginScreenState::checkDevice(const QString& uid, const QString& em
          {"deviceId", device.deviceId.toStdString()},
          {"deviceName", device.deviceName.toStdString()},
          {"platform", device.platform.toStdString()}},
-        this, [this, email, role, storeId](const BackendReply& reply) {
-            deviceChecked(reply, email, role, storeId);
-        });
+        this, [this, email, role, storeId](const BackendReply& reply) { deviceChecked(reply, email, role, storeId); });
 }
 
-void MerchantLoginScreenState::deviceChecked(const BackendReply& reply, const QString& email,
-                                             const QString& role, const QString& storeId)
+void MerchantLoginScreenState::deviceChecked(const BackendReply& reply, const QString& email, const QString& role,
+                                             const QString& storeId)
 {
     if (!reply.arrived()) {
         fail(kGeneralFailure);
@@ -162,8 +157,8 @@ void MerchantLoginScreenState::deviceChecked(const BackendReply& reply, const QS
         return;
     }
     AppServices& services = AppServices::instance();
-    LoginNotification::send(services.network(), services.settings().webHostUrl, email, role,
-                            storeId, this, [this, role, storeId] {
+    LoginNotification::send(services.network(), services.settings().webHostUrl, email, role, storeId, this,
+                            [this, role, storeId] {
                                 // The dashboard takes this screen's place: nothing after the signal.
                                 finish();
                                 emit openDashboard(dashboardFor(role), storeId);

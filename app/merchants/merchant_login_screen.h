@@ -45,10 +45,8 @@ signals:
 
 private:
     void readMerchantRecord(const QString& uid, const QString& email);
-    void checkDevice(const QString& uid, const QString& email, const QString& role,
-                     const QString& storeId);
-    void deviceChecked(const BackendReply& reply, const QString& email, const QString& role,
-                       const QString& storeId);
+    void checkDevice(const QString& uid, const QString& email, const QString& role, const QString& storeId);
+    void deviceChecked(const BackendReply& reply, const QString& email, const QString& role, const QString& storeId);
     void refuse(const QString& message);
     void fail(const QString& message);
     void finish();

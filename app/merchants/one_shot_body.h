@@ -8,11 +8,23 @@
 // A request body that can be read only once, so the network stack cannot send it twice.
 class OneShotBody final : public QIODevice {
 public:
-    explicit OneShotBody(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    explicit OneShotBody(QByteArray bytes) : m_bytes(std::move(bytes))
+    {
+        open(QIODevice::ReadOnly);
+    }
 
-    bool isSequential() const override { return true; }
-    bool reset() override { return false; }
-    qint64 bytesAvailable() const override { return m_bytes.size() - m_read + QIODevice::bytesAvailable(); }
+    bool isSequential() const override
+    {
+        return true;
+    }
+    bool reset() override
+    {
+        return false;
+    }
+    qint64 bytesAvailable() const override
+    {
+        return m_bytes.size() - m_read + QIODevice::bytesAvailable();
+    }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
@@ -22,7 +34,10 @@ protected:
         m_read += count;
         return count;
     }
-    qint64 writeData(const char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override
+    {
+        return -1;
+    }
 
 private:
     QByteArray m_bytes;

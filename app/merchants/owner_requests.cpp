@@ -21,6 +21,6 @@ QString chatSupportAddress(const QUrl& page, const QString& email, qint64 nowMs)
     QString address = page.toString(QUrl::FullyEncoded);
     // The page is a setting: a query of its own, if any, goes on before ours.
     address += page.hasQuery() ? u'&' : u'?';
-    return address + QStringLiteral("userType=merchant&email=") + encodeUriComponent(email) +
-           QStringLiteral("&v=") + QString::number(nowMs);
+    return address + QStringLiteral("userType=merchant&email=") + encodeUriComponent(email) + QStringLiteral("&v=") +
+           QString::number(nowMs);
 }

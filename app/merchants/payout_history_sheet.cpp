@@ -10,16 +10,14 @@
 #include <firebase/listener_registration.h>
 
 PayoutHistoryState::PayoutHistoryState(QObject* parent)
-    : QObject(parent),
-      m_payouts(new LiveListModel({QStringLiteral("id"), QStringLiteral("time"), QStringLiteral("status"),
-                                   QStringLiteral("paid"), QStringLiteral("staff"), QStringLiteral("email"),
-                                   QStringLiteral("net"), QStringLiteral("revenue"), QStringLiteral("bankName"),
-                                   QStringLiteral("accountName"), QStringLiteral("accountNumber"),
-                                   QStringLiteral("items")},
-                                  [](const firebase::DocumentSnapshot& document) {
-                                      return payoutCard(PayoutRecord::fromSnapshot(document));
-                                  },
-                                  this))
+    : QObject(parent)
+    , m_payouts(new LiveListModel(
+          {QStringLiteral("id"), QStringLiteral("time"), QStringLiteral("status"), QStringLiteral("paid"),
+           QStringLiteral("staff"), QStringLiteral("email"), QStringLiteral("net"), QStringLiteral("revenue"),
+           QStringLiteral("bankName"), QStringLiteral("accountName"), QStringLiteral("accountNumber"),
+           QStringLiteral("items")},
+          [](const firebase::DocumentSnapshot& document) { return payoutCard(PayoutRecord::fromSnapshot(document)); },
+          this))
 {
     connect(m_payouts, &LiveListModel::loadedChanged, this, &PayoutHistoryState::payoutsChanged);
 }
@@ -40,7 +38,7 @@ void PayoutHistoryState::componentComplete()
     });
 }
 
-PayoutBreakdownState::PayoutBreakdownState(QObject* parent) : QObject(parent) {}
+PayoutBreakdownState::PayoutBreakdownState(QObject* parent) : QObject(parent) { }
 
 void PayoutBreakdownState::componentComplete()
 {

@@ -31,12 +31,18 @@ public:
     explicit PayoutHistoryState(QObject* parent = nullptr);
     ~PayoutHistoryState() override;
 
-    void classBegin() override {}
+    void classBegin() override { }
     // The sheet has its store and period: follow the query from now on.
     void componentComplete() override;
 
-    bool loading() const { return !m_payouts->loaded(); }
-    LiveListModel* payouts() const { return m_payouts; }
+    bool loading() const
+    {
+        return !m_payouts->loaded();
+    }
+    LiveListModel* payouts() const
+    {
+        return m_payouts;
+    }
 
 signals:
     void storeIdChanged();
@@ -64,14 +70,23 @@ class PayoutBreakdownState : public QObject, public QQmlParserStatus {
 public:
     explicit PayoutBreakdownState(QObject* parent = nullptr);
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
-    bool loading() const { return m_loading; }
+    bool loading() const
+    {
+        return m_loading;
+    }
     // "PAYOUT ITEMS ERROR:\n\n<error>" when the read failed; empty otherwise.
-    QString errorText() const { return m_errorText; }
+    QString errorText() const
+    {
+        return m_errorText;
+    }
     // The payout item cards (see payoutItemCard), in the order read.
-    QVariantList items() const { return m_items; }
+    QVariantList items() const
+    {
+        return m_items;
+    }
 
 signals:
     void storeIdChanged();

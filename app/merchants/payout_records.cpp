@@ -124,7 +124,8 @@ Query storePayouts(const QString& storeId)
 
 Query storePayoutsSince(const QString& storeId, const QDateTime& since)
 {
-    return storePayouts(storeId).where(kCreatedAt, Op::GreaterThanOrEqual, since)
+    return storePayouts(storeId)
+        .where(kCreatedAt, Op::GreaterThanOrEqual, since)
         .orderBy(kCreatedAt, Query::Direction::Descending);
 }
 

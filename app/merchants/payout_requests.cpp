@@ -22,11 +22,9 @@ bool PayoutRequests::submit(const PayoutRequester& requester, const PayoutSummar
     if (busy(requester.storeId, requester.staffId))
         return false;
     m_requests.insert(key(requester.storeId, requester.staffId), Request{});
-    AppServices::instance().backend().send(
-        "submitPayout", payoutRequestValues(requester, summary), this,
-        [this, storeId = requester.storeId, staffId = requester.staffId](const BackendReply& reply) {
-            replied(storeId, staffId, reply);
-        });
+    AppServices::instance().backend().send("submitPayout", payoutRequestValues(requester, summary), this,
+                                           [this, storeId = requester.storeId, staffId = requester.staffId](
+                                               const BackendReply& reply) { replied(storeId, staffId, reply); });
     return true;
 }
 

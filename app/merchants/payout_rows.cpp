@@ -17,8 +17,7 @@ PayoutSummary summarisePayout(const QList<firebase::DocumentSnapshot>& purchases
             auto row = rowOfName.constFind(line.name);
             if (row == rowOfName.constEnd()) {
                 const auto barcode = variantAsText(entry.value(QStringLiteral("barcode")));
-                summary.rows.append(PayoutRow{line.name, 0, line.price,
-                                              barcode.value_or(QStringLiteral("code")), 0});
+                summary.rows.append(PayoutRow{line.name, 0, line.price, barcode.value_or(QStringLiteral("code")), 0});
                 row = rowOfName.insert(line.name, summary.rows.size() - 1);
             }
             PayoutRow& target = summary.rows[*row];

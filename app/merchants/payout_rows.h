@@ -13,14 +13,14 @@ struct PayoutRow {
     QString name; // the key: compared exactly
     qint64 qty = 0;
     double unitPrice = 0; // of the newest purchase with this name
-    QString barcode;      // likewise; "code" when that entry has none
-    double total = 0;     // every occurrence at its own price
+    QString barcode; // likewise; "code" when that entry has none
+    double total = 0; // every occurrence at its own price
 };
 
 struct PayoutSummary {
     QList<PayoutRow> rows; // in the order their names first appear
     double itemsTotal = 0; // the sum of the rows' totals
-    double netTotal = 0;   // the sum of the purchases' net amounts
+    double netTotal = 0; // the sum of the purchases' net amounts
 };
 
 // The purchases newest first, as the live query delivers them.

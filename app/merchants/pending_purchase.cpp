@@ -11,8 +11,7 @@ using nlohmann::ordered_json;
 
 std::optional<qint64> wholeNumber(const ordered_json& value)
 {
-    if (value.is_number_integer() && !(value.is_number_unsigned() && value.get<quint64>() >
-                                                                          quint64(INT64_MAX)))
+    if (value.is_number_integer() && !(value.is_number_unsigned() && value.get<quint64>() > quint64(INT64_MAX)))
         return value.get<qint64>();
     const auto text = jsonAsText(value);
     return text ? wholeNumberFromText(*text) : std::nullopt;
@@ -85,8 +84,8 @@ std::optional<QString> verificationSessionId(const ordered_json& pending)
 bool applyItemCounts(ordered_json& pending, int index, qint64 scanned, qint64 required)
 {
     const auto items = pending.find("items");
-    if (items == pending.end() || !items->is_array() || index < 0 ||
-        std::size_t(index) >= items->size() || !(*items)[index].is_object())
+    if (items == pending.end() || !items->is_array() || index < 0 || std::size_t(index) >= items->size() ||
+        !(*items)[index].is_object())
         return false;
     ordered_json updated = (*items)[index];
     updated["_scannedQty"] = scanned;
@@ -113,16 +112,14 @@ VerificationProgress progress(const ordered_json& pending, CountRules rules)
         if (!item.is_object())
             continue;
         const qint64 scanned = wholeNumber(item.value("_scannedQty", ordered_json())).value_or(0);
-        const qint64 required =
-            wholeNumber(item.value("_requiredQty", ordered_json())).value_or(rules.missingRequired);
+        const qint64 required = wholeNumber(item.value("_requiredQty", ordered_json())).value_or(rules.missingRequired);
         const qint64 counted = std::max<qint64>(required, 1);
         const qint64 shown = rules.rowsRaiseRequired ? counted : required;
         figures.scanned += scanned;
         figures.required += counted;
         figures.itemsShort += scanned < counted ? 1 : 0;
         figures.rows.append(QVariantMap{
-            {QStringLiteral("name"),
-             jsonAsText(item.value("name", ordered_json())).value_or(QStringLiteral("Item"))},
+            {QStringLiteral("name"), jsonAsText(item.value("name", ordered_json())).value_or(QStringLiteral("Item"))},
             {QStringLiteral("scanned"), scanned},
             {QStringLiteral("required"), shown},
             {QStringLiteral("verified"), scanned >= shown},

@@ -34,11 +34,14 @@ bool applyItemCounts(nlohmann::ordered_json& pending, int index, qint64 scanned,
 // What the counter shows of the items' progress.
 struct VerificationProgress {
     qint64 scanned = 0;
-    qint64 required = 0;   // each item counted at least once
+    qint64 required = 0; // each item counted at least once
     qint64 itemsShort = 0; // items scanned fewer times than that
-    QVariantList rows;     // per item: name, scanned, required, verified
+    QVariantList rows; // per item: name, scanned, required, verified
     // Item by item: scans beyond one item's count never stand in for another item's.
-    bool allVerified() const { return required > 0 && itemsShort == 0; }
+    bool allVerified() const
+    {
+        return required > 0 && itemsShort == 0;
+    }
 };
 // The verification dialog's figures: a missing or unreadable count is 0, a required count
 // below 1 is 1, in the rows too.
@@ -54,18 +57,33 @@ public:
     static firebase::Result<std::optional<PendingPurchase>> fromView(const nlohmann::ordered_json& view,
                                                                      const QString& token);
 
-    const nlohmann::ordered_json& json() const { return m_json; }
-    nlohmann::ordered_json items() const { return m_json.value("items", nlohmann::ordered_json()); }
-    std::optional<QString> sessionId() const { return verificationSessionId(m_json); }
+    const nlohmann::ordered_json& json() const
+    {
+        return m_json;
+    }
+    nlohmann::ordered_json items() const
+    {
+        return m_json.value("items", nlohmann::ordered_json());
+    }
+    std::optional<QString> sessionId() const
+    {
+        return verificationSessionId(m_json);
+    }
     // The backend's counts for item index; false when there is no such item.
     bool applyCounts(int index, qint64 scanned, qint64 required)
     {
         return applyItemCounts(m_json, index, scanned, required);
     }
-    VerificationProgress progress() const { return dialogProgress(m_json); }
-    VerificationProgress summary() const { return summaryProgress(m_json); }
+    VerificationProgress progress() const
+    {
+        return dialogProgress(m_json);
+    }
+    VerificationProgress summary() const
+    {
+        return summaryProgress(m_json);
+    }
 
 private:
-    explicit PendingPurchase(nlohmann::ordered_json json) : m_json(std::move(json)) {}
+    explicit PendingPurchase(nlohmann::ordered_json json) : m_json(std::move(json)) { }
     nlohmann::ordered_json m_json;
 };

@@ -85,8 +85,8 @@ std::optional<QString> unlessEmpty(const QString& text)
 
 } // namespace
 
-PosPrinterService::PosPrinterService(receipt_printer::PrinterLibrary* library,
-                                     PreferencesOpener openPreferences, QObject* parent)
+PosPrinterService::PosPrinterService(receipt_printer::PrinterLibrary* library, PreferencesOpener openPreferences,
+                                     QObject* parent)
     : QObject(parent), m_library(library), m_openPreferences(std::move(openPreferences))
 {
 }
@@ -95,8 +95,7 @@ PosPrinterService& PosPrinterService::instance()
 {
     if (!g_service) {
         g_service = std::make_unique<PosPrinterService>(
-            engine::pluginService<receipt_printer::PrinterLibrary>(plugin_names::kReceiptPrinter),
-            openPreferences);
+            engine::pluginService<receipt_printer::PrinterLibrary>(plugin_names::kReceiptPrinter), openPreferences);
     }
     return *g_service;
 }
@@ -184,8 +183,8 @@ void PosPrinterService::clearPrinter(std::function<void(std::optional<QString>)>
     disconnect([this, done] {
         m_printer.reset();
         const std::unique_ptr<QSettings> preferences = m_openPreferences();
-        for (const QString& key : QStringList{kNameKey, kAddressKey, kTypeKey, kVendorIdKey,
-                                              kProductIdKey} + kFormerKeys)
+        for (const QString& key :
+             QStringList{kNameKey, kAddressKey, kTypeKey, kVendorIdKey, kProductIdKey} + kFormerKeys)
             preferences->remove(key);
         preferences->sync();
         if (preferences->status() != QSettings::NoError)
@@ -208,11 +207,10 @@ void PosPrinterService::send(const QByteArray& bytes, bool longData, receipt_pri
         return done(QStringLiteral("No printer is configured."));
     if (!m_library)
         return done(noLibrary());
-    m_library->sendBytes(*m_printer, bytes, longData,
-                         [guard = QPointer(this), done](Error error) {
-                             if (guard)
-                                 done(error);
-                         });
+    m_library->sendBytes(*m_printer, bytes, longData, [guard = QPointer(this), done](Error error) {
+        if (guard)
+            done(error);
+    });
 }
 
 void PosPrinterService::restoreSavedPrinter(std::function<void()> done)
@@ -229,8 +227,9 @@ void PosPrinterService::restoreSavedPrinter(std::function<void()> done)
     using receipt_printer::ConnectionType;
     if (saved.type == receipt_printer::connectionTypeName(ConnectionType::Usb) && !saved.address.isEmpty()) {
         // A spooler queue is reached by its name; connecting tells whether it is still there.
-        m_printer = Printer{unlessEmpty(saved.name), saved.address, ConnectionType::Usb,
-                            unlessEmpty(saved.vendorId), unlessEmpty(saved.productId), false};
+        m_printer =
+            Printer{unlessEmpty(saved.name),      saved.address, ConnectionType::Usb, unlessEmpty(saved.vendorId),
+                    unlessEmpty(saved.productId), false};
         return done();
     }
     if (saved.type == receipt_printer::connectionTypeName(ConnectionType::Ble) && m_library)
@@ -306,8 +305,7 @@ void PosPrinterService::printRestored(const SaleReceipt& sale, Printed done)
             return done(QStringLiteral("The printer could not be reached. Check that it is on and connected."));
         }
         const double netAmount = storeShare(sale.total);
-        const QByteArray storeCopy =
-            receipt_layout::createReceiptBytes(sale, netAmount, QStringLiteral("STORE COPY"));
+        const QByteArray storeCopy = receipt_layout::createReceiptBytes(sale, netAmount, QStringLiteral("STORE COPY"));
         send(storeCopy, true, [this, sale, netAmount, done](Error error) {
             if (error) {
                 debugLine(QStringLiteral("PRINT ERROR: ") + *error);

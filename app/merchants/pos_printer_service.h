@@ -35,9 +35,18 @@ public:
     // Puts another service in its place, as tests do.
     static void install(std::unique_ptr<PosPrinterService> service);
 
-    std::optional<Printer> printer() const { return m_printer; }
-    bool isPrinting() const { return m_printing; }
-    receipt_printer::PrinterLibrary* library() const { return m_library; }
+    std::optional<Printer> printer() const
+    {
+        return m_printer;
+    }
+    bool isPrinting() const
+    {
+        return m_printing;
+    }
+    receipt_printer::PrinterLibrary* library() const
+    {
+        return m_library;
+    }
 
     // True when the saved printer is in the list; it becomes the printer as listed.
     bool loadSavedPrinter(const receipt_printer::PrinterList& printers);

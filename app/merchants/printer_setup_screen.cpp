@@ -48,8 +48,7 @@ void PrinterSetupScreenState::startPrinterListener()
 void PrinterSetupScreenState::loadExistingPrinter()
 {
     // The printers the library already knows, from a search made earlier in this run.
-    const bool restored = m_service->loadSavedPrinter(m_library ? m_library->discoveredPrinters()
-                                                                : PrinterList());
+    const bool restored = m_service->loadSavedPrinter(m_library ? m_library->discoveredPrinters() : PrinterList());
     m_selectedPrinter = m_service->printer();
     setStatus(restored && m_selectedPrinter ? QStringLiteral("Saved printer restored.")
                                             : QStringLiteral("No saved printer."));
@@ -72,8 +71,7 @@ void PrinterSetupScreenState::printersDiscovered(const PrinterList& printers)
     m_discoveredPrinters = unique;
 
     if (m_selectedPrinter) {
-        if (const auto place = places.constFind(printerUniqueKey(*m_selectedPrinter));
-            place != places.cend())
+        if (const auto place = places.constFind(printerUniqueKey(*m_selectedPrinter)); place != places.cend())
             m_selectedPrinter = unique.at(*place);
     }
     // The saved printer is found again as soon as a search lists it.
@@ -115,8 +113,8 @@ void PrinterSetupScreenState::stopScanning()
         if (!guard)
             return;
         guard->m_scanning = false;
-        guard->setStatus(guard->foundMessage(QStringLiteral(" printer(s) found."),
-                                             QStringLiteral("No printers found.")));
+        guard->setStatus(
+            guard->foundMessage(QStringLiteral(" printer(s) found."), QStringLiteral("No printers found.")));
     };
     if (!m_library)
         return stopped(std::nullopt);
@@ -135,8 +133,7 @@ void PrinterSetupScreenState::selectPrinter(int index)
         return;
     m_connecting = true;
     setStatus(QStringLiteral("Connecting to ") + displayName(*printer) + QStringLiteral("..."));
-    m_service->connect(*printer, [guard = QPointer(this), service = m_service,
-                                  printer = *printer](bool connected) {
+    m_service->connect(*printer, [guard = QPointer(this), service = m_service, printer = *printer](bool connected) {
         if (!connected) {
             if (guard) {
                 guard->m_connecting = false;
@@ -150,9 +147,7 @@ void PrinterSetupScreenState::selectPrinter(int index)
         } catch (const std::exception& error) {
             if (guard) {
                 guard->m_connecting = false;
-                guard->setStatus(QStringLiteral("Printer connection error: ") +
-                                     QString::fromUtf8(error.what()),
-                                 true);
+                guard->setStatus(QStringLiteral("Printer connection error: ") + QString::fromUtf8(error.what()), true);
             }
             return;
         }
@@ -170,18 +165,18 @@ void PrinterSetupScreenState::disconnectPrinter(int index)
     // Disconnecting now would cut off the job or the connection under way.
     if (!printer || !m_library || m_connecting || m_testPrinting || printing())
         return;
-    m_library->disconnectPrinter(*printer, [guard = QPointer(this), service = m_service,
-                                            printer = *printer](Error error) {
-        if (!error && service)
-            service->markDisconnected();
-        if (!guard)
-            return;
-        if (error)
-            return guard->setStatus(QStringLiteral("Disconnect error: ") + printerErrorText(*error), true);
-        if (guard->isSelected(printer))
-            guard->m_selectedPrinter = printer.withConnected(false);
-        guard->setStatus(displayName(printer) + QStringLiteral(" disconnected."));
-    });
+    m_library->disconnectPrinter(
+        *printer, [guard = QPointer(this), service = m_service, printer = *printer](Error error) {
+            if (!error && service)
+                service->markDisconnected();
+            if (!guard)
+                return;
+            if (error)
+                return guard->setStatus(QStringLiteral("Disconnect error: ") + printerErrorText(*error), true);
+            if (guard->isSelected(printer))
+                guard->m_selectedPrinter = printer.withConnected(false);
+            guard->setStatus(displayName(printer) + QStringLiteral(" disconnected."));
+        });
 }
 
 void PrinterSetupScreenState::removePrinter()
@@ -293,12 +288,10 @@ QString PrinterSetupScreenState::typeLabel(const Printer& printer)
 
 QVariantMap PrinterSetupScreenState::describe(const Printer& printer) const
 {
-    return {{QStringLiteral("displayName"), displayName(printer)},
-            {QStringLiteral("typeLabel"), typeLabel(printer)},
-            {QStringLiteral("identifier"), printerIdentifier(printer)},
-            {QStringLiteral("icon"), iconName(printer)},
-            {QStringLiteral("connected"), printer.connected},
-            {QStringLiteral("selected"), isSelected(printer)}};
+    return {
+        {QStringLiteral("displayName"), displayName(printer)},      {QStringLiteral("typeLabel"), typeLabel(printer)},
+        {QStringLiteral("identifier"), printerIdentifier(printer)}, {QStringLiteral("icon"), iconName(printer)},
+        {QStringLiteral("connected"), printer.connected},           {QStringLiteral("selected"), isSelected(printer)}};
 }
 
 QVariantList PrinterSetupScreenState::printers() const

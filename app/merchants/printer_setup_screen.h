@@ -40,20 +40,41 @@ public:
     PrinterSetupScreenState(PosPrinterService* service, QObject* parent = nullptr);
     ~PrinterSetupScreenState() override;
 
-    void classBegin() override {}
-    void componentComplete() override { initState(); }
+    void classBegin() override { }
+    void componentComplete() override
+    {
+        initState();
+    }
     void initState();
 
     QVariantList printers() const;
-    bool hasSelectedPrinter() const { return m_selectedPrinter.has_value(); }
+    bool hasSelectedPrinter() const
+    {
+        return m_selectedPrinter.has_value();
+    }
     QVariantMap selectedPrinter() const;
-    bool scanning() const { return m_scanning; }
-    bool connecting() const { return m_connecting; }
-    bool testPrinting() const { return m_testPrinting; }
+    bool scanning() const
+    {
+        return m_scanning;
+    }
+    bool connecting() const
+    {
+        return m_connecting;
+    }
+    bool testPrinting() const
+    {
+        return m_testPrinting;
+    }
     bool printing() const;
-    QString statusMessage() const { return m_statusMessage; }
+    QString statusMessage() const
+    {
+        return m_statusMessage;
+    }
     // The status reports something that went wrong.
-    bool statusIsError() const { return m_statusIsError; }
+    bool statusIsError() const
+    {
+        return m_statusIsError;
+    }
 
     Q_INVOKABLE void scanAllPrinters();
     Q_INVOKABLE void stopScanning();

@@ -5,7 +5,6 @@
 #include "number_text.h"
 #include "store_records.h"
 
-
 #include <algorithm>
 
 using firebase::Query;
@@ -93,8 +92,8 @@ std::optional<Query> purchasesOf(const QString& storeId)
 
 } // namespace
 
-std::optional<Query> staffSalesSince(const QString& storeId, const QString& staffUid,
-                                     const QDateTime& since, Query::Direction direction)
+std::optional<Query> staffSalesSince(const QString& storeId, const QString& staffUid, const QDateTime& since,
+                                     Query::Direction direction)
 {
     const auto purchases = purchasesOf(storeId);
     if (!purchases)
@@ -119,6 +118,5 @@ std::optional<Query> storePurchasesSince(const QString& storeId, const QDateTime
     const auto purchases = purchasesOf(storeId);
     if (!purchases)
         return std::nullopt;
-    return purchases->where(QStringLiteral("usedAt"), Op::GreaterThanOrEqual, since)
-        .orderBy(QStringLiteral("usedAt"));
+    return purchases->where(QStringLiteral("usedAt"), Op::GreaterThanOrEqual, since).orderBy(QStringLiteral("usedAt"));
 }

@@ -48,8 +48,7 @@ QString formatEarnings(double earnings);
 QDateTime startOfDay(const QDateTime& now);
 
 // One staff member's used purchases since a moment, by completion time.
-std::optional<firebase::Query> staffSalesSince(const QString& storeId, const QString& staffUid,
-                                               const QDateTime& since,
+std::optional<firebase::Query> staffSalesSince(const QString& storeId, const QString& staffUid, const QDateTime& since,
                                                firebase::Query::Direction direction);
 // A store's used purchases since a moment, in no particular order.
 std::optional<firebase::Query> storeSalesSince(const QString& storeId, const QDateTime& since);

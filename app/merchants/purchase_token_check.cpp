@@ -70,8 +70,8 @@ struct Attempts : std::enable_shared_from_this<Attempts> {
             retry();
             return;
         }
-        done({std::nullopt, message.is_string() ? reply.text("message")
-                                                : QStringLiteral("❌ Purchase cannot be verified")});
+        done({std::nullopt,
+              message.is_string() ? reply.text("message") : QStringLiteral("❌ Purchase cannot be verified")});
     }
 
     void attemptFailed(const QString& error)
@@ -96,8 +96,7 @@ struct Attempts : std::enable_shared_from_this<Attempts> {
 
 } // namespace
 
-void PurchaseTokenCheck::run(BackendClient& backend, const Request& request, QObject* context,
-                             Done done)
+void PurchaseTokenCheck::run(BackendClient& backend, const Request& request, QObject* context, Done done)
 {
     std::make_shared<Attempts>(backend, request, context, std::move(done))->attempt();
 }

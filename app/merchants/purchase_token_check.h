@@ -24,8 +24,8 @@ struct PurchaseTokenCheck {
     };
     struct Outcome {
         std::optional<nlohmann::ordered_json> reply; // the accepted reply object
-        QString status;                              // why not, for the status line
-        bool sessionRefused = false;                 // the backend refused the staff session (401)
+        QString status; // why not, for the status line
+        bool sessionRefused = false; // the backend refused the staff session (401)
     };
     using Done = std::function<void(const Outcome&)>;
 

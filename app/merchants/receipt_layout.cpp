@@ -50,12 +50,11 @@ std::string printable(const QString& text)
         }
         if (QChar::category(codePoint) == QChar::Mark_NonSpacing)
             continue;
-        const QString decomposed =
-            QString::fromUcs4(&codePoint, 1).normalized(QString::NormalizationForm_D);
-        const bool plainLetterWithMarks =
-            decomposed.size() > 1 && decomposed.front().unicode() <= 0xFF &&
-            std::all_of(decomposed.begin() + 1, decomposed.end(),
-                        [](QChar mark) { return mark.category() == QChar::Mark_NonSpacing; });
+        const QString decomposed = QString::fromUcs4(&codePoint, 1).normalized(QString::NormalizationForm_D);
+        const bool plainLetterWithMarks = decomposed.size() > 1 && decomposed.front().unicode() <= 0xFF &&
+                                          std::all_of(decomposed.begin() + 1, decomposed.end(), [](QChar mark) {
+                                              return mark.category() == QChar::Mark_NonSpacing;
+                                          });
         folded += plainLetterWithMarks ? decomposed.left(1) : QString::fromUcs4(&codePoint, 1);
     }
     return folded.toStdString();
@@ -86,8 +85,7 @@ escpos::Cell cell(const QString& text, int width, const TextStyle& style)
 QString money(double amount)
 {
     char digits[400];
-    const auto result =
-        std::to_chars(std::begin(digits), std::end(digits), amount, std::chars_format::fixed, 2);
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), amount, std::chars_format::fixed, 2);
     const QString fixed = QString::fromLatin1(digits, result.ptr - digits);
     const qsizetype sign = fixed.startsWith(u'-') ? 1 : 0;
     const qsizetype point = fixed.indexOf(u'.');
@@ -121,18 +119,15 @@ QByteArray createReceiptBytes(const SaleReceipt& sale, double netAmount, const Q
     for (const QVariant& item : sale.items) {
         const ItemLine line = readItem(item);
         ticket.text(printable(line.name), kItemStyle);
-        ticket.row({cell(QString::number(line.quantity) + QStringLiteral(" x ") + kNaira +
-                             money(line.price),
+        ticket.row({cell(QString::number(line.quantity) + QStringLiteral(" x ") + kNaira + money(line.price),
                          kLabelColumn, kPlainStyle),
-                    cell(kNaira + money(double(line.quantity) * line.price), kAmountColumn,
-                         kAmountStyle)});
+                    cell(kNaira + money(double(line.quantity) * line.price), kAmountColumn, kAmountStyle)});
     }
     ticket.rule('-');
     ticket.row({cell(QStringLiteral("Total Purchased"), kLabelColumn, kTotalLabelStyle),
                 cell(kNaira + money(sale.total), kAmountColumn, kTotalAmountStyle)});
     ticket.row({cell(QStringLiteral("Service Charge"), kLabelColumn, kPlainStyle),
-                cell(QStringLiteral("- ") + kNaira + money(kServiceCharge), kAmountColumn,
-                     kAmountStyle)});
+                cell(QStringLiteral("- ") + kNaira + money(kServiceCharge), kAmountColumn, kAmountStyle)});
     ticket.rule('=');
     ticket.row({cell(QStringLiteral("NET TOTAL"), kLabelColumn, kNetLabelStyle),
                 cell(kNaira + money(netAmount), kAmountColumn, kNetAmountStyle)});

@@ -24,9 +24,8 @@ bool isPlainFileName(const QString& name)
     static const QRegularExpression refused(QStringLiteral("[\\x00-\\x1f\\x7f<>:\"/\\\\|?*]"));
     // File systems count at most 255 bytes; a numbered name needs a few more.
     constexpr qsizetype kMaxBytes = 240;
-    return !name.isEmpty() && !name.endsWith(u'.') && !name.endsWith(u' ') &&
-           name.toUtf8().size() <= kMaxBytes && !refused.match(name).hasMatch() &&
-           !device.match(name).hasMatch();
+    return !name.isEmpty() && !name.endsWith(u'.') && !name.endsWith(u' ') && name.toUtf8().size() <= kMaxBytes &&
+           !refused.match(name).hasMatch() && !device.match(name).hasMatch();
 }
 
 bool flushToDisk(QFile& file)
@@ -91,8 +90,7 @@ ConfinedFolder makeConfinedFolder(const QString& root, const QString& folder)
     const QString cleanFolder = QDir::cleanPath(QDir::fromNativeSeparators(folder));
     if (!isInsideFolder(cleanFolder, cleanRoot))
         return ConfinedFolder::Outside;
-    if (!QFileInfo(cleanRoot).isDir() &&
-        !(QDir().mkpath(QFileInfo(cleanRoot).path()) && makePrivateFolder(cleanRoot)))
+    if (!QFileInfo(cleanRoot).isDir() && !(QDir().mkpath(QFileInfo(cleanRoot).path()) && makePrivateFolder(cleanRoot)))
         return ConfinedFolder::Failed;
     const QString realRoot = QFileInfo(cleanRoot).canonicalFilePath();
     if (realRoot.isEmpty())

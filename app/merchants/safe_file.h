@@ -33,7 +33,7 @@ enum class ConfinedFolder { Made, Outside, Failed };
 ConfinedFolder makeConfinedFolder(const QString& root, const QString& folder);
 
 struct SavedFile {
-    QString path;              // where the bytes are, when saved
+    QString path; // where the bytes are, when saved
     std::optional<QString> error; // why they are not, otherwise
 };
 

@@ -42,7 +42,8 @@ bool isTextOrNumber(const ordered_json& value)
 
 bool isAmount(const ordered_json& value)
 {
-    return value.is_number() || (value.is_string() && decimalFromText(QString::fromStdString(value.get<std::string>())));
+    return value.is_number() ||
+           (value.is_string() && decimalFromText(QString::fromStdString(value.get<std::string>())));
 }
 
 // A receipt line needs a name; its count and price, when given, are numbers.

@@ -13,7 +13,7 @@
 struct SaleCompletionReply {
     std::optional<QString> error; // why the sale was not completed; nothing when it was
     nlohmann::ordered_json data = nlohmann::ordered_json::object(); // "data", or an empty object
-    std::optional<nlohmann::ordered_json> exportBlock;              // "tallyvaneExport" when an object
+    std::optional<nlohmann::ordered_json> exportBlock; // "tallyvaneExport" when an object
 };
 
 SaleCompletionReply readSaleCompletionReply(const BackendReply& reply);
@@ -23,5 +23,5 @@ SaleCompletionReply readSaleCompletionReply(const BackendReply& reply);
 nlohmann::ordered_json receiptData(const nlohmann::ordered_json& pending, const nlohmann::ordered_json& data);
 
 // The receipt printed for the receipt data.
-SaleReceipt saleReceipt(const nlohmann::ordered_json& receiptData, const QString& cashier,
-                        const QString& storeName, const QDateTime& printedAt);
+SaleReceipt saleReceipt(const nlohmann::ordered_json& receiptData, const QString& cashier, const QString& storeName,
+                        const QDateTime& printedAt);

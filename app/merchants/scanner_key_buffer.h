@@ -7,7 +7,7 @@
 // One key-down as the scanner sees it.
 struct ScannerKey {
     bool terminatorKey = false; // Enter, numpad Enter or Tab
-    QString text;               // what the key types; empty for Shift, arrows and the like
+    QString text; // what the key types; empty for Shift, arrows and the like
 };
 
 // Collects a barcode scanner's burst of keys into codes. A scanner types fast and ends each
@@ -18,7 +18,7 @@ public:
     static constexpr qint64 kBurstGapMicros = 300'000;
 
     struct Taken {
-        bool handled = false;        // the key is the scanner's, not the focused control's
+        bool handled = false; // the key is the scanner's, not the focused control's
         std::optional<QString> code; // a finished code, normalised and not empty
     };
 

@@ -7,8 +7,7 @@
 
 #include <firebase/firestore.h>
 
-StaffCardState::StaffCardState(QObject* parent)
-    : QObject(parent)
+StaffCardState::StaffCardState(QObject* parent) : QObject(parent)
 {
     connect(this, &StaffCardState::inputsChanged, this, [this] {
         if (m_complete)

@@ -48,7 +48,7 @@ class StaffCardState : public QObject, public QQmlParserStatus {
 public:
     explicit StaffCardState(QObject* parent = nullptr);
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
     QString uid() const;
@@ -56,19 +56,43 @@ public:
     QString initial() const;
     QString email() const;
     QString roleText() const;
-    QString deviceError() const { return m_deviceError; }
+    QString deviceError() const
+    {
+        return m_deviceError;
+    }
     QString deviceState() const;
     bool loginRecent() const;
     QString deviceName() const;
-    QString statsError() const { return m_statsError; }
-    QString checkedCount() const { return QString::number(m_stats.count); }
+    QString statsError() const
+    {
+        return m_statsError;
+    }
+    QString checkedCount() const
+    {
+        return QString::number(m_stats.count);
+    }
     QString salesText() const;
-    QString payoutError() const { return m_payoutError; }
-    bool payoutSubmitted() const { return m_payout.submitted; }
-    QString payoutStatus() const { return m_payout.status.toUpper(); }
-    bool payoutPaid() const { return m_payout.status == QLatin1String("paid"); }
+    QString payoutError() const
+    {
+        return m_payoutError;
+    }
+    bool payoutSubmitted() const
+    {
+        return m_payout.submitted;
+    }
+    QString payoutStatus() const
+    {
+        return m_payout.status.toUpper();
+    }
+    bool payoutPaid() const
+    {
+        return m_payout.status == QLatin1String("paid");
+    }
     QString payoutAmountText() const;
-    bool hasBankDetails() const { return m_payout.bankDetails.has_value(); }
+    bool hasBankDetails() const
+    {
+        return m_payout.bankDetails.has_value();
+    }
     QString bankName() const;
     QString accountNumber() const;
     QString accountName() const;

@@ -50,9 +50,7 @@ StaffDashboardState::StaffDashboardState(QObject* parent)
                     AppServices::instance().settings().backendLimits)
     , m_queue(
           kParallelItemRequests,
-          [this](const QString& code, ItemScanQueue::Finished finished) {
-              processItemScan(code, std::move(finished));
-          },
+          [this](const QString& code, ItemScanQueue::Finished finished) { processItemScan(code, std::move(finished)); },
           [this] { return m_sale.acceptsItems(); },
           [this] {
               pumpItemScanQueue();
@@ -98,20 +96,20 @@ void StaffDashboardState::loadStaffInfo()
                                   : QStringLiteral("Cloud Firestore is not available"));
         return;
     }
-    firestore->getDocument(*storePath, this, [this, firestore, staffPath](
-                                                 firebase::Result<firebase::DocumentSnapshot> store) {
-        if (!store.ok()) {
-            staffInfoFailed(firebaseErrorText(store.error()));
-            return;
-        }
-        firestore->getDocument(*staffPath, this, [this, store = store.value()](
-                                                     firebase::Result<firebase::DocumentSnapshot> staff) {
-            if (staff.ok())
-                staffInfoLoaded(store, staff.value());
-            else
-                staffInfoFailed(firebaseErrorText(staff.error()));
+    firestore->getDocument(
+        *storePath, this, [this, firestore, staffPath](firebase::Result<firebase::DocumentSnapshot> store) {
+            if (!store.ok()) {
+                staffInfoFailed(firebaseErrorText(store.error()));
+                return;
+            }
+            firestore->getDocument(*staffPath, this,
+                                   [this, store = store.value()](firebase::Result<firebase::DocumentSnapshot> staff) {
+                                       if (staff.ok())
+                                           staffInfoLoaded(store, staff.value());
+                                       else
+                                           staffInfoFailed(firebaseErrorText(staff.error()));
+                                   });
         });
-    });
 }
 
 void StaffDashboardState::staffInfoLoaded(const firebase::DocumentSnapshot& store,
@@ -177,10 +175,9 @@ void StaffDashboardState::autoValidate(const QString& token)
     if (!m_exportNotice.isEmpty())
         acknowledgeExportNotice();
 
-    PurchaseTokenCheck::run(AppServices::instance().backend(), {storeId(), normalized, *uid}, this,
-                            [this, normalized](const PurchaseTokenCheck::Outcome& outcome) {
-                                tokenChecked(normalized, outcome);
-                            });
+    PurchaseTokenCheck::run(
+        AppServices::instance().backend(), {storeId(), normalized, *uid}, this,
+        [this, normalized](const PurchaseTokenCheck::Outcome& outcome) { tokenChecked(normalized, outcome); });
 }
 
 void StaffDashboardState::tokenChecked(const QString& token, const PurchaseTokenCheck::Outcome& outcome)
@@ -286,26 +283,24 @@ void StaffDashboardState::processItemScan(const QString& code, ItemScanQueue::Fi
     ++m_itemRequests;
     emit checkingItemChanged();
     const std::string barcode = normalized.toStdString();
-    m_itemBackend.send("items_validation",
-                       {{"storeId", storeId().toStdString()},
-                        {"staffUid", uid->toStdString()},
-                        {"verificationSessionId", session->toStdString()},
-                        {"barcode", barcode},
-                        {"productName", barcode}},
-                       this,
-                       [this, normalized, run = m_sale.run(),
-                        finished = std::move(finished)](const BackendReply& reply) {
-                           // A reply for a purchase that is no longer pending changes nothing.
-                           if (run != m_sale.run())
-                               return;
-                           --m_itemRequests;
-                           emit checkingItemChanged();
-                           itemReplied(normalized, reply, finished);
-                       });
+    m_itemBackend.send(
+        "items_validation",
+        {{"storeId", storeId().toStdString()},
+         {"staffUid", uid->toStdString()},
+         {"verificationSessionId", session->toStdString()},
+         {"barcode", barcode},
+         {"productName", barcode}},
+        this, [this, normalized, run = m_sale.run(), finished = std::move(finished)](const BackendReply& reply) {
+            // A reply for a purchase that is no longer pending changes nothing.
+            if (run != m_sale.run())
+                return;
+            --m_itemRequests;
+            emit checkingItemChanged();
+            itemReplied(normalized, reply, finished);
+        });
 }
 
-void StaffDashboardState::itemReplied(const QString& code, const BackendReply& reply,
-                                      ItemScanQueue::Finished finished)
+void StaffDashboardState::itemReplied(const QString& code, const BackendReply& reply, ItemScanQueue::Finished finished)
 {
     if (reply.arrived()) {
         debugLine(QStringLiteral("ITEM VALIDATION STATUS => %1").arg(reply.status));
@@ -378,15 +373,14 @@ void StaffDashboardState::completeItemVerification()
     setStatus(CounterStatus::Progress, QStringLiteral("⏳ Completing sale..."));
     m_completionClock.start();
     m_completionTick.start();
-    AppServices::instance().backend().send(
-        "complete_items_validation",
-        {{"storeId", storeId().toStdString()},
-         {"staffUid", uid->toStdString()},
-         {"verificationSessionId", session->toStdString()}},
-        this, [this, run = m_sale.run()](const BackendReply& reply) {
-            if (run == m_sale.run())
-                completionReplied(reply);
-        });
+    AppServices::instance().backend().send("complete_items_validation",
+                                           {{"storeId", storeId().toStdString()},
+                                            {"staffUid", uid->toStdString()},
+                                            {"verificationSessionId", session->toStdString()}},
+                                           this, [this, run = m_sale.run()](const BackendReply& reply) {
+                                               if (run == m_sale.run())
+                                                   completionReplied(reply);
+                                           });
 }
 
 void StaffDashboardState::completionReplied(const BackendReply& reply)

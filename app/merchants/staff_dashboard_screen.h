@@ -15,8 +15,8 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
 #include <QTimer>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -70,40 +70,121 @@ public:
     explicit StaffDashboardState(QObject* parent = nullptr);
     ~StaffDashboardState() override;
 
-    bool loading() const { return m_loading; }
-    QString storeName() const { return m_storeName; }
-    QString staffName() const { return m_staffName; }
-    bool online() const { return m_online; }
-    QString statusMessage() const { return m_statusMessage.value_or(QString()); }
-    bool hasStatusMessage() const { return m_statusMessage.has_value(); }
-    CounterStatus::Kind statusKind() const { return m_statusKind; }
-    CounterPhase::Phase phase() const { return m_sale.phase(); }
-    bool validating() const { return m_sale.phase() == CounterPhase::Validating; }
-    bool working() const { return m_working; }
-    QString earningsText() const { return m_figures.earningsText(); }
-    QString itemsSoldText() const { return m_figures.itemsSoldText(); }
-    bool figuresFailed() const { return m_figures.failed(); }
-    bool figuresCurrent() const { return m_figures.current(); }
-    bool hasPendingPurchase() const { return m_sale.pending().has_value(); }
-    int scanRevision() const { return m_scanRevision; }
-    QVariantList summaryRows() const { return m_summary.rows; }
-    qint64 summaryScanned() const { return m_summary.scanned; }
-    qint64 summaryRequired() const { return m_summary.required; }
+    bool loading() const
+    {
+        return m_loading;
+    }
+    QString storeName() const
+    {
+        return m_storeName;
+    }
+    QString staffName() const
+    {
+        return m_staffName;
+    }
+    bool online() const
+    {
+        return m_online;
+    }
+    QString statusMessage() const
+    {
+        return m_statusMessage.value_or(QString());
+    }
+    bool hasStatusMessage() const
+    {
+        return m_statusMessage.has_value();
+    }
+    CounterStatus::Kind statusKind() const
+    {
+        return m_statusKind;
+    }
+    CounterPhase::Phase phase() const
+    {
+        return m_sale.phase();
+    }
+    bool validating() const
+    {
+        return m_sale.phase() == CounterPhase::Validating;
+    }
+    bool working() const
+    {
+        return m_working;
+    }
+    QString earningsText() const
+    {
+        return m_figures.earningsText();
+    }
+    QString itemsSoldText() const
+    {
+        return m_figures.itemsSoldText();
+    }
+    bool figuresFailed() const
+    {
+        return m_figures.failed();
+    }
+    bool figuresCurrent() const
+    {
+        return m_figures.current();
+    }
+    bool hasPendingPurchase() const
+    {
+        return m_sale.pending().has_value();
+    }
+    int scanRevision() const
+    {
+        return m_scanRevision;
+    }
+    QVariantList summaryRows() const
+    {
+        return m_summary.rows;
+    }
+    qint64 summaryScanned() const
+    {
+        return m_summary.scanned;
+    }
+    qint64 summaryRequired() const
+    {
+        return m_summary.required;
+    }
     double summaryFraction() const;
     // The last completion failed and its dialog was closed: it may be posted again.
-    bool completionFailed() const { return m_sale.canRetry(); }
-    bool canAbandon() const { return m_sale.canAbandon(); }
+    bool completionFailed() const
+    {
+        return m_sale.canRetry();
+    }
+    bool canAbandon() const
+    {
+        return m_sale.canAbandon();
+    }
     // Whole seconds the completion request has been waiting for its reply; 0 when none runs.
-    int completionWaitSeconds() const { return m_completionWaitSeconds; }
+    int completionWaitSeconds() const
+    {
+        return m_completionWaitSeconds;
+    }
     // An item request is waiting for its reply (not for its result dialog to close).
-    bool checkingItem() const { return m_itemRequests > 0; }
+    bool checkingItem() const
+    {
+        return m_itemRequests > 0;
+    }
     // Why the last sale's receipt was not printed; empty when it was.
-    QString receiptFailure() const { return m_receiptFailure; }
-    bool reprinting() const { return m_reprinting; }
+    QString receiptFailure() const
+    {
+        return m_receiptFailure;
+    }
+    bool reprinting() const
+    {
+        return m_reprinting;
+    }
     // Why the last sale is not in the back office yet; empty when its file was saved.
-    QString exportNotice() const { return m_exportNotice; }
+    QString exportNotice() const
+    {
+        return m_exportNotice;
+    }
     // The purchase under verification; the verification dialog only reads it.
-    const std::optional<PendingPurchase>& pendingPurchase() const { return m_sale.pending(); }
+    const std::optional<PendingPurchase>& pendingPurchase() const
+    {
+        return m_sale.pending();
+    }
 
     // A change the user made to the token field.
     Q_INVOKABLE void tokenEdited(const QString& text);

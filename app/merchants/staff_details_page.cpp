@@ -19,7 +19,7 @@ const QString kNotAvailable = QStringLiteral("N/A");
 
 } // namespace
 
-StaffDetailsPageState::StaffDetailsPageState(QObject* parent) : QObject(parent) {}
+StaffDetailsPageState::StaffDetailsPageState(QObject* parent) : QObject(parent) { }
 
 StaffDetailsPageState::~StaffDetailsPageState() = default;
 
@@ -140,10 +140,11 @@ void StaffDetailsPageState::run(std::string_view type, const ActionValues& value
     if (m_busy)
         return;
     setBusy(true);
-    AppServices::instance().backend().send(type, values, this, [this, done = std::move(done)](const BackendReply& reply) {
-        setBusy(false);
-        done(reply);
-    });
+    AppServices::instance().backend().send(type, values, this,
+                                           [this, done = std::move(done)](const BackendReply& reply) {
+                                               setBusy(false);
+                                               done(reply);
+                                           });
 }
 
 void StaffDetailsPageState::editStaff(const QString& name, const QString& role)
@@ -155,7 +156,8 @@ void StaffDetailsPageState::editStaff(const QString& name, const QString& role)
          {"name", name.trimmed().toStdString()},
          {"role", role.toStdString()}},
         [this](const BackendReply& reply) {
-            emit message(outcomeText(reply, QStringLiteral("Staff updated successfully"), QStringLiteral("Update failed")));
+            emit message(
+                outcomeText(reply, QStringLiteral("Staff updated successfully"), QStringLiteral("Update failed")));
         });
 }
 

@@ -47,11 +47,14 @@ public:
     explicit StaffDetailsPageState(QObject* parent = nullptr);
     ~StaffDetailsPageState() override;
 
-    void classBegin() override {}
+    void classBegin() override { }
     // The page is built: follow both records.
     void componentComplete() override;
 
-    bool busy() const { return m_busy; }
+    bool busy() const
+    {
+        return m_busy;
+    }
     QString staffName() const;
     QString staffEmail() const;
     QString staffRole() const;
@@ -89,8 +92,7 @@ signals:
 private:
     void follow();
     // Sends the action; done(reply) runs while the page lives, with the busy flag already cleared.
-    void run(std::string_view type, const ActionValues& values,
-             std::function<void(const BackendReply&)> done);
+    void run(std::string_view type, const ActionValues& values, std::function<void(const BackendReply&)> done);
     void setBusy(bool busy);
 
     QString m_storeId;

@@ -10,15 +10,15 @@
 #include <QLocale>
 
 StaffPayoutsSheetState::StaffPayoutsSheetState(QObject* parent)
-    : QObject(parent),
-      m_payouts(new LiveListModel({QStringLiteral("dateText"), QStringLiteral("statusText"), QStringLiteral("paid"),
-                                   QStringLiteral("amountText"), QStringLiteral("hasBankDetails"),
-                                   QStringLiteral("bankName"), QStringLiteral("accountNumber"),
-                                   QStringLiteral("accountName"), QStringLiteral("lines")},
-                                  [](const firebase::DocumentSnapshot& document) {
-                                      return staffPayoutCard(PayoutRecord::fromSnapshot(document));
-                                  },
-                                  this))
+    : QObject(parent)
+    , m_payouts(new LiveListModel(
+          {QStringLiteral("dateText"), QStringLiteral("statusText"), QStringLiteral("paid"),
+           QStringLiteral("amountText"), QStringLiteral("hasBankDetails"), QStringLiteral("bankName"),
+           QStringLiteral("accountNumber"), QStringLiteral("accountName"), QStringLiteral("lines")},
+          [](const firebase::DocumentSnapshot& document) {
+              return staffPayoutCard(PayoutRecord::fromSnapshot(document));
+          },
+          this))
 {
 }
 

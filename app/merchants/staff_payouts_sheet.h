@@ -31,12 +31,21 @@ public:
     explicit StaffPayoutsSheetState(QObject* parent = nullptr);
     ~StaffPayoutsSheetState() override;
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
-    bool loading() const { return !m_payouts->loaded() && m_errorText.isEmpty(); }
-    QString errorText() const { return m_errorText; }
-    LiveListModel* payouts() const { return m_payouts; }
+    bool loading() const
+    {
+        return !m_payouts->loaded() && m_errorText.isEmpty();
+    }
+    QString errorText() const
+    {
+        return m_errorText;
+    }
+    LiveListModel* payouts() const
+    {
+        return m_payouts;
+    }
 
 signals:
     void inputsChanged();

@@ -51,16 +51,17 @@ SalesTrend salesTrend(const QString& period, const QList<firebase::DocumentSnaps
 } // namespace
 
 StoreAnalyticsState::StoreAnalyticsState(QObject* parent)
-    : QObject(parent),
-      m_stores(new LiveListModel({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("address")}, storeEntry,
-                                 this)),
-      m_storeSearch(new LiveListFilter(
+    : QObject(parent)
+    , m_stores(new LiveListModel({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("address")}, storeEntry,
+                                 this))
+    , m_storeSearch(new LiveListFilter(
           m_stores,
           [](const firebase::DocumentSnapshot& store, const QString& search) {
               return storeMatchesSearch(storeEntry(store), search);
           },
-          this)),
-      m_staffCount(kNoStaff), m_totalSales(kNoSales)
+          this))
+    , m_staffCount(kNoStaff)
+    , m_totalSales(kNoSales)
 {
 }
 
@@ -166,11 +167,10 @@ void StoreAnalyticsState::followSelectedStore()
         m_storeDocument = firestore->listenToDocument(*storePath, [this](const auto& result) {
             const bool loaded = result.ok() && result.value().exists();
             m_storeLoaded = loaded;
-            m_storeName = loaded ? textOr(result.value().value(QStringLiteral("name")), QStringLiteral("Store"))
-                                 : QString();
-            m_storeAddress = loaded ? textOr(result.value().value(QStringLiteral("address")),
-                                             QStringLiteral("Address"))
-                                    : QString();
+            m_storeName =
+                loaded ? textOr(result.value().value(QStringLiteral("name")), QStringLiteral("Store")) : QString();
+            m_storeAddress =
+                loaded ? textOr(result.value().value(QStringLiteral("address")), QStringLiteral("Address")) : QString();
             emit storeChanged();
         });
     }
@@ -263,8 +263,7 @@ void StoreAnalyticsState::showChart(const QVariantList& points, double largest)
     m_chartTicks.clear();
     const QList<ChartTick> ticks = chartValueTicks(largest);
     for (const ChartTick& tick : ticks) {
-        m_chartTicks.append(QVariantMap{{QStringLiteral("value"), tick.value},
-                                        {QStringLiteral("label"), tick.label}});
+        m_chartTicks.append(QVariantMap{{QStringLiteral("value"), tick.value}, {QStringLiteral("label"), tick.label}});
     }
     m_chartTop = ticks.constLast().value;
     emit chartChanged();

@@ -44,31 +44,76 @@ public:
     explicit StoreAnalyticsState(QObject* parent = nullptr);
     ~StoreAnalyticsState() override;
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
-    QString ownerId() const { return m_ownerId; }
+    QString ownerId() const
+    {
+        return m_ownerId;
+    }
     void setOwnerId(const QString& ownerId);
-    QString period() const { return m_period; }
+    QString period() const
+    {
+        return m_period;
+    }
     // One of "day", "month" and "year"; anything else is ignored.
     void setPeriod(const QString& period);
-    QString searchText() const { return m_searchText; }
+    QString searchText() const
+    {
+        return m_searchText;
+    }
     void setSearchText(const QString& text);
-    LiveListFilter* stores() const { return m_storeSearch; }
-    QString selectedStore() const { return m_selectedStore; }
-    bool hasSelectedStore() const { return !m_selectedStore.isEmpty(); }
-    bool storeLoaded() const { return m_storeLoaded; }
-    QString storeName() const { return m_storeName; }
-    QString storeAddress() const { return m_storeAddress; }
-    QString staffCount() const { return m_staffCount; }
-    QString totalSales() const { return m_totalSales; }
+    LiveListFilter* stores() const
+    {
+        return m_storeSearch;
+    }
+    QString selectedStore() const
+    {
+        return m_selectedStore;
+    }
+    bool hasSelectedStore() const
+    {
+        return !m_selectedStore.isEmpty();
+    }
+    bool storeLoaded() const
+    {
+        return m_storeLoaded;
+    }
+    QString storeName() const
+    {
+        return m_storeName;
+    }
+    QString storeAddress() const
+    {
+        return m_storeAddress;
+    }
+    QString staffCount() const
+    {
+        return m_staffCount;
+    }
+    QString totalSales() const
+    {
+        return m_totalSales;
+    }
     // "PAYOUT ERROR:\n\n<error>" once the payout query failed; empty otherwise.
-    QString payoutError() const { return m_payoutError; }
+    QString payoutError() const
+    {
+        return m_payoutError;
+    }
     // Points {x, y} of the sales trend, by x.
-    QVariantList chartPoints() const { return m_chartPoints; }
+    QVariantList chartPoints() const
+    {
+        return m_chartPoints;
+    }
     // The value axis: {value, label}, from 0 up.
-    QVariantList chartTicks() const { return m_chartTicks; }
-    double chartTop() const { return m_chartTop; }
+    QVariantList chartTicks() const
+    {
+        return m_chartTicks;
+    }
+    double chartTop() const
+    {
+        return m_chartTop;
+    }
     // The bottom axis: the hours of a day, or the days of a month.
     int chartFirstX() const;
     int chartLastX() const;

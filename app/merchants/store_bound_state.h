@@ -16,17 +16,23 @@ class StoreBoundState : public QObject, public QQmlParserStatus {
 public:
     using QObject::QObject;
 
-    QString storeId() const { return m_storeId; }
+    QString storeId() const
+    {
+        return m_storeId;
+    }
     void setStoreId(const QString& storeId);
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() final;
 
 signals:
     void storeIdChanged();
 
 protected:
-    bool started() const { return m_started; }
+    bool started() const
+    {
+        return m_started;
+    }
     // The first reads; runs once.
     virtual void start() = 0;
 

@@ -39,10 +39,10 @@ QString refusalText(const BackendReply& reply, const QString& fallback)
 } // namespace
 
 StoreDetailsPageState::StoreDetailsPageState(QObject* parent)
-    : QObject(parent),
-      m_staffRows(new LiveListModel({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("email"),
-                                     QStringLiteral("role")},
-                                    staffRow, this))
+    : QObject(parent)
+    , m_staffRows(new LiveListModel(
+          {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("email"), QStringLiteral("role")}, staffRow,
+          this))
 {
     connect(m_staffRows, &LiveListModel::countChanged, this, &StoreDetailsPageState::staffChanged);
 }

@@ -34,15 +34,30 @@ public:
     explicit StoreDetailsPageState(QObject* parent = nullptr);
     ~StoreDetailsPageState() override;
 
-    void classBegin() override {}
+    void classBegin() override { }
     // The page is built: the admin check, and the store and its staff followed.
     void componentComplete() override;
 
-    bool admin() const { return m_admin; }
-    QString storeName() const { return m_storeName; }
-    QString storeAddress() const { return m_storeAddress; }
-    int staffCount() const { return m_staffRows->count(); }
-    LiveListModel* staffRows() const { return m_staffRows; }
+    bool admin() const
+    {
+        return m_admin;
+    }
+    QString storeName() const
+    {
+        return m_storeName;
+    }
+    QString storeAddress() const
+    {
+        return m_storeAddress;
+    }
+    int staffCount() const
+    {
+        return m_staffRows->count();
+    }
+    LiveListModel* staffRows() const
+    {
+        return m_staffRows;
+    }
 
     // "Edit": reads the store record, then asks for the confirmation (editConfirmationRequested).
     Q_INVOKABLE void startEdit();

@@ -34,10 +34,22 @@ public:
 
     QVariant initialLocation() const;
     void setInitialLocation(const QVariant& location);
-    bool ready() const { return m_ready; }
-    bool loading() const { return m_loading; }
-    QString errorText() const { return m_errorText; }
-    QString html() const { return m_html; }
+    bool ready() const
+    {
+        return m_ready;
+    }
+    bool loading() const
+    {
+        return m_loading;
+    }
+    QString errorText() const
+    {
+        return m_errorText;
+    }
+    QString html() const
+    {
+        return m_html;
+    }
     QUrl baseUrl() const;
     QObject* bridge() const;
 

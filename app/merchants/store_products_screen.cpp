@@ -64,19 +64,19 @@ QString storeDeletionFailure(const BackendReply& reply, const QString& fallback)
 } // namespace
 
 StoreProductsScreenState::StoreProductsScreenState(QObject* parent)
-    : QObject(parent),
-      m_products(new LiveListModel({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("priceText"),
-                                    QStringLiteral("storeNames"), QStringLiteral("pictureUrl")},
-                                   [this](const firebase::DocumentSnapshot& product) { return productCard(product); },
-                                   this)),
-      m_stores(new LiveListModel({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("address"),
+    : QObject(parent)
+    , m_products(new LiveListModel(
+          {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("priceText"), QStringLiteral("storeNames"),
+           QStringLiteral("pictureUrl")},
+          [this](const firebase::DocumentSnapshot& product) { return productCard(product); }, this))
+    , m_stores(new LiveListModel({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("address"),
                                   QStringLiteral("admin"), QStringLiteral("deleteName")},
-                                 storeCard, this)),
-      m_productSearch(new LiveListFilter(
-          m_products, searchIn({QStringLiteral("name"), QStringLiteral("description"), QStringLiteral("barcode"),
-                                QStringLiteral("price")}),
-          this)),
-      m_storeSearch(new LiveListFilter(m_stores, searchIn({QStringLiteral("name"), QStringLiteral("address")}), this))
+                                 storeCard, this))
+    , m_productSearch(new LiveListFilter(m_products,
+                                         searchIn({QStringLiteral("name"), QStringLiteral("description"),
+                                                   QStringLiteral("barcode"), QStringLiteral("price")}),
+                                         this))
+    , m_storeSearch(new LiveListFilter(m_stores, searchIn({QStringLiteral("name"), QStringLiteral("address")}), this))
 {
     connect(m_products, &LiveListModel::loadedChanged, this, &StoreProductsScreenState::listsChanged);
     connect(m_stores, &LiveListModel::loadedChanged, this, &StoreProductsScreenState::listsChanged);
@@ -96,15 +96,15 @@ void StoreProductsScreenState::listen()
     if (!firestore || !uid)
         return;
     // An error shows the progress indicator until the next result.
-    m_productListener = firestore->listenToQuery(
-        productsOfOwner(*uid), [this](firebase::Result<firebase::QuerySnapshot> result) {
+    m_productListener =
+        firestore->listenToQuery(productsOfOwner(*uid), [this](firebase::Result<firebase::QuerySnapshot> result) {
             if (result.ok())
                 m_products->apply(result.value());
             else
                 m_products->clear();
         });
-    m_storeListener = firestore->listenToQuery(
-        storesOfOwner(*uid), [this](firebase::Result<firebase::QuerySnapshot> result) {
+    m_storeListener =
+        firestore->listenToQuery(storesOfOwner(*uid), [this](firebase::Result<firebase::QuerySnapshot> result) {
             if (result.ok())
                 takeStores(result.value());
             else
@@ -161,8 +161,9 @@ void StoreProductsScreenState::openProductForm(const QString& productId)
 void StoreProductsScreenState::deleteProduct(const QString& productId)
 {
     AppServices::instance().backend().send(
-        "delete_product", {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))}, {"productId", utf8(productId)}}, this,
-        [this](const BackendReply& reply) {
+        "delete_product",
+        {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))}, {"productId", utf8(productId)}},
+        this, [this](const BackendReply& reply) {
             if (!reply.isDone(DoneTest::Success))
                 emit message(QStringLiteral("Could not delete the product: ") + reply.failureText());
         });
@@ -170,20 +171,19 @@ void StoreProductsScreenState::deleteProduct(const QString& productId)
 
 void StoreProductsScreenState::editStore(const QString& storeId, const QString& name, const QString& address)
 {
-    AppServices::instance().backend().send(
-        "edit_store",
-        {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))},
-         {"storeId", utf8(storeId)},
-         {"name", utf8(name.trimmed())},
-         {"address", utf8(address.trimmed())}},
-        this, [this](const BackendReply& reply) {
-            if (!reply.isDone(DoneTest::Success)) {
-                emit message(reply.failureText());
-                return;
-            }
-            emit storeEdited();
-            emit message(QStringLiteral("Store updated"));
-        });
+    AppServices::instance().backend().send("edit_store",
+                                           {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))},
+                                            {"storeId", utf8(storeId)},
+                                            {"name", utf8(name.trimmed())},
+                                            {"address", utf8(address.trimmed())}},
+                                           this, [this](const BackendReply& reply) {
+                                               if (!reply.isDone(DoneTest::Success)) {
+                                                   emit message(reply.failureText());
+                                                   return;
+                                               }
+                                               emit storeEdited();
+                                               emit message(QStringLiteral("Store updated"));
+                                           });
 }
 
 void StoreProductsScreenState::deleteStore(const QString& storeId, const QString& name)
@@ -226,7 +226,9 @@ void StoreProductsScreenState::confirmDeleteStore(const QString& storeId, const 
                 emit message(storeDeletionFailure(reply, QStringLiteral("Store deletion failed.")));
                 return;
             }
-            const auto count = [&](const char* key) { return jsonAsText(reply.value(key)).value_or(QStringLiteral("0")); };
+            const auto count = [&](const char* key) {
+                return jsonAsText(reply.value(key)).value_or(QStringLiteral("0"));
+            };
             emit message(QStringLiteral("Store deleted. ") + count("deletedProducts") +
                          QStringLiteral(" products removed. ") + count("updatedProducts") +
                          QStringLiteral(" shared products preserved."));
@@ -244,7 +246,7 @@ void StoreProductsScreenState::requestDeleteToken()
                 return;
             if (reply.status >= 400)
                 emit message(reply.hasText("error") ? reply.text("error")
-                                             : QStringLiteral("Could not send delete confirmation token."));
+                                                    : QStringLiteral("Could not send delete confirmation token."));
             else
                 emit productsTokenNeeded();
         });
@@ -253,7 +255,8 @@ void StoreProductsScreenState::requestDeleteToken()
 void StoreProductsScreenState::confirmDeleteProducts(const QString& token)
 {
     AppServices::instance().backend().send(
-        "confirm_delete_products", {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))}, {"token", utf8(token.trimmed())}},
+        "confirm_delete_products",
+        {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))}, {"token", utf8(token.trimmed())}},
         this, [this](const BackendReply& reply) {
             if (reply.isDone(DoneTest::Success))
                 emit message(QStringLiteral("All products deleted successfully"));

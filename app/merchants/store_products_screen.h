@@ -2,9 +2,9 @@
 
 #include "live_list_filter.h"
 
+#include <QHash>
 #include <QObject>
 #include <QQmlParserStatus>
-#include <QHash>
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -36,15 +36,30 @@ public:
     explicit StoreProductsScreenState(QObject* parent = nullptr);
     ~StoreProductsScreenState() override;
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override;
 
-    QString searchText() const { return m_searchText; }
+    QString searchText() const
+    {
+        return m_searchText;
+    }
     void setSearchText(const QString& text);
-    LiveListFilter* products() const { return m_productSearch; }
-    LiveListFilter* stores() const { return m_storeSearch; }
-    bool productsLoaded() const { return m_products->loaded(); }
-    bool storesLoaded() const { return m_stores->loaded(); }
+    LiveListFilter* products() const
+    {
+        return m_productSearch;
+    }
+    LiveListFilter* stores() const
+    {
+        return m_storeSearch;
+    }
+    bool productsLoaded() const
+    {
+        return m_products->loaded();
+    }
+    bool storesLoaded() const
+    {
+        return m_stores->loaded();
+    }
 
     // The product form, for a new product (no id) or the listed product of that id.
     Q_INVOKABLE void openProductForm(const QString& productId = {});

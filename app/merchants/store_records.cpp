@@ -7,8 +7,7 @@ using Op = firebase::Query::Operator;
 
 bool isDocumentId(const QString& id)
 {
-    return !id.isEmpty() && !id.contains(u'/') && id != QLatin1String(".") &&
-           id != QLatin1String("..");
+    return !id.isEmpty() && !id.contains(u'/') && id != QLatin1String(".") && id != QLatin1String("..");
 }
 
 std::optional<QString> storeRecordPath(const QString& storeId)
@@ -97,8 +96,7 @@ Query productsOfOwner(const QString& ownerUid)
 
 Query productsOfStore(const QString& storeId)
 {
-    return Query(QStringLiteral("products"))
-        .where(QStringLiteral("storeIds"), Op::ArrayContains, storeId);
+    return Query(QStringLiteral("products")).where(QStringLiteral("storeIds"), Op::ArrayContains, storeId);
 }
 
 Query merchantUserOf(const QString& uid)

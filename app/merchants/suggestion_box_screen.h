@@ -25,10 +25,19 @@ public:
     explicit SuggestionBoxScreenState(QObject* parent = nullptr);
 
     static QVariantList categories();
-    int selectedCategory() const { return m_selectedCategory; }
+    int selectedCategory() const
+    {
+        return m_selectedCategory;
+    }
     void selectCategory(int index);
-    bool submitting() const { return m_submitting; }
-    bool submitted() const { return m_submitted; }
+    bool submitting() const
+    {
+        return m_submitting;
+    }
+    bool submitted() const
+    {
+        return m_submitted;
+    }
 
     Q_INVOKABLE void submitSuggestion();
     // "Close", the back control or the end of the thanks: the first of them closes the box.

@@ -4,10 +4,10 @@
 #include "json_text.h"
 #include "safe_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QPointer>
 #include <QThreadPool>
 
@@ -30,18 +30,15 @@ QString cleanAbsolute(const QString& path)
 
 TallyvaneExport TallyvaneExport::fromJson(const nlohmann::ordered_json& block)
 {
-    return {textOf(block, "transactionId"), textOf(block, "csvContent"),
-            textOf(block, "targetDirectoryPath"), textOf(block, "timestamp"),
-            textOf(block, "baseFileName"), textOf(block, "tempFileName"),
-            textOf(block, "fileName"), textOf(block, "tempFilePath"),
-            textOf(block, "csvFilePath")};
+    return {textOf(block, "transactionId"), textOf(block, "csvContent"),   textOf(block, "targetDirectoryPath"),
+            textOf(block, "timestamp"),     textOf(block, "baseFileName"), textOf(block, "tempFileName"),
+            textOf(block, "fileName"),      textOf(block, "tempFilePath"), textOf(block, "csvFilePath")};
 }
 
 bool TallyvaneExport::isComplete() const
 {
-    for (const QString* value : {&transactionId, &csvContent, &targetDirectoryPath, &timestamp,
-                                 &baseFileName, &tempFileName, &fileName, &tempFilePath,
-                                 &csvFilePath}) {
+    for (const QString* value : {&transactionId, &csvContent, &targetDirectoryPath, &timestamp, &baseFileName,
+                                 &tempFileName, &fileName, &tempFilePath, &csvFilePath}) {
         if (value->isEmpty())
             return false;
     }
@@ -93,37 +90,34 @@ TallyvaneOutcome dropTransactionCSV(const TallyvaneExport& block, const QString&
     QFile temporary(block.tempFilePath);
     if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
         if (QFileInfo::exists(block.tempFilePath))
-            return fail(QStringLiteral("a file named %1 exists already")
-                            .arg(QFileInfo(block.tempFilePath).fileName()),
+            return fail(QStringLiteral("a file named %1 exists already").arg(QFileInfo(block.tempFilePath).fileName()),
                         QStringLiteral("%1 exists already").arg(block.tempFilePath));
         return fail(QStringLiteral("the file cannot be written"),
                     temporary.errorString() + QStringLiteral(": ") + block.tempFilePath);
     }
     const QByteArray bytes = block.csvContent.toUtf8();
-    if (!temporary.setPermissions(kOwnerOnly) || temporary.write(bytes) != bytes.size() ||
-        !flushToDisk(temporary))
+    if (!temporary.setPermissions(kOwnerOnly) || temporary.write(bytes) != bytes.size() || !flushToDisk(temporary))
         return fail(QStringLiteral("the file cannot be written"),
                     temporary.errorString() + QStringLiteral(": ") + block.tempFilePath);
     temporary.close();
 
     if (QFileInfo::exists(block.csvFilePath))
-        return fail(QStringLiteral("a file named %1 exists already").arg(QFileInfo(block.csvFilePath).fileName()),
-                    QStringLiteral("%1 exists already; the sale stays in %2")
-                        .arg(block.csvFilePath, block.tempFilePath));
+        return fail(
+            QStringLiteral("a file named %1 exists already").arg(QFileInfo(block.csvFilePath).fileName()),
+            QStringLiteral("%1 exists already; the sale stays in %2").arg(block.csvFilePath, block.tempFilePath));
     if (!renameToNewName(block.tempFilePath, block.csvFilePath))
         return fail(QStringLiteral("the file cannot be renamed"),
                     QStringLiteral("cannot rename %1 to %2").arg(block.tempFilePath, block.csvFilePath));
 
-    debugLine(QStringLiteral("Transaction ") + block.transactionId + QStringLiteral(" saved as ") +
-              block.fileName);
+    debugLine(QStringLiteral("Transaction ") + block.transactionId + QStringLiteral(" saved as ") + block.fileName);
     return {block.csvFilePath, std::nullopt};
 }
 
 namespace {
 
 // Why the block is not written at all, or nothing when it is to be written.
-std::optional<QString> skipReason(const std::optional<nlohmann::ordered_json>& json,
-                                  const QString& dropFolder, TallyvaneExport& block)
+std::optional<QString> skipReason(const std::optional<nlohmann::ordered_json>& json, const QString& dropFolder,
+                                  TallyvaneExport& block)
 {
     if (!json) {
         debugLine(QStringLiteral("Tallyvane export data was not returned by the backend."));
@@ -143,8 +137,8 @@ std::optional<QString> skipReason(const std::optional<nlohmann::ordered_json>& j
 
 } // namespace
 
-void exportTallyvane(const std::optional<nlohmann::ordered_json>& json, const QString& dropFolder,
-                     QObject* context, std::function<void(const TallyvaneOutcome&)> done)
+void exportTallyvane(const std::optional<nlohmann::ordered_json>& json, const QString& dropFolder, QObject* context,
+                     std::function<void(const TallyvaneOutcome&)> done)
 {
     const QPointer<QObject> guard(context);
     auto deliver = [guard, hasContext = context != nullptr, done](const TallyvaneOutcome& outcome) {
@@ -154,9 +148,9 @@ void exportTallyvane(const std::optional<nlohmann::ordered_json>& json, const QS
     TallyvaneExport block;
     if (const auto reason = skipReason(json, dropFolder, block)) {
         // Like a written file's outcome, it arrives after the caller is done with the reply.
-        QMetaObject::invokeMethod(QCoreApplication::instance(),
-                                  [deliver, skipped = TallyvaneOutcome::notSaved(*reason)] { deliver(skipped); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [deliver, skipped = TallyvaneOutcome::notSaved(*reason)] { deliver(skipped); }, Qt::QueuedConnection);
         return;
     }
     QThreadPool::globalInstance()->start([block, dropFolder, deliver] {
@@ -165,7 +159,7 @@ void exportTallyvane(const std::optional<nlohmann::ordered_json>& json, const QS
             debugLine(QStringLiteral("Tallyvane CSV saved: ") + outcome.csvFilePath);
         else
             debugLine(QStringLiteral("Tallyvane CSV could not be saved."));
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [deliver, outcome] { deliver(outcome); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [deliver, outcome] { deliver(outcome); }, Qt::QueuedConnection);
     });
 }

@@ -26,11 +26,17 @@ struct TallyvaneExport {
 
 // What became of a sale's CSV.
 struct TallyvaneOutcome {
-    QString csvFilePath;            // where it was saved
+    QString csvFilePath; // where it was saved
     std::optional<QString> failure; // otherwise why not, in a few plain words
 
-    bool saved() const { return !failure; }
-    static TallyvaneOutcome notSaved(QString reason) { return {{}, std::move(reason)}; }
+    bool saved() const
+    {
+        return !failure;
+    }
+    static TallyvaneOutcome notSaved(QString reason)
+    {
+        return {{}, std::move(reason)};
+    }
 };
 
 // Why the block's paths may not be written, or nothing when they stay inside the drop folder:
@@ -47,5 +53,5 @@ TallyvaneOutcome dropTransactionCSV(const TallyvaneExport& block, const QString&
 // The whole export of a completion's block (nothing when the backend sent none): checked here,
 // written off the event loop. done, when given, gets the outcome on the event loop, unless
 // context is gone by then. Never fails the sale; every outcome also writes a debug line.
-void exportTallyvane(const std::optional<nlohmann::ordered_json>& block, const QString& dropFolder,
-                     QObject* context, std::function<void(const TallyvaneOutcome&)> done);
+void exportTallyvane(const std::optional<nlohmann::ordered_json>& block, const QString& dropFolder, QObject* context,
+                     std::function<void(const TallyvaneOutcome&)> done);

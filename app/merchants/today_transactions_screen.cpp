@@ -43,8 +43,8 @@ QVariantMap rowCells(const firebase::DocumentSnapshot& row)
 } // namespace
 
 TodayTransactionsScreenState::TodayTransactionsScreenState(QObject* parent)
-    : StoreBoundState(parent),
-      m_rows(new LiveListModel({QStringLiteral("name"), QStringLiteral("qty"), QStringLiteral("barcode"),
+    : StoreBoundState(parent)
+    , m_rows(new LiveListModel({QStringLiteral("name"), QStringLiteral("qty"), QStringLiteral("barcode"),
                                 QStringLiteral("unitPrice"), QStringLiteral("total")},
                                rowCells, this))
 {
@@ -86,27 +86,28 @@ void TodayTransactionsScreenState::loadData()
         loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(storeId()), Retry::No);
         return;
     }
-    firestore->getDocument(*storePath, this, [this, firestore, staffPath, uid = user->uid](
-                                                 firebase::Result<firebase::DocumentSnapshot> store) {
-        if (!store.ok()) {
-            loadFailed(firebaseErrorText(store.error()), Retry::Later);
-            return;
-        }
-        m_storeName = variantAsText(store.value().value(QStringLiteral("name"))).value_or(QString());
-        emit namesChanged();
-        firestore->getDocument(*staffPath, this, [this, uid](firebase::Result<firebase::DocumentSnapshot> staff) {
-            if (!staff.ok()) {
-                loadFailed(firebaseErrorText(staff.error()), Retry::Later);
+    firestore->getDocument(
+        *storePath, this,
+        [this, firestore, staffPath, uid = user->uid](firebase::Result<firebase::DocumentSnapshot> store) {
+            if (!store.ok()) {
+                loadFailed(firebaseErrorText(store.error()), Retry::Later);
                 return;
             }
-            m_staffName = variantAsText(staff.value().value(QStringLiteral("name")))
-                              .value_or(QStringLiteral("Staff"));
-            m_staffEmail = variantAsText(staff.value().value(QStringLiteral("email")))
-                               .value_or(QStringLiteral("Email"));
+            m_storeName = variantAsText(store.value().value(QStringLiteral("name"))).value_or(QString());
             emit namesChanged();
-            followPurchases(uid);
+            firestore->getDocument(*staffPath, this, [this, uid](firebase::Result<firebase::DocumentSnapshot> staff) {
+                if (!staff.ok()) {
+                    loadFailed(firebaseErrorText(staff.error()), Retry::Later);
+                    return;
+                }
+                m_staffName =
+                    variantAsText(staff.value().value(QStringLiteral("name"))).value_or(QStringLiteral("Staff"));
+                m_staffEmail =
+                    variantAsText(staff.value().value(QStringLiteral("email"))).value_or(QStringLiteral("Email"));
+                emit namesChanged();
+                followPurchases(uid);
+            });
         });
-    });
 }
 
 void TodayTransactionsScreenState::loadFailed(const QString& error, Retry retry)
@@ -159,8 +160,8 @@ void TodayTransactionsScreenState::confirmPayout()
 {
     if (m_submitting || !m_loaded)
         return;
-    emit payoutConfirmationShown(QStringLiteral("You are about to submit a payout request for ₦") +
-                                 itemsTotalText() + QStringLiteral(".\n\nDo you want to continue?"));
+    emit payoutConfirmationShown(QStringLiteral("You are about to submit a payout request for ₦") + itemsTotalText() +
+                                 QStringLiteral(".\n\nDo you want to continue?"));
 }
 
 void TodayTransactionsScreenState::submitPayout()
@@ -186,8 +187,7 @@ void TodayTransactionsScreenState::showPayoutResult()
         showPayoutDialog(result->colour, result->title, result->message);
 }
 
-void TodayTransactionsScreenState::showPayoutDialog(const QString& colour, const QString& title,
-                                                    const QString& message)
+void TodayTransactionsScreenState::showPayoutDialog(const QString& colour, const QString& title, const QString& message)
 {
     emit payoutDialogShown(colour, title, message);
 }

@@ -35,15 +35,39 @@ public:
     explicit TodayTransactionsScreenState(QObject* parent = nullptr);
     ~TodayTransactionsScreenState() override;
 
-    QString storeName() const { return m_storeName; }
-    QString staffName() const { return m_staffName; }
-    LiveListModel* rows() const { return m_rows; }
+    QString storeName() const
+    {
+        return m_storeName;
+    }
+    QString staffName() const
+    {
+        return m_staffName;
+    }
+    LiveListModel* rows() const
+    {
+        return m_rows;
+    }
     QString itemsTotalText() const;
-    bool loading() const { return m_loading; }
-    QString loadError() const { return m_loadError; }
-    bool loaded() const { return m_loaded; }
-    bool submitting() const { return m_submitting; }
-    const PayoutSummary& summary() const { return m_summary; }
+    bool loading() const
+    {
+        return m_loading;
+    }
+    QString loadError() const
+    {
+        return m_loadError;
+    }
+    bool loaded() const
+    {
+        return m_loaded;
+    }
+    bool submitting() const
+    {
+        return m_submitting;
+    }
+    const PayoutSummary& summary() const
+    {
+        return m_summary;
+    }
 
     // The "Submit for Payout" button: asks for confirmation first.
     Q_INVOKABLE void confirmPayout();
@@ -65,7 +89,10 @@ signals:
     void snackBar(const QString& message);
 
 private:
-    void start() override { loadData(); }
+    void start() override
+    {
+        loadData();
+    }
     // Loads the names and follows today's purchases; again after a failure that may pass.
     void loadData();
     enum class Retry { No, Later };

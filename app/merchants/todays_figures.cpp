@@ -45,9 +45,8 @@ void TodaysFigures::listen()
         return;
     }
     // Summed on the stream's thread: at a busy counter the UI thread only shows the figures.
-    m_query = firestore->listenToQuery(
-        *query, CounterFiguresReducer(),
-        [this](firebase::Result<CounterFigures> figures) {
+    m_query =
+        firestore->listenToQuery(*query, CounterFiguresReducer(), [this](firebase::Result<CounterFigures> figures) {
             if (!figures.ok()) {
                 debugLine(QStringLiteral("FIGURES ERROR: ") + firebaseErrorText(figures.error()));
                 queryFailed();

@@ -26,13 +26,25 @@ public:
     // Starts following the signed-in staff member's sales at the store.
     void follow(const QString& storeId);
 
-    QString earningsText() const { return m_earningsText; }
-    QString itemsSoldText() const { return m_itemsSoldText; }
+    QString earningsText() const
+    {
+        return m_earningsText;
+    }
+    QString itemsSoldText() const
+    {
+        return m_itemsSoldText;
+    }
     // No figures could be read: both show "ERR".
-    bool failed() const { return m_failed; }
+    bool failed() const
+    {
+        return m_failed;
+    }
     // The last snapshot is still what the store holds: false from a query's error until the
     // next snapshot arrives.
-    bool current() const { return m_current; }
+    bool current() const
+    {
+        return m_current;
+    }
 
 signals:
     void changed();

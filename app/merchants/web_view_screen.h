@@ -17,12 +17,21 @@ class WebViewScreenState : public QObject {
 public:
     using QObject::QObject;
 
-    QString pageAddress() const { return m_pageAddress; }
+    QString pageAddress() const
+    {
+        return m_pageAddress;
+    }
     void setPageAddress(const QString& address);
     // Empty for an address that is not one.
     QUrl pageUrl() const;
-    bool loading() const { return m_loading; }
-    bool failed() const { return m_failed; }
+    bool loading() const
+    {
+        return m_loading;
+    }
+    bool failed() const
+    {
+        return m_failed;
+    }
 
     // The web view's load reports.
     Q_INVOKABLE void loadStarted();

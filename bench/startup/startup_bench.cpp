@@ -66,8 +66,7 @@ std::optional<Sample> measure(const QString& program, const QStringList& environ
     process.start(program, {});
     std::optional<double> firstFrameMs;
     QByteArray output;
-    while (!firstFrameMs && clock.elapsed() < kFirstFrameTimeoutMs &&
-           process.state() != QProcess::NotRunning) {
+    while (!firstFrameMs && clock.elapsed() < kFirstFrameTimeoutMs && process.state() != QProcess::NotRunning) {
         if (process.waitForReadyRead(100))
             output += process.readAllStandardOutput();
         if (output.contains("first-frame\n"))

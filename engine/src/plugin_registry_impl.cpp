@@ -8,18 +8,26 @@ namespace engine {
 
 class PluginRegistryImpl::Registrar final : public PluginRegistrar {
 public:
-    explicit Registrar(std::string name) : m_name(std::move(name)) {}
-    const std::string& pluginName() const override { return m_name; }
+    explicit Registrar(std::string name) : m_name(std::move(name)) { }
+    const std::string& pluginName() const override
+    {
+        return m_name;
+    }
     void publish(QObject* service) override
     {
         release();
         m_service = service;
-        trace("published " + m_name + " " +
-              (service ? service->metaObject()->className() : "nothing"));
+        trace("published " + m_name + " " + (service ? service->metaObject()->className() : "nothing"));
     }
-    QObject* service() const { return m_service.data(); }
+    QObject* service() const
+    {
+        return m_service.data();
+    }
     // A service may own another plug-in's service: only what is still alive is deleted.
-    void release() { delete m_service.data(); }
+    void release()
+    {
+        delete m_service.data();
+    }
 
 private:
     std::string m_name;

@@ -21,7 +21,10 @@ public:
 
     QObject* service(const std::string& pluginName) const;
     // Plug-in names in the order their registrars were first asked for.
-    const std::vector<std::string>& registrationOrder() const { return m_order; }
+    const std::vector<std::string>& registrationOrder() const
+    {
+        return m_order;
+    }
     void clear();
 
 private:

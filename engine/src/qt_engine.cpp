@@ -27,8 +27,7 @@ QtEngine* g_running = nullptr;
 QString resolvedPath(const std::wstring& path)
 {
     const QString text = QString::fromStdWString(path);
-    return QDir::isAbsolutePath(text) ? text
-                                      : QDir(QCoreApplication::applicationDirPath()).filePath(text);
+    return QDir::isAbsolutePath(text) ? text : QDir(QCoreApplication::applicationDirPath()).filePath(text);
 }
 
 void traceArguments(const std::vector<std::string>& arguments)
@@ -42,25 +41,19 @@ void traceArguments(const std::vector<std::string>& arguments)
 } // namespace
 
 QtEngine::QtEngine(const EngineProject& project, QSize viewSize)
-    : m_project(project)
-    , m_window(std::make_unique<QQuickWindow>())
-    , m_qml(std::make_unique<QQmlEngine>())
+    : m_project(project), m_window(std::make_unique<QQuickWindow>()), m_qml(std::make_unique<QQmlEngine>())
 {
     m_window->resize(viewSize);
     m_qml->addImportPath(QStringLiteral("qrc:/"));
     // QML errors are the module's own diagnostics: every one goes to the debug output.
     m_qml->setOutputWarningsToStandardError(false);
-    QObject::connect(m_qml.get(), &QQmlEngine::warnings, m_qml.get(),
-                     [](const QList<QQmlError>& warnings) {
-                         for (const auto& warning : warnings)
-                             qWarning().noquote() << warning.toString();
-                     });
-    QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, m_window.get(),
-                     [this] { frameDrawn(); });
-    QObject::connect(m_window.get(), &QWindow::widthChanged, m_window.get(),
-                     [this] { fitRootToWindow(); });
-    QObject::connect(m_window.get(), &QWindow::heightChanged, m_window.get(),
-                     [this] { fitRootToWindow(); });
+    QObject::connect(m_qml.get(), &QQmlEngine::warnings, m_qml.get(), [](const QList<QQmlError>& warnings) {
+        for (const auto& warning : warnings)
+            qWarning().noquote() << warning.toString();
+    });
+    QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, m_window.get(), [this] { frameDrawn(); });
+    QObject::connect(m_window.get(), &QWindow::widthChanged, m_window.get(), [this] { fitRootToWindow(); });
+    QObject::connect(m_window.get(), &QWindow::heightChanged, m_window.get(), [this] { fitRootToWindow(); });
 }
 
 QtEngine::~QtEngine()
@@ -81,8 +74,7 @@ std::unique_ptr<QtEngine> QtEngine::start(const EngineProject& project, QSize vi
 #endif
     // Only a process readied for the embedded web engine before its application object has
     // the shared context that web content in the view draws with.
-    trace(std::string("OpenGL contexts shared ") +
-          (QOpenGLContext::globalShareContext() ? "1" : "0"));
+    trace(std::string("OpenGL contexts shared ") + (QOpenGLContext::globalShareContext() ? "1" : "0"));
     std::unique_ptr<QtEngine> engine(new QtEngine(project, viewSize));
     if (!engine->loadEntry())
         return nullptr;
@@ -105,8 +97,7 @@ bool QtEngine::loadEntry()
 {
     m_module.setFileName(resolvedPath(m_project.modulePath));
     if (!m_module.load()) {
-        std::fprintf(stderr, "engine: cannot load the application module: %s\n",
-                     qPrintable(m_module.errorString()));
+        std::fprintf(stderr, "engine: cannot load the application module: %s\n", qPrintable(m_module.errorString()));
         return false;
     }
     const std::string entry =

@@ -22,15 +22,33 @@ public:
 
     static QtEngine* running();
 
-    PluginRegistry& pluginRegistry() override { return m_registry; }
+    PluginRegistry& pluginRegistry() override
+    {
+        return m_registry;
+    }
     void setNextFrameCallback(std::function<void()> callback) override;
     void reloadSystemFonts() override;
 
-    QQmlEngine* qmlEngine() const { return m_qml.get(); }
-    QQuickWindow* window() const { return m_window.get(); }
-    const std::vector<std::string>& entryArguments() const { return m_project.entryArguments; }
-    QObject* service(const std::string& pluginName) const { return m_registry.service(pluginName); }
-    const PluginRegistryImpl& registry() const { return m_registry; }
+    QQmlEngine* qmlEngine() const
+    {
+        return m_qml.get();
+    }
+    QQuickWindow* window() const
+    {
+        return m_window.get();
+    }
+    const std::vector<std::string>& entryArguments() const
+    {
+        return m_project.entryArguments;
+    }
+    QObject* service(const std::string& pluginName) const
+    {
+        return m_registry.service(pluginName);
+    }
+    const PluginRegistryImpl& registry() const
+    {
+        return m_registry;
+    }
     QString moduleFolder() const;
 
     bool runApp(const QUrl& rootComponent);

@@ -9,7 +9,7 @@ namespace {
 
 class QtView final : public View {
 public:
-    explicit QtView(QQuickWindow* window) : m_window(window) {}
+    explicit QtView(QQuickWindow* window) : m_window(window) { }
     NativeWindow nativeWindow() const override
     {
 #ifdef Q_OS_WIN
@@ -31,8 +31,7 @@ struct ViewController::Impl {
     std::unique_ptr<QtView> view;
 };
 
-ViewController::ViewController(int width, int height, const EngineProject& project)
-    : d(std::make_unique<Impl>())
+ViewController::ViewController(int width, int height, const EngineProject& project) : d(std::make_unique<Impl>())
 {
     d->engine = QtEngine::start(project, QSize(width, height));
     if (d->engine)
@@ -61,9 +60,7 @@ void ViewController::forceRedraw()
         d->engine->forceRedraw();
 }
 
-std::optional<std::intptr_t> ViewController::handleTopLevelWindowMessage(void*, unsigned,
-                                                                         std::uintptr_t,
-                                                                         std::intptr_t)
+std::optional<std::intptr_t> ViewController::handleTopLevelWindowMessage(void*, unsigned, std::uintptr_t, std::intptr_t)
 {
     // Qt windows get their events from Qt itself; nothing reaches us through the host.
     return std::nullopt;

@@ -4,7 +4,7 @@
 
 #include <QWindow>
 
-EngineWindow::EngineWindow(engine::EngineProject project) : m_project(std::move(project)) {}
+EngineWindow::EngineWindow(engine::EngineProject project) : m_project(std::move(project)) { }
 
 EngineWindow::~EngineWindow()
 {

@@ -35,8 +35,7 @@ void afterShown(EngineWindow& window, int delayMs, std::function<void()> action)
 
 void installRunnerTestHooks(EngineWindow& window)
 {
-    if (const int closeAfter = qEnvironmentVariableIntValue("BREVLO_RUNNER_CLOSE_AFTER_MS");
-        closeAfter > 0) {
+    if (const int closeAfter = qEnvironmentVariableIntValue("BREVLO_RUNNER_CLOSE_AFTER_MS"); closeAfter > 0) {
         afterShown(window, closeAfter, [&window] { window.close(); });
     }
     if (qEnvironmentVariableIsSet("BREVLO_RUNNER_REPORT_FIRST_FRAME")) {

@@ -11,13 +11,22 @@ public:
     // Creates the window in logical pixels; false when it or OnCreate fails.
     bool create(const QString& title, QPoint origin, QSize size);
     void attachContent(QWindow* content);
-    QRect clientRect() const { return QRect(QPoint(0, 0), size()); }
+    QRect clientRect() const
+    {
+        return QRect(QPoint(0, 0), size());
+    }
     bool showWindow();
-    void setQuitOnDestroy(bool quit) { m_quitOnDestroy = quit; }
+    void setQuitOnDestroy(bool quit)
+    {
+        m_quitOnDestroy = quit;
+    }
 
 protected:
-    virtual bool onCreate() { return true; }
-    virtual void onDestroy() {}
+    virtual bool onCreate()
+    {
+        return true;
+    }
+    virtual void onDestroy() { }
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

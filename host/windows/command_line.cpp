@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <cwchar>
@@ -16,13 +17,11 @@ std::string WideToUtf8(const wchar_t* text)
     if (!text)
         return {};
     const int units = static_cast<int>(wcsnlen(text, kMaxArgumentUnits));
-    const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, units, nullptr, 0,
-                                         nullptr, nullptr);
+    const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, units, nullptr, 0, nullptr, nullptr);
     if (size == 0)
         return {};
     std::string result(static_cast<std::size_t>(size), '\0');
-    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, units, result.data(), size,
-                            nullptr, nullptr) == 0)
+    if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, units, result.data(), size, nullptr, nullptr) == 0)
         return {};
     return result;
 }

@@ -2,7 +2,7 @@
 
 #include <plugin_registrant.h>
 
-EngineWindow::EngineWindow(const engine::EngineProject& project) : m_project(project) {}
+EngineWindow::EngineWindow(const engine::EngineProject& project) : m_project(project) { }
 
 EngineWindow::~EngineWindow()
 {
@@ -14,8 +14,8 @@ bool EngineWindow::OnCreate()
     if (!Win32Window::OnCreate())
         return false;
     const RECT frame = ClientRect();
-    m_controller = std::make_unique<engine::ViewController>(frame.right - frame.left,
-                                                            frame.bottom - frame.top, m_project);
+    m_controller =
+        std::make_unique<engine::ViewController>(frame.right - frame.left, frame.bottom - frame.top, m_project);
     if (!m_controller->engine() || !m_controller->view())
         return false;
     registerAllPlugins(m_controller->engine()->pluginRegistry());
@@ -34,8 +34,7 @@ void EngineWindow::OnDestroy()
 LRESULT EngineWindow::HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept
 {
     if (m_controller) {
-        if (const auto result =
-                m_controller->handleTopLevelWindowMessage(window, message, wparam, lparam))
+        if (const auto result = m_controller->handleTopLevelWindowMessage(window, message, wparam, lparam))
             return static_cast<LRESULT>(*result);
     }
     if (message == WM_FONTCHANGE && m_controller && m_controller->engine())

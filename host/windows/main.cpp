@@ -6,6 +6,7 @@
 #include <plugin_registrant.h>
 
 #include <windows.h>
+
 #include <objbase.h>
 
 int APIENTRY wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int)

@@ -31,18 +31,23 @@ public:
     RECT ClientRect() const;
     // Whether the window was visible before.
     bool Show();
-    void SetQuitOnDestroy(bool quitOnDestroy) { m_quitOnDestroy = quitOnDestroy; }
+    void SetQuitOnDestroy(bool quitOnDestroy)
+    {
+        m_quitOnDestroy = quitOnDestroy;
+    }
 
     static void ApplySystemTheme(HWND window);
 
 protected:
     virtual LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
-    virtual bool OnCreate() { return true; }
-    virtual void OnDestroy() {}
+    virtual bool OnCreate()
+    {
+        return true;
+    }
+    virtual void OnDestroy() { }
 
 private:
-    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam,
-                                            LPARAM lparam) noexcept;
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
 
     bool m_quitOnDestroy = false;
     HWND m_window = nullptr;

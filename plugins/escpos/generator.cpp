@@ -40,8 +40,14 @@ struct CellGeometry {
     int end;
     int characterWidth;
 
-    int room() const { return end - kColumnGap - start; }
-    int capacity() const { return std::max(1, room() / characterWidth); }
+    int room() const
+    {
+        return end - kColumnGap - start;
+    }
+    int capacity() const
+    {
+        return std::max(1, room() / characterWidth);
+    }
 
     int position(Align align, std::size_t characters) const
     {
@@ -60,7 +66,7 @@ struct CellGeometry {
 
 } // namespace
 
-Generator::Generator(Paper paper) : m_paper(paper) {}
+Generator::Generator(Paper paper) : m_paper(paper) { }
 
 void Generator::reset()
 {
@@ -150,8 +156,7 @@ int Generator::charactersPerLine(Font font) const
 
 int Generator::characterWidth(const TextStyle& style) const
 {
-    return m_paper.dotsPerLine / charactersPerLine(style.font.value_or(Font::A)) *
-           std::clamp(style.width, 1, 8);
+    return m_paper.dotsPerLine / charactersPerLine(style.font.value_or(Font::A)) * std::clamp(style.width, 1, 8);
 }
 
 } // namespace escpos

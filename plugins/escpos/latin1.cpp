@@ -42,8 +42,7 @@ bool nextCodePoint(std::string_view& text, char32_t& codePoint)
     }
     text.remove_prefix(length);
     constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    return codePoint >= kSmallest[length] && codePoint <= 0x10FFFF &&
-           !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
+    return codePoint >= kSmallest[length] && codePoint <= 0x10FFFF && !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
 }
 
 char latin1Byte(char32_t codePoint)

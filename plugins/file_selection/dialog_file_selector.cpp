@@ -15,8 +15,8 @@ void DialogFileSelector::openFile(const OpenRequest& request, Picked done)
         done(std::nullopt);
         return;
     }
-    auto* dialog = new QFileDialog(nullptr, request.title,
-                                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    auto* dialog =
+        new QFileDialog(nullptr, request.title, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -42,8 +42,8 @@ Error noCurrentUser()
 
 bool endsTheSession(const QString& code)
 {
-    return code == QLatin1String("user-token-expired") || code == QLatin1String("invalid-user-token")
-        || code == QLatin1String("user-disabled") || code == QLatin1String("user-not-found");
+    return code == QLatin1String("user-token-expired") || code == QLatin1String("invalid-user-token") ||
+           code == QLatin1String("user-disabled") || code == QLatin1String("user-not-found");
 }
 
 } // namespace
@@ -64,14 +64,13 @@ void Auth::signInWithEmailAndPassword(const QString& email, const QString& passw
              if (!reply.ok())
                  return done(reply.error());
              const QJsonObject& json = reply.value();
-             Session session{User{json.value(QLatin1String("localId")).toString(),
-                                  json.value(QLatin1String("email")).toString()},
-                             json.value(QLatin1String("idToken")).toString(),
-                             json.value(QLatin1String("refreshToken")).toString(),
-                             {}};
+             Session session{
+                 User{json.value(QLatin1String("localId")).toString(), json.value(QLatin1String("email")).toString()},
+                 json.value(QLatin1String("idToken")).toString(),
+                 json.value(QLatin1String("refreshToken")).toString(),
+                 {}};
              const auto seconds = readSeconds(json.value(QLatin1String("expiresIn")));
-             if (session.user.uid.isEmpty() || session.idToken.isEmpty() || session.refreshToken.isEmpty()
-                 || !seconds)
+             if (session.user.uid.isEmpty() || session.idToken.isEmpty() || session.refreshToken.isEmpty() || !seconds)
                  return done(unreadableReply());
              session.expiresAt = m_clock().addSecs(*seconds);
              const User user = session.user;
@@ -137,8 +136,7 @@ void Auth::post(const QByteArray& url, const QByteArray& contentType, const QByt
         return deliverLater(std::move(done), Result<QJsonObject>(options.error()));
     HttpRequest request;
     request.method = "POST";
-    request.url = QUrl::fromEncoded(url + "?key=" + QUrl::toPercentEncoding(options.value().apiKey),
-                                    QUrl::StrictMode);
+    request.url = QUrl::fromEncoded(url + "?key=" + QUrl::toPercentEncoding(options.value().apiKey), QUrl::StrictMode);
     request.contentType = contentType;
     request.body = body;
     m_app->http().send(request, this, [done = std::move(done)](HttpReply reply) { done(readAuthReply(reply)); });
@@ -149,10 +147,9 @@ void Auth::startTokenRefresh()
     m_refreshing = true;
     const QByteArray body =
         "grant_type=refresh_token&refresh_token=" + QUrl::toPercentEncoding(m_session->refreshToken);
-    post(m_app->endpoints().secureTokenBase() + "/token", "application/x-www-form-urlencoded", body,
-         [this, generation = m_sessionGeneration](Result<QJsonObject> reply) {
-             finishTokenRefresh(generation, reply);
-         });
+    post(
+        m_app->endpoints().secureTokenBase() + "/token", "application/x-www-form-urlencoded", body,
+        [this, generation = m_sessionGeneration](Result<QJsonObject> reply) { finishTokenRefresh(generation, reply); });
 }
 
 void Auth::finishTokenRefresh(quint64 sessionGeneration, const Result<QJsonObject>& reply)
@@ -198,8 +195,7 @@ void Auth::replaceSession(std::optional<Session> session)
     emit currentUserChanged();
 }
 
-template <typename T>
-void Auth::deliverLater(Callback<T> done, Result<T> result)
+template <typename T> void Auth::deliverLater(Callback<T> done, Result<T> result)
 {
     QMetaObject::invokeMethod(
         this, [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); },

@@ -73,15 +73,15 @@ Result<QJsonObject> readAuthReply(const HttpReply& reply)
     const bool success = reply.status >= 200 && reply.status < 300;
 
     if (isObject && !success) {
-        const QString serviceMessage = document.object().value(QLatin1String("error")).toObject()
-                                           .value(QLatin1String("message")).toString();
+        const QString serviceMessage =
+            document.object().value(QLatin1String("error")).toObject().value(QLatin1String("message")).toString();
         if (!serviceMessage.isEmpty())
             return errorFromServiceMessage(serviceMessage);
     }
     if (!success)
-        return Error{QStringLiteral("internal-error"),
-                     QStringLiteral("Firebase Authentication answered HTTP %1 without an error description.")
-                         .arg(reply.status)};
+        return Error{
+            QStringLiteral("internal-error"),
+            QStringLiteral("Firebase Authentication answered HTTP %1 without an error description.").arg(reply.status)};
     if (!isObject)
         return Error{QStringLiteral("internal-error"),
                      QStringLiteral("Firebase Authentication sent a reply that is not a JSON object.")};

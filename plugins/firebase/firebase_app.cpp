@@ -42,8 +42,7 @@ FirebaseApp::FirebaseApp(QNetworkAccessManager* network, EndpointConfig endpoint
 Result<void> FirebaseApp::initializeApp(const FirebaseOptions& options)
 {
     if (m_options)
-        return Error{QStringLiteral("duplicate-app"),
-                     QStringLiteral("Firebase App named '[DEFAULT]' already exists.")};
+        return Error{QStringLiteral("duplicate-app"), QStringLiteral("Firebase App named '[DEFAULT]' already exists.")};
     if (auto error = checkOptions(options))
         return *error;
     if (auto error = m_endpoints.check())

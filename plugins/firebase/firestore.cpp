@@ -74,8 +74,10 @@ Result<qint64> countOfAggregation(const QJsonValue& reply)
 {
     for (const QJsonValue& element : reply.toArray()) {
         const QJsonValue count = element.toObject()
-                                     .value(QLatin1String("result")).toObject()
-                                     .value(QLatin1String("aggregateFields")).toObject()
+                                     .value(QLatin1String("result"))
+                                     .toObject()
+                                     .value(QLatin1String("aggregateFields"))
+                                     .toObject()
                                      .value(QLatin1String("count"));
         if (count.isUndefined())
             continue;
@@ -115,7 +117,7 @@ Result<QuerySnapshot> querySnapshotOf(const Result<QJsonValue>& raw)
 
 } // namespace
 
-Firestore::Firestore(FirebaseApp* app, Auth* auth, QObject* parent) : QObject(parent), m_app(app), m_auth(auth) {}
+Firestore::Firestore(FirebaseApp* app, Auth* auth, QObject* parent) : QObject(parent), m_app(app), m_auth(auth) { }
 
 void Firestore::getDocument(const QString& documentPath, QObject* context, Callback<DocumentSnapshot> done)
 {
@@ -126,9 +128,8 @@ void Firestore::getDocument(const QString& documentPath, QObject* context, Callb
 
 void Firestore::runQuery(const Query& query, QObject* context, Callback<QuerySnapshot> done)
 {
-    readQuery(query, this, [done = guarded(context, std::move(done))](Result<QJsonValue> raw) {
-        done(querySnapshotOf(raw));
-    });
+    readQuery(query, this,
+              [done = guarded(context, std::move(done))](Result<QJsonValue> raw) { done(querySnapshotOf(raw)); });
 }
 
 void Firestore::addDocument(const QString& collectionPath, const QVariantMap& data, QObject* context,
@@ -136,7 +137,8 @@ void Firestore::addDocument(const QString& collectionPath, const QVariantMap& da
 {
     done = guarded(context, std::move(done));
     const auto fail = [this, done](Error error) {
-        failLater(this, [done](Result<QJsonValue> raw) { done(raw.error()); }, std::move(error));
+        failLater(
+            this, [done](Result<QJsonValue> raw) { done(raw.error()); }, std::move(error));
     };
     const auto options = m_app->options();
     if (!options.ok())
@@ -161,8 +163,8 @@ std::unique_ptr<ListenerRegistration>
 Firestore::listenToDocument(const QString& documentPath, std::function<void(Result<DocumentSnapshot>)> onChange)
 {
     const auto options = m_app->options();
-    auto target = options.ok() ? documentTarget(options.value().projectId, documentPath)
-                               : Result<WatchTarget>(options.error());
+    auto target =
+        options.ok() ? documentTarget(options.value().projectId, documentPath) : Result<WatchTarget>(options.error());
     // A document target's snapshot holds its one document, existing or not.
     const int id = live().add(
         std::move(target), [](const QuerySnapshot& snapshot) -> std::any { return snapshot.documents.first(); },
@@ -170,10 +172,11 @@ Firestore::listenToDocument(const QString& documentPath, std::function<void(Resu
     return std::make_unique<ListenerRegistration>(m_live, id);
 }
 
-std::unique_ptr<ListenerRegistration>
-Firestore::listenToQuery(const Query& query, std::function<void(Result<QuerySnapshot>)> onChange)
+std::unique_ptr<ListenerRegistration> Firestore::listenToQuery(const Query& query,
+                                                               std::function<void(Result<QuerySnapshot>)> onChange)
 {
-    return listenToQuery(query, [](const QuerySnapshot& snapshot) { return snapshot; }, std::move(onChange));
+    return listenToQuery(
+        query, [](const QuerySnapshot& snapshot) { return snapshot; }, std::move(onChange));
 }
 
 std::unique_ptr<ListenerRegistration> Firestore::listen(const Query& query, SnapshotReducer reduce,
@@ -212,8 +215,11 @@ void Firestore::readQuery(const Query& query, QObject* receiver, RawDone done)
 {
     postQuery(
         query, ":runQuery",
-        [](QJsonObject structuredQuery) { return QJsonObject{{QLatin1String("structuredQuery"), structuredQuery}}; },
-        receiver, [done = std::move(done)](Result<QJsonValue> reply) {
+        [](QJsonObject structuredQuery) {
+            return QJsonObject{{QLatin1String("structuredQuery"), structuredQuery}};
+        },
+        receiver,
+        [done = std::move(done)](Result<QJsonValue> reply) {
             done(reply.ok() ? documentsOfRunQuery(reply.value()) : reply);
         });
 }
@@ -255,9 +261,9 @@ void Firestore::post(const QByteArray& urlSuffix, const QJsonObject& body, QObje
 
     HttpRequest request;
     request.method = "POST";
-    request.url = QUrl::fromEncoded(m_app->endpoints().firestoreBase() + "/projects/"
-                                        + QUrl::toPercentEncoding(options.value().projectId)
-                                        + "/databases/(default)/documents" + urlSuffix,
+    request.url = QUrl::fromEncoded(m_app->endpoints().firestoreBase() + "/projects/" +
+                                        QUrl::toPercentEncoding(options.value().projectId) +
+                                        "/databases/(default)/documents" + urlSuffix,
                                     QUrl::StrictMode);
     request.contentType = "application/json";
     request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
@@ -266,8 +272,7 @@ void Firestore::post(const QByteArray& urlSuffix, const QJsonObject& body, QObje
 
 void Firestore::sendWithToken(HttpRequest request, bool refreshed, QObject* receiver, RawDone done)
 {
-    auto send = [self = QPointer<Firestore>(this), request, refreshed, receiver,
-                 done](const QString& idToken) mutable {
+    auto send = [self = QPointer<Firestore>(this), request, refreshed, receiver, done](const QString& idToken) mutable {
         if (!self)
             return;
         request.bearerToken = idToken;

@@ -65,8 +65,9 @@ Result<QJsonValue> readFirestoreReply(const HttpReply& reply)
                      error.value(QLatin1String("message")).toString()};
     }
     if (reply.status < 200 || reply.status >= 300)
-        return Error{statusOfHttpCode(reply.status),
-                     QStringLiteral("Cloud Firestore answered HTTP %1 without an error description.").arg(reply.status)};
+        return Error{
+            statusOfHttpCode(reply.status),
+            QStringLiteral("Cloud Firestore answered HTTP %1 without an error description.").arg(reply.status)};
     if (!parsed)
         return Error{QStringLiteral("INTERNAL"), QStringLiteral("Cloud Firestore sent a reply that is not JSON.")};
     return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());

@@ -24,10 +24,9 @@ QVariant decodeTimestamp(const QString& text)
     if (!match.hasMatch())
         return {};
     const int milliseconds = (match.captured(7) + QStringLiteral("000")).left(3).toInt();
-    QDateTime dateTime(QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()),
-                       QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(),
-                             milliseconds),
-                       Qt::UTC);
+    QDateTime dateTime(
+        QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()),
+        QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), milliseconds), Qt::UTC);
     if (!dateTime.isValid())
         return {};
     if (match.captured(8).isEmpty()) {
@@ -176,7 +175,8 @@ Result<QJsonObject> encodeValue(const QVariant& value)
     case QMetaType::ULong:
     case QMetaType::ULongLong:
         if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
-            return invalidArgument(QStringLiteral("The integer %1 is too large for Firestore.").arg(value.toULongLong()));
+            return invalidArgument(
+                QStringLiteral("The integer %1 is too large for Firestore.").arg(value.toULongLong()));
         return single("integerValue", QString::number(value.toLongLong()));
     case QMetaType::Float:
     case QMetaType::Double:
@@ -206,8 +206,8 @@ Result<QJsonObject> encodeValue(const QVariant& value)
     }
     if (value.metaType() == QMetaType::fromType<ServerTimestamp>())
         return invalidArgument(QStringLiteral("A server timestamp can only be a field of the data being written."));
-    return invalidArgument(QStringLiteral("Firestore cannot store a value of type %1.")
-                           .arg(QLatin1String(value.metaType().name())));
+    return invalidArgument(
+        QStringLiteral("Firestore cannot store a value of type %1.").arg(QLatin1String(value.metaType().name())));
 }
 
 } // namespace firebase

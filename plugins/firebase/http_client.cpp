@@ -32,10 +32,7 @@ QString describeTransportError(QNetworkReply::NetworkError error)
 
 } // namespace
 
-HttpClient::HttpClient(QNetworkAccessManager* network, QObject* parent)
-    : QObject(parent), m_network(network)
-{
-}
+HttpClient::HttpClient(QNetworkAccessManager* network, QObject* parent) : QObject(parent), m_network(network) { }
 
 void HttpClient::setTimeLimits(const TimeLimits& limits)
 {

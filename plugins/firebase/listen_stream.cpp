@@ -25,16 +25,18 @@ std::shared_ptr<grpc::Channel> channelTo(const ListenStream::Endpoint& endpoint)
     arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, int(endpoint.keepalive.timeout.count()));
     arguments.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
     arguments.SetInt(GRPC_ARG_HTTP2_MIN_SENT_PING_INTERVAL_WITHOUT_DATA_MS, int(endpoint.keepalive.interval.count()));
-    const auto credentials = endpoint.plaintext ? grpc::InsecureChannelCredentials()
-                                                : grpc::SslCredentials(grpc::SslCredentialsOptions());
+    const auto credentials =
+        endpoint.plaintext ? grpc::InsecureChannelCredentials() : grpc::SslCredentials(grpc::SslCredentialsOptions());
     return grpc::CreateCustomChannel(endpoint.address, credentials, arguments);
 }
 
 } // namespace
 
 ListenStream::ListenStream(const Endpoint& endpoint, Handlers handlers)
-    : m_database(endpoint.database), m_handlers(std::move(handlers)), m_channel(channelTo(endpoint)),
-      m_state(endpoint.database)
+    : m_database(endpoint.database)
+    , m_handlers(std::move(handlers))
+    , m_channel(channelTo(endpoint))
+    , m_state(endpoint.database)
 {
     m_reader = std::thread([this] { readLoop(); });
     m_writer = std::thread([this] { writeLoop(); });

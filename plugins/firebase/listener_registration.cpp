@@ -4,7 +4,7 @@
 
 namespace firebase {
 
-ListenerRegistration::ListenerRegistration(LiveQueries* live, int id) : m_live(live), m_id(id) {}
+ListenerRegistration::ListenerRegistration(LiveQueries* live, int id) : m_live(live), m_id(id) { }
 
 ListenerRegistration::~ListenerRegistration()
 {

@@ -61,14 +61,15 @@ int LiveQueries::add(Result<WatchTarget> target, SnapshotReducer reduce, Reduced
     const int id = m_nextId++;
     m_listeners.emplace(id, std::move(deliver));
     if (!target.ok()) {
-        QMetaObject::invokeMethod(this, [this, id, error = target.error()] { fail(id, error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id, error = target.error()] { fail(id, error); }, Qt::QueuedConnection);
         return id;
     }
     if (!m_stream) {
         const auto endpoint = endpointOf(*m_app);
         if (!endpoint) {
-            QMetaObject::invokeMethod(this, [this, id, error = m_app->options().error()] { fail(id, error); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, id, error = m_app->options().error()] { fail(id, error); }, Qt::QueuedConnection);
             return id;
         }
         const QPointer<LiveQueries> self(this);
@@ -172,7 +173,7 @@ void LiveQueries::reportDown()
 std::chrono::milliseconds LiveQueries::nextDelay()
 {
     m_backoff = m_backoff.count() == 0 ? firstDelay
-                                     : std::min(longestDelay, std::chrono::milliseconds(m_backoff.count() * 3 / 2));
+                                       : std::min(longestDelay, std::chrono::milliseconds(m_backoff.count() * 3 / 2));
     // Up to half the delay either way, so that many clients do not come back at once.
     std::uniform_real_distribution<double> spread(0.5, 1.5);
     return std::chrono::milliseconds(qint64(double(m_backoff.count()) * spread(m_jitter)));

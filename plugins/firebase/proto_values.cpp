@@ -62,7 +62,8 @@ QVariant decodeProtoValue(const google::firestore::v1::Value& value)
 
 DocumentSnapshot decodeProtoDocument(const google::firestore::v1::Document& document)
 {
-    return DocumentSnapshot::existing(pathOfResourceName(QString::fromStdString(document.name())), decodeProtoFields(document.fields()));
+    return DocumentSnapshot::existing(pathOfResourceName(QString::fromStdString(document.name())),
+                                      decodeProtoFields(document.fields()));
 }
 
 } // namespace firebase

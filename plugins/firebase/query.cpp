@@ -36,7 +36,7 @@ Error invalidQuery(const QString& why)
 
 } // namespace
 
-Query::Query(QString collectionPath) : m_collectionPath(std::move(collectionPath)) {}
+Query::Query(QString collectionPath) : m_collectionPath(std::move(collectionPath)) { }
 
 Query Query::where(const QString& fieldPath, Operator op, const QVariant& value) const
 {
@@ -93,18 +93,17 @@ Result<QJsonObject> Query::structuredQuery() const
         auto value = encodeValue(filter.value);
         if (!value.ok())
             return value.error();
-        filters.append(QJsonObject{{QLatin1String("fieldFilter"),
-                                    QJsonObject{{QLatin1String("field"), fieldReference(filter.fieldPath)},
-                                                {QLatin1String("op"), operatorName(filter.op)},
-                                                {QLatin1String("value"), value.value()}}}});
+        filters.append(QJsonObject{
+            {QLatin1String("fieldFilter"), QJsonObject{{QLatin1String("field"), fieldReference(filter.fieldPath)},
+                                                       {QLatin1String("op"), operatorName(filter.op)},
+                                                       {QLatin1String("value"), value.value()}}}});
     }
     if (filters.size() == 1)
         query.insert(QLatin1String("where"), filters.first());
     else if (filters.size() > 1)
-        query.insert(QLatin1String("where"),
-                     QJsonObject{{QLatin1String("compositeFilter"),
-                                  QJsonObject{{QLatin1String("op"), QLatin1String("AND")},
-                                              {QLatin1String("filters"), filters}}}});
+        query.insert(QLatin1String("where"), QJsonObject{{QLatin1String("compositeFilter"),
+                                                          QJsonObject{{QLatin1String("op"), QLatin1String("AND")},
+                                                                      {QLatin1String("filters"), filters}}}});
 
     QJsonArray orders;
     for (const SortKey& order : m_orders) {

@@ -20,7 +20,7 @@ qint64 micros(const google::protobuf::Timestamp& time)
 
 } // namespace
 
-WatchState::WatchState(std::string database) : m_database(std::move(database)) {}
+WatchState::WatchState(std::string database) : m_database(std::move(database)) { }
 
 ListenRequest WatchState::add(int targetId, WatchTarget target)
 {
@@ -247,10 +247,11 @@ void WatchState::handleFilter(const google::firestore::v1::ExistenceFilter& filt
     Target* target = activeTarget(filter.target_id());
     if (!target)
         return;
-    const auto held = target->resyncing
-        ? std::size_t(std::count_if(target->documents.begin(), target->documents.end(),
-                                    [target](const auto& entry) { return entry.second.seen == target->resync; }))
-        : target->documents.size();
+    const auto held =
+        target->resyncing
+            ? std::size_t(std::count_if(target->documents.begin(), target->documents.end(),
+                                        [target](const auto& entry) { return entry.second.seen == target->resync; }))
+            : target->documents.size();
     if (std::size_t(filter.count()) == held)
         return;
     // Documents were removed that the stream did not tell of: listen again from scratch.
@@ -334,8 +335,9 @@ QList<DocumentChange> WatchState::showTouched(Target& target)
 
     auto& order = target.order;
     const auto positionOf = [&order, &keys](const OrderKey& key) {
-        return std::lower_bound(order.begin(), order.end(), key,
-                                [&keys](const Shown* shown, const OrderKey& k) { return keyPrecedes(shown->key, k, keys); });
+        return std::lower_bound(order.begin(), order.end(), key, [&keys](const Shown* shown, const OrderKey& k) {
+            return keyPrecedes(shown->key, k, keys);
+        });
     };
     QList<DocumentChange> changes;
     changes.reserve(qsizetype(pending.size()));

@@ -17,8 +17,7 @@ constexpr int kPaceMs = 30;
 bool isStandardService(const QBluetoothUuid& service)
 {
     using Id = QBluetoothUuid::ServiceClassUuid;
-    return service == QBluetoothUuid(Id::GenericAccess) ||
-           service == QBluetoothUuid(Id::GenericAttribute) ||
+    return service == QBluetoothUuid(Id::GenericAccess) || service == QBluetoothUuid(Id::GenericAttribute) ||
            service == QBluetoothUuid(Id::DeviceInformation);
 }
 
@@ -52,8 +51,7 @@ std::optional<GattCharacteristic>
 BleConnection::printDataCharacteristic(const QList<GattCharacteristic>& characteristics)
 {
     for (const GattCharacteristic& characteristic : characteristics) {
-        if ((characteristic.write || characteristic.writeWithoutResponse) &&
-            !isStandardService(characteristic.service))
+        if ((characteristic.write || characteristic.writeWithoutResponse) && !isStandardService(characteristic.service))
             return characteristic;
     }
     return std::nullopt;
@@ -157,28 +155,27 @@ void BleConnection::writeNext()
     const qsizetype chunkSize = std::max(m_link->mtu(), kSmallestMtu) - kWriteHeader;
     const QByteArray chunk = job->bytes.mid(job->sent, chunkSize);
     // Long data waits for each chunk's answer where the printer gives one.
-    const bool withResponse =
-        m_characteristic->write && (job->longData || !m_characteristic->writeWithoutResponse);
-    m_link->write(*m_characteristic, chunk, withResponse,
-                  [guard = QPointer<BleConnection>(this), serial = job->serial, size = chunk.size(),
-                   withResponse](Error error) {
-                      if (!guard || !guard->isCurrentJob(serial))
-                          return;
-                      Job* job = guard->m_job.get();
-                      if (error) {
-                          // A dropped link is made again once; the chunk that failed goes again.
-                          if (!guard->m_open)
-                              return guard->reopenForJob();
-                          return guard->finishJob(error);
-                      }
-                      job->sent += size;
-                      if (withResponse || job->sent >= job->bytes.size())
-                          return guard->writeNext();
-                      QTimer::singleShot(kPaceMs, guard, [guard, serial] {
-                          if (guard->isCurrentJob(serial))
-                              guard->writeNext();
-                      });
-                  });
+    const bool withResponse = m_characteristic->write && (job->longData || !m_characteristic->writeWithoutResponse);
+    m_link->write(
+        *m_characteristic, chunk, withResponse,
+        [guard = QPointer<BleConnection>(this), serial = job->serial, size = chunk.size(), withResponse](Error error) {
+            if (!guard || !guard->isCurrentJob(serial))
+                return;
+            Job* job = guard->m_job.get();
+            if (error) {
+                // A dropped link is made again once; the chunk that failed goes again.
+                if (!guard->m_open)
+                    return guard->reopenForJob();
+                return guard->finishJob(error);
+            }
+            job->sent += size;
+            if (withResponse || job->sent >= job->bytes.size())
+                return guard->writeNext();
+            QTimer::singleShot(kPaceMs, guard, [guard, serial] {
+                if (guard->isCurrentJob(serial))
+                    guard->writeNext();
+            });
+        });
 }
 
 } // namespace receipt_printer

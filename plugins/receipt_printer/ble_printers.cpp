@@ -49,12 +49,10 @@ void BlePrinters::startDiscovery(Done done)
         return done(std::nullopt);
     if (!m_agent) {
         m_agent = new QBluetoothDeviceDiscoveryAgent(this);
-        connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this,
-                &BlePrinters::deviceFound);
+        connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceDiscovered, this, &BlePrinters::deviceFound);
         connect(m_agent, &QBluetoothDeviceDiscoveryAgent::deviceUpdated, this,
                 [this](const QBluetoothDeviceInfo& device) { deviceFound(device); });
-        connect(m_agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this,
-                &BlePrinters::discoveryError);
+        connect(m_agent, &QBluetoothDeviceDiscoveryAgent::errorOccurred, this, &BlePrinters::discoveryError);
         // One search ends after a while; the discovery goes on until it is stopped.
         connect(m_agent, &QBluetoothDeviceDiscoveryAgent::finished, this, [this] {
             if (m_discovering)
@@ -159,8 +157,7 @@ void BlePrinters::disconnectPrinter(const PrinterRecord& printer, Done done)
     done(std::nullopt);
 }
 
-void BlePrinters::sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool longData,
-                            Done done)
+void BlePrinters::sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool longData, Done done)
 {
     connectionFor(printer.address)->send(bytes, longData, std::move(done));
 }

@@ -13,10 +13,16 @@ namespace receipt_printer::spooler {
 namespace {
 
 struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
+    void operator()(http_t* http) const
+    {
+        httpClose(http);
+    }
 };
 struct IppDelete {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+    void operator()(ipp_t* ipp) const
+    {
+        ippDelete(ipp);
+    }
 };
 using Connection = std::unique_ptr<http_t, HttpClose>;
 using Response = std::unique_ptr<ipp_t, IppDelete>;
@@ -24,8 +30,7 @@ using Response = std::unique_ptr<ipp_t, IppDelete>;
 // A connection of our own for each call: a restarted spooler is found again.
 Connection connectToSpooler(Status& status)
 {
-    Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                 30000, nullptr));
+    Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr));
     if (!http)
         status.error = std::string("cannot reach the print spooler: ") + std::strerror(errno);
     return http;
@@ -40,8 +45,8 @@ std::string lastError()
 std::string printerUri(const std::string& queue)
 {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                     "/printers/%s", queue.c_str());
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                     queue.c_str());
     return uri;
 }
 
@@ -84,21 +89,17 @@ struct PrinterState {
 
 Status askPrinterState(http_t* http, const std::string& queue, PrinterState& printer)
 {
-    static const char* const kAttributes[] = {"printer-state", "printer-is-accepting-jobs",
-                                              "printer-state-message"};
+    static const char* const kAttributes[] = {"printer-state", "printer-is-accepting-jobs", "printer-state-message"};
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-                 printerUri(queue).c_str());
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  3, nullptr, kAttributes);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri(queue).c_str());
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kAttributes);
     Response response(cupsDoRequest(http, request, "/"));
     if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
         return {}; // the queue is gone
     if (failed(response))
         return {lastError()};
     ipp_attribute_t* state = ippFindAttribute(response.get(), "printer-state", IPP_TAG_ENUM);
-    ipp_attribute_t* accepting =
-        ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    ipp_attribute_t* accepting = ippFindAttribute(response.get(), "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     printer.found = true;
     printer.stopped = !state || ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
     printer.accepting = accepting && ippGetBoolean(accepting, 0);
@@ -113,15 +114,12 @@ struct JobState {
 
 Status askJobState(http_t* http, int job, JobState& state)
 {
-    static const char* const kAttributes[] = {"job-state", "job-state-reasons",
-                                              "job-printer-state-message"};
+    static const char* const kAttributes[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
-                     "/jobs/%d", job);
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", job);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  3, nullptr, kAttributes);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, kAttributes);
     Response response(cupsDoRequest(http, request, "/"));
     if (failed(response))
         return {lastError()};
@@ -131,9 +129,8 @@ Status askJobState(http_t* http, int job, JobState& state)
     state.state = ipp_jstate_t(ippGetInteger(jobState, 0));
     const std::string message =
         attributeText(ippFindAttribute(response.get(), "job-printer-state-message", IPP_TAG_TEXT));
-    state.reasons = message.empty()
-                        ? keywords(ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD))
-                        : message;
+    state.reasons =
+        message.empty() ? keywords(ippFindAttribute(response.get(), "job-state-reasons", IPP_TAG_KEYWORD)) : message;
     return {};
 }
 
@@ -191,8 +188,7 @@ Status followJob(http_t* http, const std::string& queue, int job, std::chrono::m
         if (std::chrono::steady_clock::now() >= deadline) {
             cupsCancelJob2(http, queue.c_str(), job, 0);
             return {"the printer has not printed the receipt within " +
-                    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) +
-                    " s"};
+                    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) + " s"};
         }
         std::this_thread::sleep_for(kPollInterval);
     }
@@ -208,8 +204,7 @@ Status listQueues(std::vector<Queue>& queues)
         return status;
     static const char* const kAttributes[] = {"printer-name", "printer-info"};
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  2, nullptr, kAttributes);
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr, kAttributes);
     Response response(cupsDoRequest(http.get(), request, "/"));
     if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
         return status; // no queue at all
@@ -271,8 +266,7 @@ Status printRaw(const std::string& queue, const std::string& jobTitle, std::stri
         fail();
         return status;
     }
-    const bool written =
-        cupsWriteRequestData(http.get(), bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+    const bool written = cupsWriteRequestData(http.get(), bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
     // Finishing also reads the spooler's answer, which a failed write leaves waiting.
     if (cupsFinishDocument(http.get(), queue.c_str()) != IPP_STATUS_OK || !written) {
         fail();

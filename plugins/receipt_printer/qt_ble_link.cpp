@@ -11,14 +11,12 @@ constexpr int kOpenTimeoutMs = 15000;
 
 } // namespace
 
-QtBleLink::QtBleLink(const QBluetoothDeviceInfo& device, QObject* parent)
-    : BleLink(parent), m_device(device)
+QtBleLink::QtBleLink(const QBluetoothDeviceInfo& device, QObject* parent) : BleLink(parent), m_device(device)
 {
     m_openTimeout.setSingleShot(true);
     m_openTimeout.setInterval(kOpenTimeoutMs);
-    connect(&m_openTimeout, &QTimer::timeout, this, [this] {
-        finishOpening(QStringLiteral("The printer did not answer in time."));
-    });
+    connect(&m_openTimeout, &QTimer::timeout, this,
+            [this] { finishOpening(QStringLiteral("The printer did not answer in time.")); });
 }
 
 QtBleLink::~QtBleLink()
@@ -32,10 +30,8 @@ void QtBleLink::open(Done done)
 {
     m_opening = std::move(done);
     m_controller = QLowEnergyController::createCentral(m_device, this);
-    connect(m_controller, &QLowEnergyController::connected, this,
-            [this] { m_controller->discoverServices(); });
-    connect(m_controller, &QLowEnergyController::discoveryFinished, this,
-            [this] { discoverServiceDetails(); });
+    connect(m_controller, &QLowEnergyController::connected, this, [this] { m_controller->discoverServices(); });
+    connect(m_controller, &QLowEnergyController::discoveryFinished, this, [this] { discoverServiceDetails(); });
     connect(m_controller, &QLowEnergyController::errorOccurred, this, [this] {
         const QString error = m_controller->errorString();
         if (m_opening)
@@ -69,11 +65,10 @@ void QtBleLink::discoverServiceDetails()
             continue;
         }
         m_services.push_back(service);
-        connect(service, &QLowEnergyService::stateChanged, this,
-                [this](QLowEnergyService::ServiceState state) {
-                    if (state == QLowEnergyService::RemoteServiceDiscovered)
-                        serviceSettled();
-                });
+        connect(service, &QLowEnergyService::stateChanged, this, [this](QLowEnergyService::ServiceState state) {
+            if (state == QLowEnergyService::RemoteServiceDiscovered)
+                serviceSettled();
+        });
         connect(service, &QLowEnergyService::errorOccurred, this,
                 [this, service](QLowEnergyService::ServiceError error) {
                     if (error == QLowEnergyService::CharacteristicWriteError)
@@ -137,8 +132,7 @@ QLowEnergyService* QtBleLink::service(const QBluetoothUuid& uuid) const
     return nullptr;
 }
 
-void QtBleLink::write(const GattCharacteristic& characteristic, const QByteArray& chunk,
-                      bool withResponse, Done done)
+void QtBleLink::write(const GattCharacteristic& characteristic, const QByteArray& chunk, bool withResponse, Done done)
 {
     QLowEnergyService* target = m_open ? service(characteristic.service) : nullptr;
     const QLowEnergyCharacteristic gatt =
@@ -147,9 +141,8 @@ void QtBleLink::write(const GattCharacteristic& characteristic, const QByteArray
         return done(QStringLiteral("The printer is not connected."));
     if (withResponse)
         m_writing = std::move(done);
-    target->writeCharacteristic(gatt, chunk,
-                                withResponse ? QLowEnergyService::WriteWithResponse
-                                             : QLowEnergyService::WriteWithoutResponse);
+    target->writeCharacteristic(
+        gatt, chunk, withResponse ? QLowEnergyService::WriteWithResponse : QLowEnergyService::WriteWithoutResponse);
     if (!withResponse)
         done(std::nullopt);
 }

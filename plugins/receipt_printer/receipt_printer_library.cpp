@@ -12,8 +12,7 @@ QString unavailable()
 
 } // namespace
 
-ReceiptPrinterLibrary::ReceiptPrinterLibrary(PrinterLibrary* usb, PrinterLibrary* ble,
-                                             QObject* parent)
+ReceiptPrinterLibrary::ReceiptPrinterLibrary(PrinterLibrary* usb, PrinterLibrary* ble, QObject* parent)
     : PrinterLibrary(parent), m_usb(usb), m_ble(ble)
 {
     for (PrinterLibrary* backEnd : backEnds()) {
@@ -49,8 +48,7 @@ PrinterLibrary* ReceiptPrinterLibrary::backEndFor(const PrinterRecord& printer) 
     return nullptr;
 }
 
-void ReceiptPrinterLibrary::onAll(const std::function<void(PrinterLibrary*, Done)>& operation,
-                                  Done done)
+void ReceiptPrinterLibrary::onAll(const std::function<void(PrinterLibrary*, Done)>& operation, Done done)
 {
     struct Pending {
         int count;
@@ -84,8 +82,7 @@ void ReceiptPrinterLibrary::startDiscovery(Done done)
 
 void ReceiptPrinterLibrary::stopDiscovery(Done done)
 {
-    onAll([](PrinterLibrary* backEnd, Done stopped) { backEnd->stopDiscovery(std::move(stopped)); },
-          std::move(done));
+    onAll([](PrinterLibrary* backEnd, Done stopped) { backEnd->stopDiscovery(std::move(stopped)); }, std::move(done));
 }
 
 PrinterList ReceiptPrinterLibrary::discoveredPrinters() const
@@ -110,8 +107,7 @@ void ReceiptPrinterLibrary::disconnectPrinter(const PrinterRecord& printer, Done
     done(unavailable());
 }
 
-void ReceiptPrinterLibrary::sendBytes(const PrinterRecord& printer, const QByteArray& bytes,
-                                      bool longData, Done done)
+void ReceiptPrinterLibrary::sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool longData, Done done)
 {
     if (PrinterLibrary* backEnd = backEndFor(printer))
         return backEnd->sendBytes(printer, bytes, longData, std::move(done));

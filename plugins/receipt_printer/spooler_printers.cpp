@@ -51,14 +51,12 @@ SpoolerPrinters::~SpoolerPrinters()
     m_worker.waitForDone();
 }
 
-template <typename Work, typename Then>
-void SpoolerPrinters::onWorker(Work work, Then then)
+template <typename Work, typename Then> void SpoolerPrinters::onWorker(Work work, Then then)
 {
     m_worker.start([this, work = std::move(work), then = std::move(then)]() mutable {
         auto result = std::make_shared<decltype(work())>(work());
         QMetaObject::invokeMethod(
-            this, [then = std::move(then), result] { then(std::move(*result)); },
-            Qt::QueuedConnection);
+            this, [then = std::move(then), result] { then(std::move(*result)); }, Qt::QueuedConnection);
     });
 }
 
@@ -159,14 +157,12 @@ void SpoolerPrinters::disconnectPrinter(const PrinterRecord& printer, Done done)
     done(std::nullopt);
 }
 
-void SpoolerPrinters::sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool,
-                                Done done)
+void SpoolerPrinters::sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool, Done done)
 {
     // The spooler takes a job whole, long or short, and is followed until it has printed.
     onWorker(
         [queue = printer.address.toStdString(), bytes] {
-            return spooler::printRaw(queue, kJobTitle,
-                                     std::string_view(bytes.constData(), std::size_t(bytes.size())),
+            return spooler::printRaw(queue, kJobTitle, std::string_view(bytes.constData(), std::size_t(bytes.size())),
                                      kJobLimit);
         },
         [done = std::move(done)](spooler::Status status) { done(errorOf(status)); });

@@ -36,9 +36,8 @@ Status lastError(const char* step)
 {
     const DWORD code = GetLastError();
     wchar_t* message = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                   nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     std::string text = std::string(step) + ": " + (message ? utf8(message) : std::to_string(code));
     LocalFree(message);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
@@ -47,7 +46,10 @@ Status lastError(const char* step)
 }
 
 struct PrinterClose {
-    void operator()(HANDLE printer) const { ClosePrinter(printer); }
+    void operator()(HANDLE printer) const
+    {
+        ClosePrinter(printer);
+    }
 };
 using PrinterHandle = std::unique_ptr<std::remove_pointer_t<HANDLE>, PrinterClose>;
 
@@ -208,8 +210,7 @@ Status printRaw(const std::string& queue, const std::string& jobTitle, std::stri
     } else {
         while (!bytes.empty() && status.ok()) {
             DWORD written = 0;
-            if (!WritePrinter(printer.get(), const_cast<char*>(bytes.data()), DWORD(bytes.size()),
-                              &written) ||
+            if (!WritePrinter(printer.get(), const_cast<char*>(bytes.data()), DWORD(bytes.size()), &written) ||
                 written == 0)
                 status = lastError("WritePrinter");
             else

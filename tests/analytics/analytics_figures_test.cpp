@@ -133,13 +133,11 @@ void AnalyticsFiguresTest::salesCountOnlyPaidPayouts_data()
     QTest::newRow("pending, other words and no status count nothing")
         << Documents{payout({{"status", text("pending")}, {"netAmount", whole(3000)}}),
                      payout({{"status", text("processing")}, {"netAmount", whole(100)}}),
-                     payout({{"status", text("PAID")}, {"netAmount", whole(100)}}),
-                     payout({{"netAmount", whole(700)}}),
+                     payout({{"status", text("PAID")}, {"netAmount", whole(100)}}), payout({{"netAmount", whole(700)}}),
                      payout({{"status", text("paid")}, {"netAmount", whole(400)}})}
         << 400.0;
     QTest::newRow("a missing or text net amount counts 0")
-        << Documents{payout({{"status", text("paid")}}),
-                     payout({{"status", text("paid")}, {"netAmount", text("900")}}),
+        << Documents{payout({{"status", text("paid")}}), payout({{"status", text("paid")}, {"netAmount", text("900")}}),
                      payout({{"status", text("paid")}, {"netAmount", whole(50)}})}
         << 50.0;
 }
@@ -167,11 +165,11 @@ void AnalyticsFiguresTest::chartBuckets_data()
                      // 23:30 UTC of the day before is 00:30 here.
                      sale(QDateTime(QDate(2026, 3, 2), QTime(23, 30), Qt::UTC), whole(50))}
         << QList<QPointF>{{0, 50}, {9, 1000.5}, {14, 500}};
-    QTest::newRow("days of the month")
-        << "month"
-        << Documents{sale(local(2026, 3, 3, 18), whole(700)), sale(local(2026, 3, 1, 8), whole(100)),
-                     sale(local(2026, 3, 3, 7), whole(300))}
-        << QList<QPointF>{{1, 100}, {3, 1000}};
+    QTest::newRow("days of the month") << "month"
+                                       << Documents{sale(local(2026, 3, 3, 18), whole(700)),
+                                                    sale(local(2026, 3, 1, 8), whole(100)),
+                                                    sale(local(2026, 3, 3, 7), whole(300))}
+                                       << QList<QPointF>{{1, 100}, {3, 1000}};
     QTest::newRow("a year folds every month's 5th into x = 5")
         << "year"
         << Documents{sale(local(2026, 1, 5, 10), whole(1200)), sale(local(2026, 3, 5, 16), whole(800)),
@@ -208,12 +206,18 @@ void AnalyticsFiguresTest::chartLabels_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("axis");
     QTest::addColumn<QString>("tooltip");
-    QTest::newRow("thousands") << 1500.0 << "1.5k" << "₦1500.00";
-    QTest::newRow("tens of thousands") << 12000.0 << "12.0k" << "₦12000.00";
-    QTest::newRow("exactly a thousand") << 1000.0 << "1.0k" << "₦1000.00";
-    QTest::newRow("below a thousand, whole part") << 999.9 << "999" << "₦999.90";
-    QTest::newRow("zero") << 0.0 << "0" << "₦0.00";
-    QTest::newRow("tooltip has no grouping") << 12500.0 << "12.5k" << "₦12500.00";
+    QTest::newRow("thousands") << 1500.0 << "1.5k"
+                               << "₦1500.00";
+    QTest::newRow("tens of thousands") << 12000.0 << "12.0k"
+                                       << "₦12000.00";
+    QTest::newRow("exactly a thousand") << 1000.0 << "1.0k"
+                                        << "₦1000.00";
+    QTest::newRow("below a thousand, whole part") << 999.9 << "999"
+                                                  << "₦999.90";
+    QTest::newRow("zero") << 0.0 << "0"
+                          << "₦0.00";
+    QTest::newRow("tooltip has no grouping") << 12500.0 << "12.5k"
+                                             << "₦12500.00";
 }
 
 void AnalyticsFiguresTest::chartLabels()
@@ -256,8 +260,8 @@ void AnalyticsFiguresTest::storeFilter_data()
     const QVariantMap ikeja{{"name", "Adunni Provisions Ikeja"}, {"address", "12 Allen Avenue, ikeja"}};
     QTest::newRow("empty search lists all") << ikeja << "" << true;
     QTest::newRow("part of the name") << ikeja << "provisions" << true;
-    QTest::newRow("capitals find the address in lower case") << QVariantMap{{"name", "HQ"}, {"address", "Allen avenue"}}
-                                                           << "AVENUE" << true;
+    QTest::newRow("capitals find the address in lower case")
+        << QVariantMap{{"name", "HQ"}, {"address", "Allen avenue"}} << "AVENUE" << true;
     QTest::newRow("not trimmed") << ikeja << " ikeja " << false;
     QTest::newRow("neither") << ikeja << "lekki" << false;
     QTest::newRow("no name nor address, empty search") << QVariantMap{} << "" << true;
@@ -277,27 +281,41 @@ void AnalyticsFiguresTest::payoutCards_data()
     QTest::addColumn<QJsonObject>("fields");
     QTest::addColumn<QVariantMap>("shown"); // the card's entries that the row checks
 
-    const QJsonObject bank = map({{"bankName", text("Lagos Merchant Bank")}, {"accountName", text("Adunni Ikeja")},
+    const QJsonObject bank = map({{"bankName", text("Lagos Merchant Bank")},
+                                  {"accountName", text("Adunni Ikeja")},
                                   {"accountNumber", text("0123456789")}});
-    QTest::newRow("paid, every field")
-        << QJsonObject{{"createdAt", time(local(2026, 3, 5, 9, 7))}, {"status", text("paid")},
-                       {"name", text("Chidi Okafor")}, {"email", text("chidi@example.com")},
-                       {"netAmount", whole(5200)}, {"total", real(5400.5)}, {"bankDetails", bank}}
-        << QVariantMap{{"time", "05 Mar 2026 • 09:07 AM"}, {"status", "PAID"}, {"paid", true},
-                       {"staff", "Staff: Chidi Okafor"}, {"email", "Email: chidi@example.com"},
-                       {"net", "Net Amount: ₦5,200.00"}, {"revenue", "Revenue: ₦5,400.50"},
-                       {"bankName", "Bank: Lagos Merchant Bank"}, {"accountName", "Account Name: Adunni Ikeja"},
-                       {"accountNumber", "Account Number: 0123456789"}};
+    QTest::newRow("paid, every field") << QJsonObject{{"createdAt", time(local(2026, 3, 5, 9, 7))},
+                                                      {"status", text("paid")},
+                                                      {"name", text("Chidi Okafor")},
+                                                      {"email", text("chidi@example.com")},
+                                                      {"netAmount", whole(5200)},
+                                                      {"total", real(5400.5)},
+                                                      {"bankDetails", bank}}
+                                       << QVariantMap{{"time", "05 Mar 2026 • 09:07 AM"},
+                                                      {"status", "PAID"},
+                                                      {"paid", true},
+                                                      {"staff", "Staff: Chidi Okafor"},
+                                                      {"email", "Email: chidi@example.com"},
+                                                      {"net", "Net Amount: ₦5,200.00"},
+                                                      {"revenue", "Revenue: ₦5,400.50"},
+                                                      {"bankName", "Bank: Lagos Merchant Bank"},
+                                                      {"accountName", "Account Name: Adunni Ikeja"},
+                                                      {"accountNumber", "Account Number: 0123456789"}};
     QTest::newRow("nothing but the time")
         << QJsonObject{{"createdAt", time(local(2026, 3, 5, 21, 45))}}
-        << QVariantMap{{"time", "05 Mar 2026 • 09:45 PM"}, {"status", "PENDING"}, {"paid", false},
-                       {"staff", "Staff: Unknown Staff"}, {"email", "Email: -"}, {"net", "Net Amount: ₦0.00"},
-                       {"revenue", "Revenue: ₦0.00"}, {"bankName", "Bank: -"}, {"accountName", "Account Name: -"},
-                       {"accountNumber", "Account Number: -"}, {"items", QVariantList{}}};
+        << QVariantMap{
+               {"time", "05 Mar 2026 • 09:45 PM"},     {"status", "PENDING"},    {"paid", false},
+               {"staff", "Staff: Unknown Staff"},      {"email", "Email: -"},    {"net", "Net Amount: ₦0.00"},
+               {"revenue", "Revenue: ₦0.00"},          {"bankName", "Bank: -"},  {"accountName", "Account Name: -"},
+               {"accountNumber", "Account Number: -"}, {"items", QVariantList{}}};
     QTest::newRow("another status, bank details in part")
         << QJsonObject{{"status", text("processing")}, {"bankDetails", map({{"bankName", text("Zenith")}})}}
-        << QVariantMap{{"time", "-"}, {"status", "PROCESSING"}, {"paid", false}, {"bankName", "Bank: Zenith"},
-                       {"accountName", "Account Name: -"}, {"accountNumber", "Account Number: -"}};
+        << QVariantMap{{"time", "-"},
+                       {"status", "PROCESSING"},
+                       {"paid", false},
+                       {"bankName", "Bank: Zenith"},
+                       {"accountName", "Account Name: -"},
+                       {"accountNumber", "Account Number: -"}};
 }
 
 void AnalyticsFiguresTest::payoutCards()
@@ -329,13 +347,16 @@ void AnalyticsFiguresTest::payoutItemCards_data()
     QTest::addColumn<QJsonObject>("fields");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("detail");
-    QTest::newRow("numbers") << QJsonObject{{"token", text("N5PL3W8XFD")}, {"amount", whole(5400)},
+    QTest::newRow("numbers") << QJsonObject{{"token", text("N5PL3W8XFD")},
+                                            {"amount", whole(5400)},
                                             {"netAmount", real(5200.5)}}
-                             << "Token: N5PL3W8XFD" << "Amount: ₦5,400.00\nNet: ₦5,200.50";
-    QTest::newRow("text amounts count 0") << QJsonObject{{"token", text("K7")}, {"amount", text("5400")},
-                                                         {"netAmount", text("5200")}}
-                                          << "Token: K7" << "Amount: ₦0.00\nNet: ₦0.00";
-    QTest::newRow("nothing") << QJsonObject{} << "Token: -" << "Amount: ₦0.00\nNet: ₦0.00";
+                             << "Token: N5PL3W8XFD"
+                             << "Amount: ₦5,400.00\nNet: ₦5,200.50";
+    QTest::newRow("text amounts count 0")
+        << QJsonObject{{"token", text("K7")}, {"amount", text("5400")}, {"netAmount", text("5200")}} << "Token: K7"
+        << "Amount: ₦0.00\nNet: ₦0.00";
+    QTest::newRow("nothing") << QJsonObject{} << "Token: -"
+                             << "Amount: ₦0.00\nNet: ₦0.00";
 }
 
 void AnalyticsFiguresTest::payoutItemCards()

@@ -26,7 +26,6 @@ int shownStores(const QObject* analyticsState)
 
 const QString kProject = QStringLiteral("demo-brevlo");
 
-
 // What a bottom sheet shows.
 QQuickItem* contentOf(QObject* sheet)
 {
@@ -63,9 +62,15 @@ private slots:
     void failingBreakdownQueryShowsItsError();
 
 private:
-    QString id(const QString& label) const { return m_prefix + label; }
+    QString id(const QString& label) const
+    {
+        return m_prefix + label;
+    }
     void seed(const QString& path, const QJsonObject& fields);
-    QObject* analytics() const { return m_harness->findObject("analyticsState"); }
+    QObject* analytics() const
+    {
+        return m_harness->findObject("analyticsState");
+    }
     void openStore(const QString& label);
     // The bottom sheet of that name (on the screen, else over the history) once it is fully open.
     QObject* findSheet(const QString& name) const;
@@ -98,9 +103,13 @@ void StoreAnalyticsScreenTest::initTestCase()
     const QDateTime today = m_now.date().startOfDay();
     const QString owner = id("owner");
 
-    seed("stores/" + id("a-hq"), {{"ownerId", text(owner)}, {"role", text("owner")}, {"name", text("Test HQ")},
+    seed("stores/" + id("a-hq"), {{"ownerId", text(owner)},
+                                  {"role", text("owner")},
+                                  {"name", text("Test HQ")},
                                   {"address", text("1 Marina, Lagos")}});
-    seed("stores/" + id("b-ikeja"), {{"ownerId", text(owner)}, {"role", text("store")}, {"name", text("Test Ikeja")},
+    seed("stores/" + id("b-ikeja"), {{"ownerId", text(owner)},
+                                     {"role", text("store")},
+                                     {"name", text("Test Ikeja")},
                                      {"address", text("12 allen avenue, ikeja")}});
     seed("stores/" + id("c-bare"), {{"ownerId", text(owner)}});
     seed("stores/" + id("d-fail"), {{"ownerId", text(owner)}, {"name", text("Failing Store")}});
@@ -120,30 +129,49 @@ void StoreAnalyticsScreenTest::initTestCase()
     purchase("p4", "used", today.addYears(-1), 7777);
 
     const QJsonObject bank = map({{"bankName", text("Lagos Merchant Bank")},
-                                  {"accountName", text("Test Ikeja")}, {"accountNumber", text("0123456789")}});
+                                  {"accountName", text("Test Ikeja")},
+                                  {"accountNumber", text("0123456789")}});
     const QString storeId = id("b-ikeja");
-    seed("payouts/" + id("pay-old"), {{"storeId", text(storeId)}, {"createdAt", time(m_now.addYears(-1))},
-                                      {"status", text("paid")}, {"netAmount", whole(5200)}, {"total", whole(5400)}});
+    seed("payouts/" + id("pay-old"), {{"storeId", text(storeId)},
+                                      {"createdAt", time(m_now.addYears(-1))},
+                                      {"status", text("paid")},
+                                      {"netAmount", whole(5200)},
+                                      {"total", whole(5400)}});
     seed("payouts/" + id("pay-paid"),
-         {{"storeId", text(storeId)}, {"createdAt", time(m_now.addSecs(-60))}, {"status", text("paid")},
-          {"netAmount", real(1000.5)}, {"total", whole(1200)}, {"bankDetails", bank}, {"name", text("Chidi Okafor")},
+         {{"storeId", text(storeId)},
+          {"createdAt", time(m_now.addSecs(-60))},
+          {"status", text("paid")},
+          {"netAmount", real(1000.5)},
+          {"total", whole(1200)},
+          {"bankDetails", bank},
+          {"name", text("Chidi Okafor")},
           {"email", text("chidi@example.com")},
           {"items", list({map({{"name", text("Bread")}, {"qty", whole(1)}, {"unitPrice", whole(1000)}})})}});
     seed("payouts/" + id("pay-pending"),
-         {{"storeId", text(storeId)}, {"createdAt", time(m_now.addSecs(-30))}, {"netAmount", whole(3000)},
+         {{"storeId", text(storeId)},
+          {"createdAt", time(m_now.addSecs(-30))},
+          {"netAmount", whole(3000)},
           {"total", whole(3200)},
           {"items", list({map({{"name", text("Sugar 1kg")}, {"qty", whole(2)}, {"unitPrice", real(1500)}}),
                           map({{"name", text("Milk")}, {"qty", whole(1)}})})}});
-    seed("payouts/" + id("pay-yesterday"), {{"storeId", text(storeId)}, {"createdAt", time(today.addSecs(-3600))},
-                                            {"status", text("processing")}, {"netAmount", whole(800)}});
-    seed("payout_items/" + id("item-1"), {{"storeId", text(storeId)}, {"payoutId", text(id("pay-pending"))},
-                                          {"token", text("TOK-A")}, {"amount", text("1500")},
+    seed("payouts/" + id("pay-yesterday"), {{"storeId", text(storeId)},
+                                            {"createdAt", time(today.addSecs(-3600))},
+                                            {"status", text("processing")},
+                                            {"netAmount", whole(800)}});
+    seed("payout_items/" + id("item-1"), {{"storeId", text(storeId)},
+                                          {"payoutId", text(id("pay-pending"))},
+                                          {"token", text("TOK-A")},
+                                          {"amount", text("1500")},
                                           {"netAmount", whole(1300)}});
-    seed("payout_items/" + id("item-2"), {{"storeId", text(storeId)}, {"payoutId", text(id("pay-pending"))},
-                                          {"token", text("TOK-B")}, {"amount", whole(1700)},
+    seed("payout_items/" + id("item-2"), {{"storeId", text(storeId)},
+                                          {"payoutId", text(id("pay-pending"))},
+                                          {"token", text("TOK-B")},
+                                          {"amount", whole(1700)},
                                           {"netAmount", real(1500.5)}});
-    seed("payout_items/" + id("item-other"), {{"storeId", text(id("a-hq"))}, {"payoutId", text(id("pay-pending"))},
-                                              {"token", text("TOK-X")}, {"amount", whole(1)}});
+    seed("payout_items/" + id("item-other"), {{"storeId", text(id("a-hq"))},
+                                              {"payoutId", text(id("pay-pending"))},
+                                              {"token", text("TOK-X")},
+                                              {"amount", whole(1)}});
 
     m_harness = std::make_unique<ModuleHarness>();
     QVERIFY(m_harness->start());
@@ -287,8 +315,8 @@ void StoreAnalyticsScreenTest::storeViewShowsTheStoresFigures()
     // The paid payouts, last year's too; pending and processing ones count nothing.
     QTRY_COMPARE_WITH_TIMEOUT(m_harness->findItem("totalSalesCardValue")->property("text").toString(),
                               QStringLiteral("₦6,200.50"), 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_harness->findItem("staffCardValue")->property("text").toString(),
-                              QStringLiteral("2"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness->findItem("staffCardValue")->property("text").toString(), QStringLiteral("2"),
+                              15000);
     QVERIFY(ModuleHarness::visibleTexts(m_harness->findItem("storeView")).contains("Store Analytics"));
     QVERIFY(ModuleHarness::visibleTexts(m_harness->findItem("salesTrendBox")).contains("Sales Trend"));
     QVERIFY(m_harness->qmlWarnings().isEmpty());
@@ -361,8 +389,10 @@ void StoreAnalyticsScreenTest::figuresFollowLiveWrites()
     seed(store + "/staff/s1", {{"uid", text("s1")}});
     seed(store + "/purchases/p1",
          {{"status", text("used")}, {"usedAt", time(today.addSecs(600))}, {"amount", whole(1500)}});
-    seed("payouts/" + id("live-pay-1"), {{"storeId", text(id("live"))}, {"createdAt", time(m_now)},
-                                         {"status", text("paid")}, {"netAmount", whole(1000)}});
+    seed("payouts/" + id("live-pay-1"), {{"storeId", text(id("live"))},
+                                         {"createdAt", time(m_now)},
+                                         {"status", text("paid")},
+                                         {"netAmount", whole(1000)}});
     m_harness->currentScreen()->setProperty("ownerId", id("live-owner"));
     openStore("live");
     QObject* state = analytics();
@@ -376,10 +406,12 @@ void StoreAnalyticsScreenTest::figuresFollowLiveWrites()
     // pending one is written first: a total that shows the paid one has seen it too.
     seed(store + "/purchases/p2",
          {{"status", text("used")}, {"usedAt", time(today.addSecs(900))}, {"amount", whole(3000)}});
-    seed("payouts/" + id("live-pay-2"), {{"storeId", text(id("live"))}, {"createdAt", time(m_now)},
-                                         {"netAmount", whole(700)}});
-    seed("payouts/" + id("live-pay-3"), {{"storeId", text(id("live"))}, {"createdAt", time(m_now)},
-                                         {"status", text("paid")}, {"netAmount", real(250.25)}});
+    seed("payouts/" + id("live-pay-2"),
+         {{"storeId", text(id("live"))}, {"createdAt", time(m_now)}, {"netAmount", whole(700)}});
+    seed("payouts/" + id("live-pay-3"), {{"storeId", text(id("live"))},
+                                         {"createdAt", time(m_now)},
+                                         {"status", text("paid")},
+                                         {"netAmount", real(250.25)}});
     seed(store + "/staff/s2", {{"uid", text("s2")}});
     const QList<QPointF> after{{double(m_now.date().day()), 4500}};
     QTRY_COMPARE_WITH_TIMEOUT(pointsOf(state->property("chartPoints")), after, 15000);
@@ -412,18 +444,20 @@ void StoreAnalyticsScreenTest::historyOfTodayWithItemsAndBreakdown()
 
     QQuickItem* pending = ModuleHarness::findIn(sheet, "payoutCard_0");
     const QStringList pendingTexts = ModuleHarness::visibleTexts(pending);
-    for (const char* shown : {"PENDING", "Staff: Unknown Staff", "Email: -", "Net Amount: ₦3,000.00",
-                              "Revenue: ₦3,200.00", "Bank Details", "Bank: -", "Account Name: -",
-                              "Account Number: -", "Items Sold", "Breakdown"})
+    for (const char* shown :
+         {"PENDING", "Staff: Unknown Staff", "Email: -", "Net Amount: ₦3,000.00", "Revenue: ₦3,200.00", "Bank Details",
+          "Bank: -", "Account Name: -", "Account Number: -", "Items Sold", "Breakdown"})
         QVERIFY2(pendingTexts.contains(shown), shown);
-    QCOMPARE(ModuleHarness::findIn(pending, "statusBadge")->property("tint").value<QColor>(), m_harness->themeColour("warning"));
+    QCOMPARE(ModuleHarness::findIn(pending, "statusBadge")->property("tint").value<QColor>(),
+             m_harness->themeColour("warning"));
 
     QQuickItem* paid = ModuleHarness::findIn(sheet, "payoutCard_1");
     const QStringList paidTexts = ModuleHarness::visibleTexts(paid);
     for (const char* shown : {"PAID", "Staff: Chidi Okafor", "Email: chidi@example.com", "Net Amount: ₦1,000.50",
                               "Bank: Lagos Merchant Bank", "Account Number: 0123456789"})
         QVERIFY2(paidTexts.contains(shown), shown);
-    QCOMPARE(ModuleHarness::findIn(paid, "statusBadge")->property("tint").value<QColor>(), m_harness->themeColour("success"));
+    QCOMPARE(ModuleHarness::findIn(paid, "statusBadge")->property("tint").value<QColor>(),
+             m_harness->themeColour("success"));
     snap("history");
 
     // The items as the payout stores them.
@@ -467,7 +501,8 @@ void StoreAnalyticsScreenTest::historyOfTheMonthHasYesterdayOnlyWithinIt()
     sheet = openHistory("year");
     QVERIFY(sheet);
     QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::findIn(sheet, "noPayoutsText")->isVisible(), 15000);
-    QCOMPARE(ModuleHarness::visibleTexts(ModuleHarness::findIn(sheet, "noPayoutsText")), QStringList{"No payout records found"});
+    QCOMPARE(ModuleHarness::visibleTexts(ModuleHarness::findIn(sheet, "noPayoutsText")),
+             QStringList{"No payout records found"});
     closeSheet("payoutHistorySheet");
 }
 
@@ -483,7 +518,8 @@ service cloud.firestore {
       allow read, write: if collection != 'payouts' && collection != 'payout_items';
     }
   }
-})").arg(id("d-fail"), id("b-ikeja"))));
+})")
+                                                     .arg(id("d-fail"), id("b-ikeja"))));
 
     openStore("d-fail");
     QTRY_VERIFY_WITH_TIMEOUT(m_harness->findItem("payoutErrorText")->isVisible(), 15000);

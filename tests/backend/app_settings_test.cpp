@@ -8,10 +8,9 @@
 #include <QTest>
 
 namespace {
-const char kSettingsFile[] =
-    "{\"firebase\":{\"apiKey\":\"file-key\",\"projectId\":\"file-project\","
-    "\"firestoreEmulatorHost\":\"127.0.0.1:1\"},"
-    "\"backendUrl\":\"http://127.0.0.1:2\",\"supportEmail\":\"help@file\"}";
+const char kSettingsFile[] = "{\"firebase\":{\"apiKey\":\"file-key\",\"projectId\":\"file-project\","
+                             "\"firestoreEmulatorHost\":\"127.0.0.1:1\"},"
+                             "\"backendUrl\":\"http://127.0.0.1:2\",\"supportEmail\":\"help@file\"}";
 }
 
 class AppSettingsTest : public QObject {
@@ -31,8 +30,8 @@ private slots:
         qputenv("FIRESTORE_EMULATOR_HOST", "127.0.0.1:3");
         qputenv("BREVLO_SUPPORT_EMAIL", "");
         const AppSettings settings = AppSettings::load(QStringLiteral("/nowhere"));
-        for (const char* name : {"BREVLO_SETTINGS", "BREVLO_FIREBASE_PROJECT_ID",
-                                 "FIRESTORE_EMULATOR_HOST", "BREVLO_SUPPORT_EMAIL"})
+        for (const char* name :
+             {"BREVLO_SETTINGS", "BREVLO_FIREBASE_PROJECT_ID", "FIRESTORE_EMULATOR_HOST", "BREVLO_SUPPORT_EMAIL"})
             qunsetenv(name);
 
         QCOMPARE(settings.firebase.apiKey, QStringLiteral("file-key"));
@@ -49,18 +48,30 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("accepted");
 
-        QTest::newRow("https elsewhere") << "backendUrl" << "https://api.brevlo.example/v1" << true;
-        QTest::newRow("http to 127.0.0.1") << "backendUrl" << "http://127.0.0.1:18300" << true;
-        QTest::newRow("http to localhost") << "mapsUrl" << "http://LOCALHOST:8080" << true;
-        QTest::newRow("http to ::1") << "webHostUrl" << "http://[::1]:8080/" << true;
-        QTest::newRow("not set") << "chatSupportUrl" << "" << true;
-        QTest::newRow("plain http backend elsewhere") << "backendUrl" << "http://api.brevlo.example" << false;
-        QTest::newRow("plain http web host on the LAN") << "webHostUrl" << "http://192.168.1.10" << false;
-        QTest::newRow("plain http maps") << "mapsUrl" << "http://maps.example" << false;
-        QTest::newRow("plain http chat") << "chatSupportUrl" << "http://chat.example/support" << false;
-        QTest::newRow("loopback name as a subdomain") << "backendUrl" << "http://127.0.0.1.evil.example" << false;
-        QTest::newRow("another scheme") << "backendUrl" << "ftp://127.0.0.1/" << false;
-        QTest::newRow("https without a host") << "backendUrl" << "https:///ordana" << false;
+        QTest::newRow("https elsewhere") << "backendUrl"
+                                         << "https://api.brevlo.example/v1" << true;
+        QTest::newRow("http to 127.0.0.1") << "backendUrl"
+                                           << "http://127.0.0.1:18300" << true;
+        QTest::newRow("http to localhost") << "mapsUrl"
+                                           << "http://LOCALHOST:8080" << true;
+        QTest::newRow("http to ::1") << "webHostUrl"
+                                     << "http://[::1]:8080/" << true;
+        QTest::newRow("not set") << "chatSupportUrl"
+                                 << "" << true;
+        QTest::newRow("plain http backend elsewhere") << "backendUrl"
+                                                      << "http://api.brevlo.example" << false;
+        QTest::newRow("plain http web host on the LAN") << "webHostUrl"
+                                                        << "http://192.168.1.10" << false;
+        QTest::newRow("plain http maps") << "mapsUrl"
+                                         << "http://maps.example" << false;
+        QTest::newRow("plain http chat") << "chatSupportUrl"
+                                         << "http://chat.example/support" << false;
+        QTest::newRow("loopback name as a subdomain") << "backendUrl"
+                                                      << "http://127.0.0.1.evil.example" << false;
+        QTest::newRow("another scheme") << "backendUrl"
+                                        << "ftp://127.0.0.1/" << false;
+        QTest::newRow("https without a host") << "backendUrl"
+                                              << "https:///ordana" << false;
     }
 
     void addressRule()
@@ -69,9 +80,11 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, accepted);
 
-        const AppSettings settings = AppSettings::fromJson(QJsonObject{
-            {"backendUrl", "https://b.example"}, {"webHostUrl", "https://w.example"},
-            {"mapsUrl", "https://m.example"}, {"chatSupportUrl", "https://c.example"}, {key, address}});
+        const AppSettings settings = AppSettings::fromJson(QJsonObject{{"backendUrl", "https://b.example"},
+                                                                       {"webHostUrl", "https://w.example"},
+                                                                       {"mapsUrl", "https://m.example"},
+                                                                       {"chatSupportUrl", "https://c.example"},
+                                                                       {key, address}});
         const QString problem = settings.addressProblem();
         QCOMPARE(problem.isEmpty(), accepted);
         if (!accepted)
@@ -87,7 +100,7 @@ private slots:
         QTest::addColumn<int>("mapsTotalMs");
 
         const QJsonObject limits{{"timeLimits", QJsonObject{{"backend", QJsonObject{{"silenceSeconds", 5}}},
-                                                          {"maps", QJsonObject{{"totalSeconds", 2.5}}}}}};
+                                                            {"maps", QJsonObject{{"totalSeconds", 2.5}}}}}};
         QTest::newRow("defaults") << QJsonObject() << QByteArray() << QByteArray() << 20000 << 20000;
         QTest::newRow("from the file") << limits << QByteArray() << QByteArray() << 5000 << 2500;
         QTest::newRow("environment over the file")

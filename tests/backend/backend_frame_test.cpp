@@ -56,7 +56,10 @@ private:
     QJsonObject lastRequest();
     static QString header(const QJsonObject& request, const QString& name);
     bool signIn(const QString& email);
-    static ActionValues pushValues() { return {{"title", ordered_json("t")}, {"body", ordered_json("b")}}; }
+    static ActionValues pushValues()
+    {
+        return {{"title", ordered_json("t")}, {"body", ordered_json("b")}};
+    }
 
     LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};
     QNetworkAccessManager m_network;
@@ -74,13 +77,12 @@ void BackendFrameTest::initTestCase()
     if (!m_cloud.isValid() || !endpoints)
         QFAIL("the local stack's environment is not set");
     m_firebase = std::make_unique<firebase::FirebaseApp>(&m_network, *endpoints);
-    QVERIFY(m_firebase->initializeApp({"frame-test-key", "1:1:web:1", "1", EmulatorAdmin::authProject(),
-                                       {}, {}, {}})
-                .ok());
+    QVERIFY(
+        m_firebase->initializeApp({"frame-test-key", "1:1:web:1", "1", EmulatorAdmin::authProject(), {}, {}, {}}).ok());
     m_auth = std::make_unique<firebase::Auth>(m_firebase.get());
     m_tokens = std::make_unique<FirebaseIdTokenSource>(m_auth.get());
-    m_backend = std::make_unique<BackendClient>(
-        &m_network, QUrl(qEnvironmentVariable("BREVLO_BACKEND_URL")), m_tokens.get(), AppSettings().backendLimits);
+    m_backend = std::make_unique<BackendClient>(&m_network, QUrl(qEnvironmentVariable("BREVLO_BACKEND_URL")),
+                                                m_tokens.get(), AppSettings().backendLimits);
 
     m_email = QStringLiteral("frame-%1@test.brevlo").arg(QUuid::createUuid().toString(QUuid::Id128));
     QVERIFY(!EmulatorAdmin(*endpoints).createUser(m_email, m_password).isEmpty());
@@ -129,18 +131,21 @@ void BackendFrameTest::bodyKeepsTheActionsKeyOrder_data()
     QTest::addColumn<QString>("values"); // a JSON object in any key order
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("device_check") << "device_check"
+    QTest::newRow("device_check")
+        << "device_check"
         << R"j({"platform":"windows","uid":"u1","deviceName":"TILL-1 (Windows)","deviceId":"d-1"})j"
         << R"j({"type":"device_check","uid":"u1","deviceId":"d-1","deviceName":"TILL-1 (Windows)","platform":"windows"})j";
-    QTest::newRow("createStore keeps numbers and maps") << "createStore"
+    QTest::newRow("createStore keeps numbers and maps")
+        << "createStore"
         << R"j({"bankDetails":{"bankName":"Zenith","accountNumber":"0123"},"useExistingProducts":true,"lng":3.0,"lat":6.5244,"name":"Ikeja","address":"1 Allen Ave","businessHours":{"open":"9:00 AM"}})j"
         << R"j({"type":"createStore","name":"Ikeja","address":"1 Allen Ave","lat":6.5244,"lng":3.0,"businessHours":{"open":"9:00 AM"},"useExistingProducts":true,"bankDetails":{"bankName":"Zenith","accountNumber":"0123"}})j";
-    QTest::newRow("submitPayout keeps integers apart from reals") << "submitPayout"
+    QTest::newRow("submitPayout keeps integers apart from reals")
+        << "submitPayout"
         << R"j({"netAmount":1800,"total":2000.5,"items":[{"name":"Rice","qty":2}],"staffEmail":"a@b.c","staffName":"Ada","staffId":"s1","storeName":"Ikeja","storeId":"st1"})j"
         << R"j({"type":"submitPayout","storeId":"st1","storeName":"Ikeja","staffId":"s1","staffName":"Ada","staffEmail":"a@b.c","items":[{"name":"Rice","qty":2}],"total":2000.5,"netAmount":1800})j";
     QTest::newRow("non-ASCII text") << "send_push"
-        << R"j({"body":"₦500 off — today","title":"Señor"})j"
-        << R"j({"type":"send_push","title":"Señor","body":"₦500 off — today"})j";
+                                    << R"j({"body":"₦500 off — today","title":"Señor"})j"
+                                    << R"j({"type":"send_push","title":"Señor","body":"₦500 off — today"})j";
 }
 
 void BackendFrameTest::bodyKeepsTheActionsKeyOrder()
@@ -159,19 +164,19 @@ void BackendFrameTest::bodyKeepsTheActionsKeyOrder()
 void BackendFrameTest::bodyRefusesWrongKeys()
 {
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, backendActionBody("no_such_action", {}));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             backendActionBody("request_delete_token", {{"owner", "u1"}}));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             backendActionBody("delete_account", {{"uid", "u1"}}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, backendActionBody("request_delete_token", {{"owner", "u1"}}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, backendActionBody("delete_account", {{"uid", "u1"}}));
 }
 
 void BackendFrameTest::requestOnTheWire()
 {
     m_auth->signOut();
-    const BackendReply reply = sendAndWait(
-        "merchant_register", {{"storeName", "Mama Put"}, {"email", "m@x.ng"}, {"password", "pw123456"},
-                              {"phone", "0803"}, {"contactPerson", "Ngozi"},
-                              {"businessDocument", "RC-1"}});
+    const BackendReply reply = sendAndWait("merchant_register", {{"storeName", "Mama Put"},
+                                                                 {"email", "m@x.ng"},
+                                                                 {"password", "pw123456"},
+                                                                 {"phone", "0803"},
+                                                                 {"contactPerson", "Ngozi"},
+                                                                 {"businessDocument", "RC-1"}});
     QVERIFY2(reply.arrived(), qPrintable(reply.transportError));
 
     const QJsonObject request = lastRequest();
@@ -194,8 +199,8 @@ void BackendFrameTest::authorizationOnlyWhileSignedIn()
     QVERIFY(signedIn->ok());
     const QString uid = signedIn->value().uid;
 
-    const ActionValues check{{"uid", uid}, {"deviceId", "d-1"}, {"deviceName", "TILL (Windows)"},
-                             {"platform", "windows"}};
+    const ActionValues check{
+        {"uid", uid}, {"deviceId", "d-1"}, {"deviceName", "TILL (Windows)"}, {"platform", "windows"}};
     const BackendReply accepted = sendAndWait("device_check", check);
     QCOMPARE(accepted.status, 200);
     const QString bearer = header(lastRequest(), "Authorization");
@@ -262,8 +267,7 @@ void BackendFrameTest::failureTexts_data()
     QTest::newRow("error text") << json(400, R"j({"success":false,"error":"Store not found"})j")
                                 << "Exception: Store not found";
     QTest::newRow("no error text") << json(400, R"j({"success":false})j") << "Exception";
-    QTest::newRow("error not a text") << json(400, R"j({"success":false,"error":{"code":1}})j")
-                                      << "Exception";
+    QTest::newRow("error not a text") << json(400, R"j({"success":false,"error":{"code":1}})j") << "Exception";
     QTest::newRow("not JSON") << json(502, "Bad gateway") << "FormatException: ";
     QTest::newRow("dropped") << QJsonObject{{"drop", true}} << "Connection problem: ";
 }
@@ -295,12 +299,13 @@ void BackendFrameTest::deepRepliesAreReadToALimit()
     for (int level = 0; level < kLevels; ++level)
         deepObject += QStringLiteral("{\"m\":");
     deepObject += QStringLiteral("1") + QString(kLevels, u'}');
-    const QString body = QStringLiteral(R"({"success":true,"message":%1,"data":{"reference":"R-77","items":[%2,)"
-                                        R"({"name":"Milk","qty":2,"price":600}]},"tallyvaneExport":{"fileName":"a.csv"}})")
-                             .arg(deepObject, deepArray);
+    const QString body =
+        QStringLiteral(R"({"success":true,"message":%1,"data":{"reference":"R-77","items":[%2,)"
+                       R"({"name":"Milk","qty":2,"price":600}]},"tallyvaneExport":{"fileName":"a.csv"}})")
+            .arg(deepObject, deepArray);
     QVERIFY(m_cloud.script({{"type", "complete_items_validation"}, {"status", 200}, {"body", body}}));
-    const BackendReply reply = sendAndWait(
-        "complete_items_validation", {{"storeId", "s"}, {"staffUid", "u"}, {"verificationSessionId", "v"}});
+    const BackendReply reply =
+        sendAndWait("complete_items_validation", {{"storeId", "s"}, {"staffUid", "u"}, {"verificationSessionId", "v"}});
     QVERIFY2(reply.arrived(), qPrintable(reply.transportError));
     QVERIFY(reply.success());
     QVERIFY(!jsonAsText(reply.value("message")).value_or(QString()).isEmpty());
@@ -445,12 +450,13 @@ void BackendFrameTest::refusedSession()
     QVERIFY(signIn(email));
     if (disableUser)
         QVERIFY(EmulatorAdmin(*endpoints).disableUser(uid));
-    QVERIFY(m_cloud.script(QJsonObject{{"type", "device_check"}, {"status", 401},
+    QVERIFY(m_cloud.script(QJsonObject{{"type", "device_check"},
+                                       {"status", 401},
                                        {"json", QJsonObject{{"success", false}, {"error", "Unauthorized"}}},
                                        {"times", refusals}}));
 
-    const ActionValues check{{"uid", uid}, {"deviceId", "d-1"}, {"deviceName", "TILL (Windows)"},
-                             {"platform", "windows"}};
+    const ActionValues check{
+        {"uid", uid}, {"deviceId", "d-1"}, {"deviceName", "TILL (Windows)"}, {"platform", "windows"}};
     const BackendReply reply = sendAndWait("device_check", check);
     m_auth->signOut();
 

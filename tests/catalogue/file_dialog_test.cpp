@@ -41,7 +41,8 @@ void FileDialogTest::chosenFileComesBackOnce()
 
     file_selection::DialogFileSelector selector;
     QList<std::optional<QString>> answers;
-    selector.openFile({"Choose a file", {"Pictures (*.png *.jpg)"}}, [&](std::optional<QString> path) { answers.append(path); });
+    selector.openFile({"Choose a file", {"Pictures (*.png *.jpg)"}},
+                      [&](std::optional<QString> path) { answers.append(path); });
     QFileDialog* dialog = openDialog();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Choose a file"));

@@ -36,17 +36,35 @@ public:
     // Back to the demo data, nothing scripted or recorded, the owner signed in to it again.
     bool resetData();
 
-    ModuleHarness& harness() { return m_harness; }
-    const ModuleHarness& harness() const { return m_harness; }
-    LocalCloudControl& cloud() { return m_cloud; }
-    FakeFilePicker& picker() { return m_picker; }
+    ModuleHarness& harness()
+    {
+        return m_harness;
+    }
+    const ModuleHarness& harness() const
+    {
+        return m_harness;
+    }
+    LocalCloudControl& cloud()
+    {
+        return m_cloud;
+    }
+    FakeFilePicker& picker()
+    {
+        return m_picker;
+    }
 
     // Shows that screen alone, with properties, once the navigation has settled.
     bool showOnly(const QString& screen);
-    QQuickItem* item(const QString& objectName) const { return m_harness.findItem(objectName); }
+    QQuickItem* item(const QString& objectName) const
+    {
+        return m_harness.findItem(objectName);
+    }
     // Scrolls the item into view when it lies below the fold, then clicks it.
     void click(QQuickItem* item);
-    void click(const QString& objectName) { click(item(objectName)); }
+    void click(const QString& objectName)
+    {
+        click(item(objectName));
+    }
     bool isShown(const QString& objectName) const;
     QString snackBarText() const;
     // Focuses the field and empties it as a user would (select all, delete).

@@ -140,7 +140,8 @@ void ProductFormTest::newProductGoesToTheChosenStores()
     m_session.saveShot("product-form-new");
     m_session.click(m_session.item("saveButton"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_session.harness().currentScreen()->objectName(), QStringLiteral("StoreProductsScreen"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_session.harness().currentScreen()->objectName(), QStringLiteral("StoreProductsScreen"),
+                              10000);
     QTRY_COMPARE(m_session.snackBarText(), QStringLiteral("Product saved successfully"));
 
     const nlohmann::ordered_json body = lastBody("create_product");
@@ -148,7 +149,7 @@ void ProductFormTest::newProductGoesToTheChosenStores()
     for (const auto& [key, value] : body.items())
         keys.push_back(key);
     QCOMPARE(keys, (std::vector<std::string>{"type", "uid", "productId", "name", "price", "description", "barcode",
-                                              "imageUrl", "storeIds", "isSharedCatalogue"}));
+                                             "imageUrl", "storeIds", "isSharedCatalogue"}));
     QVERIFY(body["productId"].is_null());
     QVERIFY(body["imageUrl"].is_null());
     QVERIFY(body["price"].is_number_float());
@@ -172,7 +173,8 @@ void ProductFormTest::applyToAllSendsAllAndSharesTheProduct()
     type("priceField", "12.5");
     QCOMPARE(m_session.item("priceField")->property("text").toString(), QStringLiteral("12.5"));
     m_session.click(m_session.item("saveButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session.harness().currentScreen()->objectName(), QStringLiteral("StoreProductsScreen"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_session.harness().currentScreen()->objectName(), QStringLiteral("StoreProductsScreen"),
+                              10000);
 
     const nlohmann::ordered_json body = lastBody("create_product");
     QVERIFY(body["storeIds"] == "ALL");
@@ -197,7 +199,8 @@ void ProductFormTest::editKeepsTheProductsOwnStores()
 
     type("nameField", "Eggs (crate of 30, large)");
     m_session.click(m_session.item("saveButton"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_session.harness().currentScreen()->objectName(), QStringLiteral("StoreProductsScreen"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_session.harness().currentScreen()->objectName(), QStringLiteral("StoreProductsScreen"),
+                              10000);
 
     const nlohmann::ordered_json body = lastBody("update_product");
     QVERIFY(body["productId"] == "prod-eggs");
@@ -296,13 +299,22 @@ void ProductFormTest::importShowsTheRepliesCounts_data()
     QTest::addColumn<QString>("stores");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("one store") << R"({"success":true,"imported":5,"stores":1})" << "5 products were successfully imported."
-                               << "Applied to 1 store" << "";
-    QTest::newRow("no counts") << R"({"success":true})" << "0 products were successfully imported."
-                               << "Applied to 0 stores" << "";
-    QTest::newRow("refusal") << R"({"success":false,"error":"The file needs the columns name and price"})" << ""
-                             << "" << "The file needs the columns name and price";
-    QTest::newRow("refusal without error") << R"({"success":false})" << "" << "" << "The import was refused.";
+    QTest::newRow("one store") << R"({"success":true,"imported":5,"stores":1})"
+                               << "5 products were successfully imported."
+                               << "Applied to 1 store"
+                               << "";
+    QTest::newRow("no counts") << R"({"success":true})"
+                               << "0 products were successfully imported."
+                               << "Applied to 0 stores"
+                               << "";
+    QTest::newRow("refusal") << R"({"success":false,"error":"The file needs the columns name and price"})"
+                             << ""
+                             << ""
+                             << "The file needs the columns name and price";
+    QTest::newRow("refusal without error") << R"({"success":false})"
+                                           << ""
+                                           << ""
+                                           << "The import was refused.";
 }
 
 void ProductFormTest::importShowsTheRepliesCounts()

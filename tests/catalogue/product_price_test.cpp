@@ -9,7 +9,10 @@ class ProductPriceTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
     void priceFieldAfterAnEdit_data();
     void priceFieldAfterAnEdit();
     void cardPrice_data();
@@ -22,17 +25,28 @@ void ProductPriceTest::priceFieldAfterAnEdit_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<double>("sent");
 
-    QTest::newRow("whole number grouped") << "1234567" << "1,234,567" << 1234567.0;
-    QTest::newRow("regrouped after an edit") << "1,2345" << "12,345" << 12345.0;
-    QTest::newRow("small number") << "950" << "950" << 950.0;
-    QTest::newRow("decimal stays as typed") << "12.5" << "12.5" << 12.5;
-    QTest::newRow("grouped decimal stays") << "1,234.5" << "1,234.5" << 1234.5;
-    QTest::newRow("letters stay, send 0") << "abc" << "abc" << 0.0;
-    QTest::newRow("sign alone stays") << "-" << "-" << 0.0;
-    QTest::newRow("only commas clear the field") << ",," << "" << 0.0;
-    QTest::newRow("emptied") << "" << "" << 0.0;
-    QTest::newRow("not a number word") << "nan" << "nan" << 0.0;
-    QTest::newRow("too long for a whole number") << "99999999999999999999" << "99999999999999999999" << 1e20;
+    QTest::newRow("whole number grouped") << "1234567"
+                                          << "1,234,567" << 1234567.0;
+    QTest::newRow("regrouped after an edit") << "1,2345"
+                                             << "12,345" << 12345.0;
+    QTest::newRow("small number") << "950"
+                                  << "950" << 950.0;
+    QTest::newRow("decimal stays as typed") << "12.5"
+                                            << "12.5" << 12.5;
+    QTest::newRow("grouped decimal stays") << "1,234.5"
+                                           << "1,234.5" << 1234.5;
+    QTest::newRow("letters stay, send 0") << "abc"
+                                          << "abc" << 0.0;
+    QTest::newRow("sign alone stays") << "-"
+                                      << "-" << 0.0;
+    QTest::newRow("only commas clear the field") << ",,"
+                                                 << "" << 0.0;
+    QTest::newRow("emptied") << ""
+                             << "" << 0.0;
+    QTest::newRow("not a number word") << "nan"
+                                       << "nan" << 0.0;
+    QTest::newRow("too long for a whole number") << "99999999999999999999"
+                                                 << "99999999999999999999" << 1e20;
 }
 
 void ProductPriceTest::priceFieldAfterAnEdit()

@@ -95,7 +95,8 @@ QQuickItem* StoreProductsTest::button(const QString& card, const QString& name) 
 qsizetype StoreProductsTest::mailedCodes(const QString& purpose)
 {
     const QJsonArray outbox = m_session.cloud().outbox();
-    return std::count_if(outbox.begin(), outbox.end(), [&](const QJsonValue& mail) { return mail["purpose"] == purpose; });
+    return std::count_if(outbox.begin(), outbox.end(),
+                         [&](const QJsonValue& mail) { return mail["purpose"] == purpose; });
 }
 
 QString StoreProductsTest::awaitNewCode(const QString& purpose, qsizetype before)
@@ -163,7 +164,8 @@ void StoreProductsTest::listsShowTheOwnersProductsAndStores()
     milk["price"] = 1234.5;
     QVERIFY(m_session.cloud().writeDocument("products/prod-milk", milk));
     m_session.click(m_session.item("productsTab"));
-    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::visibleTexts(m_session.item("productCard_prod-milk")).contains("₦1,234.5"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::visibleTexts(m_session.item("productCard_prod-milk")).contains("₦1,234.5"),
+                             10000);
     QVERIFY(!ModuleHarness::visibleTexts(m_session.item("productCard_prod-milk")).contains("Adunni Provisions Ikeja"));
 }
 
@@ -200,8 +202,12 @@ void StoreProductsTest::searchFiltersBothLists()
 
 void StoreProductsTest::writeItem(int n, const QString& name, const QString& owner)
 {
-    const QJsonObject fields{{"ownerId", owner},         {"name", name},       {"description", ""},
-                             {"barcode", ""},           {"price", 100 + n},   {"imageUrl", ""},
+    const QJsonObject fields{{"ownerId", owner},
+                             {"name", name},
+                             {"description", ""},
+                             {"barcode", ""},
+                             {"price", 100 + n},
+                             {"imageUrl", ""},
                              {"storeIds", QJsonArray{"store-hq"}}};
     QVERIFY(m_session.cloud().writeDocument(QStringLiteral("products/p-%1").arg(n, 2, 10, QChar(u'0')), fields));
 }
@@ -234,7 +240,8 @@ void StoreProductsTest::liveChangesKeepTheListsPlace()
     };
 
     writeItem(79, QStringLiteral("Item 79 changed"));
-    QTRY_COMPARE_WITH_TIMEOUT(lists()->products()->get(79).value("name").toString(), QStringLiteral("Item 79 changed"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(lists()->products()->get(79).value("name").toString(), QStringLiteral("Item 79 changed"),
+                              10000);
     placeKept();
 
     writeItem(21, QStringLiteral("Item 21 changed"));
@@ -255,9 +262,9 @@ void StoreProductsTest::liveChangesKeepTheListsPlace()
     writeItem(35, QStringLiteral("Item 35 changed"));
     writeItem(36, QStringLiteral("Other"));
     writeItem(80, QStringLiteral("Item 3 again"));
-    QTRY_COMPARE_WITH_TIMEOUT(shownCards("productList"),
-                              (QStringList{"p-30", "p-31", "p-32", "p-33", "p-34", "p-35", "p-37", "p-38", "p-39", "p-80"}),
-                              10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        shownCards("productList"),
+        (QStringList{"p-30", "p-31", "p-32", "p-33", "p-34", "p-35", "p-37", "p-38", "p-39", "p-80"}), 10000);
     QVERIFY(ModuleHarness::visibleTexts(m_session.item("productCard_p-35")).contains("Item 35 changed"));
 }
 
@@ -288,7 +295,8 @@ void StoreProductsTest::editStoreChangesTheRecord()
     QTRY_COMPARE_WITH_TIMEOUT(m_session.snackBarText(), QStringLiteral("Store updated"), 10000);
     QTRY_VERIFY(!dialogShown("editStoreDialog"));
     QCOMPARE(m_session.store("Adunni Lekki Phase 1")["address"].toString(), QStringLiteral("7 Admiralty Way"));
-    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::visibleTexts(m_session.item("storeCard_store-lekki")).contains("Adunni Lekki Phase 1"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ModuleHarness::visibleTexts(m_session.item("storeCard_store-lekki")).contains("Adunni Lekki Phase 1"), 10000);
 }
 
 void StoreProductsTest::editStoreRefusalKeepsTheDialog()
@@ -351,8 +359,8 @@ void StoreProductsTest::storeDeletionFailures_data()
     QTest::newRow("token success but not 200") << reply("request_delete_store_token", 202, R"({"success":true})")
                                                << none << "Could not send delete confirmation token.";
     QTest::newRow("wrong token, the backend's own refusal") << none << none << "Invalid or expired token";
-    QTest::newRow("confirm refused without error") << none << reply("confirm_delete_store", 200, R"({"success":false})")
-                                                   << "Store deletion failed.";
+    QTest::newRow("confirm refused without error")
+        << none << reply("confirm_delete_store", 200, R"({"success":false})") << "Store deletion failed.";
     QTest::newRow("done without counts") << none << reply("confirm_delete_store", 200, R"({"success":true})")
                                          << "Store deleted. 0 products removed. 0 shared products preserved.";
 }
@@ -404,7 +412,8 @@ void StoreProductsTest::deleteAllProductsWithTheMailedToken()
     m_session.click(m_session.item("verifyProductsTokenButton"));
     QTRY_COMPARE_WITH_TIMEOUT(m_session.snackBarText(), QStringLiteral("All products deleted successfully"), 10000);
     QCOMPARE(m_session.productCount(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::visibleTexts(m_session.harness().currentScreen()).contains("No products found"), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ModuleHarness::visibleTexts(m_session.harness().currentScreen()).contains("No products found"), 10000);
 }
 
 // Nothing was mailed: no token is asked for, the refusal is shown.
@@ -413,8 +422,10 @@ void StoreProductsTest::refusedProductsTokenRequestSaysSo_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("message");
-    QTest::newRow("sign-in not accepted") << 401 << R"({"success":false,"error":"Unauthorized"})" << "Unauthorized";
-    QTest::newRow("refused without error") << 500 << "<html>" << "Could not send delete confirmation token.";
+    QTest::newRow("sign-in not accepted") << 401 << R"({"success":false,"error":"Unauthorized"})"
+                                          << "Unauthorized";
+    QTest::newRow("refused without error") << 500 << "<html>"
+                                           << "Could not send delete confirmation token.";
 }
 
 void StoreProductsTest::refusedProductsTokenRequestSaysSo()

@@ -133,7 +133,8 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::openDashboard(const QStrin
     connect(state, &StaffDashboardState::itemResultShown, state, [this, state](int id, const QVariantMap& dialog) {
         m_results.append({id, dialog});
         if (m_closeResultsAtOnce)
-            QMetaObject::invokeMethod(state, [state, id] { state->closeItemResult(id); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                state, [state, id] { state->closeItemResult(id); }, Qt::QueuedConnection);
     });
     connect(state, &StaffDashboardState::itemVerificationCloseRequested, state, [this, state] {
         ++m_verificationCloses;
@@ -141,7 +142,8 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::openDashboard(const QStrin
     });
     connect(state, &StaffDashboardState::saleCompleteShown, state, [this, state] {
         ++m_saleCompleteDialogs;
-        QMetaObject::invokeMethod(state, [state] { state->saleCompleteClosed(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            state, [state] { state->saleCompleteClosed(); }, Qt::QueuedConnection);
     });
     state->componentComplete();
     if (!QTest::qWaitFor([state] { return !state->loading(); }, 10000))
@@ -172,22 +174,26 @@ void CounterFlowTest::closeResults(StaffDashboardState& dashboard)
 
 void CounterFlowTest::staffInfo_data()
 {
-    QTest::addColumn<QVariantMap>("store");  // empty: no store record
-    QTest::addColumn<QVariantMap>("staff");  // empty: no staff record
+    QTest::addColumn<QVariantMap>("store"); // empty: no store record
+    QTest::addColumn<QVariantMap>("staff"); // empty: no staff record
     QTest::addColumn<QString>("storeName");
     QTest::addColumn<QString>("staffName");
     QTest::addColumn<bool>("online");
 
-    QTest::newRow("both records") << QVariantMap{{"name", "Ikeja Till"}} << QVariantMap{{"name", "Chidi"}, {"online", true}}
-                                  << "Ikeja Till" << "Chidi" << true;
+    QTest::newRow("both records") << QVariantMap{{"name", "Ikeja Till"}}
+                                  << QVariantMap{{"name", "Chidi"}, {"online", true}} << "Ikeja Till"
+                                  << "Chidi" << true;
     QTest::newRow("offline") << QVariantMap{{"name", "S"}} << QVariantMap{{"name", "Chidi"}, {"online", false}} << "S"
                              << "Chidi" << false;
     QTest::newRow("online missing shows online") << QVariantMap{{"name", "S"}} << QVariantMap{{"name", "Chidi"}} << "S"
                                                  << "Chidi" << true;
     QTest::newRow("online as text shows offline")
-        << QVariantMap{{"name", "S"}} << QVariantMap{{"online", "true"}} << "S" << "Staff" << false;
-    QTest::newRow("no staff record") << QVariantMap{{"name", "S"}} << QVariantMap{} << "S" << "Staff" << true;
-    QTest::newRow("no store record") << QVariantMap{} << QVariantMap{{"name", "Chidi"}} << "Store" << "Chidi" << true;
+        << QVariantMap{{"name", "S"}} << QVariantMap{{"online", "true"}} << "S"
+        << "Staff" << false;
+    QTest::newRow("no staff record") << QVariantMap{{"name", "S"}} << QVariantMap{} << "S"
+                                     << "Staff" << true;
+    QTest::newRow("no store record") << QVariantMap{} << QVariantMap{{"name", "Chidi"}} << "Store"
+                                     << "Chidi" << true;
     QTest::newRow("name as a number") << QVariantMap{{"name", qint64(42)}} << QVariantMap{{"name", 1.5}} << "42"
                                       << "1.5" << true;
 }
@@ -200,7 +206,8 @@ void CounterFlowTest::staffInfo()
     QFETCH(QString, staffName);
     QFETCH(bool, online);
 
-    const QString storeId = QStringLiteral("info-%1-%2").arg(m_stack.uid().left(8)).arg(QTest::currentDataTag()).replace(' ', '-');
+    const QString storeId =
+        QStringLiteral("info-%1-%2").arg(m_stack.uid().left(8)).arg(QTest::currentDataTag()).replace(' ', '-');
     if (!store.isEmpty())
         QVERIFY(m_stack.writeDocument("stores/" + storeId, store));
     if (!staff.isEmpty())
@@ -244,7 +251,8 @@ void CounterFlowTest::figuresFollowTodaysSales()
         record.insert(fields);
         QVERIFY(m_stack.writeDocument(QStringLiteral("stores/%1/purchases/%2").arg(storeId, id), record));
     };
-    purchase("p1", {{"amount", qint64(1000)}, {"usedAt", todayEarly},
+    purchase("p1", {{"amount", qint64(1000)},
+                    {"usedAt", todayEarly},
                     {"items", QVariantList{QVariantMap{{"qty", "3"}}, QVariantMap{{"name", "no qty"}}, qint64(9)}}});
     purchase("p2", {{"amount", qint64(2000)}});
     purchase("p3", {{"amount", qint64(150)}});
@@ -274,14 +282,16 @@ void CounterFlowTest::figuresShowErrWhenTheQueryFails()
     QVERIFY(endpoints);
     const QString refusing = QStringLiteral("demo-brevlo-counter-refusing");
     auto allowEverything = [&](bool allowed) {
-        return EmulatorAdmin(*endpoints).setFirestoreRules(refusing, QStringLiteral(R"(rules_version = '2';
+        return EmulatorAdmin(*endpoints)
+            .setFirestoreRules(refusing, QStringLiteral(R"(rules_version = '2';
 service cloud.firestore {
   match /databases/{database}/documents {
     match /{document=**} {
       allow read, write: if %1;
     }
   }
-})").arg(allowed ? "true" : "false"));
+})")
+                                             .arg(allowed ? "true" : "false"));
     };
     QVERIFY(allowEverything(false));
     QNetworkAccessManager network;
@@ -317,15 +327,16 @@ service cloud.firestore {
 void CounterFlowTest::tokenFieldStartsValidations()
 {
     auto dashboard = openDashboard();
-    script("validate_token", {{"status", 200}, {"body", R"({"success":false,"message":"Store closed"})"}, {"delayMs", 400}});
+    script("validate_token",
+           {{"status", 200}, {"body", R"({"success":false,"message":"Store closed"})"}, {"delayMs", 400}});
 
-    dashboard->tokenEdited("ABCDEFGHJ");    // nine
-    dashboard->tokenEdited("ABCDEFGHJKL");  // eleven
+    dashboard->tokenEdited("ABCDEFGHJ"); // nine
+    dashboard->tokenEdited("ABCDEFGHJKL"); // eleven
     QVERIFY(!dashboard->validating());
     dashboard->tokenEdited("  abcdefghjk \n"); // ten once trimmed
     QVERIFY(dashboard->validating());
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("⏳ Checking purchase..."));
-    dashboard->tokenEdited("ABCDEFGHJX");   // while one runs: nothing
+    dashboard->tokenEdited("ABCDEFGHJX"); // while one runs: nothing
     QTRY_VERIFY_WITH_TIMEOUT(!dashboard->validating(), 10000);
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("Store closed"));
 
@@ -416,15 +427,16 @@ void CounterFlowTest::validationAttempts()
         QCOMPARE(errors, expected);
     }
     // Every reply that came is written out.
-    QCOMPARE(m_debug->linesStartingWith("VALIDATE STATUS => ").size(), qsizetype(attempts) - (attemptErrors == QStringList{"*"} ? 1 : 0));
+    QCOMPARE(m_debug->linesStartingWith("VALIDATE STATUS => ").size(),
+             qsizetype(attempts) - (attemptErrors == QStringList{"*"} ? 1 : 0));
     if (status == "❌ Network error")
         QCOMPARE(m_debug->linesStartingWith("VALIDATION ERROR => ").size(), 1);
 }
 
 void CounterFlowTest::validatedPurchaseOpensTheDialog()
 {
-    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "6151234500034", 2),
-                                               CounterStack::item("Rice 5kg", "6151234500010", 1)});
+    const QString token = m_stack.addPurchase(
+        {CounterStack::item("Milk", "6151234500034", 2), CounterStack::item("Rice 5kg", "6151234500010", 1)});
     QVERIFY(!token.isEmpty());
     auto dashboard = openDashboard();
     QSignalSpy requested(dashboard.get(), &StaffDashboardState::itemVerificationRequested);
@@ -511,9 +523,9 @@ void CounterFlowTest::scannerTakesCodesOnlyWhileIdle()
 void CounterFlowTest::queueRunsTenAtTheServerInScanOrder()
 {
     // 25 units over three items, scanned one by one.
-    const QString token = m_stack.addPurchase({CounterStack::item("Rice", "1001", 10),
-                                               CounterStack::item("Oil", "1002", 10),
-                                               CounterStack::item("Milk", "1003", 5)});
+    const QString token =
+        m_stack.addPurchase({CounterStack::item("Rice", "1001", 10), CounterStack::item("Oil", "1002", 10),
+                             CounterStack::item("Milk", "1003", 5)});
     auto dashboard = openDashboard();
     QVERIFY(validate(*dashboard, token));
     QVERIFY(dashboard->hasPendingPurchase());
@@ -590,8 +602,8 @@ void CounterFlowTest::queueRunsTenAtTheServerInScanOrder()
 
 void CounterFlowTest::itemResults()
 {
-    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "6151234500034", 1),
-                                               CounterStack::item("Rice", "6151234500010", 2)});
+    const QString token = m_stack.addPurchase(
+        {CounterStack::item("Milk", "6151234500034", 1), CounterStack::item("Rice", "6151234500010", 2)});
     auto dashboard = openDashboard();
     QVERIFY(validate(*dashboard, token));
     const QString session = *dashboard->pendingPurchase()->sessionId();
@@ -601,9 +613,11 @@ void CounterFlowTest::itemResults()
     dashboard->enqueueItemScan(" milk ");
     QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 1, 10000);
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("✅ Milk verified"));
-    QCOMPARE(m_stack.cloud().requests("items_validation")[0].toObject().value("body").toString(),
-             QStringLiteral(R"({"type":"items_validation","storeId":"%1","staffUid":"%2","verificationSessionId":"%3","barcode":"MILK","productName":"MILK"})")
-                 .arg(m_stack.storeId(), m_stack.uid(), session));
+    QCOMPARE(
+        m_stack.cloud().requests("items_validation")[0].toObject().value("body").toString(),
+        QStringLiteral(
+            R"({"type":"items_validation","storeId":"%1","staffUid":"%2","verificationSessionId":"%3","barcode":"MILK","productName":"MILK"})")
+            .arg(m_stack.storeId(), m_stack.uid(), session));
     QCOMPARE(m_debug->linesStartingWith("ITEM VALIDATION STATUS => "), QStringList{"ITEM VALIDATION STATUS => 200"});
 
     // Scanned again: refused, and it matches an item.
@@ -631,12 +645,16 @@ void CounterFlowTest::itemResults()
     QCOMPARE(m_results[2].dialog["message"].toString(),
              QStringLiteral("Unable to verify this item with the server.\n\nPlease try scanning it again."));
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Unable to verify item"));
-    QCOMPARE(m_debug->linesStartingWith("ITEM VALIDATION ERROR => "), QStringList{"ITEM VALIDATION ERROR => Server returned 500"});
+    QCOMPARE(m_debug->linesStartingWith("ITEM VALIDATION ERROR => "),
+             QStringList{"ITEM VALIDATION ERROR => Server returned 500"});
     QCOMPARE(dashboard->summaryScanned(), qint64(1));
 
     // A reply with fewer scans than shown replaces the count.
-    script("items_validation", {{"status", 200},
-                                {"body", R"({"success":true,"verified":true,"data":{"itemName":"Milk","scannedQty":0,"requiredQty":1,"allItemsVerified":false}})"}});
+    script(
+        "items_validation",
+        {{"status", 200},
+         {"body",
+          R"({"success":true,"verified":true,"data":{"itemName":"Milk","scannedQty":0,"requiredQty":1,"allItemsVerified":false}})"}});
     dashboard->enqueueItemScan("MILK");
     QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 2, 10000);
     QCOMPARE(dashboard->summaryScanned(), qint64(0));
@@ -645,7 +663,8 @@ void CounterFlowTest::itemResults()
 
 void CounterFlowTest::completionWaitsForOpenResultDialogs()
 {
-    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1), CounterStack::item("Rice", "RICE-1", 1)});
+    const QString token =
+        m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1), CounterStack::item("Rice", "RICE-1", 1)});
     auto dashboard = openDashboard();
     QVERIFY(validate(*dashboard, token));
     m_closeResultsAtOnce = false;
@@ -668,7 +687,9 @@ void CounterFlowTest::completionWaitsForOpenResultDialogs()
 
 void CounterFlowTest::purchaseWithoutSessionShowsVerificationError()
 {
-    script("validate_token", {{"status", 200}, {"body", R"({"success":true,"data":{"items":[{"name":"Milk","qty":1}],"verificationSessionId":"  "}})"}});
+    script("validate_token",
+           {{"status", 200},
+            {"body", R"({"success":true,"data":{"items":[{"name":"Milk","qty":1}],"verificationSessionId":"  "}})"}});
     auto dashboard = openDashboard();
     QVERIFY(validate(*dashboard, "ABCDEFGHJK"));
     QVERIFY(dashboard->hasPendingPurchase());
@@ -688,9 +709,8 @@ void CounterFlowTest::purchaseWithoutSessionShowsVerificationError()
 
 namespace {
 
-const QString kNotCompletedMessage = QStringLiteral(
-    "All items were verified, but the sale could not be completed.\n\n"
-    "Please do not rescan the items. Try completing the sale again.");
+const QString kNotCompletedMessage = QStringLiteral("All items were verified, but the sale could not be completed.\n\n"
+                                                    "Please do not rescan the items. Try completing the sale again.");
 
 QString dropFolder()
 {
@@ -725,21 +745,24 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::verifyWholePurchase()
     if (!validate(*dashboard, token) || !dashboard->hasPendingPurchase())
         return nullptr;
     dashboard->enqueueItemScan("MILK-1");
-    if (!QTest::qWaitFor([this] { return !m_debug->linesStartingWith("COMPLETE SALE STATUS => ").isEmpty() ||
-                                     !m_debug->linesStartingWith("COMPLETE SALE ERROR => ").isEmpty(); },
-                         15000))
+    if (!QTest::qWaitFor(
+            [this] {
+                return !m_debug->linesStartingWith("COMPLETE SALE STATUS => ").isEmpty() ||
+                       !m_debug->linesStartingWith("COMPLETE SALE ERROR => ").isEmpty();
+            },
+            15000))
         return nullptr;
     return dashboard;
 }
 
 void CounterFlowTest::completionOutcomes_data()
 {
-    QTest::addColumn<QJsonObject>("reply");   // scripted; empty: the local cloud's own
-    QTest::addColumn<QString>("status");      // the status line afterwards
-    QTest::addColumn<QString>("exportLine");  // the export's debug line; empty for a failure
-    QTest::addColumn<QString>("savedFile");   // a file the export must leave; empty: none
+    QTest::addColumn<QJsonObject>("reply"); // scripted; empty: the local cloud's own
+    QTest::addColumn<QString>("status"); // the status line afterwards
+    QTest::addColumn<QString>("exportLine"); // the export's debug line; empty for a failure
+    QTest::addColumn<QString>("savedFile"); // a file the export must leave; empty: none
     QTest::addColumn<QString>("absentFolder"); // a folder the export must not create
-    QTest::addColumn<QString>("notice");       // how the export notice starts; empty: none
+    QTest::addColumn<QString>("notice"); // how the export notice starts; empty: none
 
     const QString completed = QStringLiteral("✅ Sale completed successfully");
     const QString notInBackOffice = QStringLiteral("This sale is not in the back office yet: ");
@@ -748,41 +771,62 @@ void CounterFlowTest::completionOutcomes_data()
     QJsonObject withoutTimestamp = exportBlock(inside + "/no-timestamp", "no-timestamp");
     withoutTimestamp.remove("timestamp");
 
-    QTest::newRow("the local cloud's receipt and export")
-        << QJsonObject() << completed << "Tallyvane CSV saved: " << "" << "" << "";
-    QTest::newRow("no export block")
-        << QJsonObject{{"status", 200}, {"body", R"({"success":true,"data":{"reference":"R-1"}})"}} << completed
-        << "Tallyvane export data was not returned by the backend." << "" << ""
-        << notInBackOffice + "the backend sent no export data.";
+    QTest::newRow("the local cloud's receipt and export") << QJsonObject() << completed << "Tallyvane CSV saved: "
+                                                          << ""
+                                                          << ""
+                                                          << "";
+    QTest::newRow("no export block") << QJsonObject{{"status", 200},
+                                                    {"body", R"({"success":true,"data":{"reference":"R-1"}})"}}
+                                     << completed << "Tallyvane export data was not returned by the backend."
+                                     << ""
+                                     << "" << notInBackOffice + "the backend sent no export data.";
     QTest::newRow("export without timestamp")
-        << QJsonObject{{"status", 200},
-                       {"body", replyBody({{"success", true}, {"tallyvaneExport", withoutTimestamp}})}}
-        << completed << "Tallyvane export skipped: incomplete backend export data." << ""
-        << inside + "/no-timestamp" << notInBackOffice + "the backend's export data is incomplete.";
+        << QJsonObject{{"status", 200}, {"body", replyBody({{"success", true}, {"tallyvaneExport", withoutTimestamp}})}}
+        << completed << "Tallyvane export skipped: incomplete backend export data."
+        << "" << inside + "/no-timestamp" << notInBackOffice + "the backend's export data is incomplete.";
     QTest::newRow("export in a new folder inside the drop folder")
         << QJsonObject{{"status", 200},
                        {"body", replyBody({{"success", true},
                                            {"tallyvaneExport", exportBlock(inside + "/new/deeper", "nested")}})}}
-        << completed << "Tallyvane CSV saved: " << inside + "/new/deeper/nested.csv" << "" << "";
+        << completed << "Tallyvane CSV saved: " << inside + "/new/deeper/nested.csv"
+        << ""
+        << "";
     QTest::newRow("export outside the drop folder")
         << QJsonObject{{"status", 200},
                        {"body", replyBody({{"success", true}, {"tallyvaneExport", exportBlock(hostile, "hostile")}})}}
-        << completed << "Tallyvane export skipped: " << "" << hostile << notInBackOffice;
+        << completed << "Tallyvane export skipped: "
+        << "" << hostile << notInBackOffice;
     QTest::newRow("export climbing out with ..")
         << QJsonObject{{"status", 200},
                        {"body", replyBody({{"success", true},
                                            {"tallyvaneExport", exportBlock(inside + "/../../escape", "escape")}})}}
-        << completed << "Tallyvane export skipped: " << "" << inside + "/../../escape" << notInBackOffice;
+        << completed << "Tallyvane export skipped: "
+        << "" << inside + "/../../escape" << notInBackOffice;
     QTest::newRow("status 500") << QJsonObject{{"status", 500}, {"body", R"({"success":true})"}}
-                                << "❌ Completion failed: 500" << "" << "" << "" << "";
+                                << "❌ Completion failed: 500"
+                                << ""
+                                << ""
+                                << ""
+                                << "";
     QTest::newRow("not JSON") << QJsonObject{{"status", 200}, {"body", "<html>busy</html>"}}
-                              << "❌ Invalid completion response" << "" << "" << "" << "";
+                              << "❌ Invalid completion response"
+                              << ""
+                              << ""
+                              << ""
+                              << "";
     QTest::newRow("refused with a message")
         << QJsonObject{{"status", 200}, {"body", R"({"success":false,"message":"Session expired"})"}}
-        << "❌ Session expired" << "" << "" << "" << "";
+        << "❌ Session expired"
+        << ""
+        << ""
+        << ""
+        << "";
     QTest::newRow("refused without a message")
-        << QJsonObject{{"status", 200}, {"body", R"({"success":"true"})"}} << "❌ Sale could not be completed" << ""
-        << "" << "" << "";
+        << QJsonObject{{"status", 200}, {"body", R"({"success":"true"})"}} << "❌ Sale could not be completed"
+        << ""
+        << ""
+        << ""
+        << "";
 }
 
 void CounterFlowTest::completionOutcomes()
@@ -914,8 +958,8 @@ void CounterFlowTest::failedCompletionCanBeAbandoned()
 
 void CounterFlowTest::purchaseCanBeAbandonedWhileNoCompletionRuns()
 {
-    const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1),
-                                               CounterStack::item("Rice", "RICE-1", 1)});
+    const QString token =
+        m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1), CounterStack::item("Rice", "RICE-1", 1)});
     auto dashboard = openDashboard();
     QVERIFY(validate(*dashboard, token));
     // A shopper who walks away half-way: the counter lets the purchase go.

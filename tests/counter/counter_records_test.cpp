@@ -16,8 +16,8 @@ namespace {
 firebase::DocumentSnapshot record(const QVariantMap& fields)
 {
     static int next = 0;
-    QJsonObject document{{"name", QStringLiteral("projects/p/databases/(default)/documents/stores/s/purchases/p%1")
-                                      .arg(++next)}};
+    QJsonObject document{
+        {"name", QStringLiteral("projects/p/databases/(default)/documents/stores/s/purchases/p%1").arg(++next)}};
     QJsonObject values;
     for (auto field = fields.begin(); field != fields.end(); ++field) {
         const QVariant& value = field.value();
@@ -57,8 +57,14 @@ QJsonObject line(const QJsonObject& qty = {})
     return {{"mapValue", qty.isEmpty() ? QJsonObject{} : QJsonObject{{"fields", QJsonObject{{"qty", qty}}}}}};
 }
 
-QJsonObject integerQty(qint64 n) { return {{"integerValue", QString::number(n)}}; }
-QJsonObject textQty(const QString& t) { return {{"stringValue", t}}; }
+QJsonObject integerQty(qint64 n)
+{
+    return {{"integerValue", QString::number(n)}};
+}
+QJsonObject textQty(const QString& t)
+{
+    return {{"stringValue", t}};
+}
 
 QString structured(const std::optional<firebase::Query>& query)
 {
@@ -101,7 +107,7 @@ private slots:
 void CounterRecordsTest::numbersFromText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QVariant>("whole");   // invalid: none
+    QTest::addColumn<QVariant>("whole"); // invalid: none
     QTest::addColumn<QVariant>("decimal"); // invalid: none
 
     const QVariant none;
@@ -192,7 +198,8 @@ void CounterRecordsTest::purchaseLineDefaults()
     QCOMPARE(empty.price, 0.0);
     QCOMPARE(empty.barcode, QString());
 
-    const PurchaseLine full = purchaseLine({{"name", "Milk"}, {"qty", "4"}, {"price", "1200"}, {"barcode", qint64(615)}});
+    const PurchaseLine full =
+        purchaseLine({{"name", "Milk"}, {"qty", "4"}, {"price", "1200"}, {"barcode", qint64(615)}});
     QCOMPARE(full.name, QStringLiteral("Milk"));
     QCOMPARE(full.qty, qint64(4));
     QCOMPARE(full.price, 1200.0);
@@ -210,21 +217,20 @@ void CounterRecordsTest::todaysFigures_data()
 
     const QVariant used("used");
     QTest::newRow("none") << QList<QVariantMap>{} << 0.0 << qint64(0);
-    QTest::newRow("1000 and 2000 leave 2600")
-        << QList<QVariantMap>{{{"status", used}, {"amount", qint64(1000)}},
-                              {{"status", used}, {"amount", qint64(2000)}}}
-        << 2600.0 << qint64(0);
-    QTest::newRow("150 adds nothing")
-        << QList<QVariantMap>{{{"status", used}, {"amount", qint64(1000)}}, {{"status", used}, {"amount", qint64(150)}}}
-        << 800.0 << qint64(0);
+    QTest::newRow("1000 and 2000 leave 2600") << QList<QVariantMap>{{{"status", used}, {"amount", qint64(1000)}},
+                                                                    {{"status", used}, {"amount", qint64(2000)}}}
+                                              << 2600.0 << qint64(0);
+    QTest::newRow("150 adds nothing") << QList<QVariantMap>{{{"status", used}, {"amount", qint64(1000)}},
+                                                            {{"status", used}, {"amount", qint64(150)}}}
+                                      << 800.0 << qint64(0);
     QTest::newRow("text 1200.5 adds 1000.5")
         << QList<QVariantMap>{{{"status", used}, {"amount", "1200.5"}}} << 1000.5 << qint64(0);
     QTest::newRow("qty text 3, none, and a non-object count 4")
-        << QList<QVariantMap>{{{"status", used},
-                               {"items", arrayOf({line(textQty("3")), line(), integerQty(7)})}}}
+        << QList<QVariantMap>{{{"status", used}, {"items", arrayOf({line(textQty("3")), line(), integerQty(7)})}}}
         << 0.0 << qint64(4);
     QTest::newRow("qty real 2.0 counts 1, integer 2 counts 2")
-        << QList<QVariantMap>{{{"status", used}, {"items", arrayOf({line({{"doubleValue", 2.0}}), line(integerQty(2))})}}}
+        << QList<QVariantMap>{{{"status", used},
+                               {"items", arrayOf({line({{"doubleValue", 2.0}}), line(integerQty(2))})}}}
         << 0.0 << qint64(3);
     QTest::newRow("items not a list count nothing")
         << QList<QVariantMap>{{{"status", used}, {"items", "3 apples"}}} << 0.0 << qint64(0);
@@ -342,8 +348,7 @@ void CounterRecordsTest::recordIds()
     QCOMPARE(storeRecordPath(id).has_value(), valid);
     QCOMPARE(staffRecordPath(id, "u1").has_value(), valid);
     QCOMPARE(staffRecordPath("s1", id).has_value(), valid);
-    QCOMPARE(staffSalesSince(id, "u1", QDateTime::currentDateTime(), firebase::Query::Direction::Ascending)
-                 .has_value(),
+    QCOMPARE(staffSalesSince(id, "u1", QDateTime::currentDateTime(), firebase::Query::Direction::Ascending).has_value(),
              valid);
 }
 
@@ -355,11 +360,13 @@ void CounterRecordsTest::queries_data()
     const QDateTime since(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC);
     const QString ts = R"({"timestampValue":"2026-03-01T00:00:00.000Z"})";
     auto eq = [](const char* field, const QString& value) {
-        return QStringLiteral(R"({"fieldFilter":{"field":{"fieldPath":"%1"},"op":"EQUAL","value":{"stringValue":"%2"}}})")
+        return QStringLiteral(
+                   R"({"fieldFilter":{"field":{"fieldPath":"%1"},"op":"EQUAL","value":{"stringValue":"%2"}}})")
             .arg(field, value);
     };
     const QString usedSince =
-        QStringLiteral(R"({"fieldFilter":{"field":{"fieldPath":"usedAt"},"op":"GREATER_THAN_OR_EQUAL","value":%1}})").arg(ts);
+        QStringLiteral(R"({"fieldFilter":{"field":{"fieldPath":"usedAt"},"op":"GREATER_THAN_OR_EQUAL","value":%1}})")
+            .arg(ts);
     auto and3 = [](const QString& a, const QString& b, const QString& c) {
         return QStringLiteral(R"({"compositeFilter":{"filters":[%1,%2,%3],"op":"AND"}})").arg(a, b, c);
     };
@@ -379,29 +386,32 @@ void CounterRecordsTest::queries_data()
 
     QTest::newRow("staff sales, oldest first")
         << structured(staffSalesSince("s1", "u1", since, firebase::Query::Direction::Ascending))
-        << "stores/s1/purchases " + query("purchases", and3(eq("staffId", "u1"), eq("status", "used"), usedSince), ascending);
+        << "stores/s1/purchases " +
+               query("purchases", and3(eq("staffId", "u1"), eq("status", "used"), usedSince), ascending);
     QTest::newRow("staff sales, newest first")
         << structured(staffSalesSince("s1", "u1", since, firebase::Query::Direction::Descending))
-        << "stores/s1/purchases " + query("purchases", and3(eq("staffId", "u1"), eq("status", "used"), usedSince), descending);
-    QTest::newRow("store sales")
-        << structured(storeSalesSince("s1", since))
-        << "stores/s1/purchases " + query("purchases", and2(eq("status", "used"), usedSince));
-    QTest::newRow("store purchases")
-        << structured(storePurchasesSince("s1", since))
-        << "stores/s1/purchases " + query("purchases", usedSince, ascending);
-    QTest::newRow("stores of an owner")
-        << structured(storesOfOwner("o1")) << "stores " + query("stores", eq("ownerId", "o1"));
-    QTest::newRow("admin store")
-        << structured(adminStoreOf("o1")) << "stores " + query("stores", and2(eq("role", "owner"), eq("ownerId", "o1")));
+        << "stores/s1/purchases " +
+               query("purchases", and3(eq("staffId", "u1"), eq("status", "used"), usedSince), descending);
+    QTest::newRow("store sales") << structured(storeSalesSince("s1", since))
+                                 << "stores/s1/purchases " + query("purchases", and2(eq("status", "used"), usedSince));
+    QTest::newRow("store purchases") << structured(storePurchasesSince("s1", since))
+                                     << "stores/s1/purchases " + query("purchases", usedSince, ascending);
+    QTest::newRow("stores of an owner") << structured(storesOfOwner("o1"))
+                                        << "stores " + query("stores", eq("ownerId", "o1"));
+    QTest::newRow("admin store") << structured(adminStoreOf("o1"))
+                                 << "stores " + query("stores", and2(eq("role", "owner"), eq("ownerId", "o1")));
     QTest::newRow("staff of a store") << structured(staffOfStore("s1")) << "stores/s1/staff " + query("staff", {});
-    QTest::newRow("one staff member")
-        << structured(staffMemberOfStore("s1", "u1"))
-        << "stores/s1/staff " + query("staff", eq("uid", "u1")).chopped(1) + R"(,"limit":1})";
+    QTest::newRow("one staff member") << structured(staffMemberOfStore("s1", "u1"))
+                                      << "stores/s1/staff " + query("staff", eq("uid", "u1")).chopped(1) +
+                                             R"(,"limit":1})";
     QTest::newRow("products of an owner")
         << structured(productsOfOwner("o1")) << "products " + query("products", eq("ownerId", "o1"));
     QTest::newRow("products of a store")
         << structured(productsOfStore("s1"))
-        << "products " + query("products", R"({"fieldFilter":{"field":{"fieldPath":"storeIds"},"op":"ARRAY_CONTAINS","value":{"stringValue":"s1"}}})");
+        << "products " +
+               query(
+                   "products",
+                   R"({"fieldFilter":{"field":{"fieldPath":"storeIds"},"op":"ARRAY_CONTAINS","value":{"stringValue":"s1"}}})");
 }
 
 void CounterRecordsTest::queries()

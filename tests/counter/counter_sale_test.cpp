@@ -25,7 +25,8 @@ const std::map<Phase, QList<Event>>& roads()
         {Phase::NotCompleted,
          {Event::TokenSubmitted, Event::PurchaseOpened, Event::CompletionStarted, Event::CompletionFailed,
           Event::FailureSeen}},
-        {Phase::Completed, {Event::TokenSubmitted, Event::PurchaseOpened, Event::CompletionStarted, Event::SaleCompleted}},
+        {Phase::Completed,
+         {Event::TokenSubmitted, Event::PurchaseOpened, Event::CompletionStarted, Event::SaleCompleted}},
     };
     return roads;
 }
@@ -69,43 +70,43 @@ void CounterSaleTest::transitions_data()
     QTest::addColumn<bool>("newSale");
 
     QTest::newRow("a token is checked") << Phase::Idle << Event::TokenSubmitted << Phase::Validating << true << true;
-    QTest::newRow("a token scanned into Sale Completed") << Phase::Completed << Event::TokenSubmitted
-                                                         << Phase::Validating << true << true;
-    QTest::newRow("no second token while one is checked") << Phase::Validating << Event::TokenSubmitted
-                                                          << Phase::Validating << false << false;
-    QTest::newRow("no token over a pending purchase") << Phase::Verifying << Event::TokenSubmitted << Phase::Verifying
-                                                      << false << false;
-    QTest::newRow("no token while completing") << Phase::Completing << Event::TokenSubmitted << Phase::Completing
-                                               << false << false;
+    QTest::newRow("a token scanned into Sale Completed")
+        << Phase::Completed << Event::TokenSubmitted << Phase::Validating << true << true;
+    QTest::newRow("no second token while one is checked")
+        << Phase::Validating << Event::TokenSubmitted << Phase::Validating << false << false;
+    QTest::newRow("no token over a pending purchase")
+        << Phase::Verifying << Event::TokenSubmitted << Phase::Verifying << false << false;
+    QTest::newRow("no token while completing")
+        << Phase::Completing << Event::TokenSubmitted << Phase::Completing << false << false;
     QTest::newRow("token refused") << Phase::Validating << Event::TokenRefused << Phase::Idle << true << true;
     QTest::newRow("purchase opened") << Phase::Validating << Event::PurchaseOpened << Phase::Verifying << true << false;
     QTest::newRow("all verified") << Phase::Verifying << Event::CompletionStarted << Phase::Completing << true << false;
-    QTest::newRow("no completion before a token") << Phase::Idle << Event::CompletionStarted << Phase::Idle << false
-                                                  << false;
-    QTest::newRow("no second completion in flight") << Phase::Completing << Event::CompletionStarted
-                                                    << Phase::Completing << false << false;
+    QTest::newRow("no completion before a token")
+        << Phase::Idle << Event::CompletionStarted << Phase::Idle << false << false;
+    QTest::newRow("no second completion in flight")
+        << Phase::Completing << Event::CompletionStarted << Phase::Completing << false << false;
     QTest::newRow("no retry while the failure is on screen")
         << Phase::CompletionFailed << Event::CompletionStarted << Phase::CompletionFailed << false << false;
     QTest::newRow("completion failed") << Phase::Completing << Event::CompletionFailed << Phase::CompletionFailed
                                        << true << false;
     QTest::newRow("failure seen") << Phase::CompletionFailed << Event::FailureSeen << Phase::NotCompleted << true
                                   << false;
-    QTest::newRow("a stale failure dialog closed later") << Phase::Idle << Event::FailureSeen << Phase::Idle << false
-                                                         << false;
+    QTest::newRow("a stale failure dialog closed later")
+        << Phase::Idle << Event::FailureSeen << Phase::Idle << false << false;
     QTest::newRow("retry") << Phase::NotCompleted << Event::CompletionStarted << Phase::Completing << true << false;
     QTest::newRow("completed") << Phase::Completing << Event::SaleCompleted << Phase::Completed << true << true;
-    QTest::newRow("a late reply after the sale was let go") << Phase::Idle << Event::SaleCompleted << Phase::Idle
-                                                            << false << false;
+    QTest::newRow("a late reply after the sale was let go")
+        << Phase::Idle << Event::SaleCompleted << Phase::Idle << false << false;
     QTest::newRow("let go while verifying") << Phase::Verifying << Event::Abandoned << Phase::Idle << true << true;
     QTest::newRow("let go after a failure") << Phase::NotCompleted << Event::Abandoned << Phase::Idle << true << true;
-    QTest::newRow("not let go while completing") << Phase::Completing << Event::Abandoned << Phase::Completing
-                                                 << false << false;
+    QTest::newRow("not let go while completing")
+        << Phase::Completing << Event::Abandoned << Phase::Completing << false << false;
     QTest::newRow("not let go while the failure is on screen")
         << Phase::CompletionFailed << Event::Abandoned << Phase::CompletionFailed << false << false;
-    QTest::newRow("not let go while the token is checked") << Phase::Validating << Event::Abandoned
-                                                           << Phase::Validating << false << false;
-    QTest::newRow("Sale Completed closed") << Phase::Completed << Event::SaleCompleteClosed << Phase::Idle << true
-                                           << false;
+    QTest::newRow("not let go while the token is checked")
+        << Phase::Validating << Event::Abandoned << Phase::Validating << false << false;
+    QTest::newRow("Sale Completed closed")
+        << Phase::Completed << Event::SaleCompleteClosed << Phase::Idle << true << false;
 }
 
 void CounterSaleTest::transitions()

@@ -22,8 +22,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,8 +34,12 @@ namespace {
 // The printing fixture's raw queue, as printer setup lists it.
 PosPrinterService::Printer receiptQueue()
 {
-    return {QStringLiteral("Counter receipt printer"), QStringLiteral("Receipts"),
-            receipt_printer::ConnectionType::Usb, {}, {}, false};
+    return {QStringLiteral("Counter receipt printer"),
+            QStringLiteral("Receipts"),
+            receipt_printer::ConnectionType::Usb,
+            {},
+            {},
+            false};
 }
 
 } // namespace
@@ -110,30 +114,35 @@ void CounterScreenTest::installReceiptQueue()
     PosPrinterService::install(std::make_unique<PosPrinterService>(
         &m_printers, [preferences] { return std::make_unique<QSettings>(preferences, QSettings::IniFormat); }));
     std::optional<bool> connected;
-    PosPrinterService::instance().connect(
-receiptQueue(), [&](bool ready) { connected = ready; });
+    PosPrinterService::instance().connect(receiptQueue(), [&](bool ready) { connected = ready; });
     QTRY_COMPARE_WITH_TIMEOUT(connected, std::optional(true), 10000);
 }
 
 void CounterScreenTest::addPurchase(const QString& token, bool withOilAndSugar)
 {
     QJsonArray items{
-        QJsonObject{{"productId", "prod-rice"}, {"name", "Long Grain Rice 5kg"}, {"qty", 1}, {"price", 8500},
+        QJsonObject{{"productId", "prod-rice"},
+                    {"name", "Long Grain Rice 5kg"},
+                    {"qty", 1},
+                    {"price", 8500},
                     {"barcode", "6151234500010"}},
-        QJsonObject{{"productId", "prod-milk"}, {"name", "Milk"}, {"qty", 1}, {"price", 1200},
-                    {"barcode", "6151234500034"}}};
+        QJsonObject{
+            {"productId", "prod-milk"}, {"name", "Milk"}, {"qty", 1}, {"price", 1200}, {"barcode", "6151234500034"}}};
     if (withOilAndSugar) {
-        items.append(QJsonObject{{"productId", "prod-oil"}, {"name", "Vegetable Oil 1L"}, {"qty", 1},
-                                 {"price", 2600}, {"barcode", "6151234500027"}});
-        items.append(QJsonObject{{"productId", "prod-sugar"}, {"name", "Sugar 1kg"}, {"qty", 1}, {"price", 900},
+        items.append(QJsonObject{{"productId", "prod-oil"},
+                                 {"name", "Vegetable Oil 1L"},
+                                 {"qty", 1},
+                                 {"price", 2600},
+                                 {"barcode", "6151234500027"}});
+        items.append(QJsonObject{{"productId", "prod-sugar"},
+                                 {"name", "Sugar 1kg"},
+                                 {"qty", 1},
+                                 {"price", 900},
                                  {"barcode", "6151234500041"}});
     }
-    QVERIFY(m_cloud.writeDocument(QStringLiteral("stores/store-ikeja/purchases/screen-") + token.toLower(),
-                                  {{"token", token},
-                                   {"reference", "REF-" + token},
-                                   {"status", "paid"},
-                                   {"amount", 9700},
-                                   {"items", items}}));
+    QVERIFY(m_cloud.writeDocument(
+        QStringLiteral("stores/store-ikeja/purchases/screen-") + token.toLower(),
+        {{"token", token}, {"reference", "REF-" + token}, {"status", "paid"}, {"amount", 9700}, {"items", items}}));
 }
 
 void CounterScreenTest::atTheCounter()
@@ -340,13 +349,14 @@ void CounterScreenTest::staffVerifiesADemoPurchaseWithTheKeyboard()
         auto item = [](const char* name, int qty, int price) {
             return QVariantMap{{"name", name}, {"qty", qty}, {"price", price}};
         };
-        SaleReceipt sale{QStringLiteral("Adunni Provisions Ikeja"),
-                         QStringLiteral("Chidi Okafor"),
-                         printedFrom,
-                         {item("Long Grain Rice 5kg", 1, 8500), item("Vegetable Oil 1L", 2, 2600), item("Milk", 3, 1200)},
-                         QStringLiteral("BRV-001041"),
-                         17300,
-                         QStringLiteral("K7M2Q9X4TA")};
+        SaleReceipt sale{
+            QStringLiteral("Adunni Provisions Ikeja"),
+            QStringLiteral("Chidi Okafor"),
+            printedFrom,
+            {item("Long Grain Rice 5kg", 1, 8500), item("Vegetable Oil 1L", 2, 2600), item("Milk", 3, 1200)},
+            QStringLiteral("BRV-001041"),
+            17300,
+            QStringLiteral("K7M2Q9X4TA")};
         bool matched = false;
         for (const QDateTime& at : {printedFrom, printedTo}) {
             sale.date = at;
@@ -408,12 +418,18 @@ void CounterScreenTest::logoutReplacesOnlyTheDashboard()
 void CounterScreenTest::unverifiedPurchaseCanBeLetGo_data()
 {
     QTest::addColumn<QString>("token");
-    QTest::addColumn<QString>("ask");    // a key, or a button to click
+    QTest::addColumn<QString>("ask"); // a key, or a button to click
     QTest::addColumn<QString>("answer"); // a key, or a button of the confirmation to click
     QTest::addColumn<bool>("abandoned");
-    QTest::newRow("Escape, then Enter") << "LETGOESCEN" << "Escape" << "Enter" << true;
-    QTest::newRow("Escape, then Escape") << "LETGOESCES" << "Escape" << "Escape" << false;
-    QTest::newRow("with the mouse") << "LETGOMOUSE" << "abandonPurchaseButton" << "confirmDialogAccept" << true;
+    QTest::newRow("Escape, then Enter") << "LETGOESCEN"
+                                        << "Escape"
+                                        << "Enter" << true;
+    QTest::newRow("Escape, then Escape") << "LETGOESCES"
+                                         << "Escape"
+                                         << "Escape" << false;
+    QTest::newRow("with the mouse") << "LETGOMOUSE"
+                                    << "abandonPurchaseButton"
+                                    << "confirmDialogAccept" << true;
 }
 
 void CounterScreenTest::unverifiedPurchaseCanBeLetGo()
@@ -494,7 +510,7 @@ void CounterScreenTest::saleCompletedMakesWayForTheNextShopper_data()
     QTest::addColumn<QString>("token");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("nextToken"); // scanned instead of the key
-    QTest::addColumn<bool>("withEnter");    // the scanner ends its code with Enter
+    QTest::addColumn<bool>("withEnter"); // the scanner ends its code with Enter
     QTest::newRow("Enter") << "DONEENTER1" << int(Qt::Key_Return) << QString() << false;
     QTest::newRow("Escape") << "DONEESCAP1" << int(Qt::Key_Escape) << QString() << false;
     QTest::newRow("scanner burst") << "DONEBURST1" << 0 << "NEXTBURST1" << true;
@@ -553,8 +569,10 @@ void CounterScreenTest::receiptNotPrintedCanBePrintedAgain()
     const qsizetype jobsBefore = printedJobs().size();
     completeSale(token);
     QVERIFY(shown("receiptFailureBox"));
-    QVERIFY(ModuleHarness::visibleTexts(m_harness.findItem("receiptFailureBox")).contains("The receipt was not printed."));
-    QCOMPARE(shownText("receiptFailureText"), QStringLiteral("No receipt printer is set up. Choose one under Printer."));
+    QVERIFY(
+        ModuleHarness::visibleTexts(m_harness.findItem("receiptFailureBox")).contains("The receipt was not printed."));
+    QCOMPARE(shownText("receiptFailureText"),
+             QStringLiteral("No receipt printer is set up. Choose one under Printer."));
     QCOMPARE(printedJobs().size(), jobsBefore);
 
     PosPrinterService::instance().savePrinter(receiptQueue());
@@ -574,13 +592,13 @@ void CounterScreenTest::spaceReachesTheCounterButtons_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<Qt::Key>("key");
-    QTest::addColumn<QString>("screen");   // the screen it opens
-    QTest::addColumn<bool>("pushed");      // that screen's Back leads to the counter
+    QTest::addColumn<QString>("screen"); // the screen it opens
+    QTest::addColumn<bool>("pushed"); // that screen's Back leads to the counter
 
     for (const auto& [name, key] : {std::pair{"Space", Qt::Key_Space}, std::pair{"Enter", Qt::Key_Return}}) {
         QTest::addRow("Printer, %s", name) << "printerButton" << key << "PrinterSetupScreen" << true;
-        QTest::addRow("Today's Transactions, %s", name) << "todaysTransactionsButton" << key
-                                                        << "TodayTransactionsScreen" << true;
+        QTest::addRow("Today's Transactions, %s", name)
+            << "todaysTransactionsButton" << key << "TodayTransactionsScreen" << true;
         QTest::addRow("Logout, %s", name) << "logoutButton" << key << "MerchantLoginScreen" << false;
     }
 }

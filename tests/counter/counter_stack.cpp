@@ -94,7 +94,8 @@ bool CounterStack::writeDocument(const QString& path, const QVariantMap& fields)
 QString CounterStack::addPurchase(const QVariantList& items)
 {
     const QString token = newToken();
-    const QString path = QStringLiteral("stores/%1/purchases/purchase-%2-%3").arg(m_storeId, m_prefix).arg(++m_purchases);
+    const QString path =
+        QStringLiteral("stores/%1/purchases/purchase-%2-%3").arg(m_storeId, m_prefix).arg(++m_purchases);
     const bool written = writeDocument(path, {{"token", token},
                                               {"reference", "REF-" + token},
                                               {"status", "paid"},

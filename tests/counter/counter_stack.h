@@ -22,13 +22,31 @@ public:
 
     // False, with the reason in error(), when the stack cannot be reached or set up.
     bool start();
-    QString error() const { return m_error; }
+    QString error() const
+    {
+        return m_error;
+    }
 
-    LocalCloudControl& cloud() { return m_cloud; }
-    firebase::Auth& auth() { return *m_auth; }
-    firebase::Firestore& firestore() { return *m_firestore; }
-    QString uid() const { return m_uid; }
-    QString storeId() const { return m_storeId; }
+    LocalCloudControl& cloud()
+    {
+        return m_cloud;
+    }
+    firebase::Auth& auth()
+    {
+        return *m_auth;
+    }
+    firebase::Firestore& firestore()
+    {
+        return *m_firestore;
+    }
+    QString uid() const
+    {
+        return m_uid;
+    }
+    QString storeId() const
+    {
+        return m_storeId;
+    }
 
     // Writes a document as Firestore types it: texts, whole numbers (qint64), reals, booleans,
     // times (QDateTime), lists and maps.

@@ -52,7 +52,10 @@ private slots:
 private:
     void press(Qt::Key key, const QString& text = {}, bool autoRepeat = false, QObject* to = nullptr);
     void type(const QString& text); // one key per character, 10 ms apart
-    QString fieldText() const { return m_field->property("text").toString(); }
+    QString fieldText() const
+    {
+        return m_field->property("text").toString();
+    }
 
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;

@@ -66,10 +66,18 @@ void PurchaseVerificationTest::normalizedCodes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("plain") << "k7m2q9x4ta" << "K7M2Q9X4TA" << "k7m2q9x4ta";
-    QTest::newRow("blanks everywhere") << "  ab 12\tcd\n" << "AB12CD" << "ab 12 cd";
-    QTest::newRow("runs of blanks") << "Milk   Tea" << "MILKTEA" << "milk tea";
-    QTest::newRow("only blanks") << " \t " << "" << "";
+    QTest::newRow("plain") << "k7m2q9x4ta"
+                           << "K7M2Q9X4TA"
+                           << "k7m2q9x4ta";
+    QTest::newRow("blanks everywhere") << "  ab 12\tcd\n"
+                                       << "AB12CD"
+                                       << "ab 12 cd";
+    QTest::newRow("runs of blanks") << "Milk   Tea"
+                                    << "MILKTEA"
+                                    << "milk tea";
+    QTest::newRow("only blanks") << " \t "
+                                 << ""
+                                 << "";
 }
 
 void PurchaseVerificationTest::normalizedCodes()
@@ -86,9 +94,12 @@ void PurchaseVerificationTest::pendingPurchase_data()
     QTest::addColumn<QString>("view");
     QTest::addColumn<QString>("pending"); // "none" when the view yields none
 
-    QTest::newRow("items missing") << R"({"token":"T"})" << "none";
-    QTest::newRow("items not a list") << R"({"items":{"name":"x"}})" << "none";
-    QTest::newRow("items empty") << R"({"items":[]})" << "none";
+    QTest::newRow("items missing") << R"({"token":"T"})"
+                                   << "none";
+    QTest::newRow("items not a list") << R"({"items":{"name":"x"}})"
+                                      << "none";
+    QTest::newRow("items empty") << R"({"items":[]})"
+                                 << "none";
     QTest::newRow("full view keeps everything else")
         << R"({"reference":"R1","items":[{"name":"Milk","qty":2}],"amount":1500,"total":9,"token":"TOK","verificationSessionId":"S1","paidBy":"card"})"
         << R"({"reference":"R1","items":[{"name":"Milk","qty":2,"_requiredQty":2,"_scannedQty":0,"_verified":false}],"amount":1500,"total":1500,"token":"TOK","verificationSessionId":"S1","paidBy":"card"})";
@@ -155,11 +166,16 @@ void PurchaseVerificationTest::sessionId_data()
 {
     QTest::addColumn<QString>("pending");
     QTest::addColumn<QString>("id"); // "none" for none
-    QTest::newRow("text") << R"({"verificationSessionId":"S1"})" << "S1";
-    QTest::newRow("number") << R"({"verificationSessionId":42})" << "42";
-    QTest::newRow("missing") << R"({})" << "none";
-    QTest::newRow("null") << R"({"verificationSessionId":null})" << "none";
-    QTest::newRow("blank") << R"({"verificationSessionId":"  "})" << "none";
+    QTest::newRow("text") << R"({"verificationSessionId":"S1"})"
+                          << "S1";
+    QTest::newRow("number") << R"({"verificationSessionId":42})"
+                            << "42";
+    QTest::newRow("missing") << R"({})"
+                             << "none";
+    QTest::newRow("null") << R"({"verificationSessionId":null})"
+                          << "none";
+    QTest::newRow("blank") << R"({"verificationSessionId":"  "})"
+                           << "none";
 }
 
 void PurchaseVerificationTest::sessionId()
@@ -180,8 +196,7 @@ void PurchaseVerificationTest::identifiers_data()
         << QStringList{"B", "BC", "S1", "S2", "PID", "PID2", "PC", "C", "I", "n", "pn"};
     QTest::newRow("numbers through their text")
         << R"({"barcode":6151234500010,"id":2.0})" << QStringList{"6151234500010", "2.0"};
-    QTest::newRow("null and empty values are left out")
-        << R"({"barcode":null,"sku":"","name":null})" << QStringList{};
+    QTest::newRow("null and empty values are left out") << R"({"barcode":null,"sku":"","name":null})" << QStringList{};
 }
 
 void PurchaseVerificationTest::identifiers()
@@ -222,27 +237,38 @@ void PurchaseVerificationTest::matching()
 void PurchaseVerificationTest::progress_data()
 {
     QTest::addColumn<QString>("items");
-    QTest::addColumn<QString>("dialog");  // scanned/required, then each row's scanned/required
+    QTest::addColumn<QString>("dialog"); // scanned/required, then each row's scanned/required
     QTest::addColumn<QString>("summary");
     QTest::addColumn<bool>("allVerified");
 
     QTest::newRow("fresh") << R"([{"name":"A","_requiredQty":2,"_scannedQty":0},{"_requiredQty":1,"_scannedQty":0}])"
-                           << "0/3 A:0/2 Item:0/1" << "0/3 A:0/2 Item:0/1" << false;
+                           << "0/3 A:0/2 Item:0/1"
+                           << "0/3 A:0/2 Item:0/1" << false;
     QTest::newRow("done") << R"([{"name":"A","_requiredQty":"2","_scannedQty":"2"}])"
-                          << "2/2 A:2/2+" << "2/2 A:2/2+" << true;
-    QTest::newRow("zero required counts once; rows differ")
-        << R"([{"name":"Z","_requiredQty":0,"_scannedQty":0}])" << "0/1 Z:0/1" << "0/1 Z:0/0+" << false;
+                          << "2/2 A:2/2+"
+                          << "2/2 A:2/2+" << true;
+    QTest::newRow("zero required counts once; rows differ") << R"([{"name":"Z","_requiredQty":0,"_scannedQty":0}])"
+                                                            << "0/1 Z:0/1"
+                                                            << "0/1 Z:0/0+" << false;
     QTest::newRow("scanned beyond required") << R"([{"name":"A","_requiredQty":1,"_scannedQty":2}])"
-                                             << "2/1 A:2/1+" << "2/1 A:2/1+" << true;
+                                             << "2/1 A:2/1+"
+                                             << "2/1 A:2/1+" << true;
     QTest::newRow("one item over-scanned, another never scanned")
         << R"([{"name":"A","_requiredQty":1,"_scannedQty":2},{"name":"B","_requiredQty":1,"_scannedQty":0}])"
-        << "2/2 A:2/1+ B:0/1" << "2/2 A:2/1+ B:0/1" << false;
-    QTest::newRow("missing required") << R"([{"name":"M"}])" << "0/1 M:0/1" << "0/1 M:0/1" << false;
+        << "2/2 A:2/1+ B:0/1"
+        << "2/2 A:2/1+ B:0/1" << false;
+    QTest::newRow("missing required") << R"([{"name":"M"}])"
+                                      << "0/1 M:0/1"
+                                      << "0/1 M:0/1" << false;
     QTest::newRow("unreadable counts") << R"([{"name":"U","_requiredQty":"x","_scannedQty":"y"}])"
-                                       << "0/1 U:0/1" << "0/1 U:0/1" << false;
+                                       << "0/1 U:0/1"
+                                       << "0/1 U:0/1" << false;
     QTest::newRow("non-objects left out") << R"([7,{"name":"A","_requiredQty":1,"_scannedQty":1}])"
-                                          << "1/1 A:1/1+" << "1/1 A:1/1+" << true;
-    QTest::newRow("items not a list") << R"("none")" << "0/0" << "0/0" << false;
+                                          << "1/1 A:1/1+"
+                                          << "1/1 A:1/1+" << true;
+    QTest::newRow("items not a list") << R"("none")"
+                                      << "0/0"
+                                      << "0/0" << false;
 }
 
 void PurchaseVerificationTest::progress()
@@ -275,9 +301,11 @@ void PurchaseVerificationTest::countsReplaceTheItemsCounts()
 {
     ordered_json pending = json(R"({"items":[{"name":"A","_requiredQty":3,"_scannedQty":3,"_verified":true},5]})");
     QVERIFY(applyItemCounts(pending, 0, 2, 3));
-    QCOMPARE(dump(pending["items"][0]), QStringLiteral(R"({"name":"A","_requiredQty":3,"_scannedQty":2,"_verified":false})"));
+    QCOMPARE(dump(pending["items"][0]),
+             QStringLiteral(R"({"name":"A","_requiredQty":3,"_scannedQty":2,"_verified":false})"));
     QVERIFY(applyItemCounts(pending, 0, 4, 3));
-    QCOMPARE(dump(pending["items"][0]), QStringLiteral(R"({"name":"A","_requiredQty":3,"_scannedQty":4,"_verified":true})"));
+    QCOMPARE(dump(pending["items"][0]),
+             QStringLiteral(R"({"name":"A","_requiredQty":3,"_scannedQty":4,"_verified":true})"));
     QVERIFY(!applyItemCounts(pending, 1, 1, 1));
     QVERIFY(!applyItemCounts(pending, 2, 1, 1));
     QVERIFY(!applyItemCounts(pending, -1, 1, 1));
@@ -293,33 +321,52 @@ void PurchaseVerificationTest::itemReplies_data()
     QTest::addColumn<QString>("counts"); // accepted: index scanned/required all
 
     using K = ItemValidationResult::Kind;
-    const QString failure = "VALIDATION ERROR|Unable to verify this item with the server.\n\nPlease try scanning it again.|-|-";
+    const QString failure =
+        "VALIDATION ERROR|Unable to verify this item with the server.\n\nPlease try scanning it again.|-|-";
     QTest::newRow("accepted")
-        << reply(200, R"({"success":true,"verified":true,"data":{"itemName":"Milk","scannedQty":2,"requiredQty":3,"allItemsVerified":false}})")
-        << "MILK" << int(K::Accepted) << "✅ Milk verified" << "" << "1 2/3 no";
+        << reply(
+               200,
+               R"({"success":true,"verified":true,"data":{"itemName":"Milk","scannedQty":2,"requiredQty":3,"allItemsVerified":false}})")
+        << "MILK" << int(K::Accepted) << "✅ Milk verified"
+        << ""
+        << "1 2/3 no";
     QTest::newRow("accepted, counts as text, all verified")
-        << reply(200, R"({"success":true,"verified":true,"data":{"itemName":"Rice","scannedQty":"1","requiredQty":"1","allItemsVerified":true}})")
-        << "6151234500010" << int(K::Accepted) << "✅ All items verified" << "" << "0 1/1 all";
+        << reply(
+               200,
+               R"({"success":true,"verified":true,"data":{"itemName":"Rice","scannedQty":"1","requiredQty":"1","allItemsVerified":true}})")
+        << "6151234500010" << int(K::Accepted) << "✅ All items verified"
+        << ""
+        << "0 1/1 all";
     QTest::newRow("accepted without data")
-        << reply(200, R"({"success":true,"verified":true})") << "999" << int(K::Accepted) << "✅ Item verified" << ""
+        << reply(200, R"({"success":true,"verified":true})") << "999" << int(K::Accepted) << "✅ Item verified"
+        << ""
         << "- 0/1 no";
     QTest::newRow("allItemsVerified must be the boolean")
         << reply(200, R"({"success":true,"verified":true,"data":{"allItemsVerified":"true"}})") << "999"
-        << int(K::Accepted) << "✅ Item verified" << "" << "- 0/1 no";
+        << int(K::Accepted) << "✅ Item verified"
+        << ""
+        << "- 0/1 no";
     QTest::newRow("refused, no match")
         << reply(200, R"({"success":false,"verified":false,"message":"Item is not part of this purchase"})") << "999"
         << int(K::Refused) << "Item is not part of this purchase"
-        << "NOT VERIFIED|Item is not part of this purchase|-|-" << "";
+        << "NOT VERIFIED|Item is not part of this purchase|-|-"
+        << "";
     QTest::newRow("refused, matched, with counts")
-        << reply(200, R"({"success":false,"verified":false,"message":"Item already fully verified","data":{"itemName":"Milk","scannedQty":3,"requiredQty":"3"}})")
+        << reply(
+               200,
+               R"({"success":false,"verified":false,"message":"Item already fully verified","data":{"itemName":"Milk","scannedQty":3,"requiredQty":"3"}})")
         << "MILK" << int(K::Refused) << "Item already fully verified"
-        << "Milk ALREADY VERIFIED|Item already fully verified|Milk|3/3" << "";
+        << "Milk ALREADY VERIFIED|Item already fully verified|Milk|3/3"
+        << "";
     QTest::newRow("refused, matched, no message nor name")
         << reply(200, R"({"success":true,"verified":false})") << "MILK" << int(K::Refused)
-        << "❌ Item could not be verified" << "Item ALREADY VERIFIED|This item could not be verified.|-|-" << "";
-    QTest::newRow("refused, one count only")
-        << reply(200, R"({"success":false,"data":{"scannedQty":1}})") << "999" << int(K::Refused)
-        << "❌ Item could not be verified" << "NOT VERIFIED|This item could not be verified.|-|1/-" << "";
+        << "❌ Item could not be verified"
+        << "Item ALREADY VERIFIED|This item could not be verified.|-|-"
+        << "";
+    QTest::newRow("refused, one count only") << reply(200, R"({"success":false,"data":{"scannedQty":1}})") << "999"
+                                             << int(K::Refused) << "❌ Item could not be verified"
+                                             << "NOT VERIFIED|This item could not be verified.|-|1/-"
+                                             << "";
     QTest::newRow("refused, message not a text") << reply(200, R"({"success":false,"message":5})") << "999"
                                                  << int(K::Failed) << "❌ Unable to verify item" << failure << "";
     QTest::newRow("status 500") << reply(500, R"({"success":true,"verified":true})") << "999" << int(K::Failed)
@@ -350,12 +397,12 @@ void PurchaseVerificationTest::itemReplies()
     } else {
         QVERIFY(result.dialog);
         auto number = [](const std::optional<qint64>& n) { return n ? QString::number(*n) : QStringLiteral("-"); };
-        const QString shown = QStringList{result.dialog->title, result.dialog->message,
-                                          result.dialog->itemName.value_or("-"),
-                                          result.dialog->quantity || result.dialog->requiredQuantity
-                                              ? number(result.dialog->quantity) + "/" + number(result.dialog->requiredQuantity)
-                                              : QStringLiteral("-")}
-                                  .join(u'|');
+        const QString shown =
+            QStringList{result.dialog->title, result.dialog->message, result.dialog->itemName.value_or("-"),
+                        result.dialog->quantity || result.dialog->requiredQuantity
+                            ? number(result.dialog->quantity) + "/" + number(result.dialog->requiredQuantity)
+                            : QStringLiteral("-")}
+                .join(u'|');
         QCOMPARE(shown, dialog);
         QCOMPARE(result.dialog->code, code);
     }

@@ -18,8 +18,9 @@ QString uniqueEmail(const char* who)
 
 std::optional<Result<User>> signIn(Auth& auth, const QString& email, const QString& password)
 {
-    return awaitResult<User>(
-        [&](QObject* context, Callback<User> done) { auth.signInWithEmailAndPassword(email, password, context, done); });
+    return awaitResult<User>([&](QObject* context, Callback<User> done) {
+        auth.signInWithEmailAndPassword(email, password, context, done);
+    });
 }
 
 std::optional<Result<QString>> idToken(Auth& auth, bool forceRefresh)
@@ -215,9 +216,8 @@ void AuthTest::passwordResetEmail()
     QVERIFY(!m_stage.createUser(email).isEmpty());
     FirebaseUnderTest firebase(m_stage.endpoints(), EmulatorAdmin::authProject());
 
-    const auto sent = awaitResult<void>([&](QObject* context, Callback<void> done) {
-        firebase.auth.sendPasswordResetEmail(email, context, done);
-    });
+    const auto sent = awaitResult<void>(
+        [&](QObject* context, Callback<void> done) { firebase.auth.sendPasswordResetEmail(email, context, done); });
     QVERIFY(sent);
     QVERIFY2(sent->ok(), describe(*sent).constData());
     QVERIFY(m_stage.admin().passwordResetEmails().contains(email));

@@ -29,8 +29,8 @@ std::optional<firebase::Result<T>> awaitResult(const std::function<void(QObject*
 }
 
 // For QVERIFY2 messages, which are built whether or not the check fails.
-template <typename T>
-QByteArray describe(const firebase::Result<T>& result)
+template <typename T> QByteArray describe(const firebase::Result<T>& result)
 {
-    return result.ok() ? QByteArray("ok") : (result.error().code + QLatin1String(": ") + result.error().message).toUtf8();
+    return result.ok() ? QByteArray("ok")
+                       : (result.error().code + QLatin1String(": ") + result.error().message).toUtf8();
 }

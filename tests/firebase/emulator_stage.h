@@ -17,8 +17,14 @@ public:
     bool start();
     void cleanup();
 
-    const firebase::EndpointConfig& endpoints() const { return *m_endpoints; }
-    EmulatorAdmin& admin() { return *m_admin; }
+    const firebase::EndpointConfig& endpoints() const
+    {
+        return *m_endpoints;
+    }
+    EmulatorAdmin& admin()
+    {
+        return *m_admin;
+    }
 
     // A user with kPassword, removed by cleanup(); its uid, empty on failure.
     QString createUser(const QString& email);

@@ -44,21 +44,76 @@ void FirebaseAppTest::initializeApp_data()
     QTest::addColumn<QString>("code");
 
     const QString ok;
-    QTest::newRow("valid, production") << "" << "" << "" << "" << ok;
-    QTest::newRow("valid, IPv4 emulators") << "" << "" << "127.0.0.1:9099" << "127.0.0.1:8080" << ok;
-    QTest::newRow("valid, named loopback") << "" << "" << "localhost:9099" << "localhost:8080" << ok;
-    QTest::newRow("valid, IPv6 loopback") << "" << "" << "[::1]:9099" << "" << ok;
-    QTest::newRow("valid, optional options empty") << "measurementId" << "" << "" << "" << ok;
-    QTest::newRow("no API key") << "apiKey" << "" << "" << "" << "invalid-app-options";
-    QTest::newRow("API key with a space") << "apiKey" << "AIza key" << "" << "" << "invalid-app-options";
-    QTest::newRow("API key that breaks a URL") << "apiKey" << "key&x=1" << "" << "" << "invalid-app-options";
-    QTest::newRow("no app id") << "appId" << "  " << "" << "" << "invalid-app-options";
-    QTest::newRow("no project id") << "projectId" << "" << "" << "" << "invalid-app-options";
-    QTest::newRow("project id with a slash") << "projectId" << "demo/other" << "" << "" << "invalid-app-options";
-    QTest::newRow("emulator on another computer") << "" << "" << "10.0.0.5:9099" << "" << "invalid-emulator-host";
-    QTest::newRow("emulator by host name") << "" << "" << "" << "example.com:8080" << "invalid-emulator-host";
-    QTest::newRow("emulator without port") << "" << "" << "" << "127.0.0.1" << "invalid-emulator-host";
-    QTest::newRow("emulator port out of range") << "" << "" << "127.0.0.1:70000" << "" << "invalid-emulator-host";
+    QTest::newRow("valid, production") << ""
+                                       << ""
+                                       << ""
+                                       << "" << ok;
+    QTest::newRow("valid, IPv4 emulators") << ""
+                                           << ""
+                                           << "127.0.0.1:9099"
+                                           << "127.0.0.1:8080" << ok;
+    QTest::newRow("valid, named loopback") << ""
+                                           << ""
+                                           << "localhost:9099"
+                                           << "localhost:8080" << ok;
+    QTest::newRow("valid, IPv6 loopback") << ""
+                                          << ""
+                                          << "[::1]:9099"
+                                          << "" << ok;
+    QTest::newRow("valid, optional options empty") << "measurementId"
+                                                   << ""
+                                                   << ""
+                                                   << "" << ok;
+    QTest::newRow("no API key") << "apiKey"
+                                << ""
+                                << ""
+                                << ""
+                                << "invalid-app-options";
+    QTest::newRow("API key with a space") << "apiKey"
+                                          << "AIza key"
+                                          << ""
+                                          << ""
+                                          << "invalid-app-options";
+    QTest::newRow("API key that breaks a URL") << "apiKey"
+                                               << "key&x=1"
+                                               << ""
+                                               << ""
+                                               << "invalid-app-options";
+    QTest::newRow("no app id") << "appId"
+                               << "  "
+                               << ""
+                               << ""
+                               << "invalid-app-options";
+    QTest::newRow("no project id") << "projectId"
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "invalid-app-options";
+    QTest::newRow("project id with a slash") << "projectId"
+                                             << "demo/other"
+                                             << ""
+                                             << ""
+                                             << "invalid-app-options";
+    QTest::newRow("emulator on another computer") << ""
+                                                  << ""
+                                                  << "10.0.0.5:9099"
+                                                  << ""
+                                                  << "invalid-emulator-host";
+    QTest::newRow("emulator by host name") << ""
+                                           << ""
+                                           << ""
+                                           << "example.com:8080"
+                                           << "invalid-emulator-host";
+    QTest::newRow("emulator without port") << ""
+                                           << ""
+                                           << ""
+                                           << "127.0.0.1"
+                                           << "invalid-emulator-host";
+    QTest::newRow("emulator port out of range") << ""
+                                                << ""
+                                                << "127.0.0.1:70000"
+                                                << ""
+                                                << "invalid-emulator-host";
 }
 
 void FirebaseAppTest::initializeApp()

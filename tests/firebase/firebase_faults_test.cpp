@@ -37,8 +37,8 @@ Response ofKind(Response::Kind kind)
 
 QByteArray authError(const QByteArray& message)
 {
-    return R"({"error":{"code":400,"message":")" + message + R"(","errors":[{"message":")" + message
-        + R"(","reason":"invalid","domain":"global"}]}})";
+    return R"({"error":{"code":400,"message":")" + message + R"(","errors":[{"message":")" + message +
+           R"(","reason":"invalid","domain":"global"}]}})";
 }
 
 const QByteArray signedInReply = R"({"localId":"uid-1","email":"a@example.com","idToken":"id-token-secret",)"
@@ -99,18 +99,23 @@ void FirebaseFaultsTest::brokenReplies_data()
     QTest::addColumn<QString>("authCode");
     QTest::addColumn<QString>("firestoreCode");
 
-    QTest::newRow("connection dropped") << ofKind(Response::Kind::Drop) << "network-request-failed" << "UNAVAILABLE";
-    QTest::newRow("no answer beyond the timeout")
-        << ofKind(Response::Kind::Silence) << "network-request-failed" << "DEADLINE_EXCEEDED";
+    QTest::newRow("connection dropped") << ofKind(Response::Kind::Drop) << "network-request-failed"
+                                        << "UNAVAILABLE";
+    QTest::newRow("no answer beyond the timeout") << ofKind(Response::Kind::Silence) << "network-request-failed"
+                                                  << "DEADLINE_EXCEEDED";
     Response trickling = reply(200, QByteArray(200, ' ') + "{}");
     trickling.kind = Response::Kind::Trickle;
-    QTest::newRow("reply trickling beyond the total limit")
-        << trickling << "network-request-failed" << "DEADLINE_EXCEEDED";
+    QTest::newRow("reply trickling beyond the total limit") << trickling << "network-request-failed"
+                                                            << "DEADLINE_EXCEEDED";
     QTest::newRow("500 HTML page") << reply(500, "<html><body>Internal error</body></html>", "text/html")
-                                   << "internal-error" << "INTERNAL";
-    QTest::newRow("502 empty body") << reply(502, "", "text/plain") << "internal-error" << "UNAVAILABLE";
-    QTest::newRow("200 not JSON") << reply(200, "<html>ok</html>", "text/html") << "internal-error" << "INTERNAL";
-    QTest::newRow("200 truncated JSON") << reply(200, R"({"idToken":"abc)") << "internal-error" << "INTERNAL";
+                                   << "internal-error"
+                                   << "INTERNAL";
+    QTest::newRow("502 empty body") << reply(502, "", "text/plain") << "internal-error"
+                                    << "UNAVAILABLE";
+    QTest::newRow("200 not JSON") << reply(200, "<html>ok</html>", "text/html") << "internal-error"
+                                  << "INTERNAL";
+    QTest::newRow("200 truncated JSON") << reply(200, R"({"idToken":"abc)") << "internal-error"
+                                        << "INTERNAL";
     QTest::newRow("200 JSON of another shape") << reply(200, R"({"unexpected":true})") << "internal-error"
                                                << "INTERNAL";
 }
@@ -148,15 +153,17 @@ void FirebaseFaultsTest::serviceErrorCodes_data()
                                                    << "The e-mail address or the password is wrong.";
     QTest::newRow("code with detail")
         << QByteArray("TOO_MANY_ATTEMPTS_TRY_LATER : Access to this account has been temporarily disabled.")
-        << "too-many-requests" << "Access to this account has been temporarily disabled.";
+        << "too-many-requests"
+        << "Access to this account has been temporarily disabled.";
     QTest::newRow("provider off") << QByteArray("OPERATION_NOT_ALLOWED") << "operation-not-allowed"
                                   << "E-mail and password sign-in is not enabled for this project.";
     QTest::newRow("password sign-in off") << QByteArray("PASSWORD_LOGIN_DISABLED") << "operation-not-allowed"
                                           << "E-mail and password sign-in is not enabled for this project.";
     QTest::newRow("unlisted code") << QByteArray("WEAK_PASSWORD : Password should be at least 6 characters")
-                                   << "weak-password" << "Password should be at least 6 characters";
-    QTest::newRow("plain sentence") << QByteArray("API key not valid. Please pass a valid API key.")
-                                    << "internal-error" << "API key not valid. Please pass a valid API key.";
+                                   << "weak-password"
+                                   << "Password should be at least 6 characters";
+    QTest::newRow("plain sentence") << QByteArray("API key not valid. Please pass a valid API key.") << "internal-error"
+                                    << "API key not valid. Please pass a valid API key.";
 }
 
 void FirebaseFaultsTest::serviceErrorCodes()
@@ -165,7 +172,8 @@ void FirebaseFaultsTest::serviceErrorCodes()
     QFETCH(QString, code);
     QFETCH(QString, message);
 
-    ScriptedHttpServer server([&](const ScriptedHttpServer::Request&) { return reply(400, authError(serviceMessage)); });
+    ScriptedHttpServer server(
+        [&](const ScriptedHttpServer::Request&) { return reply(400, authError(serviceMessage)); });
     FirebaseUnderTest firebase(bothAt(server.hostAndPort()), QStringLiteral("demo-brevlo"));
     const auto user = signIn(firebase);
     QVERIFY(user && !user->ok());
@@ -181,8 +189,8 @@ void FirebaseFaultsTest::firestoreErrorKeepsItsStatus()
     });
     FirebaseUnderTest firebase(bothAt(server.hostAndPort()), QStringLiteral("demo-brevlo"));
     const auto result = awaitResult<QuerySnapshot>([&](QObject* context, Callback<QuerySnapshot> done) {
-        firebase.firestore.runQuery(Query(QStringLiteral("payouts")).where(QStringLiteral("staffId"),
-                                                                           Query::Operator::Equal, QStringLiteral("u")),
+        firebase.firestore.runQuery(Query(QStringLiteral("payouts"))
+                                        .where(QStringLiteral("staffId"), Query::Operator::Equal, QStringLiteral("u")),
                                     context, done);
     });
     QVERIFY(result && !result->ok());
@@ -255,8 +263,9 @@ void FirebaseFaultsTest::refusedTokenIsRefreshedOnce()
         if (request.target.contains("accounts:signInWithPassword"))
             return reply(200, signedInReply);
         if (request.target.contains("/token"))
-            return refreshRefused ? reply(400, authError("TOKEN_EXPIRED"))
-                                  : reply(200, R"({"id_token":"fresh-token","refresh_token":"r2","expires_in":"3600"})");
+            return refreshRefused
+                       ? reply(400, authError("TOKEN_EXPIRED"))
+                       : reply(200, R"({"id_token":"fresh-token","refresh_token":"r2","expires_in":"3600"})");
         if (refused++ < refusals)
             return reply(401, R"({"error":{"code":401,"message":"Unauthenticated","status":"UNAUTHENTICATED"}})");
         return reply(200, R"([{"missing":"projects/demo-brevlo/databases/(default)/documents/stores/S1",)"

@@ -11,9 +11,13 @@ struct FirebaseUnderTest {
     FirebaseUnderTest(const firebase::EndpointConfig& endpoints, const QString& projectId)
         : app(&network, endpoints), auth(&app), firestore(&app, &auth)
     {
-        initialized = app.initializeApp(firebase::FirebaseOptions{
-                                            QStringLiteral("test-api-key"), QStringLiteral("1:1234:web:abcd"),
-                                            QStringLiteral("1234"), projectId, {}, {}, {}})
+        initialized = app.initializeApp(firebase::FirebaseOptions{QStringLiteral("test-api-key"),
+                                                                  QStringLiteral("1:1234:web:abcd"),
+                                                                  QStringLiteral("1234"),
+                                                                  projectId,
+                                                                  {},
+                                                                  {},
+                                                                  {}})
                           .ok();
     }
 

@@ -143,16 +143,18 @@ void FirestoreIndexesTest::derivedIndex_data()
     const QDateTime moment = QDateTime::fromSecsSinceEpoch(0);
     QTest::newRow("equalities only") << body(items.where("a", Op::Equal, 1).where("b", Op::Equal, 2)) << QString();
     QTest::newRow("one field ranged and ordered")
-        << body(items.where("t", Op::GreaterThanOrEqual, moment).orderBy("t", Query::Direction::Descending)) << QString();
+        << body(items.where("t", Op::GreaterThanOrEqual, moment).orderBy("t", Query::Direction::Descending))
+        << QString();
     QTest::newRow("equality and range, no order")
-        << body(items.where("b", Op::Equal, 1).where("t", Op::LessThan, moment)) << QStringLiteral("items b|t:ASCENDING");
+        << body(items.where("b", Op::Equal, 1).where("t", Op::LessThan, moment))
+        << QStringLiteral("items b|t:ASCENDING");
     QTest::newRow("equalities sorted, order kept")
         << body(items.where("z", Op::Equal, 1).where("a", Op::Equal, 2).orderBy("t", Query::Direction::Descending))
         << QStringLiteral("items a,z|t:DESCENDING");
     QTest::newRow("two orders") << body(items.orderBy("a").orderBy("b", Query::Direction::Descending))
                                 << QStringLiteral("items |a:ASCENDING,b:DESCENDING");
-    QTest::newRow("array membership and order")
-        << body(items.where("tags", Op::ArrayContains, "x").orderBy("t")) << QStringLiteral("items tags:CONTAINS|t:ASCENDING");
+    QTest::newRow("array membership and order") << body(items.where("tags", Op::ArrayContains, "x").orderBy("t"))
+                                                << QStringLiteral("items tags:CONTAINS|t:ASCENDING");
 }
 
 void FirestoreIndexesTest::derivedIndex()

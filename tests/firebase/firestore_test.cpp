@@ -86,9 +86,8 @@ std::optional<Result<QuerySnapshot>> runQuery(Firestore& firestore, const Query&
 
 std::optional<Result<QString>> addDocument(Firestore& firestore, const QString& collection, const QVariantMap& data)
 {
-    return awaitResult<QString>([&](QObject* context, Callback<QString> done) {
-        firestore.addDocument(collection, data, context, done);
-    });
+    return awaitResult<QString>(
+        [&](QObject* context, Callback<QString> done) { firestore.addDocument(collection, data, context, done); });
 }
 
 } // namespace
@@ -151,9 +150,10 @@ void FirestoreTest::valuesRoundTrip_data()
     QTest::addColumn<QVariant>("expected");
 
     const qint64 beyondDouble = (qint64(1) << 53) + 1;
-    const QVariantMap nested{{QStringLiteral("list"), QVariantList{qint64(1), QStringLiteral("x"),
-                                                                 QVariantMap{{QStringLiteral("ok"), true}}}},
-                             {QStringLiteral("inner"), QVariantMap{{QStringLiteral("none"), QVariant::fromValue(nullptr)}}}};
+    const QVariantMap nested{
+        {QStringLiteral("list"),
+         QVariantList{qint64(1), QStringLiteral("x"), QVariantMap{{QStringLiteral("ok"), true}}}},
+        {QStringLiteral("inner"), QVariantMap{{QStringLiteral("none"), QVariant::fromValue(nullptr)}}}};
     const QDateTime withMilliseconds(QDate(2024, 5, 6), QTime(7, 8, 9, 123), Qt::UTC);
 
     QTest::newRow("integer beyond 2^53") << QVariant(beyondDouble) << "integerValue" << QVariant(beyondDouble);
@@ -167,8 +167,8 @@ void FirestoreTest::valuesRoundTrip_data()
                             << QVariant(QStringLiteral("Ünïcødé ₦ \"q\""));
     QTest::newRow("empty string") << QVariant(QString()) << "stringValue" << QVariant(QString());
     QTest::newRow("boolean") << QVariant(true) << "booleanValue" << QVariant(true);
-    QTest::newRow("timestamp with fraction") << QVariant(withMilliseconds) << "timestampValue"
-                                             << QVariant(withMilliseconds);
+    QTest::newRow("timestamp with fraction")
+        << QVariant(withMilliseconds) << "timestampValue" << QVariant(withMilliseconds);
     QTest::newRow("timestamp in another zone")
         << QVariant(withMilliseconds.toOffsetFromUtc(3600)) << "timestampValue" << QVariant(withMilliseconds);
     QTest::newRow("nested map and array") << QVariant(nested) << "mapValue" << QVariant(nested);
@@ -192,8 +192,12 @@ void FirestoreTest::valuesRoundTrip()
     QVERIFY(added);
     QVERIFY2(added->ok(), describe(*added).constData());
 
-    const QJsonObject stored = m_stage.admin().documentAsStored(project, added->value())
-                                   .value(QStringLiteral("fields")).toObject().value(QStringLiteral("v")).toObject();
+    const QJsonObject stored = m_stage.admin()
+                                   .documentAsStored(project, added->value())
+                                   .value(QStringLiteral("fields"))
+                                   .toObject()
+                                   .value(QStringLiteral("v"))
+                                   .toObject();
     QCOMPARE(stored.keys(), QStringList{storedKind});
     if (storedKind == QLatin1String("integerValue"))
         QCOMPARE(stored.value(storedKind).toString(), QString::number(expected.toLongLong()));
@@ -222,7 +226,7 @@ void FirestoreTest::idsThatNeedEncoding()
 {
     const QString odd = QStringLiteral("a b?c#dé");
     QVERIFY(m_stage.admin().writeDocument(project, QStringLiteral("odd/%1/items/i1").arg(odd),
-                                   {{QStringLiteral("n"), integerValue(1)}}));
+                                          {{QStringLiteral("n"), integerValue(1)}}));
 
     const auto items = runQuery(m_firebase->firestore, Query(QStringLiteral("odd/%1/items").arg(odd)));
     QVERIFY(items);
@@ -268,8 +272,8 @@ void FirestoreTest::queries_data()
         << purchases.orderBy(QStringLiteral("amount")) << QStringList{"p5", "p3", "p1", "p2", "p4"};
     QTest::newRow("an integer bound matches a real")
         << purchases.where(QStringLiteral("amount"), Op::GreaterThanOrEqual, 250) << QStringList{"p2", "p4"};
-    QTest::newRow("descending with limit") << purchases.orderBy(usedAt, Query::Direction::Descending).limit(2)
-                                           << QStringList{"p4", "p2"};
+    QTest::newRow("descending with limit")
+        << purchases.orderBy(usedAt, Query::Direction::Descending).limit(2) << QStringList{"p4", "p2"};
     QTest::newRow("limit alone, by id") << purchases.limit(1) << QStringList{"p1"};
     QTest::newRow("array contains") << products.where(QStringLiteral("storeIds"), Op::ArrayContains,
                                                       QStringLiteral("S1"))

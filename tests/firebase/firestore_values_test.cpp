@@ -66,7 +66,8 @@ void FirestoreValuesTest::specialDoubles()
              infinity);
     QCOMPARE(decodeValue(QJsonObject{{QStringLiteral("doubleValue"), QStringLiteral("-Infinity")}}).toDouble(),
              -infinity);
-    QCOMPARE(encodeValue(-infinity).value(), QJsonObject({{QStringLiteral("doubleValue"), QStringLiteral("-Infinity")}}));
+    QCOMPARE(encodeValue(-infinity).value(),
+             QJsonObject({{QStringLiteral("doubleValue"), QStringLiteral("-Infinity")}}));
     QCOMPARE(encodeValue(std::nan("")).value(), QJsonObject({{QStringLiteral("doubleValue"), QStringLiteral("NaN")}}));
 }
 

@@ -73,8 +73,8 @@ const QList<QStringList> none;
 // A client of the scripted server with one listener, on collection c.
 struct ListeningToC {
     explicit ListeningToC(const ScriptedListenServer& server)
-        : firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted")),
-          listener(firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder()))
+        : firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"))
+        , listener(firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder()))
     {
     }
 
@@ -175,8 +175,7 @@ void ListenFaultsTest::resetDropsWhatIsNotSentAgain()
         sendAll(stream, {targetChange(TargetChange::RESET, {target}), documentChange("c/x", 1, {target}),
                          targetChange(TargetChange::CURRENT, {target}), globalReadTime()});
         // x rewritten with its old fields, z new: only z is news.
-        sendAll(stream, {documentChange("c/x", 1, {target}, 2), documentChange("c/z", 1, {target}),
-                         globalReadTime()});
+        sendAll(stream, {documentChange("c/x", 1, {target}, 2), documentChange("c/z", 1, {target}), globalReadTime()});
         return untilClientGoes(stream, seen);
     }});
     ListeningToC client(server);
@@ -229,33 +228,32 @@ void ListenFaultsTest::changesFollowTheResult_data()
     QTest::addColumn<QStringList>("documents");
     QTest::addColumn<QStringList>("changes");
     // The first result, ordered by n: a 10, b 20, c 30.
-    QTest::newRow("deleted") << Batch([](int t) { return Responses{documentDelete("c/b", {t}), globalReadTime()}; })
-                             << QStringList{"a", "c"} << QStringList{"removed b 1>-1"};
-    QTest::newRow("no longer matching")
-        << Batch([](int t) { return Responses{documentRemove("c/b", {t}), globalReadTime()}; })
-        << QStringList{"a", "c"} << QStringList{"removed b 1>-1"};
-    QTest::newRow("changed in place")
-        << Batch([](int t) { return Responses{documentChange("c/b", 25, {t}, 2), globalReadTime()}; })
-        << QStringList{"a", "b", "c"} << QStringList{"modified b 1>1"};
-    QTest::newRow("moved by its order key")
-        << Batch([](int t) { return Responses{documentChange("c/b", 35, {t}, 2), globalReadTime()}; })
-        << QStringList{"a", "c", "b"} << QStringList{"modified b 1>2"};
-    QTest::newRow("added")
-        << Batch([](int t) { return Responses{documentChange("c/d", 15, {t}), globalReadTime()}; })
-        << QStringList{"a", "d", "b", "c"} << QStringList{"added d -1>1"};
-    QTest::newRow("several at once, indices as each leaves the list")
-        << Batch([](int t) {
-               return Responses{documentDelete("c/a", {t}), documentChange("c/d", 5, {t}),
-                                documentChange("c/c", 1, {t}, 2), globalReadTime()};
-           })
-        << QStringList{"c", "d", "b"} << QStringList{"removed a 0>-1", "added d -1>0", "modified c 2>0"};
-    QTest::newRow("reset and resumed")
-        << Batch([](int t) {
-               return Responses{targetChange(TargetChange::RESET, {t}), documentChange("c/a", 10, {t}),
-                                documentChange("c/c", 30, {t}), documentChange("c/d", 40, {t}),
-                                targetChange(TargetChange::CURRENT, {t}), globalReadTime()};
-           })
-        << QStringList{"a", "c", "d"} << QStringList{"removed b 1>-1", "added d -1>2"};
+    QTest::newRow("deleted") << Batch([](int t) {
+        return Responses{documentDelete("c/b", {t}), globalReadTime()};
+    }) << QStringList{"a", "c"}
+                             << QStringList{"removed b 1>-1"};
+    QTest::newRow("no longer matching") << Batch([](int t) {
+        return Responses{documentRemove("c/b", {t}), globalReadTime()};
+    }) << QStringList{"a", "c"} << QStringList{"removed b 1>-1"};
+    QTest::newRow("changed in place") << Batch([](int t) {
+        return Responses{documentChange("c/b", 25, {t}, 2), globalReadTime()};
+    }) << QStringList{"a", "b", "c"} << QStringList{"modified b 1>1"};
+    QTest::newRow("moved by its order key") << Batch([](int t) {
+        return Responses{documentChange("c/b", 35, {t}, 2), globalReadTime()};
+    }) << QStringList{"a", "c", "b"} << QStringList{"modified b 1>2"};
+    QTest::newRow("added") << Batch([](int t) {
+        return Responses{documentChange("c/d", 15, {t}), globalReadTime()};
+    }) << QStringList{"a", "d", "b", "c"}
+                           << QStringList{"added d -1>1"};
+    QTest::newRow("several at once, indices as each leaves the list") << Batch([](int t) {
+        return Responses{documentDelete("c/a", {t}), documentChange("c/d", 5, {t}), documentChange("c/c", 1, {t}, 2),
+                         globalReadTime()};
+    }) << QStringList{"c", "d", "b"} << QStringList{"removed a 0>-1", "added d -1>0", "modified c 2>0"};
+    QTest::newRow("reset and resumed") << Batch([](int t) {
+        return Responses{targetChange(TargetChange::RESET, {t}),   documentChange("c/a", 10, {t}),
+                         documentChange("c/c", 30, {t}),           documentChange("c/d", 40, {t}),
+                         targetChange(TargetChange::CURRENT, {t}), globalReadTime()};
+    }) << QStringList{"a", "c", "d"} << QStringList{"removed b 1>-1", "added d -1>2"};
 }
 
 void ListenFaultsTest::changesFollowTheResult()
@@ -274,8 +272,8 @@ void ListenFaultsTest::changesFollowTheResult()
     }});
     FirebaseUnderTest firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"));
     Received received;
-    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("c")).orderBy(QStringLiteral("n")),
-                                                     received.recorder());
+    auto listener =
+        firebase.firestore.listenToQuery(Query(QStringLiteral("c")).orderBy(QStringLiteral("n")), received.recorder());
 
     QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.size(), 2, 15000);
     QCOMPARE(received.snapshots.last(), documents);
@@ -301,9 +299,9 @@ void ListenFaultsTest::refusedTargetEndsOnlyItsListener()
         const int allowed = nextAddedTarget(stream, seen);
         const int refused = nextAddedTarget(stream, seen);
         sendAll(stream, {targetChange(TargetChange::ADD, {allowed}), targetChange(TargetChange::ADD, {refused}),
-                         removedWithError(refused, grpc::StatusCode(code), "no"),
-                         documentChange("a/x", 1, {allowed}), targetChange(TargetChange::CURRENT, {allowed}),
-                         globalReadTime(), documentChange("a/y", 1, {allowed}), globalReadTime()});
+                         removedWithError(refused, grpc::StatusCode(code), "no"), documentChange("a/x", 1, {allowed}),
+                         targetChange(TargetChange::CURRENT, {allowed}), globalReadTime(),
+                         documentChange("a/y", 1, {allowed}), globalReadTime()});
         return untilClientGoes(stream, seen);
     }});
     FirebaseUnderTest firebase(EndpointConfig{{}, server.hostAndPort()}, QStringLiteral("scripted"));

@@ -42,8 +42,8 @@ QJsonObject openWith(bool open, qint64 n = 0)
 struct Received : ReceivedSnapshots {
     Received()
         : ReceivedSnapshots([](const DocumentSnapshot& document) {
-              return document.id() + u':' + QString::number(document.value(QStringLiteral("n")).toLongLong());
-          })
+            return document.id() + u':' + QString::number(document.value(QStringLiteral("n")).toLongLong());
+        })
     {
     }
 };
@@ -59,14 +59,20 @@ public:
         probe.listen(QHostAddress::LocalHost, 0);
         m_port = probe.serverPort();
     }
-    ~PrivateEmulator() { stop(); }
+    ~PrivateEmulator()
+    {
+        stop();
+    }
 
-    QString hostAndPort() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    QString hostAndPort() const
+    {
+        return QStringLiteral("127.0.0.1:%1").arg(m_port);
+    }
 
     bool start()
     {
-        m_process.setProgram(QStringLiteral(
-            "/usr/lib/google-cloud-sdk/platform/cloud-firestore-emulator/cloud_firestore_emulator"));
+        m_process.setProgram(
+            QStringLiteral("/usr/lib/google-cloud-sdk/platform/cloud-firestore-emulator/cloud_firestore_emulator"));
         m_process.setArguments({QStringLiteral("start"), QStringLiteral("--host=127.0.0.1"),
                                 QStringLiteral("--port=%1").arg(m_port), QStringLiteral("--project_id=") + project,
                                 QStringLiteral("--single_project_mode=true")});
@@ -225,9 +231,8 @@ void LiveQueryTest::documentFollowsItsDocument()
 {
     const QString path = unique("live") + QStringLiteral("/doc");
     QList<Result<DocumentSnapshot>> received;
-    auto listener = m_firebase->firestore.listenToDocument(path, [&](Result<DocumentSnapshot> snapshot) {
-        received << snapshot;
-    });
+    auto listener =
+        m_firebase->firestore.listenToDocument(path, [&](Result<DocumentSnapshot> snapshot) { received << snapshot; });
 
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 15000);
     QVERIFY(received.last().ok());
@@ -250,9 +255,8 @@ void LiveQueryTest::documentWithoutFieldsComesAndGoes()
     // Missing and existing with no fields hold the same (empty) data: only existence tells them apart.
     const QString path = unique("bare") + QStringLiteral("/doc");
     QList<Result<DocumentSnapshot>> received;
-    auto listener = m_firebase->firestore.listenToDocument(path, [&](Result<DocumentSnapshot> snapshot) {
-        received << snapshot;
-    });
+    auto listener =
+        m_firebase->firestore.listenToDocument(path, [&](Result<DocumentSnapshot> snapshot) { received << snapshot; });
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 15000);
     QVERIFY(received.last().ok() && !received.last().value().exists());
 
@@ -271,9 +275,8 @@ void LiveQueryTest::orderedQueryKeepsItsOrderAndLimit()
     // Integers and reals in one order; ids against the order.
     QVERIFY(m_stage.admin().writeDocument(project, collection + QStringLiteral("/a"), openWith(true, 2)));
     QVERIFY(m_stage.admin().writeDocument(project, collection + QStringLiteral("/b"), openWith(true, 1)));
-    QVERIFY(m_stage.admin().writeDocument(
-        project, collection + QStringLiteral("/c"),
-        {{QStringLiteral("n"), QJsonObject{{QStringLiteral("doubleValue"), 2.5}}}}));
+    QVERIFY(m_stage.admin().writeDocument(project, collection + QStringLiteral("/c"),
+                                          {{QStringLiteral("n"), QJsonObject{{QStringLiteral("doubleValue"), 2.5}}}}));
     Received received;
     auto listener = m_firebase->firestore.listenToQuery(
         Query(collection).orderBy(QStringLiteral("n"), Query::Direction::Descending).limit(2), received.recorder());
@@ -351,8 +354,7 @@ void LiveQueryTest::survivesAnEmulatorRestart()
     Received received;
     auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("restart")), received.recorder());
     QVERIFY(admin.writeDocument(project, QStringLiteral("restart/a"), openWith(true, 1)));
-    QTRY_VERIFY_WITH_TIMEOUT(!received.snapshots.isEmpty() && received.snapshots.last() == QStringList{"a:1"},
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!received.snapshots.isEmpty() && received.snapshots.last() == QStringList{"a:1"}, 15000);
 
     emulator.stop();
     QVERIFY(emulator.start());
@@ -383,8 +385,7 @@ void LiveQueryTest::quietlyLostConnectionIsNoticedAndResumed()
     Received received;
     auto listener = firebase.firestore.listenToQuery(Query(collection), received.recorder());
     QVERIFY(m_stage.admin().writeDocument(project, document, openWith(true, 1)));
-    QTRY_VERIFY_WITH_TIMEOUT(!received.snapshots.isEmpty() && received.snapshots.last() == QStringList{"a:1"},
-                             15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!received.snapshots.isEmpty() && received.snapshots.last() == QStringList{"a:1"}, 15000);
 
     proxy.freeze();
     QTRY_COMPARE_WITH_TIMEOUT(received.errors, QStringList{"UNAVAILABLE"}, 20000);

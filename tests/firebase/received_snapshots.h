@@ -15,9 +15,8 @@ class ReceivedSnapshots {
 public:
     using Describe = QString (*)(const firebase::DocumentSnapshot&);
 
-    explicit ReceivedSnapshots(Describe describe = [](const firebase::DocumentSnapshot& document) {
-        return document.id();
-    })
+    explicit ReceivedSnapshots(Describe describe =
+                                   [](const firebase::DocumentSnapshot& document) { return document.id(); })
         : m_describe(describe)
     {
     }

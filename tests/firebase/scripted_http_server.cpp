@@ -30,8 +30,8 @@ std::optional<ScriptedHttpServer::Request> parseRequest(const QByteArray& buffer
 
 QByteArray httpHead(const ScriptedHttpServer::Response& response)
 {
-    return "HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\nContent-Type: " + response.contentType
-        + "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
+    return "HTTP/1.1 " + QByteArray::number(response.status) + " Scripted\r\nContent-Type: " + response.contentType +
+           "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n\r\n";
 }
 
 void trickle(QTcpSocket* socket, const QByteArray& body)

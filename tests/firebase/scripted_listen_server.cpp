@@ -6,7 +6,7 @@ const std::string scriptedDatabase = "projects/scripted/databases/(default)";
 
 class ScriptedListenServer::Service final : public google::firestore::v1::Firestore::Service {
 public:
-    explicit Service(std::vector<Script> scripts) : m_scripts(std::move(scripts)) {}
+    explicit Service(std::vector<Script> scripts) : m_scripts(std::move(scripts)) { }
 
     grpc::Status Listen(grpc::ServerContext* context, grpc::ServerReaderWriter<Response, Request>* stream) override
     {
@@ -15,8 +15,7 @@ public:
         // Past the script: a stream that stays open and says nothing.
         if (index >= m_scripts.size()) {
             Request ignored;
-            while (scripted.next(ignored)) {
-            }
+            while (scripted.next(ignored)) { }
             return grpc::Status::CANCELLED;
         }
         return m_scripts[index](scripted);

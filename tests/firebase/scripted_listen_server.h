@@ -70,7 +70,6 @@ ListenResponse documentDelete(const std::string& path, std::vector<int> targetId
 ListenResponse documentRemove(const std::string& path, std::vector<int> targetIds);
 ListenResponse existenceFilter(int targetId, int count);
 // The whole answer to a new target: ADD, the documents, CURRENT and a read time.
-std::vector<ListenResponse> synced(int targetId, const std::vector<std::string>& paths,
-                                   const std::string& resumeToken);
+std::vector<ListenResponse> synced(int targetId, const std::vector<std::string>& paths, const std::string& resumeToken);
 
 } // namespace watch

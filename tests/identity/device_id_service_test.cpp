@@ -10,8 +10,14 @@
 
 namespace {
 
-QString tillName() { return QStringLiteral("TILL-2"); }
-QString unreadableName() { return {}; }
+QString tillName()
+{
+    return QStringLiteral("TILL-2");
+}
+QString unreadableName()
+{
+    return {};
+}
 QString mustNotBeAsked()
 {
     QTest::qFail("the computer name was asked for again", __FILE__, __LINE__);
@@ -35,8 +41,7 @@ private slots:
         QSettings preferences(path(), QSettings::IniFormat);
         const DeviceInfo info = DeviceIdService::getDeviceInfo(preferences, tillName);
 
-        static const QRegularExpression uuidV4(
-            "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
+        static const QRegularExpression uuidV4("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$");
         QVERIFY2(uuidV4.match(info.deviceId).hasMatch(), qPrintable(info.deviceId));
         QCOMPARE(info.deviceName, QStringLiteral("TILL-2 (Windows)"));
         QCOMPARE(info.platform, QStringLiteral("windows"));
@@ -86,7 +91,10 @@ private slots:
     }
 
 private:
-    QString path() const { return m_folder.filePath("brevlo.ini"); }
+    QString path() const
+    {
+        return m_folder.filePath("brevlo.ini");
+    }
     QTemporaryDir m_folder;
 };
 

@@ -98,7 +98,10 @@ class LiveListModelTest : public QObject {
 private slots:
     void rowsFollowTheSnapshots_data();
     void rowsFollowTheSnapshots();
-    void tallyFollowsTheSnapshots_data() { rowsFollowTheSnapshots_data(); }
+    void tallyFollowsTheSnapshots_data()
+    {
+        rowsFollowTheSnapshots_data();
+    }
     void tallyFollowsTheSnapshots();
     void summaryRowsFollowTheirKeys_data();
     void summaryRowsFollowTheirKeys();

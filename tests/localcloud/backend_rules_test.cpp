@@ -14,13 +14,13 @@ namespace {
 
 const std::string password = "rules-pass-1";
 
-std::string base64(const QByteArray &bytes)
+std::string base64(const QByteArray& bytes)
 {
     return bytes.toBase64().toStdString();
 }
 
 // A reply's "success" as its JSON text: "true", "false", or "null" when missing.
-QString successText(const Json &reply)
+QString successText(const Json& reply)
 {
     return QString::fromStdString(reply.value("success", Json()).dump());
 }
@@ -47,7 +47,7 @@ private slots:
     void sideBySideScansCountExactly();
 
 private:
-    Json import(const QByteArray &file);
+    Json import(const QByteArray& file);
     int storedProducts();
     std::string mailedCode();
 
@@ -77,7 +77,7 @@ void BackendRulesTest::cleanup()
     QCOMPARE(m_stack.control("PUT", "/_control/clock", {{"offsetMs", 0}}).status, 200);
 }
 
-Json BackendRulesTest::import(const QByteArray &file)
+Json BackendRulesTest::import(const QByteArray& file)
 {
     return m_stack
         .action({{"type", "import_csv_products"},
@@ -94,9 +94,10 @@ int BackendRulesTest::storedProducts()
     const Json found = m_stack.runQuery(
         "", {{"from", Json::array({{{"collectionId", "products"}}})},
              {"where",
-              {{"fieldFilter", {{"field", {{"fieldPath", "ownerId"}}}, {"op", "EQUAL"}, {"value", {{"stringValue", m_owner}}}}}}}});
+              {{"fieldFilter",
+                {{"field", {{"fieldPath", "ownerId"}}}, {"op", "EQUAL"}, {"value", {{"stringValue", m_owner}}}}}}}});
     int count = 0;
-    for (const Json &element : found)
+    for (const Json& element : found)
         count += element.contains("document") ? 1 : 0;
     return count;
 }
@@ -115,8 +116,8 @@ void BackendRulesTest::productImport_data()
     QTest::newRow("UTF-8 file, bad rows skipped and named")
         << QByteArray("name,price\nBread,500\nCaf\xC3\xA9 Latte,\"1,200\"\n,300\nTea,abc\n") << true << "" << 2
         << QList<int>{4, 5};
-    QTest::newRow("no row worth importing") << QByteArray("name,price\n,300\n") << false
-                                            << "No valid products found in the file" << 0 << QList<int>{2};
+    QTest::newRow("no row worth importing")
+        << QByteArray("name,price\n,300\n") << false << "No valid products found in the file" << 0 << QList<int>{2};
     QTest::newRow("without the needed columns") << QByteArray("title,cost\nBread,500\n") << false
                                                 << "The file needs the columns name and price" << 0 << QList<int>{};
 }
@@ -137,7 +138,7 @@ void BackendRulesTest::productImport()
         QVERIFY2(text(reply.value("error", Json(""))).startsWith(errorStart), reply.dump().c_str());
         QVERIFY2(reply.dump().find("exception") == std::string::npos, reply.dump().c_str());
         QList<int> skipped;
-        for (const Json &row : reply.value("skippedRows", Json::array()))
+        for (const Json& row : reply.value("skippedRows", Json::array()))
             skipped.append(row.value("row", 0));
         QCOMPARE(skipped, skippedLines);
         if (success) {
@@ -155,7 +156,8 @@ void BackendRulesTest::pushLimitsCountCharacters_data()
     QTest::addColumn<bool>("accepted");
 
     // 29 characters, 33 bytes.
-    QTest::newRow("naira and dash in the title") << QStringLiteral("Rice ₦5,000 off – today only!") << "Come in" << true;
+    QTest::newRow("naira and dash in the title")
+        << QStringLiteral("Rice ₦5,000 off – today only!") << "Come in" << true;
     QTest::newRow("30 characters of three bytes each") << QString(30, QChar(0x20A6)) << "b" << true;
     QTest::newRow("31 characters") << QString(31, 'T') << "b" << false;
     QTest::newRow("85 two-byte characters") << "T" << QString(85, QChar(0xE9)) << true;
@@ -167,8 +169,8 @@ void BackendRulesTest::pushLimitsCountCharacters()
     QFETCH(QString, title);
     QFETCH(QString, body);
     QFETCH(bool, accepted);
-    const StackCalls::Reply reply =
-        m_stack.action({{"type", "send_push"}, {"title", title.toStdString()}, {"body", body.toStdString()}}, m_ownerToken);
+    const StackCalls::Reply reply = m_stack.action(
+        {{"type", "send_push"}, {"title", title.toStdString()}, {"body", body.toStdString()}}, m_ownerToken);
     QCOMPARE(successText(reply.body), flag(accepted));
     QCOMPARE(reply.status, accepted ? 200 : 400);
 }
@@ -177,8 +179,9 @@ std::string BackendRulesTest::mailedCode()
 {
     const Json outbox = m_stack.control("GET", "/_control/outbox").body;
     std::string code;
-    for (const Json &mail : outbox) {
-        if (text(mail.value("purpose", Json())) == "delete_products" && text(mail.value("subject", Json())) == QString::fromStdString(m_owner))
+    for (const Json& mail : outbox) {
+        if (text(mail.value("purpose", Json())) == "delete_products" &&
+            text(mail.value("subject", Json())) == QString::fromStdString(m_owner))
             code = mail.value("code", "");
     }
     return code;
@@ -207,8 +210,9 @@ void BackendRulesTest::deletionCodes()
     const std::string code = mailedCode();
     QCOMPARE(code.size(), std::size_t(6));
     const std::string wrong = code == "000000" ? "111111" : "000000";
-    const auto confirm = [&](const std::string &token) {
-        return m_stack.action({{"type", "confirm_delete_products"}, {"uid", m_owner}, {"token", token}}, m_ownerToken).body;
+    const auto confirm = [&](const std::string& token) {
+        return m_stack.action({{"type", "confirm_delete_products"}, {"uid", m_owner}, {"token", token}}, m_ownerToken)
+            .body;
     };
     for (int i = 0; i < wrongTries; ++i)
         QCOMPARE(successText(confirm(wrong)), flag(false));
@@ -232,13 +236,17 @@ void BackendRulesTest::sideBySideScansCountExactly()
                                   {{{"name", "Milk"}, {"qty", 5}, {"price", 1000}, {"barcode", "MILK-5"}},
                                    {{"name", "Bread"}, {"qty", 1}, {"price", 1000}, {"barcode", "BREAD-1"}}}}}));
     const Json validated =
-        m_stack.action({{"type", "validate_token"}, {"storeId", m_store}, {"token", token}, {"staffUid", staff}}, staffToken).body;
+        m_stack
+            .action({{"type", "validate_token"}, {"storeId", m_store}, {"token", token}, {"staffUid", staff}},
+                    staffToken)
+            .body;
     const std::string session = text(validated["data"].value("verificationSessionId", Json(""))).toStdString();
     QVERIFY2(!session.empty(), validated.dump().c_str());
 
     // Eight scans of five units and one of the bread, all at once.
     std::vector<std::future<Json>> scans;
-    for (const char *barcode : {"MILK-5", "MILK-5", "MILK-5", "BREAD-1", "MILK-5", "MILK-5", "MILK-5", "MILK-5", "MILK-5"}) {
+    for (const char* barcode :
+         {"MILK-5", "MILK-5", "MILK-5", "BREAD-1", "MILK-5", "MILK-5", "MILK-5", "MILK-5", "MILK-5"}) {
         scans.push_back(std::async(std::launch::async, [&, barcode] {
             StackCalls calls;
             return calls
@@ -254,7 +262,7 @@ void BackendRulesTest::sideBySideScansCountExactly()
     }
     int verified = 0;
     int refused = 0;
-    for (auto &scan : scans) {
+    for (auto& scan : scans) {
         const Json reply = scan.get();
         if (reply.value("verified", false))
             ++verified;

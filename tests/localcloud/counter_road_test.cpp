@@ -12,7 +12,7 @@ const std::string password = "counter-pass-1";
 const std::string milkBarcode = "6150000000011";
 
 // A token of ten characters, unique to the run: the run's prefix (eight characters), the kind and a zero.
-std::string token(const std::string &prefix, char kind)
+std::string token(const std::string& prefix, char kind)
 {
     return QString::fromStdString(prefix + kind + "0").toUpper().toStdString();
 }
@@ -32,10 +32,10 @@ private slots:
     void completion();
 
 private:
-    Json validate(const std::string &storeId, const std::string &purchaseToken);
-    Json scan(const std::string &session, const std::string &code);
-    Json complete(const std::string &session);
-    void addPurchase(const std::string &id, const Json &fields);
+    Json validate(const std::string& storeId, const std::string& purchaseToken);
+    Json scan(const std::string& session, const std::string& code);
+    Json complete(const std::string& session);
+    void addPurchase(const std::string& id, const Json& fields);
 
     StackCalls m_stack;
     std::string m_prefix;
@@ -47,7 +47,7 @@ private:
     int m_sales = 0;
 };
 
-void CounterRoadTest::addPurchase(const std::string &id, const Json &fields)
+void CounterRoadTest::addPurchase(const std::string& id, const Json& fields)
 {
     QVERIFY(m_stack.putDocument("stores/" + m_store + "/purchases/" + id, fields));
 }
@@ -88,14 +88,14 @@ void CounterRoadTest::initTestCase()
     m_countingSession = text(opened["data"]["verificationSessionId"]).toStdString();
 }
 
-Json CounterRoadTest::validate(const std::string &storeId, const std::string &purchaseToken)
+Json CounterRoadTest::validate(const std::string& storeId, const std::string& purchaseToken)
 {
     const StackCalls::Reply reply = m_stack.action(
         {{"type", "validate_token"}, {"storeId", storeId}, {"token", purchaseToken}, {"staffUid", m_uid}}, m_idToken);
     return reply.body;
 }
 
-Json CounterRoadTest::scan(const std::string &session, const std::string &code)
+Json CounterRoadTest::scan(const std::string& session, const std::string& code)
 {
     return m_stack
         .action({{"type", "items_validation"},
@@ -108,7 +108,7 @@ Json CounterRoadTest::scan(const std::string &session, const std::string &code)
         .body;
 }
 
-Json CounterRoadTest::complete(const std::string &session)
+Json CounterRoadTest::complete(const std::string& session)
 {
     return m_stack
         .action({{"type", "complete_items_validation"},
@@ -151,10 +151,12 @@ void CounterRoadTest::validation()
     QCOMPARE(text(view["token"]), QString::fromStdString(purchaseToken));
     QCOMPARE(text(view["reference"]), QStringLiteral("REF-OPEN"));
     QCOMPARE(text(view["amount"]), QStringLiteral("2400"));
-    QCOMPARE(text(view["items"]), QStringLiteral(R"([{"name":"Milk","qty":2,"price":1200,"barcode":"6150000000011"}])"));
+    QCOMPARE(text(view["items"]),
+             QStringLiteral(R"([{"name":"Milk","qty":2,"price":1200,"barcode":"6150000000011"}])"));
 
     // Once per session: the same token again is refused while this session is open.
-    QCOMPARE(text(validate(m_store, purchaseToken)["message"]), QStringLiteral("This purchase is already being verified"));
+    QCOMPARE(text(validate(m_store, purchaseToken)["message"]),
+             QStringLiteral("This purchase is already being verified"));
 }
 
 // One session, scanned row after row.
@@ -164,19 +166,26 @@ void CounterRoadTest::counting_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("counts"); // the reply's "data"
 
-    const auto counts = [](const char *item, int scanned, int required, bool all) {
+    const auto counts = [](const char* item, int scanned, int required, bool all) {
         return QString::fromStdString(
-            Json {{"itemName", item}, {"scannedQty", scanned}, {"requiredQty", required}, {"allItemsVerified", all}}.dump());
+            Json{{"itemName", item}, {"scannedQty", scanned}, {"requiredQty", required}, {"allItemsVerified", all}}
+                .dump());
     };
-    QTest::newRow("milk by barcode") << QString::fromStdString(milkBarcode) << "Item verified" << counts("Milk", 1, 2, false);
-    QTest::newRow("milk by name") << "MILK" << "Item verified" << counts("Milk", 2, 2, false);
+    QTest::newRow("milk by barcode") << QString::fromStdString(milkBarcode) << "Item verified"
+                                     << counts("Milk", 1, 2, false);
+    QTest::newRow("milk by name") << "MILK"
+                                  << "Item verified" << counts("Milk", 2, 2, false);
     QTest::newRow("milk over-scanned") << QString::fromStdString(milkBarcode) << "Item already fully verified"
                                        << counts("Milk", 2, 2, false);
-    QTest::newRow("a code of no item") << "4000000000000" << "Item is not part of this purchase"
+    QTest::newRow("a code of no item") << "4000000000000"
+                                       << "Item is not part of this purchase"
                                        << R"({"allItemsVerified":false})";
-    QTest::newRow("sugar by its sku, quantity as text") << "SUGAR-1KG" << "Item verified" << counts("Sugar 1kg", 1, 1, false);
-    QTest::newRow("bread, no quantity, the last item") << "BREAD" << "Item verified" << counts("Bread", 1, 1, true);
-    QTest::newRow("bread over-scanned") << "BREAD" << "Item already fully verified" << counts("Bread", 1, 1, true);
+    QTest::newRow("sugar by its sku, quantity as text") << "SUGAR-1KG"
+                                                        << "Item verified" << counts("Sugar 1kg", 1, 1, false);
+    QTest::newRow("bread, no quantity, the last item") << "BREAD"
+                                                       << "Item verified" << counts("Bread", 1, 1, true);
+    QTest::newRow("bread over-scanned") << "BREAD"
+                                        << "Item already fully verified" << counts("Bread", 1, 1, true);
 }
 
 void CounterRoadTest::counting()
@@ -196,14 +205,24 @@ void CounterRoadTest::counting()
 void CounterRoadTest::completion_data()
 {
     QTest::addColumn<QString>("amount"); // the purchase's stored amount, as JSON; empty: none
-    QTest::addColumn<QString>("total");  // what the receipt and the record then carry
+    QTest::addColumn<QString>("total"); // what the receipt and the record then carry
     QTest::addColumn<QString>("storedNet"); // the record's netAmount as Firestore holds it
 
-    QTest::newRow("a whole amount") << "4500" << "4500" << R"({"integerValue":"4300"})";
-    QTest::newRow("an amount below the service charge") << "150" << "150" << R"({"integerValue":"0"})";
-    QTest::newRow("an amount as text") << R"("1000")" << "1000" << R"({"integerValue":"800"})";
-    QTest::newRow("an amount with kobo") << "2500.5" << "2500.5" << R"({"doubleValue":2300.5})";
-    QTest::newRow("no amount: the lines' sum") << "" << "2400" << R"({"integerValue":"2200"})";
+    QTest::newRow("a whole amount") << "4500"
+                                    << "4500"
+                                    << R"({"integerValue":"4300"})";
+    QTest::newRow("an amount below the service charge") << "150"
+                                                        << "150"
+                                                        << R"({"integerValue":"0"})";
+    QTest::newRow("an amount as text") << R"("1000")"
+                                       << "1000"
+                                       << R"({"integerValue":"800"})";
+    QTest::newRow("an amount with kobo") << "2500.5"
+                                         << "2500.5"
+                                         << R"({"doubleValue":2300.5})";
+    QTest::newRow("no amount: the lines' sum") << ""
+                                               << "2400"
+                                               << R"({"integerValue":"2200"})";
 }
 
 void CounterRoadTest::completion()
@@ -215,9 +234,9 @@ void CounterRoadTest::completion()
     const char sale = static_cast<char>('0' + m_sales++);
     const std::string purchaseId = std::string("sale-") + sale;
     const std::string purchaseToken = token(m_prefix, sale);
-    Json purchase {{"token", purchaseToken},
-                   {"reference", "REF-" + purchaseId},
-                   {"items", {{{"name", "Milk"}, {"qty", 2}, {"price", 1200}, {"barcode", milkBarcode}}}}};
+    Json purchase{{"token", purchaseToken},
+                  {"reference", "REF-" + purchaseId},
+                  {"items", {{{"name", "Milk"}, {"qty", 2}, {"price", 1200}, {"barcode", milkBarcode}}}}};
     if (!amount.isEmpty())
         purchase["amount"] = Json::parse(amount.toStdString());
     addPurchase(purchaseId, purchase);
@@ -243,7 +262,7 @@ void CounterRoadTest::completion()
 
     // The export: a plain file name in the store's folder under the Tallyvane folder, with the sale's lines.
     Json block = reply["tallyvaneExport"];
-    for (const char *key : {"transactionId", "csvContent", "targetDirectoryPath", "timestamp", "baseFileName",
+    for (const char* key : {"transactionId", "csvContent", "targetDirectoryPath", "timestamp", "baseFileName",
                             "tempFileName", "fileName", "tempFilePath", "csvFilePath"})
         QVERIFY2(!text(block[key]).isEmpty(), key);
     const QString folder = text(block["targetDirectoryPath"]);
@@ -260,24 +279,25 @@ void CounterRoadTest::completion()
     QCOMPARE(text(stored["staffId"]["stringValue"]), QString::fromStdString(m_uid));
     QCOMPARE(text(stored["netAmount"]), storedNet);
     const std::string usedAt = text(stored["usedAt"]["timestampValue"]).toStdString();
-    QVERIFY2(before.substr(0, 19) <= usedAt.substr(0, 19) && usedAt.substr(0, 19) <= after.substr(0, 19), usedAt.c_str());
+    QVERIFY2(before.substr(0, 19) <= usedAt.substr(0, 19) && usedAt.substr(0, 19) <= after.substr(0, 19),
+             usedAt.c_str());
 
     // The staff dashboard's live query finds it.
-    const auto equal = [](const char *field, const Json &value) {
-        return Json {{"fieldFilter", {{"field", {{"fieldPath", field}}}, {"op", "EQUAL"}, {"value", value}}}};
+    const auto equal = [](const char* field, const Json& value) {
+        return Json{{"fieldFilter", {{"field", {{"fieldPath", field}}}, {"op", "EQUAL"}, {"value", value}}}};
     };
-    const Json query {{"from", {{{"collectionId", "purchases"}}}},
-                      {"where",
-                       {{"compositeFilter",
-                         {{"op", "AND"},
-                          {"filters",
-                           {equal("staffId", {{"stringValue", m_uid}}),
-                            equal("status", {{"stringValue", "used"}}),
-                            {{"fieldFilter",
-                              {{"field", {{"fieldPath", "usedAt"}}},
-                               {"op", "GREATER_THAN_OR_EQUAL"},
-                               {"value", {{"timestampValue", startOfTodayTimestamp()}}}}}}}}}}}},
-                      {"orderBy", {{{"field", {{"fieldPath", "usedAt"}}}, {"direction", "ASCENDING"}}}}};
+    const Json query{{"from", {{{"collectionId", "purchases"}}}},
+                     {"where",
+                      {{"compositeFilter",
+                        {{"op", "AND"},
+                         {"filters",
+                          {equal("staffId", {{"stringValue", m_uid}}),
+                           equal("status", {{"stringValue", "used"}}),
+                           {{"fieldFilter",
+                             {{"field", {{"fieldPath", "usedAt"}}},
+                              {"op", "GREATER_THAN_OR_EQUAL"},
+                              {"value", {{"timestampValue", startOfTodayTimestamp()}}}}}}}}}}}},
+                     {"orderBy", {{{"field", {{"fieldPath", "usedAt"}}}, {"direction", "ASCENDING"}}}}};
     QStringList found;
     for (Json result : m_stack.runQuery("stores/" + m_store, query)) {
         if (result.contains("document"))

@@ -24,11 +24,17 @@ void CsvTextTest::parsesRows_data()
     QTest::addColumn<Rows>("rows");
 
     QTest::newRow("plain") << QByteArray("name,price\nRice,8500\n") << Rows{{"name", "price"}, {"Rice", "8500"}};
-    QTest::newRow("no final line end") << QByteArray("name,price\nRice,8500") << Rows{{"name", "price"}, {"Rice", "8500"}};
+    QTest::newRow("no final line end") << QByteArray("name,price\nRice,8500")
+                                       << Rows{{"name", "price"}, {"Rice", "8500"}};
     QTest::newRow("CRLF") << QByteArray("name,price\r\nRice,8500\r\n") << Rows{{"name", "price"}, {"Rice", "8500"}};
     QTest::newRow("lone CR") << QByteArray("name,price\rRice,8500\r") << Rows{{"name", "price"}, {"Rice", "8500"}};
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFname,price\nRice,1\n") << Rows{{"name", "price"}, {"Rice", "1"}};
-    QTest::newRow("mark only at the start") << QByteArray("a\n\xEF\xBB\xBF" "b\n") << Rows{{"a"}, {"\xEF\xBB\xBF" "b"}};
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBFname,price\nRice,1\n")
+                                     << Rows{{"name", "price"}, {"Rice", "1"}};
+    QTest::newRow("mark only at the start") << QByteArray("a\n\xEF\xBB\xBF"
+                                                          "b\n")
+                                            << Rows{{"a"},
+                                                    {"\xEF\xBB\xBF"
+                                                     "b"}};
     QTest::newRow("quoted comma") << QByteArray("\"Oil, 1L\",2600\n") << Rows{{"Oil, 1L", "2600"}};
     QTest::newRow("doubled quote") << QByteArray("\"5\"\" pan\",1\n") << Rows{{"5\" pan", "1"}};
     QTest::newRow("line break in quotes") << QByteArray("\"two\r\nlines\",1\n") << Rows{{"two\r\nlines", "1"}};

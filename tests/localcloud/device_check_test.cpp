@@ -22,7 +22,7 @@ private slots:
     void unlockFreesTheAccountForANewDevice();
 
 private:
-    Json check(const std::string &deviceId);
+    Json check(const std::string& deviceId);
     Json storedRecord();
 
     StackCalls m_stack;
@@ -40,7 +40,7 @@ void DeviceCheckTest::initTestCase()
     m_store = "device-" + prefix;
     m_uid = "device-staff-" + prefix;
     m_ownerUid = "device-owner-" + prefix;
-    for (const std::string &uid : {m_uid, m_ownerUid})
+    for (const std::string& uid : {m_uid, m_ownerUid})
         QVERIFY(m_stack.createUser(uid, uid + "@test.example", password));
     m_idToken = m_stack.idToken(m_uid + "@test.example", password);
     m_ownerIdToken = m_stack.idToken(m_ownerUid + "@test.example", password);
@@ -48,7 +48,7 @@ void DeviceCheckTest::initTestCase()
     QVERIFY(m_stack.putDocument("stores/" + m_store, {{"name", "Device Test Store"}, {"ownerId", m_ownerUid}}));
 }
 
-Json DeviceCheckTest::check(const std::string &deviceId)
+Json DeviceCheckTest::check(const std::string& deviceId)
 {
     return m_stack
         .action({{"type", "device_check"},
@@ -75,12 +75,18 @@ void DeviceCheckTest::deviceCheck_data()
     QTest::addColumn<bool>("lockedAfter");
     QTest::addColumn<QString>("deviceAfter");
 
-    QTest::newRow("the first sign-in binds the device") << "staff" << "" << false << "dev-A" << true << false << "dev-A";
-    QTest::newRow("the bound device again") << "staff" << "dev-A" << false << "dev-A" << true << false << "dev-A";
-    QTest::newRow("another device locks the account") << "staff" << "dev-A" << false << "dev-B" << false << true << "dev-A";
-    QTest::newRow("a locked account, even on its device") << "staff" << "dev-A" << true << "dev-A" << false << true << "dev-A";
-    QTest::newRow("a manager is bound too") << "manager" << "dev-A" << false << "dev-B" << false << true << "dev-A";
-    QTest::newRow("an owner signs in anywhere") << "owner" << "dev-A" << false << "dev-B" << true << false << "dev-B";
+    QTest::newRow("the first sign-in binds the device") << "staff"
+                                                        << "" << false << "dev-A" << true << false << "dev-A";
+    QTest::newRow("the bound device again") << "staff"
+                                            << "dev-A" << false << "dev-A" << true << false << "dev-A";
+    QTest::newRow("another device locks the account") << "staff"
+                                                      << "dev-A" << false << "dev-B" << false << true << "dev-A";
+    QTest::newRow("a locked account, even on its device") << "staff"
+                                                          << "dev-A" << true << "dev-A" << false << true << "dev-A";
+    QTest::newRow("a manager is bound too") << "manager"
+                                            << "dev-A" << false << "dev-B" << false << true << "dev-A";
+    QTest::newRow("an owner signs in anywhere") << "owner"
+                                                << "dev-A" << false << "dev-B" << true << false << "dev-B";
 }
 
 void DeviceCheckTest::deviceCheck()
@@ -93,11 +99,11 @@ void DeviceCheckTest::deviceCheck()
     QFETCH(bool, lockedAfter);
     QFETCH(QString, deviceAfter);
 
-    Json record {{"uid", m_uid},
-                 {"role", role.toStdString()},
-                 {"storeId", m_store},
-                 {"deviceLocked", locked},
-                 {"lastLoginAt", {{"$timestamp", longAgo}}}};
+    Json record{{"uid", m_uid},
+                {"role", role.toStdString()},
+                {"storeId", m_store},
+                {"deviceLocked", locked},
+                {"lastLoginAt", {{"$timestamp", longAgo}}}};
     if (!boundDevice.isEmpty())
         record["deviceId"] = boundDevice.toStdString();
     QVERIFY(m_stack.putDocument("merchant_users/" + m_uid, record));
@@ -108,7 +114,7 @@ void DeviceCheckTest::deviceCheck()
     QVERIFY(!text(reply["message"]).isEmpty());
 
     Json stored = storedRecord();
-    QCOMPARE(text(stored["deviceLocked"]), QString::fromStdString(Json {{"booleanValue", lockedAfter}}.dump()));
+    QCOMPARE(text(stored["deviceLocked"]), QString::fromStdString(Json{{"booleanValue", lockedAfter}}.dump()));
     QCOMPARE(text(stored["deviceId"]["stringValue"]), deviceAfter);
     const std::string lastLogin = text(stored["lastLoginAt"]["timestampValue"]).toStdString();
     if (accepted) {

@@ -29,21 +29,31 @@ void DocumentValuesTest::roundTrip_data()
     QTest::addColumn<QString>("plain"); // as the control path and the actions hold it
     QTest::addColumn<QString>("typed"); // as Firestore stores it
 
-    QTest::newRow("integer") << "1500" << R"({"integerValue":"1500"})";
-    QTest::newRow("negative integer") << "-3" << R"({"integerValue":"-3"})";
-    QTest::newRow("large integer") << "9007199254740993" << R"({"integerValue":"9007199254740993"})";
-    QTest::newRow("real") << "2.5" << R"({"doubleValue":2.5})";
-    QTest::newRow("text") << R"("Ada")" << R"({"stringValue":"Ada"})";
-    QTest::newRow("boolean") << "true" << R"({"booleanValue":true})";
-    QTest::newRow("null") << "null" << R"({"nullValue":null})";
+    QTest::newRow("integer") << "1500"
+                             << R"({"integerValue":"1500"})";
+    QTest::newRow("negative integer") << "-3"
+                                      << R"({"integerValue":"-3"})";
+    QTest::newRow("large integer") << "9007199254740993"
+                                   << R"({"integerValue":"9007199254740993"})";
+    QTest::newRow("real") << "2.5"
+                          << R"({"doubleValue":2.5})";
+    QTest::newRow("text") << R"("Ada")"
+                          << R"({"stringValue":"Ada"})";
+    QTest::newRow("boolean") << "true"
+                             << R"({"booleanValue":true})";
+    QTest::newRow("null") << "null"
+                          << R"({"nullValue":null})";
     QTest::newRow("timestamp") << R"({"$timestamp":"2026-03-05T09:07:00.250Z"})"
                                << R"({"timestampValue":"2026-03-05T09:07:00.250Z"})";
     QTest::newRow("list") << R"([1,"two"])"
                           << R"({"arrayValue":{"values":[{"integerValue":"1"},{"stringValue":"two"}]}})";
-    QTest::newRow("empty list") << "[]" << R"({"arrayValue":{}})";
-    QTest::newRow("map in a map") << R"({"bank":{"accountNumber":"0123"}})"
-                                  << R"({"mapValue":{"fields":{"bank":{"mapValue":{"fields":{"accountNumber":{"stringValue":"0123"}}}}}}})";
-    QTest::newRow("empty map") << "{}" << R"({"mapValue":{}})";
+    QTest::newRow("empty list") << "[]"
+                                << R"({"arrayValue":{}})";
+    QTest::newRow("map in a map")
+        << R"({"bank":{"accountNumber":"0123"}})"
+        << R"({"mapValue":{"fields":{"bank":{"mapValue":{"fields":{"accountNumber":{"stringValue":"0123"}}}}}}})";
+    QTest::newRow("empty map") << "{}"
+                               << R"({"mapValue":{}})";
 }
 
 void DocumentValuesTest::roundTrip()
@@ -51,8 +61,8 @@ void DocumentValuesTest::roundTrip()
     QFETCH(QString, plain);
     QFETCH(QString, typed);
 
-    const std::string path =
-        "value_checks/" + m_prefix + "-" + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').toStdString();
+    const std::string path = "value_checks/" + m_prefix + "-" +
+                             QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-').toStdString();
     const Json value = Json::parse(plain.toStdString());
     QVERIFY(m_stack.putDocument(path, {{"value", value}}));
 

@@ -15,7 +15,7 @@ class StackCalls {
 public:
     struct Reply {
         int status = 0; // 0: no connection
-        Json body;      // discarded when not JSON
+        Json body; // discarded when not JSON
     };
 
     StackCalls();
@@ -24,27 +24,27 @@ public:
     bool configured() const;
 
     // A sign-in account with that uid; false when the Auth emulator refused it.
-    bool createUser(const std::string &uid, const std::string &email, const std::string &password);
+    bool createUser(const std::string& uid, const std::string& email, const std::string& password);
     // An ID token of a password sign-in; empty on failure.
-    std::string idToken(const std::string &email, const std::string &password);
+    std::string idToken(const std::string& email, const std::string& password);
 
     // One backend action, posted as the app posts it.
-    Reply action(const Json &body, const std::string &idToken);
+    Reply action(const Json& body, const std::string& idToken);
 
     // Documents through the local cloud's control path ("stores/s1/purchases/p1"), fields in its plain form.
-    bool putDocument(const std::string &path, const Json &fields);
-    Json controlDocument(const std::string &path);
+    bool putDocument(const std::string& path, const Json& fields);
+    Json controlDocument(const std::string& path);
     // Any other call on the control path ("/_control/outbox", "/_control/clock").
-    Reply control(const std::string &method, const std::string &path, const Json &body = nullptr);
+    Reply control(const std::string& method, const std::string& path, const Json& body = nullptr);
 
     // A document as the Firestore emulator holds it: typed "fields", no "name" when it is missing.
-    Json storedDocument(const std::string &path);
+    Json storedDocument(const std::string& path);
     // The emulator's answer to a structured query on the documents under parent ("" for the root).
-    Json runQuery(const std::string &parent, const Json &structuredQuery);
+    Json runQuery(const std::string& parent, const Json& structuredQuery);
 
 private:
-    Reply call(const std::string &hostPort, const std::string &method, const std::string &target, const Json &body,
-               const std::string &bearer);
+    Reply call(const std::string& hostPort, const std::string& method, const std::string& target, const Json& body,
+               const std::string& bearer);
 
     std::string m_firestoreHost;
     std::string m_authHost;
@@ -52,7 +52,7 @@ private:
 };
 
 // A value's text for comparisons: a string as it is, anything else as its JSON text.
-QString text(const Json &value);
+QString text(const Json& value);
 
 // A short random text that keeps one run's records apart from another's.
 std::string runPrefix();

@@ -52,13 +52,20 @@ void OwnerConsoleLogicTest::initials_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("initials");
-    QTest::newRow("empty") << "" << "?";
-    QTest::newRow("blanks only") << "  \t " << "?";
-    QTest::newRow("one word") << "adunni" << "A";
-    QTest::newRow("two words") << "Adunni Provisions" << "AP";
-    QTest::newRow("three words use first and last") << "adunni fine provisions" << "AP";
-    QTest::newRow("blanks around and between") << "  adunni   \t provisions  " << "AP";
-    QTest::newRow("not a letter") << "7up store" << "7S";
+    QTest::newRow("empty") << ""
+                           << "?";
+    QTest::newRow("blanks only") << "  \t "
+                                 << "?";
+    QTest::newRow("one word") << "adunni"
+                              << "A";
+    QTest::newRow("two words") << "Adunni Provisions"
+                               << "AP";
+    QTest::newRow("three words use first and last") << "adunni fine provisions"
+                                                    << "AP";
+    QTest::newRow("blanks around and between") << "  adunni   \t provisions  "
+                                               << "AP";
+    QTest::newRow("not a letter") << "7up store"
+                                  << "7S";
 }
 
 void OwnerConsoleLogicTest::initials()
@@ -108,10 +115,12 @@ void OwnerConsoleLogicTest::staffEntriesAndFilter()
     const DocumentSnapshot named = store("s1", {{"name", text("Ikeja")}});
     const DocumentSnapshot unnamed = store("s2", {});
     const auto member = [](const QString& path, const QJsonObject& fields) {
-        return DocumentSnapshot::fromDocument({{"name", "projects/p/databases/(default)/documents/" + path}, {"fields", fields}});
+        return DocumentSnapshot::fromDocument(
+            {{"name", "projects/p/databases/(default)/documents/" + path}, {"fields", fields}});
     };
     const QVariantList entries{
-        staffEntry(named, member("stores/s1/staff/u1", {{"name", text("Chidi Okafor")}, {"email", text("chidi@example.com")}})),
+        staffEntry(named, member("stores/s1/staff/u1",
+                                 {{"name", text("Chidi Okafor")}, {"email", text("chidi@example.com")}})),
         staffEntry(unnamed, member("stores/s2/staff/u2", {{"email", text("BOLA@Example.com")}})),
     };
     const QVariantMap first = entries.first().toMap();
@@ -136,11 +145,17 @@ void OwnerConsoleLogicTest::pushChecks_data()
     QTest::addColumn<QString>("problem");
     const QString missing = "Please enter a title and message.";
     const QString tooLong = "Character limit exceeded.";
-    QTest::newRow("both given") << "Sale" << "Half price today" << "";
+    QTest::newRow("both given") << "Sale"
+                                << "Half price today"
+                                << "";
     QTest::newRow("exact limits") << QString(30, 'T') << QString(85, 'b') << "";
-    QTest::newRow("limits after trimming") << "  " + QString(30, 'T') + "  " << "\n" + QString(85, 'b') + " " << "";
-    QTest::newRow("blank title") << "   " << "Message" << missing;
-    QTest::newRow("empty message") << "Title" << "" << missing;
+    QTest::newRow("limits after trimming") << "  " + QString(30, 'T') + "  "
+                                           << "\n" + QString(85, 'b') + " "
+                                           << "";
+    QTest::newRow("blank title") << "   "
+                                 << "Message" << missing;
+    QTest::newRow("empty message") << "Title"
+                                   << "" << missing;
     QTest::newRow("title too long") << QString(31, 'T') << "b" << tooLong;
     QTest::newRow("message too long") << "T" << QString(86, 'b') << tooLong;
     QTest::newRow("empty wins over long") << QString(40, 'T') << " " << missing;
@@ -159,19 +174,23 @@ void OwnerConsoleLogicTest::chatSupportAddress_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("address");
-    QTest::newRow("plain")
-        << "https://help.example/chat-support" << "ade@shop.ng"
-        << "https://help.example/chat-support?userType=merchant&email=ade%40shop.ng&v=1700000000123";
+    QTest::newRow("plain") << "https://help.example/chat-support"
+                           << "ade@shop.ng"
+                           << "https://help.example/chat-support?userType=merchant&email=ade%40shop.ng&v=1700000000123";
     QTest::newRow("plus and at")
-        << "https://help.example/chat-support" << "ade+shop@x.ng"
+        << "https://help.example/chat-support"
+        << "ade+shop@x.ng"
         << "https://help.example/chat-support?userType=merchant&email=ade%2Bshop%40x.ng&v=1700000000123";
-    QTest::newRow("no e-mail") << "https://help.example/chat-support" << ""
+    QTest::newRow("no e-mail") << "https://help.example/chat-support"
+                               << ""
                                << "https://help.example/chat-support?userType=merchant&email=&v=1700000000123";
     QTest::newRow("kept marks and UTF-8")
-        << "https://help.example/chat-support" << "a-b_c.d!~*'()é &"
+        << "https://help.example/chat-support"
+        << "a-b_c.d!~*'()é &"
         << "https://help.example/chat-support?userType=merchant&email=a-b_c.d!~*'()%C3%A9%20%26&v=1700000000123";
     QTest::newRow("page with a query of its own")
-        << "https://help.example/chat-support?lang=en" << "a@b"
+        << "https://help.example/chat-support?lang=en"
+        << "a@b"
         << "https://help.example/chat-support?lang=en&userType=merchant&email=a%40b&v=1700000000123";
 }
 

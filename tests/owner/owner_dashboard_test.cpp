@@ -56,7 +56,10 @@ private:
     // A new owner with an account, signed in; the own store record only when asked.
     void newOwner(bool withOwnRecord);
     std::unique_ptr<MerchantDashboardState> startDashboard();
-    bool write(const QString& path, const QVariantMap& fields) { return m_stack.writeDocument(path, fields); }
+    bool write(const QString& path, const QVariantMap& fields)
+    {
+        return m_stack.writeDocument(path, fields);
+    }
 
     CounterStack m_stack;
     std::unique_ptr<EmulatorAdmin> m_admin;
@@ -91,8 +94,11 @@ void OwnerDashboardTest::newOwner(bool withOwnRecord)
     QVERIFY(!m_uid.isEmpty());
     m_adminStore = "hq-" + m_prefix;
     if (withOwnRecord)
-        QVERIFY(write("stores/" + m_adminStore, {{"ownerId", m_uid}, {"role", "owner"}, {"name", "Mama Put HQ"},
-                                                 {"storeName", "Mama Put Foods"}, {"address", "1 Marina, Lagos"}}));
+        QVERIFY(write("stores/" + m_adminStore, {{"ownerId", m_uid},
+                                                 {"role", "owner"},
+                                                 {"name", "Mama Put HQ"},
+                                                 {"storeName", "Mama Put Foods"},
+                                                 {"address", "1 Marina, Lagos"}}));
     bool signedIn = false;
     m_stack.auth().signInWithEmailAndPassword(m_email, kPassword, nullptr,
                                               [&](firebase::Result<firebase::User> user) { signedIn = user.ok(); });
@@ -113,14 +119,19 @@ void OwnerDashboardTest::ownRecordFiguresAndLists()
     // Two stores with three and two staff; products of the console's store and of another.
     const QString ikeja = "ikeja-" + m_prefix;
     const QString yaba = "yaba-" + m_prefix;
-    QVERIFY(write("stores/" + ikeja, {{"ownerId", m_uid}, {"role", "store"}, {"name", "Mama Put Ikeja"}, {"address", "Allen Avenue"}}));
+    QVERIFY(write("stores/" + ikeja,
+                  {{"ownerId", m_uid}, {"role", "store"}, {"name", "Mama Put Ikeja"}, {"address", "Allen Avenue"}}));
     QVERIFY(write("stores/" + yaba, {{"ownerId", m_uid}, {"role", "store"}, {"name", "Mama Put Yaba"}}));
     for (const QString& name : QStringList{"Ade", "Bisi", "Chuka"})
-        QVERIFY(write(QStringLiteral("stores/%1/staff/%2-%3").arg(ikeja, name, m_prefix), {{"name", name}, {"email", name.toLower() + "@ikeja"}}));
+        QVERIFY(write(QStringLiteral("stores/%1/staff/%2-%3").arg(ikeja, name, m_prefix),
+                      {{"name", name}, {"email", name.toLower() + "@ikeja"}}));
     for (const QString& name : QStringList{"Dayo", "Efe"})
-        QVERIFY(write(QStringLiteral("stores/%1/staff/%2-%3").arg(yaba, name, m_prefix), {{"name", name}, {"email", name.toLower() + "@yaba"}}));
-    QVERIFY(write("products/a-" + m_prefix, {{"ownerId", m_uid}, {"name", "Rice"}, {"storeIds", QVariantList{m_adminStore, ikeja}}}));
-    QVERIFY(write("products/b-" + m_prefix, {{"ownerId", m_uid}, {"name", "Beans"}, {"storeIds", QVariantList{m_adminStore}}}));
+        QVERIFY(write(QStringLiteral("stores/%1/staff/%2-%3").arg(yaba, name, m_prefix),
+                      {{"name", name}, {"email", name.toLower() + "@yaba"}}));
+    QVERIFY(write("products/a-" + m_prefix,
+                  {{"ownerId", m_uid}, {"name", "Rice"}, {"storeIds", QVariantList{m_adminStore, ikeja}}}));
+    QVERIFY(write("products/b-" + m_prefix,
+                  {{"ownerId", m_uid}, {"name", "Beans"}, {"storeIds", QVariantList{m_adminStore}}}));
     QVERIFY(write("products/c-" + m_prefix, {{"ownerId", m_uid}, {"name", "Garri"}, {"storeIds", QVariantList{yaba}}}));
     QVERIFY(write("products/d-" + m_prefix, {{"ownerId", m_uid}, {"name", "Salt"}}));
 
@@ -144,7 +155,8 @@ void OwnerDashboardTest::ownRecordFiguresAndLists()
     const QVariantMap yabaRow = dashboard->stores().last().toMap();
     QVERIFY(!yabaRow.contains("address"));
     QCOMPARE(column(dashboard->staff(), "name"), (QStringList{"Ade", "Bisi", "Chuka", "Dayo", "Efe"}));
-    QCOMPARE(column(dashboard->staff(), "storeName"), (QStringList{"Mama Put Ikeja", "Mama Put Ikeja", "Mama Put Ikeja", "Mama Put Yaba", "Mama Put Yaba"}));
+    QCOMPARE(column(dashboard->staff(), "storeName"),
+             (QStringList{"Mama Put Ikeja", "Mama Put Ikeja", "Mama Put Ikeja", "Mama Put Yaba", "Mama Put Yaba"}));
     QCOMPARE(dashboard->staff().first().toMap().value("uid").toString(), "Ade-" + m_prefix);
 }
 
@@ -168,7 +180,8 @@ void OwnerDashboardTest::searchFiltersBothModesAndStaysAcrossThem()
     newOwner(true);
     const QString store = "lekki-" + m_prefix;
     QVERIFY(write("stores/" + store, {{"ownerId", m_uid}, {"name", "Lekki Outlet"}, {"address", "Admiralty Way"}}));
-    QVERIFY(write(QStringLiteral("stores/%1/staff/u1-%2").arg(store, m_prefix), {{"name", "Kemi Lekki-Bello"}, {"email", "kemi@x"}}));
+    QVERIFY(write(QStringLiteral("stores/%1/staff/u1-%2").arg(store, m_prefix),
+                  {{"name", "Kemi Lekki-Bello"}, {"email", "kemi@x"}}));
     QVERIFY(write(QStringLiteral("stores/%1/staff/u2-%2").arg(store, m_prefix), {{"name", "Obi"}, {"email", "obi@x"}}));
     const auto dashboard = startDashboard();
     QTRY_COMPARE(dashboard->storesCount(), 2);
@@ -233,11 +246,21 @@ void OwnerDashboardTest::controlsOpenTheirTargets_data()
     QTest::addColumn<QString>("tile");
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("argument");
-    QTest::newRow("Create Store") << "Create Store" << "CreateStoreScreen" << "";
-    QTest::newRow("Products") << "Products" << "StoreProductsScreen" << "storeId";
-    QTest::newRow("Add Staff") << "Add Staff" << "AddStaffScreen" << "";
-    QTest::newRow("Add Product") << "Add Product" << "AddEditProductScreen" << "";
-    QTest::newRow("Analytics") << "Analytics" << "StoreAnalyticsScreen" << "ownerId";
+    QTest::newRow("Create Store") << "Create Store"
+                                  << "CreateStoreScreen"
+                                  << "";
+    QTest::newRow("Products") << "Products"
+                              << "StoreProductsScreen"
+                              << "storeId";
+    QTest::newRow("Add Staff") << "Add Staff"
+                               << "AddStaffScreen"
+                               << "";
+    QTest::newRow("Add Product") << "Add Product"
+                                 << "AddEditProductScreen"
+                                 << "";
+    QTest::newRow("Analytics") << "Analytics"
+                               << "StoreAnalyticsScreen"
+                               << "ownerId";
 }
 
 void OwnerDashboardTest::controlsOpenTheirTargets()
@@ -297,18 +320,26 @@ void OwnerDashboardTest::pushOutcomes_data()
     const QString submitted = "Your notification has been submitted successfully.\n\n"
                               "If approved, it will be sent within the next 5 minutes.";
     QTest::newRow("the local cloud accepts") << QJsonObject() << "Request Submitted" << submitted;
-    QTest::newRow("refused with error") << QJsonObject{{"status", 400}, {"json", QJsonObject{{"success", false}, {"error", "Quota reached"}}}}
-                                        << "Failed" << "Quota reached";
+    QTest::newRow("refused with error") << QJsonObject{{"status", 400},
+                                                       {"json",
+                                                        QJsonObject{{"success", false}, {"error", "Quota reached"}}}}
+                                        << "Failed"
+                                        << "Quota reached";
     QTest::newRow("success as text") << QJsonObject{{"status", 200}, {"json", QJsonObject{{"success", "true"}}}}
-                                     << "Failed" << "Unknown error occurred.";
-    QTest::newRow("success with another status") << QJsonObject{{"status", 201}, {"json", QJsonObject{{"success", true}}}}
-                                                 << "Failed" << "Unknown error occurred.";
-    QTest::newRow("error that is a number") << QJsonObject{{"status", 200}, {"json", QJsonObject{{"success", false}, {"error", 42}}}}
-                                            << "Failed" << "42";
+                                     << "Failed"
+                                     << "Unknown error occurred.";
+    QTest::newRow("success with another status")
+        << QJsonObject{{"status", 201}, {"json", QJsonObject{{"success", true}}}} << "Failed"
+        << "Unknown error occurred.";
+    QTest::newRow("error that is a number")
+        << QJsonObject{{"status", 200}, {"json", QJsonObject{{"success", false}, {"error", 42}}}} << "Failed"
+        << "42";
     QTest::newRow("HTML error page") << QJsonObject{{"status", 502}, {"body", "<html>Bad Gateway</html>"}}
-                                     << "Server Error" << "FormatException: the server's reply is not JSON (status 502)";
-    QTest::newRow("JSON that is not an object") << QJsonObject{{"status", 200}, {"json", QJsonArray{true}}}
-                                                << "Server Error" << "FormatException: the server's reply is not a JSON object";
+                                     << "Server Error"
+                                     << "FormatException: the server's reply is not JSON (status 502)";
+    QTest::newRow("JSON that is not an object")
+        << QJsonObject{{"status", 200}, {"json", QJsonArray{true}}} << "Server Error"
+        << "FormatException: the server's reply is not a JSON object";
 }
 
 void OwnerDashboardTest::pushOutcomes()
@@ -355,7 +386,8 @@ void OwnerDashboardTest::chatSupportPage()
     const QString query = page.query(QUrl::FullyEncoded);
     QVERIFY2(query.startsWith("userType=merchant&email=owner%2B" + m_prefix + "%40test.brevlo&v="), qPrintable(query));
     const qint64 v1 = query.section("&v=", 1).toLongLong();
-    const qint64 v2 = QUrl(opened.at(1).at(1).toMap().value("pageAddress").toString()).query().section("&v=", 1).toLongLong();
+    const qint64 v2 =
+        QUrl(opened.at(1).at(1).toMap().value("pageAddress").toString()).query().section("&v=", 1).toLongLong();
     QVERIFY(v1 <= firstDone);
     QVERIFY(v2 >= secondFrom);
 
@@ -404,8 +436,8 @@ void OwnerDashboardTest::accountDeletion()
     // The account and the owner's stores are gone.
     QVERIFY(!m_admin->documentAsStored(CounterStack::kProject, "stores/branch-" + m_prefix).contains("name"));
     bool signInFailed = false;
-    m_stack.auth().signInWithEmailAndPassword(m_email, kPassword, nullptr,
-                                              [&](firebase::Result<firebase::User> user) { signInFailed = !user.ok(); });
+    m_stack.auth().signInWithEmailAndPassword(
+        m_email, kPassword, nullptr, [&](firebase::Result<firebase::User> user) { signInFailed = !user.ok(); });
     QTRY_VERIFY(signInFailed);
 }
 
@@ -414,10 +446,13 @@ void OwnerDashboardTest::accountDeletionRefusals_data()
     QTest::addColumn<QJsonObject>("script");
     QTest::addColumn<QString>("message");
     QTest::newRow("no code typed") << QJsonObject() << "Invalid or expired code";
-    QTest::newRow("refused without error") << QJsonObject{{"status", 400}, {"json", QJsonObject{{"success", false}}}} << "Failed";
-    QTest::newRow("success with status 500") << QJsonObject{{"status", 500}, {"json", QJsonObject{{"success", true}}}} << "Failed";
-    QTest::newRow("error that is not text") << QJsonObject{{"status", 400}, {"json", QJsonObject{{"error", QJsonObject{}}}}}
-                                            << "Exception: the reply's error is not a text";
+    QTest::newRow("refused without error")
+        << QJsonObject{{"status", 400}, {"json", QJsonObject{{"success", false}}}} << "Failed";
+    QTest::newRow("success with status 500")
+        << QJsonObject{{"status", 500}, {"json", QJsonObject{{"success", true}}}} << "Failed";
+    QTest::newRow("error that is not text")
+        << QJsonObject{{"status", 400}, {"json", QJsonObject{{"error", QJsonObject{}}}}}
+        << "Exception: the reply's error is not a text";
     QTest::newRow("not JSON") << QJsonObject{{"status", 503}, {"body", "busy"}}
                               << "FormatException: the server's reply is not JSON (status 503)";
 }

@@ -46,8 +46,14 @@ private slots:
 
 private:
     void signIn(const QString& email, const QString& password);
-    QObject* dashboardState() const { return m_harness.findObject(QStringLiteral("dashboardState")); }
-    QStringList textsOf(const QString& objectName) const { return ModuleHarness::visibleTexts(m_harness.findItem(objectName)); }
+    QObject* dashboardState() const
+    {
+        return m_harness.findObject(QStringLiteral("dashboardState"));
+    }
+    QStringList textsOf(const QString& objectName) const
+    {
+        return ModuleHarness::visibleTexts(m_harness.findItem(objectName));
+    }
     bool popupOpen(const QString& objectName) const;
     // Closed, its closing transition over.
     bool popupGone(const QString& objectName) const;
@@ -97,7 +103,9 @@ void OwnerScreenTest::clickItem(const QString& objectName)
 void OwnerScreenTest::popToDashboard()
 {
     QQuickItem* navigator = m_harness.findItem(QStringLiteral("navigator"));
-    QQmlExpression(qmlContext(navigator), navigator, QStringLiteral("pop(find(item => item.objectName === 'MerchantDashboard'), StackView.Immediate)")).evaluate();
+    QQmlExpression(qmlContext(navigator), navigator,
+                   QStringLiteral("pop(find(item => item.objectName === 'MerchantDashboard'), StackView.Immediate)"))
+        .evaluate();
 }
 
 void OwnerScreenTest::saveScreenshot(const QString& name)
@@ -209,7 +217,8 @@ void OwnerScreenTest::pushSheet()
     QTRY_VERIFY(popupGone("pushSheet"));
     QTRY_VERIFY(m_harness.findItem("messageDialogText"));
     QTRY_COMPARE(m_harness.findItem("messageDialogText")->property("text").toString(),
-                 "Your notification has been submitted successfully.\n\nIf approved, it will be sent within the next 5 minutes.");
+                 "Your notification has been submitted successfully.\n\nIf approved, it will be sent within the next 5 "
+                 "minutes.");
     const QJsonArray sent = m_cloud.requests("send_push");
     QCOMPARE(sent.size(), 1);
     const QJsonObject body = QJsonDocument::fromJson(sent.first()["body"].toString().toUtf8()).object();
@@ -242,7 +251,9 @@ void OwnerScreenTest::supportSheetLeadsToChatAndSuggestions()
     QCOMPARE(opened.first().at(0).toString(), "WebViewScreen");
     const QVariantMap arguments = opened.first().at(1).toMap();
     QCOMPARE(arguments.value("title").toString(), "Chat Support");
-    QVERIFY(arguments.value("pageAddress").toString().contains("/chat-support?userType=merchant&email=adunni%40example.com&v="));
+    QVERIFY(arguments.value("pageAddress")
+                .toString()
+                .contains("/chat-support?userType=merchant&email=adunni%40example.com&v="));
     QTRY_VERIFY(m_harness.navigationSettled());
     if (m_harness.stackDepth() > 1)
         popToDashboard();
@@ -294,8 +305,9 @@ void OwnerScreenTest::accountDeletion()
     const QString store = "leaving-hq-" + prefix;
     QVERIFY(admin.writeDocument("demo-brevlo", "merchant_users/" + uid,
                                 {{"role", text("owner")}, {"storeId", text(store)}, {"email", text(email)}}));
-    QVERIFY(admin.writeDocument("demo-brevlo", "stores/" + store,
-                                {{"role", text("owner")}, {"ownerId", text(uid)}, {"storeName", text("Closing Down Ltd")}}));
+    QVERIFY(admin.writeDocument(
+        "demo-brevlo", "stores/" + store,
+        {{"role", text("owner")}, {"ownerId", text(uid)}, {"storeName", text("Closing Down Ltd")}}));
     signIn(email, "leaving-pass-1");
     QTRY_COMPARE(m_harness.findItem("avatarInitials")->property("text").toString(), "CL");
 

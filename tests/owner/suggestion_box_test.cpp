@@ -30,7 +30,10 @@ private:
     // The stored suggestions with this message.
     QList<firebase::DocumentSnapshot> stored(const QString& message);
     void installFirestore(firebase::Firestore* firestore);
-    static QString unique(const QString& text) { return text + " " + QUuid::createUuid().toString(QUuid::Id128); }
+    static QString unique(const QString& text)
+    {
+        return text + " " + QUuid::createUuid().toString(QUuid::Id128);
+    }
 
     CounterStack m_stack;
 };
@@ -178,7 +181,8 @@ void SuggestionBoxTest::screenGoneDuringThePauseWritesNothing()
         box.submitSuggestion();
         QVERIFY(box.submitting());
     }
-    QVERIFY(!QTest::qWaitFor([&] { return !stored(message).isEmpty(); }, SuggestionBoxScreenState::kSubmitPauseMs + 500));
+    QVERIFY(
+        !QTest::qWaitFor([&] { return !stored(message).isEmpty(); }, SuggestionBoxScreenState::kSubmitPauseMs + 500));
 }
 
 QTEST_MAIN(SuggestionBoxTest)

@@ -31,9 +31,15 @@ QJsonObject bigPurchase(const QMap<int, int>& quantities = {}, const QList<int>&
                                  {"barcode", QStringLiteral("99%1").arg(n, 2, 10, QChar(u'0'))}});
     }
     const QJsonObject now{{"$timestamp", QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODateWithMs)}};
-    return {{"token", "LIVE000001"}, {"reference", "BRV-009001"}, {"status", "used"}, {"amount", 1000},
-            {"items", items},        {"paidAt", now},             {"staffId", "demo-staff-ikeja"},
-            {"usedAt", now},         {"netAmount", 900}};
+    return {{"token", "LIVE000001"},
+            {"reference", "BRV-009001"},
+            {"status", "used"},
+            {"amount", 1000},
+            {"items", items},
+            {"paidAt", now},
+            {"staffId", "demo-staff-ikeja"},
+            {"usedAt", now},
+            {"netAmount", 900}};
 }
 
 QJsonObject staffRecord(int n, const QString& name)
@@ -110,8 +116,8 @@ void LiveListsScreenTest::todaysTransactionsKeepTheirPlace()
 
     QVERIFY(m_cloud.writeDocument(purchase, bigPurchase({{39, 2}})));
     // Out of sight the row has no item: its data shows the change.
-    const auto* rows = qobject_cast<const LiveListModel*>(
-        m_harness.findItem("payoutRows")->property("model").value<QObject*>());
+    const auto* rows =
+        qobject_cast<const LiveListModel*>(m_harness.findItem("payoutRows")->property("model").value<QObject*>());
     QVERIFY(rows);
     QTRY_COMPARE_WITH_TIMEOUT(rows->get(39).value("total").toString(), QStringLiteral("278.00"), 10000);
     placeKept();

@@ -20,8 +20,7 @@ private slots:
 
 private:
     // The read's result, or nothing when it never came.
-    template <typename T>
-    static std::optional<T> awaited(const std::function<void(std::function<void(T)>)>& read)
+    template <typename T> static std::optional<T> awaited(const std::function<void(std::function<void(T)>)>& read)
     {
         std::optional<T> result;
         read([&](T value) { result.emplace(std::move(value)); });
@@ -68,11 +67,13 @@ void ManagerConsoleReadsTest::initTestCase()
     m_active = "active-" + prefix;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     // Locked with a recent login: shown green but not active. Unlocked and recent: active.
-    QVERIFY(addStaff(m_other, "Locked Lola", QVariantMap{{"uid", m_other}, {"deviceLocked", true},
-                                                          {"lastLoginAt", now.addSecs(-180)}}));
-    QVERIFY(addStaff(m_active, "Active Ade", QVariantMap{{"uid", m_active}, {"deviceLocked", false},
-                                                          {"name", "TILL-9 (Windows)"},
-                                                          {"lastLoginAt", now.addSecs(-60)}}));
+    QVERIFY(addStaff(m_other, "Locked Lola",
+                     QVariantMap{{"uid", m_other}, {"deviceLocked", true}, {"lastLoginAt", now.addSecs(-180)}}));
+    QVERIFY(addStaff(m_active, "Active Ade",
+                     QVariantMap{{"uid", m_active},
+                                 {"deviceLocked", false},
+                                 {"name", "TILL-9 (Windows)"},
+                                 {"lastLoginAt", now.addSecs(-60)}}));
     const QDateTime today = startOfDay(QDateTime::currentDateTime());
     QVERIFY(addPurchase(m_stack.uid(), qint64(150), now));
     QVERIFY(addPurchase(m_stack.uid(), qint64(1200), now));
@@ -83,9 +84,8 @@ void ManagerConsoleReadsTest::initTestCase()
 
 void ManagerConsoleReadsTest::storeFiguresCountTodaysUsedPurchasesAndActiveDevices()
 {
-    const auto figures = awaited<StoreFigures>([&](auto done) {
-        getDashboardStats(m_stack.firestore(), m_stack.storeId(), this, done);
-    });
+    const auto figures = awaited<StoreFigures>(
+        [&](auto done) { getDashboardStats(m_stack.firestore(), m_stack.storeId(), this, done); });
     QVERIFY(figures);
     // 150 adds nothing, 1200 adds 1000, the text "1200" adds 1000 here.
     QCOMPARE(figures->sales, 2000.0);
@@ -94,9 +94,8 @@ void ManagerConsoleReadsTest::storeFiguresCountTodaysUsedPurchasesAndActiveDevic
     QCOMPARE(figures->active, 1);
 
     // A store id that names no document reads as zeros.
-    const auto none = awaited<StoreFigures>([&](auto done) {
-        getDashboardStats(m_stack.firestore(), "a/b", this, done);
-    });
+    const auto none =
+        awaited<StoreFigures>([&](auto done) { getDashboardStats(m_stack.firestore(), "a/b", this, done); });
     QVERIFY(none);
     QCOMPARE(none->staff, 0);
 }
@@ -104,54 +103,53 @@ void ManagerConsoleReadsTest::storeFiguresCountTodaysUsedPurchasesAndActiveDevic
 void ManagerConsoleReadsTest::cardDataMergesTheTwoRecords()
 {
     using Device = firebase::Result<QVariantMap>;
-    const auto own = awaited<Device>([&](auto done) {
-        getDevice(m_stack.firestore(), m_stack.storeId(), m_stack.uid(), this, done);
-    });
+    const auto own = awaited<Device>(
+        [&](auto done) { getDevice(m_stack.firestore(), m_stack.storeId(), m_stack.uid(), this, done); });
     QVERIFY(own);
     QVERIFY(own->ok());
     // No merchant user record: the staff member's own name.
     QCOMPARE(own->value().value("name").toString(), QStringLiteral("Amaka Obi"));
 
-    const auto active = awaited<Device>([&](auto done) {
-        getDevice(m_stack.firestore(), m_stack.storeId(), m_active, this, done);
-    });
+    const auto active =
+        awaited<Device>([&](auto done) { getDevice(m_stack.firestore(), m_stack.storeId(), m_active, this, done); });
     QVERIFY(active);
     QCOMPARE(active->value().value("name").toString(), QStringLiteral("TILL-9 (Windows)"));
     QCOMPARE(active->value().value("email").toString(), m_active + "@test");
     QCOMPARE(deviceStateOf(active->value(), QDateTime::currentDateTime()), QStringLiteral("ONLINE"));
 
-    const auto missing = awaited<Device>([&](auto done) {
-        getDevice(m_stack.firestore(), m_stack.storeId(), "nobody", this, done);
-    });
+    const auto missing =
+        awaited<Device>([&](auto done) { getDevice(m_stack.firestore(), m_stack.storeId(), "nobody", this, done); });
     QVERIFY(missing);
     QVERIFY(!missing->ok());
     QCOMPARE(missing->error().message,
-             "Exception: getDevice failed: Exception: No staff document found for uid: nobody in store: " + m_stack.storeId());
+             "Exception: getDevice failed: Exception: No staff document found for uid: nobody in store: " +
+                 m_stack.storeId());
 }
 
 void ManagerConsoleReadsTest::staffFiguresFailOnATextAmount()
 {
     using Figures = firebase::Result<StaffFigures>;
-    const auto own = awaited<Figures>([&](auto done) {
-        getStaffStats(m_stack.firestore(), m_stack.storeId(), m_stack.uid(), this, done);
-    });
+    const auto own = awaited<Figures>(
+        [&](auto done) { getStaffStats(m_stack.firestore(), m_stack.storeId(), m_stack.uid(), this, done); });
     QVERIFY(own);
     QVERIFY(own->ok());
     QCOMPARE(own->value().count, 2);
     QCOMPARE(own->value().sales, 1000.0);
-    const auto other = awaited<Figures>([&](auto done) {
-        getStaffStats(m_stack.firestore(), m_stack.storeId(), m_other, this, done);
-    });
+    const auto other = awaited<Figures>(
+        [&](auto done) { getStaffStats(m_stack.firestore(), m_stack.storeId(), m_other, this, done); });
     QVERIFY(other);
     QVERIFY(!other->ok());
-    QVERIFY2(other->error().message.startsWith("Exception: getStaffStats failed: "), qPrintable(other->error().message));
+    QVERIFY2(other->error().message.startsWith("Exception: getStaffStats failed: "),
+             qPrintable(other->error().message));
 }
 
 void ManagerConsoleReadsTest::todaysPayoutIsTheFirstOfTheDay()
 {
     const QDateTime today = startOfDay(QDateTime::currentDateTime());
     auto payout = [&](const QString& id, const QDateTime& createdAt, qint64 total, const QVariant& status) {
-        QVariantMap fields{{"staffId", m_active}, {"storeId", m_stack.storeId()}, {"createdAt", createdAt},
+        QVariantMap fields{{"staffId", m_active},
+                           {"storeId", m_stack.storeId()},
+                           {"createdAt", createdAt},
                            {"total", total},
                            {"bankDetails", QVariantMap{{"bankName", "Bank"}, {"accountNumber", "0123"}}}};
         if (status.isValid())
@@ -163,9 +161,8 @@ void ManagerConsoleReadsTest::todaysPayoutIsTheFirstOfTheDay()
     QVERIFY(payout("first-", today.addSecs(60), 100, QVariant()));
 
     using Status = firebase::Result<TodayPayoutStatus>;
-    const auto status = awaited<Status>([&](auto done) {
-        getTodayPayoutStatus(m_stack.firestore(), m_active, this, done);
-    });
+    const auto status =
+        awaited<Status>([&](auto done) { getTodayPayoutStatus(m_stack.firestore(), m_active, this, done); });
     QVERIFY(status);
     QVERIFY(status->ok());
     QVERIFY(status->value().submitted);
@@ -173,9 +170,8 @@ void ManagerConsoleReadsTest::todaysPayoutIsTheFirstOfTheDay()
     QCOMPARE(status->value().status, QStringLiteral("pending"));
     QCOMPARE(status->value().bankDetails->accountName, QString());
 
-    const auto none = awaited<Status>([&](auto done) {
-        getTodayPayoutStatus(m_stack.firestore(), m_other, this, done);
-    });
+    const auto none =
+        awaited<Status>([&](auto done) { getTodayPayoutStatus(m_stack.firestore(), m_other, this, done); });
     QVERIFY(none);
     QVERIFY(!none->value().submitted);
     QCOMPARE(none->value().status, QStringLiteral("not_submitted"));

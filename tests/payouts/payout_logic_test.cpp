@@ -80,8 +80,10 @@ void PayoutLogicTest::rowsSumEveryOccurrenceAtItsOwnPrice()
 {
     // Newest first: rice at 120 once, then the older purchase with rice at 100 twice.
     const PayoutSummary summary = summarisePayout(
-        {document("newer", {{"netAmount", "300.5"}, {"items", QVariantList{line("Rice", 1, 120, "111"), line("Milk", 2, 50, "222")}}}),
-         document("older", {{"netAmount", 400}, {"items", QVariantList{line("Rice", 2, 100, "999"), line("rice", 1, 10, "333")}}})});
+        {document("newer", {{"netAmount", "300.5"},
+                            {"items", QVariantList{line("Rice", 1, 120, "111"), line("Milk", 2, 50, "222")}}}),
+         document("older", {{"netAmount", 400},
+                            {"items", QVariantList{line("Rice", 2, 100, "999"), line("rice", 1, 10, "333")}}})});
     QCOMPARE(summary.rows.size(), 3);
     QCOMPARE(summary.rows[0].name, QStringLiteral("Rice"));
     QCOMPARE(summary.rows[0].qty, 3);
@@ -97,9 +99,9 @@ void PayoutLogicTest::rowsSumEveryOccurrenceAtItsOwnPrice()
 
 void PayoutLogicTest::rowsTakeDefaultsForMissingValues()
 {
-    const PayoutSummary summary = summarisePayout(
-        {document("a", {{"items", QVariantList{line({}, "3", "25"), line("Oil", 2.5, "x")}}}),
-         document("b", {{"netAmount", "none"}})});
+    const PayoutSummary summary =
+        summarisePayout({document("a", {{"items", QVariantList{line({}, "3", "25"), line("Oil", 2.5, "x")}}}),
+                         document("b", {{"netAmount", "none"}})});
     QCOMPARE(summary.rows.size(), 2);
     // No name: summed under "Item"; no barcode: "code"; quantity as text counts.
     QCOMPARE(summary.rows[0].name, QStringLiteral("Item"));
@@ -115,8 +117,8 @@ void PayoutLogicTest::rowsTakeDefaultsForMissingValues()
 void PayoutLogicTest::noPurchasesGiveAnEmptyRequest()
 {
     const PayoutSummary summary = summarisePayout({});
-    const ordered_json body = backendActionBody(
-        "submitPayout", payoutRequestValues({"s1", "Shop", "u1", "Staff", "Email"}, summary));
+    const ordered_json body =
+        backendActionBody("submitPayout", payoutRequestValues({"s1", "Shop", "u1", "Staff", "Email"}, summary));
     QCOMPARE(QString::fromStdString(body.dump()),
              QStringLiteral(R"({"type":"submitPayout","storeId":"s1","storeName":"Shop","staffId":"u1",)"
                             R"("staffName":"Staff","staffEmail":"Email","items":[],"total":0.0,"netAmount":0.0})"));
@@ -128,8 +130,8 @@ void PayoutLogicTest::requestBodyKeepsTheWireOrder()
     summary.rows = {{"Milk", 3, 1200, "615", 3600}};
     summary.itemsTotal = 3600;
     summary.netTotal = 3400.5;
-    const ordered_json body = backendActionBody(
-        "submitPayout", payoutRequestValues({"s1", "Shop", "u1", "Chidi", "c@x"}, summary));
+    const ordered_json body =
+        backendActionBody("submitPayout", payoutRequestValues({"s1", "Shop", "u1", "Chidi", "c@x"}, summary));
     // The row's total is not sent; the quantity is a whole number, the price a real.
     QCOMPARE(QString::fromStdString(body["items"].dump()),
              QStringLiteral(R"([{"name":"Milk","qty":3,"unitPrice":1200.0,"barcode":"615"}])"));
@@ -146,27 +148,41 @@ void PayoutLogicTest::replyOutcomes_data()
     QTest::addColumn<QString>("message"); // or the CSV's file name
     QTest::addColumn<bool>("messageIsPrefix");
 
-    QTest::newRow("csv with its name") << 200 << QByteArray(R"({"success":true,"csvContent":"a,b\n","csvFileName":"p.csv"})")
-                                       << "" << "" << "p.csv" << false;
-    QTest::newRow("csv without a name") << 200 << QByteArray(R"({"success":true,"csvContent":"a"})")
-                                        << "" << "" << "payout_1700000000123.csv" << false;
-    QTest::newRow("no csv") << 200 << QByteArray(R"({"success":true})") << "orange" << "Payout Submitted"
+    QTest::newRow("csv with its name") << 200
+                                       << QByteArray(R"({"success":true,"csvContent":"a,b\n","csvFileName":"p.csv"})")
+                                       << ""
+                                       << ""
+                                       << "p.csv" << false;
+    QTest::newRow("csv without a name") << 200 << QByteArray(R"({"success":true,"csvContent":"a"})") << ""
+                                        << ""
+                                        << "payout_1700000000123.csv" << false;
+    QTest::newRow("no csv") << 200 << QByteArray(R"({"success":true})") << "orange"
+                            << "Payout Submitted"
                             << "Payout sent successfully, but no CSV available." << false;
     QTest::newRow("empty csv") << 200 << QByteArray(R"({"success":true,"csvContent":""})") << "orange"
-                               << "Payout Submitted" << "Payout sent successfully, but no CSV available." << false;
-    QTest::newRow("refused with error") << 400 << QByteArray(R"({"success":false,"error":"Store not found"})")
-                                        << "red" << "Failed" << "Store not found" << false;
+                               << "Payout Submitted"
+                               << "Payout sent successfully, but no CSV available." << false;
+    QTest::newRow("refused with error") << 400 << QByteArray(R"({"success":false,"error":"Store not found"})") << "red"
+                                        << "Failed"
+                                        << "Store not found" << false;
     QTest::newRow("success but not 200") << 201 << QByteArray(R"({"success":true,"csvContent":"a"})") << "red"
-                                         << "Failed" << "Something went wrong" << false;
-    QTest::newRow("refused without error") << 500 << QByteArray(R"({"success":false})") << "red" << "Failed"
+                                         << "Failed"
+                                         << "Something went wrong" << false;
+    QTest::newRow("refused without error") << 500 << QByteArray(R"({"success":false})") << "red"
+                                           << "Failed"
                                            << "Something went wrong" << false;
-    QTest::newRow("not json") << 502 << QByteArray("<html>Bad gateway</html>") << "red" << "Error"
+    QTest::newRow("not json") << 502 << QByteArray("<html>Bad gateway</html>") << "red"
+                              << "Error"
                               << "FormatException" << true;
-    QTest::newRow("not an object") << 200 << QByteArray("[1]") << "red" << "Error" << "FormatException" << true;
+    QTest::newRow("not an object") << 200 << QByteArray("[1]") << "red"
+                                   << "Error"
+                                   << "FormatException" << true;
     QTest::newRow("content of another type") << 200 << QByteArray(R"({"success":true,"csvContent":5})") << "red"
-                                             << "Error" << "TypeError" << true;
+                                             << "Error"
+                                             << "TypeError" << true;
     QTest::newRow("error of another type") << 400 << QByteArray(R"({"success":false,"error":{"code":1}})") << "red"
-                                           << "Error" << "TypeError" << true;
+                                           << "Error"
+                                           << "TypeError" << true;
 }
 
 void PayoutLogicTest::replyOutcomes()
@@ -226,7 +242,8 @@ void PayoutLogicTest::csvNameMayNotChooseTheFolder_data()
     QTest::newRow("control character") << "pay\nout.csv";
     QTest::newRow("delete character") << "pay\x7fout.csv";
     for (const char* refused : {"<", ">", "\"", "|", "?", "*"})
-        QTest::newRow(qPrintable(QStringLiteral("refused %1").arg(refused))) << QStringLiteral("pay%1out.csv").arg(refused);
+        QTest::newRow(qPrintable(QStringLiteral("refused %1").arg(refused)))
+            << QStringLiteral("pay%1out.csv").arg(refused);
     QTest::newRow("trailing dot") << "payout.csv.";
     QTest::newRow("trailing blank") << "payout.csv ";
 }
@@ -323,8 +340,8 @@ void PayoutLogicTest::cardDataTakesTheMerchantUserRecordsFields()
 
 void PayoutLogicTest::staffFiguresFailOnATextAmount()
 {
-    const auto figures = staffFiguresOf({document("a", {{"amount", 150}}), document("b", {{"amount", 1200}}),
-                                         document("c", {})});
+    const auto figures =
+        staffFiguresOf({document("a", {{"amount", 150}}), document("b", {{"amount", 1200}}), document("c", {})});
     QCOMPARE(std::get<StaffFigures>(figures).count, 3);
     QCOMPARE(std::get<StaffFigures>(figures).sales, 1000.0);
     const auto failed = staffFiguresOf({document("a", {{"amount", 1200}}), document("t", {{"amount", "1200"}})});

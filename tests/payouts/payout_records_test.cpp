@@ -5,8 +5,8 @@
 
 #include "await_result.h"
 #include "emulator_admin.h"
-#include "firestore_fields.h"
 #include "firebase_under_test.h"
+#include "firestore_fields.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -16,7 +16,6 @@ using namespace firestore_fields;
 namespace {
 
 const QString kProject = QStringLiteral("payout-records-test");
-
 
 QStringList idsOf(const firebase::QuerySnapshot& snapshot)
 {
@@ -45,13 +44,18 @@ private slots:
 void PayoutRecordsTest::payoutFields()
 {
     const QDateTime created(QDate(2026, 12, 1), QTime(9, 30), Qt::UTC);
-    const PayoutRecord full = PayoutRecord::fromSnapshot(document(
-        "payouts/P1",
-        {{"staffId", text("u1")}, {"storeId", text("S1")}, {"createdAt", time(created)}, {"status", text("paid")},
-         {"total", whole(5400)}, {"netAmount", real(5000.5)},
-         {"bankDetails", map({{"bankName", text("Zenith")}, {"accountNumber", text("0123456789")},
-                              {"accountName", text("Adunni Provisions")}})},
-         {"name", text("Chidi")}, {"email", text("chidi@example.com")}}));
+    const PayoutRecord full = PayoutRecord::fromSnapshot(
+        document("payouts/P1", {{"staffId", text("u1")},
+                                {"storeId", text("S1")},
+                                {"createdAt", time(created)},
+                                {"status", text("paid")},
+                                {"total", whole(5400)},
+                                {"netAmount", real(5000.5)},
+                                {"bankDetails", map({{"bankName", text("Zenith")},
+                                                     {"accountNumber", text("0123456789")},
+                                                     {"accountName", text("Adunni Provisions")}})},
+                                {"name", text("Chidi")},
+                                {"email", text("chidi@example.com")}}));
     QCOMPARE(full.id, QStringLiteral("P1"));
     QCOMPARE(full.staffId, QStringLiteral("u1"));
     QCOMPARE(full.storeId, QStringLiteral("S1"));
@@ -67,10 +71,9 @@ void PayoutRecordsTest::payoutFields()
     QCOMPARE(full.email, QStringLiteral("chidi@example.com"));
 
     // Every field missing, or of a kind that cannot be read as meant.
-    for (const QJsonObject& fields : {QJsonObject{},
-                                      QJsonObject{{"createdAt", text("2026-12-01")},
-                                                  {"bankDetails", text("Zenith 0123456789")},
-                                                  {"items", text("Rice x2")}}}) {
+    for (const QJsonObject& fields : {QJsonObject{}, QJsonObject{{"createdAt", text("2026-12-01")},
+                                                                 {"bankDetails", text("Zenith 0123456789")},
+                                                                 {"items", text("Rice x2")}}}) {
         const PayoutRecord empty = PayoutRecord::fromSnapshot(document("payouts/P2", fields));
         QVERIFY(!empty.createdAt);
         QCOMPARE(empty.statusLabel(), QStringLiteral("PENDING"));
@@ -86,10 +89,10 @@ void PayoutRecordsTest::payoutFields()
 
 void PayoutRecordsTest::payoutLinesAsStored()
 {
-    const PayoutRecord record = PayoutRecord::fromSnapshot(document(
-        "payouts/P1",
-        {{"items", list({map({{"name", text("Rice 5kg")}, {"qty", whole(2)}, {"unitPrice", real(7500.5)}}),
-                         map({{"qty", text("3")}}), text("not a line")})}}));
+    const PayoutRecord record = PayoutRecord::fromSnapshot(
+        document("payouts/P1",
+                 {{"items", list({map({{"name", text("Rice 5kg")}, {"qty", whole(2)}, {"unitPrice", real(7500.5)}}),
+                                  map({{"qty", text("3")}}), text("not a line")})}}));
     QCOMPARE(record.items.size(), 2);
     QCOMPARE(record.items[0].name, std::optional<QString>(QStringLiteral("Rice 5kg")));
     QCOMPARE(record.items[0].qty, std::optional<QString>(QStringLiteral("2")));

@@ -106,7 +106,8 @@ void PayoutScreensTest::openManagerConsole()
         {"status", "pending"},
         {"total", 13400},
         {"netAmount", 13000},
-        {"bankDetails", QJsonObject{{"accountName", "Adunni Provisions Ikeja"}, {"accountNumber", "0123456789"},
+        {"bankDetails", QJsonObject{{"accountName", "Adunni Provisions Ikeja"},
+                                    {"accountNumber", "0123456789"},
                                     {"bankName", "Lagos Merchant Bank"}}},
         {"items", QJsonArray{QJsonObject{{"name", "Long Grain Rice 5kg"}, {"qty", 1}, {"unitPrice", 8500}},
                              QJsonObject{{"name", "Sugar 1kg"}, {"qty", 1}, {"unitPrice", 1500}},
@@ -249,10 +250,34 @@ void PayoutScreensTest::staffSeesTodaysSalesAndSubmitsThePayout()
     QCOMPARE(shownText("grandTotal"), QStringLiteral("₦13,400.00"));
     // Newest purchase first: its items lead. Each barcode has its copy icon.
     auto rows = [this] { return ModuleHarness::visibleTexts(m_harness.findItem("payoutRows")); };
-    QTRY_COMPARE(rows(), (QStringList{"1", "Long Grain Rice 5kg", "1", "6151234500010", "content_copy", "₦8,500.00", "₦8,500.00",
-                                      "2", "Sugar 1kg", "1", "6151234500041", "content_copy", "₦1,500.00", "₦1,500.00",
-                                      "3", "Milk", "2", "6151234500034", "content_copy", "₦1,200.00", "₦2,400.00",
-                                      "4", "Bread", "1", "6151234500089", "content_copy", "₦1,000.00", "₦1,000.00"}));
+    QTRY_COMPARE(rows(), (QStringList{"1",
+                                      "Long Grain Rice 5kg",
+                                      "1",
+                                      "6151234500010",
+                                      "content_copy",
+                                      "₦8,500.00",
+                                      "₦8,500.00",
+                                      "2",
+                                      "Sugar 1kg",
+                                      "1",
+                                      "6151234500041",
+                                      "content_copy",
+                                      "₦1,500.00",
+                                      "₦1,500.00",
+                                      "3",
+                                      "Milk",
+                                      "2",
+                                      "6151234500034",
+                                      "content_copy",
+                                      "₦1,200.00",
+                                      "₦2,400.00",
+                                      "4",
+                                      "Bread",
+                                      "1",
+                                      "6151234500089",
+                                      "content_copy",
+                                      "₦1,000.00",
+                                      "₦1,000.00"}));
     screenshot("today_transactions");
 
     m_harness.click(childItem(m_harness.findItem("payoutRows"), "copyBarcodeButton"));
@@ -290,9 +315,10 @@ void PayoutScreensTest::staffSeesTodaysSalesAndSubmitsThePayout()
     const QJsonArray sent = m_cloud.requests("submitPayout");
     QCOMPARE(sent.size(), sentBefore + 1);
     const QString raw = sent.last().toObject().value("body").toString();
-    QVERIFY2(raw.startsWith(R"({"type":"submitPayout","storeId":"store-ikeja","storeName":"Adunni Provisions Ikeja",)"
-                            R"("staffId":"demo-staff-ikeja","staffName":"Chidi Okafor","staffEmail":"chidi@example.com",)"
-                            R"("items":[{"name":"Long Grain Rice 5kg","qty":1,"unitPrice":8500.0,"barcode":"6151234500010"},)"),
+    QVERIFY2(raw.startsWith(
+                 R"({"type":"submitPayout","storeId":"store-ikeja","storeName":"Adunni Provisions Ikeja",)"
+                 R"("staffId":"demo-staff-ikeja","staffName":"Chidi Okafor","staffEmail":"chidi@example.com",)"
+                 R"("items":[{"name":"Long Grain Rice 5kg","qty":1,"unitPrice":8500.0,"barcode":"6151234500010"},)"),
              qPrintable(raw));
     const QJsonObject body = QJsonDocument::fromJson(raw.toUtf8()).object();
     QCOMPARE(body.value("items").toArray().size(), 4);
@@ -306,33 +332,49 @@ void PayoutScreensTest::payoutRepliesShowTheirMessages_data()
     QTest::addColumn<QJsonObject>("reply");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message"); // the start of it
-    QTest::addColumn<QString>("savedAs");  // a new file in the downloads folder, with "a,b\n"
+    QTest::addColumn<QString>("savedAs"); // a new file in the downloads folder, with "a,b\n"
     QTest::addColumn<Qt::Key>("closedBy"); // Key_unknown: OK
 
-    QTest::newRow("refused") << QJsonObject{{"status", 400}, {"json", QJsonObject{{"success", false}, {"error", "Payouts are closed today"}}}}
-                             << "Failed" << "Payouts are closed today" << "" << Qt::Key_Escape;
-    QTest::newRow("refused without a reason") << QJsonObject{{"status", 500}, {"json", QJsonObject{{"success", false}}}}
-                                              << "Failed" << "Something went wrong" << "" << Qt::Key_Return;
+    QTest::newRow("refused") << QJsonObject{{"status", 400},
+                                            {"json",
+                                             QJsonObject{{"success", false}, {"error", "Payouts are closed today"}}}}
+                             << "Failed"
+                             << "Payouts are closed today"
+                             << "" << Qt::Key_Escape;
+    QTest::newRow("refused without a reason")
+        << QJsonObject{{"status", 500}, {"json", QJsonObject{{"success", false}}}} << "Failed"
+        << "Something went wrong"
+        << "" << Qt::Key_Return;
     QTest::newRow("not json") << QJsonObject{{"status", 200}, {"body", "<html>gateway</html>"}} << "Error"
-                              << "FormatException" << "" << Qt::Key_Enter;
-    QTest::newRow("connection dropped") << QJsonObject{{"drop", true}} << "Error" << "" << "" << Qt::Key_unknown;
+                              << "FormatException"
+                              << "" << Qt::Key_Enter;
+    QTest::newRow("connection dropped") << QJsonObject{{"drop", true}} << "Error"
+                                        << ""
+                                        << "" << Qt::Key_unknown;
     QTest::newRow("no csv") << QJsonObject{{"json", QJsonObject{{"success", true}}}} << "Payout Submitted"
-                            << "Payout sent successfully, but no CSV available." << "" << Qt::Key_Escape;
-    QTest::newRow("named csv") << QJsonObject{{"json", QJsonObject{{"success", true}, {"csvContent", "a,b\n"}, {"csvFileName", "day.csv"}}}}
-                               << "Payout Submitted" << "Payout CSV saved to" << "day.csv" << Qt::Key_Return;
-    QTest::newRow("same name again") << QJsonObject{{"json", QJsonObject{{"success", true}, {"csvContent", "a,b\n"}, {"csvFileName", "day.csv"}}}}
-                                     << "Payout Submitted" << "Payout CSV saved to" << "day (2).csv" << Qt::Key_unknown;
+                            << "Payout sent successfully, but no CSV available."
+                            << "" << Qt::Key_Escape;
+    QTest::newRow("named csv")
+        << QJsonObject{{"json", QJsonObject{{"success", true}, {"csvContent", "a,b\n"}, {"csvFileName", "day.csv"}}}}
+        << "Payout Submitted"
+        << "Payout CSV saved to"
+        << "day.csv" << Qt::Key_Return;
+    QTest::newRow("same name again")
+        << QJsonObject{{"json", QJsonObject{{"success", true}, {"csvContent", "a,b\n"}, {"csvFileName", "day.csv"}}}}
+        << "Payout Submitted"
+        << "Payout CSV saved to"
+        << "day (2).csv" << Qt::Key_unknown;
     // A name that cannot be used is the missing name's, so that the CSV is always saved.
     const QList<std::pair<const char*, QString>> unusable{
-        {"name that leaves the folder", "../escape.csv"},
-        {"name too long", QString(296, u'p') + ".csv"},
-        {"name with a control character", "day\tone.csv"},
-        {"name Windows refuses", "day<1>.csv"},
-        {"name with a trailing dot", "day.csv."},
-        {"device name", "aux.csv"}};
+        {"name that leaves the folder", "../escape.csv"},  {"name too long", QString(296, u'p') + ".csv"},
+        {"name with a control character", "day\tone.csv"}, {"name Windows refuses", "day<1>.csv"},
+        {"name with a trailing dot", "day.csv."},          {"device name", "aux.csv"}};
     for (const auto& [tag, name] : unusable)
-        QTest::newRow(tag) << QJsonObject{{"json", QJsonObject{{"success", true}, {"csvContent", "a,b\n"}, {"csvFileName", name}}}}
-                           << "Payout Submitted" << "Payout CSV saved to" << "payout_" << Qt::Key_unknown;
+        QTest::newRow(tag)
+            << QJsonObject{{"json", QJsonObject{{"success", true}, {"csvContent", "a,b\n"}, {"csvFileName", name}}}}
+            << "Payout Submitted"
+            << "Payout CSV saved to"
+            << "payout_" << Qt::Key_unknown;
 }
 
 void PayoutScreensTest::payoutRepliesShowTheirMessages()
@@ -416,7 +458,8 @@ void PayoutScreensTest::showTodaysTransactions()
 void PayoutScreensTest::aPayoutOutlivesItsScreen()
 {
     auto slowReply = [](const char* name) {
-        return QJsonObject{{"type", "submitPayout"}, {"delayMs", 2500},
+        return QJsonObject{{"type", "submitPayout"},
+                           {"delayMs", 2500},
                            {"json", QJsonObject{{"success", true}, {"csvContent", "late\n"}, {"csvFileName", name}}}};
     };
     auto startPayout = [this] {
@@ -463,7 +506,8 @@ void PayoutScreensTest::aSecondRequestWhileOneRunsSendsNothing()
     PayoutRequests& requests = PayoutRequests::instance();
     QSignalSpy finished(&requests, &PayoutRequests::resultReady);
     const qsizetype sentBefore = m_cloud.requests("submitPayout").size();
-    QVERIFY(m_cloud.script({{"type", "submitPayout"}, {"delayMs", 1500},
+    QVERIFY(m_cloud.script({{"type", "submitPayout"},
+                            {"delayMs", 1500},
                             {"json", QJsonObject{{"success", false}, {"error", "Payouts are closed today"}}}}));
 
     QVERIFY(requests.submit(requester, {}));
@@ -481,8 +525,9 @@ void PayoutScreensTest::aFailedLoadOffersNoPayout_data()
 {
     QTest::addColumn<QString>("storeId");
     QTest::addColumn<QString>("shownText"); // a pattern
-    QTest::newRow("not a store id") << "no/such/store"
-                                    << R"(^Today's sales could not be loaded: Exception: "no/such/store" is not a store id$)";
+    QTest::newRow("not a store id")
+        << "no/such/store"
+        << R"(^Today's sales could not be loaded: Exception: "no/such/store" is not a store id$)";
     // Firestore refuses ids of this form: its failure is tried again.
     QTest::newRow("read refused") << "__refused__"
                                   << "^Today's sales could not be loaded: .+\nTrying again shortly\\.$";
@@ -649,12 +694,13 @@ void PayoutScreensTest::unlockFailuresShowTheirMessages_data()
 {
     QTest::addColumn<QJsonObject>("reply");
     QTest::addColumn<QString>("message"); // the start of it
-    QTest::newRow("refused") << QJsonObject{{"status", 403}, {"json", QJsonObject{{"success", false}, {"error", "Not your store"}}}}
+    QTest::newRow("refused") << QJsonObject{{"status", 403},
+                                            {"json", QJsonObject{{"success", false}, {"error", "Not your store"}}}}
                              << "Not your store";
-    QTest::newRow("refused without a reason") << QJsonObject{{"json", QJsonObject{{"success", false}}}}
-                                              << "Failed to unlock device";
-    QTest::newRow("done whatever the status") << QJsonObject{{"status", 500}, {"json", QJsonObject{{"success", true}}}}
-                                              << "Device unlocked successfully";
+    QTest::newRow("refused without a reason")
+        << QJsonObject{{"json", QJsonObject{{"success", false}}}} << "Failed to unlock device";
+    QTest::newRow("done whatever the status")
+        << QJsonObject{{"status", 500}, {"json", QJsonObject{{"success", true}}}} << "Device unlocked successfully";
     QTest::newRow("not json") << QJsonObject{{"body", "oops"}} << "Error: FormatException";
     QTest::newRow("connection dropped") << QJsonObject{{"drop", true}} << "Error: ";
 }

@@ -43,7 +43,7 @@ struct FakeDevice {
 
 class FakeBleLink final : public BleLink {
 public:
-    explicit FakeBleLink(FakeDevice& device) : m_device(device) {}
+    explicit FakeBleLink(FakeDevice& device) : m_device(device) { }
 
     void open(Done done) override
     {
@@ -53,10 +53,15 @@ public:
             done(m_open ? Error() : Error(m_device.openError));
         });
     }
-    QList<GattCharacteristic> characteristics() const override { return m_device.characteristics; }
-    int mtu() const override { return m_device.mtu; }
-    void write(const GattCharacteristic& characteristic, const QByteArray& chunk, bool withResponse,
-               Done done) override
+    QList<GattCharacteristic> characteristics() const override
+    {
+        return m_device.characteristics;
+    }
+    int mtu() const override
+    {
+        return m_device.mtu;
+    }
+    void write(const GattCharacteristic& characteristic, const QByteArray& chunk, bool withResponse, Done done) override
     {
         if (!m_open)
             return done(QStringLiteral("not connected"));
@@ -74,7 +79,10 @@ public:
             done(std::nullopt);
         });
     }
-    void close() override { m_open = false; }
+    void close() override
+    {
+        m_open = false;
+    }
 
     // The printer went out of range while idle.
     void dropNow()
@@ -175,12 +183,14 @@ void BlePrinterTest::chunksFitTheMtu_data()
     QTest::addColumn<QList<int>>("chunkSizes");
     QTest::addColumn<bool>("withResponse");
     QTest::newRow("MTU 23, long data waits for answers") << 23 << true << true << true << QList<int>{20, 20, 5} << true;
-    QTest::newRow("MTU 23, short data without answers") << 23 << true << true << false << QList<int>{20, 20, 5} << false;
+    QTest::newRow("MTU 23, short data without answers")
+        << 23 << true << true << false << QList<int>{20, 20, 5} << false;
     QTest::newRow("MTU 185") << 185 << true << true << true << QList<int>{45} << true;
     QTest::newRow("MTU 40") << 40 << true << true << false << QList<int>{37, 8} << false;
     QTest::newRow("only with response") << 23 << true << false << false << QList<int>{20, 20, 5} << true;
     QTest::newRow("only without response") << 23 << false << true << true << QList<int>{20, 20, 5} << false;
-    QTest::newRow("an MTU below the least is taken as 23") << 0 << true << true << true << QList<int>{20, 20, 5} << true;
+    QTest::newRow("an MTU below the least is taken as 23")
+        << 0 << true << true << true << QList<int>{20, 20, 5} << true;
 }
 
 void BlePrinterTest::chunksFitTheMtu()
@@ -244,8 +254,7 @@ void BlePrinterTest::secondDropFailsTheSend()
     device.dropAtWrites = {1, 3};
     BlePrinters printers = printersFor(device);
     QCOMPARE(connectAndWait(printers), "ready");
-    QCOMPARE(sendAndWait(printers, receiptBytes(100), true),
-             "The printer connection dropped again.");
+    QCOMPARE(sendAndWait(printers, receiptBytes(100), true), "The printer connection dropped again.");
     QCOMPARE(device.opens, 2);
 }
 
@@ -267,8 +276,7 @@ void BlePrinterTest::linkThatCannotBeMadeAgainFailsTheSend()
     BlePrinters printers = printersFor(device);
     QCOMPARE(connectAndWait(printers), "ready");
     device.openError = "device not found";
-    QCOMPARE(sendAndWait(printers, receiptBytes(30), true),
-             "The printer connection dropped: device not found");
+    QCOMPARE(sendAndWait(printers, receiptBytes(30), true), "The printer connection dropped: device not found");
 }
 
 void BlePrinterTest::disconnectDuringASendEndsIt()

@@ -154,7 +154,8 @@ void CupsRawQueueTest::receiptArrivesByteForByte()
 
     const qsizetype before = jobs().size();
     std::optional<bool> printed;
-    service->printReceipt(loadReceiptFixture("one_item").sale, [&](const PosPrinterService::Failure& failure) { printed = !failure; });
+    service->printReceipt(loadReceiptFixture("one_item").sale,
+                          [&](const PosPrinterService::Failure& failure) { printed = !failure; });
     QTRY_COMPARE_WITH_TIMEOUT(printed, std::optional(true), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(jobs().size(), before + 2, 10000);
 
@@ -212,7 +213,8 @@ void CupsRawQueueTest::stoppedOrMissingQueueDoesNotConnect()
     const qsizetype before = jobs().size();
 
     std::optional<bool> printed;
-    service->printReceipt(loadReceiptFixture("one_item").sale, [&](const PosPrinterService::Failure& failure) { printed = !failure; });
+    service->printReceipt(loadReceiptFixture("one_item").sale,
+                          [&](const PosPrinterService::Failure& failure) { printed = !failure; });
     QTRY_COMPARE(printed, std::optional(false));
     QCOMPARE(debug.lines(), QStringList{"PRINTER COULD NOT CONNECT"});
     QVERIFY(!QTest::qWaitFor([&] { return jobs().size() != before; }, 300));
@@ -249,9 +251,10 @@ void CupsRawQueueTest::jobThatDoesNotPrintIsAFailure_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("failure");
-    QTest::newRow("paused queue") << "Stopped" << "the printer is paused (Paused)";
-    QTest::newRow("failing device")
-        << kFailingQueue << "the print spooler is holding the print job (resources-are-not-ready)";
+    QTest::newRow("paused queue") << "Stopped"
+                                  << "the printer is paused (Paused)";
+    QTest::newRow("failing device") << kFailingQueue
+                                    << "the print spooler is holding the print job (resources-are-not-ready)";
 }
 
 void CupsRawQueueTest::jobThatDoesNotPrintIsAFailure()
@@ -291,7 +294,8 @@ void CupsRawQueueTest::queuePausedBetweenTwoReceipts()
     QVERIFY2(!paused.startsWith("FAILED"), qPrintable(paused));
     print();
     runCups(QStringLiteral("cupsenable"), {QStringLiteral("Receipts")});
-    QCOMPARE(*outcome, PosPrinterService::Failure("The printer could not be reached. Check that it is on and connected."));
+    QCOMPARE(*outcome,
+             PosPrinterService::Failure("The printer could not be reached. Check that it is on and connected."));
     QCOMPARE(waitingJobs(QStringLiteral("Receipts")), QStringList());
     QCOMPARE(jobs().size(), before + 2);
 }

@@ -50,14 +50,12 @@ void FakePrinterLibrary::disconnectPrinter(const PrinterRecord& printer, Done do
     later(answerDelayMs, [this, done] { done(disconnectError); });
 }
 
-void FakePrinterLibrary::sendBytes(const PrinterRecord& printer, const QByteArray& bytes,
-                                   bool longData, Done done)
+void FakePrinterLibrary::sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool longData, Done done)
 {
     const int number = int(sends.size());
     sends.append({printer, bytes, longData, m_clock.elapsed(), -1});
     later(answerDelayMs + sendMs, [this, number, done] {
         sends[number].doneMs = m_clock.elapsed();
-        done(sendErrors.contains(number) ? receipt_printer::Error(sendErrors.value(number))
-                                         : std::nullopt);
+        done(sendErrors.contains(number) ? receipt_printer::Error(sendErrors.value(number)) : std::nullopt);
     });
 }

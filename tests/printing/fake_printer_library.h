@@ -26,8 +26,8 @@ public:
     receipt_printer::Error disconnectError;
     receipt_printer::Error startError;
     QMap<int, QString> sendErrors; // by the send's number, from 0
-    int answerDelayMs = 0;         // every answer comes this late
-    int sendMs = 0;                // and a send takes this long
+    int answerDelayMs = 0; // every answer comes this late
+    int sendMs = 0; // and a send takes this long
 
     // What was asked.
     QList<receipt_printer::PrinterRecord> connects;
@@ -42,13 +42,14 @@ public:
 
     void startDiscovery(receipt_printer::Done done) override;
     void stopDiscovery(receipt_printer::Done done) override;
-    receipt_printer::PrinterList discoveredPrinters() const override { return m_printers; }
-    void connectPrinter(const receipt_printer::PrinterRecord& printer,
-                        receipt_printer::ConnectDone done) override;
-    void disconnectPrinter(const receipt_printer::PrinterRecord& printer,
-                           receipt_printer::Done done) override;
-    void sendBytes(const receipt_printer::PrinterRecord& printer, const QByteArray& bytes,
-                   bool longData, receipt_printer::Done done) override;
+    receipt_printer::PrinterList discoveredPrinters() const override
+    {
+        return m_printers;
+    }
+    void connectPrinter(const receipt_printer::PrinterRecord& printer, receipt_printer::ConnectDone done) override;
+    void disconnectPrinter(const receipt_printer::PrinterRecord& printer, receipt_printer::Done done) override;
+    void sendBytes(const receipt_printer::PrinterRecord& printer, const QByteArray& bytes, bool longData,
+                   receipt_printer::Done done) override;
 
 private:
     void later(int delayMs, std::function<void()> answer);

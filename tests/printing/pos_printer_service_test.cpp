@@ -137,27 +137,27 @@ void PosPrinterServiceTest::loadSavedPrinter_data()
                                    << usbAndBle << -1;
     QTest::newRow("empty list") << Preferences{{"printer_type", "USB"}, {"printer_address", "Receipts"}}
                                 << PrinterList() << -1;
-    QTest::newRow("by address") << Preferences{{"printer_type", "USB"}, {"printer_address", "Receipts"}}
-                                << usbAndBle << 0;
-    QTest::newRow("listed as reported, connected") << Preferences{{"printer_type", "BLE"}, {"printer_address", "AA:BB"}}
-                                                   << usbAndBle << 1;
+    QTest::newRow("by address") << Preferences{{"printer_type", "USB"}, {"printer_address", "Receipts"}} << usbAndBle
+                                << 0;
+    QTest::newRow("listed as reported, connected")
+        << Preferences{{"printer_type", "BLE"}, {"printer_address", "AA:BB"}} << usbAndBle << 1;
     QTest::newRow("type must agree") << Preferences{{"printer_type", "BLE"}, {"printer_address", "Receipts"}}
                                      << usbAndBle << -1;
-    QTest::newRow("by vendor and product id")
-        << Preferences{{"printer_type", "USB"}, {"printer_address", "Old"}, {"printer_vendor_id", "04b8"},
-                       {"printer_product_id", "0e15"}}
-        << usbAndBle << 0;
+    QTest::newRow("by vendor and product id") << Preferences{{"printer_type", "USB"},
+                                                             {"printer_address", "Old"},
+                                                             {"printer_vendor_id", "04b8"},
+                                                             {"printer_product_id", "0e15"}}
+                                              << usbAndBle << 0;
     QTest::newRow("vendor id alone does not match")
-        << Preferences{{"printer_type", "USB"}, {"printer_address", "Old"}, {"printer_vendor_id", "04b8"}}
-        << usbAndBle << -1;
+        << Preferences{{"printer_type", "USB"}, {"printer_address", "Old"}, {"printer_vendor_id", "04b8"}} << usbAndBle
+        << -1;
     QTest::newRow("by name") << Preferences{{"printer_type", "USB"}, {"printer_name", "TM-T20"}} << usbAndBle << 0;
     QTest::newRow("empty saved name never matches a nameless printer")
         << Preferences{{"printer_type", "BLE"}, {"printer_name", ""}}
         << PrinterList{printer(ConnectionType::Ble, "CC:DD")} << -1;
     QTest::newRow("an earlier match by name wins over a later one by address")
         << Preferences{{"printer_type", "USB"}, {"printer_name", "TM-T20"}, {"printer_address", "Receipts"}}
-        << PrinterList{printer(ConnectionType::Usb, "Other", "TM-T20"), printer(ConnectionType::Usb, "Receipts")}
-        << 0;
+        << PrinterList{printer(ConnectionType::Usb, "Other", "TM-T20"), printer(ConnectionType::Usb, "Receipts")} << 0;
 }
 
 void PosPrinterServiceTest::loadSavedPrinter()
@@ -192,9 +192,8 @@ void PosPrinterServiceTest::unreadablePreferencesAreALoadError()
     DebugCapture debug;
     FakePrinterLibrary library;
     // A folder where the preferences file should be cannot be read as one.
-    PosPrinterService service(&library, [this] {
-        return std::make_unique<QSettings>(m_folder->path(), QSettings::IniFormat);
-    });
+    PosPrinterService service(&library,
+                              [this] { return std::make_unique<QSettings>(m_folder->path(), QSettings::IniFormat); });
     QVERIFY(!service.loadSavedPrinter({kUsbPrinter}));
     QCOMPARE(debug.lines(), QStringList{"LOAD SAVED PRINTER ERROR: the preferences could not be read"});
 }
@@ -203,14 +202,18 @@ void PosPrinterServiceTest::savePrinterWritesFiveKeys_data()
 {
     QTest::addColumn<PrinterRecord>("saved");
     QTest::addColumn<Preferences>("expected");
-    QTest::newRow("usb with every field")
-        << kUsbPrinter
-        << Preferences{{"printer_name", "TM-T20"}, {"printer_address", "Receipts"}, {"printer_type", "USB"},
-                       {"printer_vendor_id", "04b8"}, {"printer_product_id", "0e15"}};
-    QTest::newRow("nameless ble")
-        << printer(ConnectionType::Ble, "AA:BB")
-        << Preferences{{"printer_name", ""}, {"printer_address", "AA:BB"}, {"printer_type", "BLE"},
-                       {"printer_vendor_id", ""}, {"printer_product_id", ""}};
+    QTest::newRow("usb with every field") << kUsbPrinter
+                                          << Preferences{{"printer_name", "TM-T20"},
+                                                         {"printer_address", "Receipts"},
+                                                         {"printer_type", "USB"},
+                                                         {"printer_vendor_id", "04b8"},
+                                                         {"printer_product_id", "0e15"}};
+    QTest::newRow("nameless ble") << printer(ConnectionType::Ble, "AA:BB")
+                                  << Preferences{{"printer_name", ""},
+                                                 {"printer_address", "AA:BB"},
+                                                 {"printer_type", "BLE"},
+                                                 {"printer_vendor_id", ""},
+                                                 {"printer_product_id", ""}};
 }
 
 void PosPrinterServiceTest::savePrinterWritesFiveKeys()
@@ -246,10 +249,16 @@ void PosPrinterServiceTest::savePrinterFailureReachesTheCaller()
 
 void PosPrinterServiceTest::clearPrinterRemovesTheNineKeysEvenWhenDisconnectFails()
 {
-    writePreferences({{"printer_name", "TM-T20"}, {"printer_address", "Receipts"}, {"printer_type", "USB"},
-                      {"printer_vendor_id", "04b8"}, {"printer_product_id", "0e15"},
-                      {"printer_identifier", "x"}, {"printer_ip", "10.0.0.9"}, {"printer_port", "9100"},
-                      {"printer_ble_address", "AA:BB"}, {"brevlo_device_id", "d-1"}});
+    writePreferences({{"printer_name", "TM-T20"},
+                      {"printer_address", "Receipts"},
+                      {"printer_type", "USB"},
+                      {"printer_vendor_id", "04b8"},
+                      {"printer_product_id", "0e15"},
+                      {"printer_identifier", "x"},
+                      {"printer_ip", "10.0.0.9"},
+                      {"printer_port", "9100"},
+                      {"printer_ble_address", "AA:BB"},
+                      {"brevlo_device_id", "d-1"}});
     DebugCapture debug;
     FakePrinterLibrary library;
     library.disconnectError = "link lost";
@@ -274,8 +283,7 @@ void PosPrinterServiceTest::connectAnswers_data()
     QTest::addColumn<QStringList>("debugLines");
     QTest::newRow("ready") << true << QString() << true << QStringList();
     QTest::newRow("not ready") << false << QString() << false << QStringList();
-    QTest::newRow("failure") << true << "no such queue" << false
-                             << QStringList{"PRINTER CONNECT ERROR: no such queue"};
+    QTest::newRow("failure") << true << "no such queue" << false << QStringList{"PRINTER CONNECT ERROR: no such queue"};
 }
 
 void PosPrinterServiceTest::connectAnswers()
@@ -336,10 +344,10 @@ void PosPrinterServiceTest::printReceiptOutcomes_data()
                                 << QStringList{"NO PRINTER CONFIGURED"}
                                 << "No receipt printer is set up. Choose one under Printer.";
     // A printer connected for the last receipt is asked again: it may have stopped since.
-    QTest::newRow("connected printer, both copies") << true << true << true << QString() << none << true << 1 << 2
-                                                    << QStringList() << "";
-    QTest::newRow("connected printer no longer ready") << true << true << false << QString() << none << false << 1
-                                                       << 0 << QStringList{"PRINTER COULD NOT CONNECT"} << unreachable;
+    QTest::newRow("connected printer, both copies")
+        << true << true << true << QString() << none << true << 1 << 2 << QStringList() << "";
+    QTest::newRow("connected printer no longer ready") << true << true << false << QString() << none << false << 1 << 0
+                                                       << QStringList{"PRINTER COULD NOT CONNECT"} << unreachable;
     QTest::newRow("connects first") << true << false << true << QString() << none << true << 1 << 2 << QStringList()
                                     << "";
     QTest::newRow("printer not ready") << true << false << false << QString() << none << false << 1 << 0
@@ -347,11 +355,11 @@ void PosPrinterServiceTest::printReceiptOutcomes_data()
     QTest::newRow("connect fails") << true << false << true << "spooler down" << none << false << 1 << 0
                                    << QStringList{"PRINTER CONNECT ERROR: spooler down", "PRINTER COULD NOT CONNECT"}
                                    << unreachable;
-    QTest::newRow("store copy fails") << true << true << true << QString() << SendErrors{{0, "paper out"}}
-                                      << false << 1 << 1 << QStringList{"PRINT ERROR: paper out"}
+    QTest::newRow("store copy fails") << true << true << true << QString() << SendErrors{{0, "paper out"}} << false << 1
+                                      << 1 << QStringList{"PRINT ERROR: paper out"}
                                       << "The printer reported: paper out";
-    QTest::newRow("customer copy fails") << true << true << true << QString() << SendErrors{{1, "cover open"}}
-                                         << false << 1 << 2 << QStringList{"PRINT ERROR: cover open"}
+    QTest::newRow("customer copy fails") << true << true << true << QString() << SendErrors{{1, "cover open"}} << false
+                                         << 1 << 2 << QStringList{"PRINT ERROR: cover open"}
                                          << "The printer reported: cover open";
     QTest::newRow("spooler gone while sending")
         << true << true << true << QString() << SendErrors{{0, "cannot reach the print spooler: Bad file descriptor"}}
@@ -468,7 +476,8 @@ void PosPrinterServiceTest::testPrintDuringAReceiptSendsNothing()
     service.savePrinter(kUsbPrinter.withConnected(true));
 
     std::optional<bool> receipt;
-    service.printReceipt(loadReceiptFixture("one_item").sale, [&](const PosPrinterService::Failure& failure) { receipt = !failure; });
+    service.printReceipt(loadReceiptFixture("one_item").sale,
+                         [&](const PosPrinterService::Failure& failure) { receipt = !failure; });
     std::optional<bool> test;
     service.testPrint([&](bool printed) { test = printed; });
     QCOMPARE(test, std::optional(false));
@@ -490,10 +499,10 @@ void PosPrinterServiceTest::testPrintOutcomes_data()
     QTest::addColumn<QStringList>("debugLines");
     QTest::newRow("no printer") << false << false << true << QString() << false << 0 << QStringList();
     QTest::newRow("connected printer") << true << true << true << QString() << true << 1 << QStringList();
-    QTest::newRow("connected printer no longer ready") << true << true << false << QString() << false << 1
-                                                       << QStringList();
-    QTest::newRow("a disconnected printer connects again") << true << false << true << QString() << true << 1
-                                                           << QStringList();
+    QTest::newRow("connected printer no longer ready")
+        << true << true << false << QString() << false << 1 << QStringList();
+    QTest::newRow("a disconnected printer connects again")
+        << true << false << true << QString() << true << 1 << QStringList();
     QTest::newRow("not ready") << true << false << false << QString() << false << 1 << QStringList();
     QTest::newRow("send fails") << true << true << true << "paper out" << false << 1
                                 << QStringList{"TEST PRINT ERROR: paper out"};
@@ -537,12 +546,15 @@ void PosPrinterServiceTest::savedPrinterIsRestoredForTheFirstJob_data()
 {
     QTest::addColumn<Preferences>("saved");
     QTest::addColumn<PrinterList>("found"); // what a search lists once it has started
-    QTest::addColumn<bool>("testTicket");   // the job: the test ticket, else a receipt
+    QTest::addColumn<bool>("testTicket"); // the job: the test ticket, else a receipt
     QTest::addColumn<PrinterList>("connects");
     QTest::addColumn<int>("searches");
 
-    const Preferences usb{{"printer_name", "TM-T20"}, {"printer_address", "Receipts"}, {"printer_type", "USB"},
-                          {"printer_vendor_id", "04b8"}, {"printer_product_id", "0e15"}};
+    const Preferences usb{{"printer_name", "TM-T20"},
+                          {"printer_address", "Receipts"},
+                          {"printer_type", "USB"},
+                          {"printer_vendor_id", "04b8"},
+                          {"printer_product_id", "0e15"}};
     const Preferences ble{{"printer_name", "PT-210"}, {"printer_address", "AA:BB"}, {"printer_type", "BLE"}};
     const PrinterRecord blePrinter = printer(ConnectionType::Ble, "AA:BB", "PT-210");
     const PrinterRecord otherBle = printer(ConnectionType::Ble, "CC:DD", "PT-210 (2)");

@@ -89,9 +89,8 @@ void PrinterSetupScreenTest::init()
     m_folder = std::make_unique<QTemporaryDir>();
     m_library = std::make_unique<FakePrinterLibrary>();
     m_preferencesPath = m_folder->filePath(QStringLiteral("brevlo.ini"));
-    auto service = std::make_unique<PosPrinterService>(m_library.get(), [this] {
-        return std::make_unique<QSettings>(m_preferencesPath, QSettings::IniFormat);
-    });
+    auto service = std::make_unique<PosPrinterService>(
+        m_library.get(), [this] { return std::make_unique<QSettings>(m_preferencesPath, QSettings::IniFormat); });
     m_service = service.get();
     PosPrinterService::install(std::move(service));
     m_harness = std::make_unique<ModuleHarness>();
@@ -172,22 +171,40 @@ void PrinterSetupScreenTest::printerDescriptions_data()
     QTest::addColumn<QString>("displayName");
     QTest::addColumn<QString>("typeLabel");
     QTest::addColumn<QString>("identifier");
-    QTest::newRow("usb with ids") << kUsb << "USB:Receipts:04b8:0e15:TM-T20" << "TM-T20" << "USB"
+    QTest::newRow("usb with ids") << kUsb << "USB:Receipts:04b8:0e15:TM-T20"
+                                  << "TM-T20"
+                                  << "USB"
                                   << "VID: 04b8  PID: 0e15";
-    QTest::newRow("usb with a vendor id only") << printer(ConnectionType::Usb, "Q", "P", "04b8")
-                                               << "USB:Q:04b8::P" << "P" << "USB" << "VID: 04b8  PID: ";
-    QTest::newRow("usb without ids shows its address") << printer(ConnectionType::Usb, "Receipts", "Desk")
-                                                       << "USB:Receipts:::Desk" << "Desk" << "USB" << "Receipts";
-    QTest::newRow("ble") << kBle << "BLE:66:22:B1:0C:7E:41:::PT-210" << "PT-210" << "Bluetooth / BLE"
+    QTest::newRow("usb with a vendor id only") << printer(ConnectionType::Usb, "Q", "P", "04b8") << "USB:Q:04b8::P"
+                                               << "P"
+                                               << "USB"
+                                               << "VID: 04b8  PID: ";
+    QTest::newRow("usb without ids shows its address")
+        << printer(ConnectionType::Usb, "Receipts", "Desk") << "USB:Receipts:::Desk"
+        << "Desk"
+        << "USB"
+        << "Receipts";
+    QTest::newRow("ble") << kBle << "BLE:66:22:B1:0C:7E:41:::PT-210"
+                         << "PT-210"
+                         << "Bluetooth / BLE"
                          << "66:22:B1:0C:7E:41";
     QTest::newRow("ble ids are not shown") << printer(ConnectionType::Ble, "AA", "X", "1", "2") << "BLE:AA:1:2:X"
-                                           << "X" << "Bluetooth / BLE" << "AA";
+                                           << "X"
+                                           << "Bluetooth / BLE"
+                                           << "AA";
     QTest::newRow("network") << printer(ConnectionType::Network, "10.0.0.9:9100", "  Kitchen  ")
-                             << "NETWORK:10.0.0.9:9100:::  Kitchen  " << "Kitchen" << "Network" << "10.0.0.9:9100";
+                             << "NETWORK:10.0.0.9:9100:::  Kitchen  "
+                             << "Kitchen"
+                             << "Network"
+                             << "10.0.0.9:9100";
     QTest::newRow("blank name") << printer(ConnectionType::Ble, "CC", "   ") << "BLE:CC:::   "
-                                << "Unnamed Printer" << "Bluetooth / BLE" << "CC";
-    QTest::newRow("no name") << printer(ConnectionType::Ble, "DD") << "BLE:DD:::" << "Unnamed Printer"
-                             << "Bluetooth / BLE" << "DD";
+                                << "Unnamed Printer"
+                                << "Bluetooth / BLE"
+                                << "CC";
+    QTest::newRow("no name") << printer(ConnectionType::Ble, "DD") << "BLE:DD:::"
+                             << "Unnamed Printer"
+                             << "Bluetooth / BLE"
+                             << "DD";
 }
 
 void PrinterSetupScreenTest::printerDescriptions()
@@ -251,10 +268,8 @@ void PrinterSetupScreenTest::scanListsEachPrinterOnceInItsFirstPlace()
     QVERIFY(!tile(2));
     QVERIFY(texts().contains("Available Printers (2)"));
     // The first place, with the later record.
-    QCOMPARE(tileTexts(0), (QStringList{"TM-T20", "USB", "VID: 04b8  PID: 0e15", "Connected",
-                                                               "Select"}));
-    QCOMPARE(tileTexts(1),
-             (QStringList{"PT-210", "Bluetooth / BLE", "66:22:B1:0C:7E:41", "Available", "Select"}));
+    QCOMPARE(tileTexts(0), (QStringList{"TM-T20", "USB", "VID: 04b8  PID: 0e15", "Connected", "Select"}));
+    QCOMPARE(tileTexts(1), (QStringList{"PT-210", "Bluetooth / BLE", "66:22:B1:0C:7E:41", "Available", "Select"}));
 
     clickIn(m_harness->currentScreen(), "scanButton");
     QTRY_COMPARE(status(), QStringLiteral("2 printer(s) found."));
@@ -288,7 +303,8 @@ void PrinterSetupScreenTest::scanErrors_data()
     const QString spoolerDown = "cannot reach the print spooler: Bad file descriptor";
     const QString plainSpoolerDown = "Printer scan error: The computer's print service is not running or cannot be "
                                      "reached. Start it, or restart the computer, then try again.";
-    QTest::newRow("the start fails") << true << "spooler unavailable" << "Printer scan error: spooler unavailable";
+    QTest::newRow("the start fails") << true << "spooler unavailable"
+                                     << "Printer scan error: spooler unavailable";
     QTest::newRow("the search fails later") << false << "spooler unavailable"
                                             << "Printer scan error: spooler unavailable";
     QTest::newRow("no spooler, in plain words") << true << spoolerDown << plainSpoolerDown;
@@ -449,7 +465,8 @@ void PrinterSetupScreenTest::preferencesThatCannotBeWritten()
     m_preferencesPath = unwritable;
     QTRY_VERIFY(tile(0));
     clickIn(tile(0), "selectButton");
-    QTRY_COMPARE(status(), QStringLiteral("Printer connection error: the printer could not be saved in the preferences"));
+    QTRY_COMPARE(status(),
+                 QStringLiteral("Printer connection error: the printer could not be saved in the preferences"));
     QVERIFY(texts().contains("No printer selected."));
     QVERIFY(ModuleHarness::findIn(tile(0), "selectButton")->isEnabled());
 
@@ -457,7 +474,9 @@ void PrinterSetupScreenTest::preferencesThatCannotBeWritten()
     selectFirst();
     m_preferencesPath = m_folder->path(); // a folder: neither read nor written as preferences
     clickIn(m_harness->currentScreen(), "removeButton");
-    QTRY_COMPARE(status(), QStringLiteral("Could not remove printer: the saved printer could not be removed from the preferences"));
+    QTRY_COMPARE(
+        status(),
+        QStringLiteral("Could not remove printer: the saved printer could not be removed from the preferences"));
     QVERIFY(ModuleHarness::visibleTexts(m_harness->findItem("configuredPrinterCard")).contains("TM-T20"));
 }
 

@@ -19,7 +19,7 @@ QByteArray readFixtureFile(const QString& fileName)
 // The golden notation, read one token at a time.
 class GoldenReader {
 public:
-    explicit GoldenReader(QString text) : m_text(std::move(text)) {}
+    explicit GoldenReader(QString text) : m_text(std::move(text)) { }
 
     QByteArray bytes()
     {
@@ -53,10 +53,8 @@ private:
     {
         static const QString kHexDigits = QStringLiteral("0123456789abcdefABCDEF");
         const QString pair = m_text.mid(m_at, 2);
-        const bool separated = m_at + 2 >= m_text.size() || m_text[m_at + 2].isSpace() ||
-                               m_text[m_at + 2] == u'#';
-        if (pair.size() != 2 || !kHexDigits.contains(pair[0]) || !kHexDigits.contains(pair[1]) ||
-            !separated)
+        const bool separated = m_at + 2 >= m_text.size() || m_text[m_at + 2].isSpace() || m_text[m_at + 2] == u'#';
+        if (pair.size() != 2 || !kHexDigits.contains(pair[0]) || !kHexDigits.contains(pair[1]) || !separated)
             fail("a two-digit hex byte");
         m_at += 2;
         return char(pair.toInt(nullptr, 16));
@@ -89,8 +87,7 @@ private:
     [[noreturn]] void fail(const char* expected) const
     {
         const qsizetype line = m_text.left(m_at).count(u'\n') + 1;
-        throw std::runtime_error("golden file line " + std::to_string(line) + ": expected " +
-                                 expected);
+        throw std::runtime_error("golden file line " + std::to_string(line) + ": expected " + expected);
     }
 
     QString m_text;
@@ -101,13 +98,11 @@ private:
 
 ReceiptFixture loadReceiptFixture(const QString& name)
 {
-    const QJsonObject fields =
-        QJsonDocument::fromJson(readFixtureFile(name + QStringLiteral(".json"))).object();
+    const QJsonObject fields = QJsonDocument::fromJson(readFixtureFile(name + QStringLiteral(".json"))).object();
     ReceiptFixture fixture;
     fixture.sale.storeName = fields.value(QStringLiteral("storeName")).toString();
     fixture.sale.cashier = fields.value(QStringLiteral("cashier")).toString();
-    fixture.sale.date =
-        QDateTime::fromString(fields.value(QStringLiteral("date")).toString(), Qt::ISODate);
+    fixture.sale.date = QDateTime::fromString(fields.value(QStringLiteral("date")).toString(), Qt::ISODate);
     // Numbers keep their kind: a whole number stays an integer, as the sale data carries it.
     fixture.sale.items = fields.value(QStringLiteral("items")).toVariant().toList();
     fixture.sale.reference = fields.value(QStringLiteral("reference")).toString();

@@ -48,12 +48,11 @@ private slots:
         QTest::addColumn<QDateTime>("date");
         QTest::addColumn<QString>("expected");
         QTest::newRow("morning") << QDateTime(QDate(2026, 3, 5), QTime(8, 7), Qt::UTC) << "05/03/2026 09:07";
-        QTest::newRow("afternoon in 24 hours") << QDateTime(QDate(2026, 3, 5), QTime(14, 45), Qt::UTC)
-                                               << "05/03/2026 15:45";
-        QTest::newRow("next local day") << QDateTime(QDate(2026, 12, 31), QTime(23, 30), Qt::UTC)
-                                        << "01/01/2027 00:30";
-        QTest::newRow("local time as given") << QDateTime(QDate(2026, 7, 9), QTime(0, 0), Qt::LocalTime)
-                                             << "09/07/2026 00:00";
+        QTest::newRow("afternoon in 24 hours")
+            << QDateTime(QDate(2026, 3, 5), QTime(14, 45), Qt::UTC) << "05/03/2026 15:45";
+        QTest::newRow("next local day") << QDateTime(QDate(2026, 12, 31), QTime(23, 30), Qt::UTC) << "01/01/2027 00:30";
+        QTest::newRow("local time as given")
+            << QDateTime(QDate(2026, 7, 9), QTime(0, 0), Qt::LocalTime) << "09/07/2026 00:00";
     }
 
     void formatDate()
@@ -68,12 +67,24 @@ private slots:
         QTest::addColumn<QString>("fixture");
         QTest::addColumn<QString>("copyLabel");
         QTest::addColumn<QString>("golden");
-        QTest::newRow("one item, store copy") << "one_item" << "STORE COPY" << "one_item.store_copy.hex";
-        QTest::newRow("one item, customer copy") << "one_item" << "CUSTOMER COPY" << "one_item.customer_copy.hex";
-        QTest::newRow("several items") << "several_items" << "CUSTOMER COPY" << "several_items.customer_copy.hex";
-        QTest::newRow("no items") << "no_items" << "STORE COPY" << "no_items.store_copy.hex";
-        QTest::newRow("long texts") << "long_texts" << "STORE COPY" << "long_texts.store_copy.hex";
-        QTest::newRow("outside text") << "hostile_text" << "STORE COPY" << "hostile_text.store_copy.hex";
+        QTest::newRow("one item, store copy") << "one_item"
+                                              << "STORE COPY"
+                                              << "one_item.store_copy.hex";
+        QTest::newRow("one item, customer copy") << "one_item"
+                                                 << "CUSTOMER COPY"
+                                                 << "one_item.customer_copy.hex";
+        QTest::newRow("several items") << "several_items"
+                                       << "CUSTOMER COPY"
+                                       << "several_items.customer_copy.hex";
+        QTest::newRow("no items") << "no_items"
+                                  << "STORE COPY"
+                                  << "no_items.store_copy.hex";
+        QTest::newRow("long texts") << "long_texts"
+                                    << "STORE COPY"
+                                    << "long_texts.store_copy.hex";
+        QTest::newRow("outside text") << "hostile_text"
+                                      << "STORE COPY"
+                                      << "hostile_text.store_copy.hex";
     }
 
     void receiptBytes()

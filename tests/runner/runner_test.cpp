@@ -16,8 +16,7 @@ struct Run {
     QString errorOutput;
 };
 
-Run runRunner(const QString& program, const QStringList& arguments,
-              const QStringList& environment = {})
+Run runRunner(const QString& program, const QStringList& arguments, const QStringList& environment = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -85,9 +84,9 @@ private slots:
 
     void argumentsReachTheEngineUnchanged()
     {
-        const QStringList arguments{QStringLiteral("plain"), QStringLiteral("two words"),
-                                    QStringLiteral("Ikeja ₦ ünïcödé"), QStringLiteral("-platform"),
-                                    QStringLiteral(""), QStringLiteral("\"quoted\"")};
+        const QStringList arguments{
+            QStringLiteral("plain"),     QStringLiteral("two words"), QStringLiteral("Ikeja ₦ ünïcödé"),
+            QStringLiteral("-platform"), QStringLiteral(""),          QStringLiteral("\"quoted\"")};
         const Run run = runRunner(QStringLiteral(RUNNER_PATH), arguments);
         QCOMPARE(run.exitCode, 0);
 
@@ -101,11 +100,10 @@ private slots:
     {
         const Run run = runRunner(QStringLiteral(RUNNER_PATH), {});
         QCOMPARE(run.exitCode, 0);
-        const QStringList expected{
-            "brevlo.firestore",   "brevlo.file_selection", "brevlo.firebase_auth",
-            "brevlo.firebase_core", "brevlo.file_storage", "brevlo.receipt_printer",
-            "brevlo.geolocation", "brevlo.local_authentication", "brevlo.permissions",
-            "brevlo.bluetooth_le", "brevlo.url_launcher", "brevlo.web_view"};
+        const QStringList expected{"brevlo.firestore",     "brevlo.file_selection",       "brevlo.firebase_auth",
+                                   "brevlo.firebase_core", "brevlo.file_storage",         "brevlo.receipt_printer",
+                                   "brevlo.geolocation",   "brevlo.local_authentication", "brevlo.permissions",
+                                   "brevlo.bluetooth_le",  "brevlo.url_launcher",         "brevlo.web_view"};
         QCOMPARE(traced(run.errorOutput, "engine: plug-in "), expected);
     }
 
@@ -115,14 +113,13 @@ private slots:
     {
         const Run run = runRunner(QStringLiteral(RUNNER_PATH), {});
         QCOMPARE(run.exitCode, 0);
-        const QStringList expected{
-            "brevlo.firestore firebase::Firestore",
-            "brevlo.file_selection file_selection::DialogFileSelector",
-            "brevlo.firebase_auth firebase::Auth",
-            "brevlo.firebase_core firebase::FirebaseApp",
-            "brevlo.receipt_printer receipt_printer::ReceiptPrinterLibrary",
-            "brevlo.bluetooth_le receipt_printer::BlePrinters",
-            "brevlo.url_launcher url_launcher::UrlLauncher"};
+        const QStringList expected{"brevlo.firestore firebase::Firestore",
+                                   "brevlo.file_selection file_selection::DialogFileSelector",
+                                   "brevlo.firebase_auth firebase::Auth",
+                                   "brevlo.firebase_core firebase::FirebaseApp",
+                                   "brevlo.receipt_printer receipt_printer::ReceiptPrinterLibrary",
+                                   "brevlo.bluetooth_le receipt_printer::BlePrinters",
+                                   "brevlo.url_launcher url_launcher::UrlLauncher"};
         QCOMPARE(traced(run.errorOutput, "engine: published "), expected);
     }
 

@@ -26,15 +26,17 @@ void SaleCompletionTest::replies_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<bool>("hasExport");
 
-    QTest::newRow("accepted") << 200 << QByteArray(R"({"success":true,"data":{"total":5},"tallyvaneExport":{"fileName":"a"}})")
+    QTest::newRow("accepted") << 200
+                              << QByteArray(R"({"success":true,"data":{"total":5},"tallyvaneExport":{"fileName":"a"}})")
                               << "" << QByteArray(R"({"total":5})") << true;
     QTest::newRow("data not an object, export not an object")
         << 200 << QByteArray(R"({"success":true,"data":[1],"tallyvaneExport":"x"})") << "" << QByteArray("{}") << false;
-    QTest::newRow("status 500 with success") << 500 << QByteArray(R"({"success":true})") << "Completion failed: 500"
-                                             << QByteArray("{}") << false;
+    QTest::newRow("status 500 with success")
+        << 500 << QByteArray(R"({"success":true})") << "Completion failed: 500" << QByteArray("{}") << false;
     QTest::newRow("status 201") << 201 << QByteArray(R"({"success":true})") << "Completion failed: 201"
                                 << QByteArray("{}") << false;
-    QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "Invalid completion response" << QByteArray("{}") << false;
+    QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "Invalid completion response" << QByteArray("{}")
+                              << false;
     QTest::newRow("JSON but a list") << 200 << QByteArray("[]") << "Invalid completion response" << QByteArray("{}")
                                      << false;
     QTest::newRow("success as text") << 200 << QByteArray(R"({"success":"true"})") << "Sale could not be completed"
@@ -55,8 +57,8 @@ void SaleCompletionTest::replies()
     QFETCH(QByteArray, data);
     QFETCH(bool, hasExport);
 
-    const BackendReply reply = status == 0 ? BackendReply::fromTransportError(QString::fromUtf8(body))
-                                           : BackendReply::fromHttp(status, body);
+    const BackendReply reply =
+        status == 0 ? BackendReply::fromTransportError(QString::fromUtf8(body)) : BackendReply::fromHttp(status, body);
     const SaleCompletionReply read = readSaleCompletionReply(reply);
     QCOMPARE(read.error.value_or(QString()), error);
     QCOMPARE(read.error.has_value(), !error.isEmpty());
@@ -71,8 +73,10 @@ void SaleCompletionTest::replyDataLaidOverThePurchase_data()
 
     const QByteArray verified = R"({"token":"K7M2","items":[{"name":"Milk","qty":2,"price":50}],"amount":100})";
     QTest::newRow("receipt fields replace the purchase's")
-        << QByteArray(R"({"items":[{"name":"Rice","qty":1,"price":"40.5"}],"reference":"R-9","amount":"120","total":120})")
-        << QByteArray(R"({"token":"K7M2","items":[{"name":"Rice","qty":1,"price":"40.5"}],"amount":"120","reference":"R-9","total":120})");
+        << QByteArray(
+               R"({"items":[{"name":"Rice","qty":1,"price":"40.5"}],"reference":"R-9","amount":"120","total":120})")
+        << QByteArray(
+               R"({"token":"K7M2","items":[{"name":"Rice","qty":1,"price":"40.5"}],"amount":"120","reference":"R-9","total":120})");
     QTest::newRow("empty data") << QByteArray("{}") << verified;
     QTest::newRow("unknown keys are left out")
         << QByteArray(R"({"junk":{"a":1},"status":"ok","reference":7})")
@@ -81,7 +85,8 @@ void SaleCompletionTest::replyDataLaidOverThePurchase_data()
     QTest::newRow("an item without a name") << QByteArray(R"({"items":[{"name":"Rice"},{"sku":"X"}]})") << verified;
     QTest::newRow("an item that is no object") << QByteArray(R"({"items":["Rice"]})") << verified;
     QTest::newRow("a count that is no number") << QByteArray(R"({"items":[{"name":"Rice","qty":"two"}]})") << verified;
-    QTest::newRow("a price that is no amount") << QByteArray(R"({"items":[{"name":"Rice","price":"abc"}]})") << verified;
+    QTest::newRow("a price that is no amount")
+        << QByteArray(R"({"items":[{"name":"Rice","price":"abc"}]})") << verified;
     QTest::newRow("no items") << QByteArray(R"({"items":[]})") << verified;
     QTest::newRow("null and odd amounts, token and reference")
         << QByteArray(R"({"amount":null,"total":"nan","token":{"x":1},"reference":[1]})") << verified;
@@ -91,7 +96,8 @@ void SaleCompletionTest::replyDataLaidOverThePurchase()
 {
     QFETCH(QByteArray, data);
     QFETCH(QByteArray, merged);
-    const auto pending = ordered_json::parse(R"({"token":"K7M2","items":[{"name":"Milk","qty":2,"price":50}],"amount":100})");
+    const auto pending =
+        ordered_json::parse(R"({"token":"K7M2","items":[{"name":"Milk","qty":2,"price":50}],"amount":100})");
     const ordered_json result = receiptData(pending, ordered_json::parse(data.toStdString()));
     QCOMPARE(QByteArray::fromStdString(result.dump()), merged);
 }
@@ -104,16 +110,22 @@ void SaleCompletionTest::receiptValues_data()
     QTest::addColumn<QString>("reference");
     QTest::addColumn<QString>("token");
 
-    QTest::newRow("total as text") << QByteArray(R"({"total":"1500.50"})") << 1500.5 << 0 << "" << "";
-    QTest::newRow("total not a number") << QByteArray(R"({"total":"abc","amount":9})") << 0.0 << 0 << "" << "";
-    QTest::newRow("null total falls back to amount") << QByteArray(R"({"total":null,"amount":"12"})") << 12.0 << 0
-                                                     << "" << "";
-    QTest::newRow("neither") << QByteArray("{}") << 0.0 << 0 << "" << "";
-    QTest::newRow("nan is not a number") << QByteArray(R"({"total":"nan"})") << 0.0 << 0 << "" << "";
+    QTest::newRow("total as text") << QByteArray(R"({"total":"1500.50"})") << 1500.5 << 0 << ""
+                                   << "";
+    QTest::newRow("total not a number") << QByteArray(R"({"total":"abc","amount":9})") << 0.0 << 0 << ""
+                                        << "";
+    QTest::newRow("null total falls back to amount") << QByteArray(R"({"total":null,"amount":"12"})") << 12.0 << 0 << ""
+                                                     << "";
+    QTest::newRow("neither") << QByteArray("{}") << 0.0 << 0 << ""
+                             << "";
+    QTest::newRow("nan is not a number") << QByteArray(R"({"total":"nan"})") << 0.0 << 0 << ""
+                                         << "";
     QTest::newRow("items, reference and token")
         << QByteArray(R"({"items":[{"name":"Milk","qty":2,"price":100},{"name":"Rice"}],"reference":7,"token":"K7"})")
-        << 0.0 << 2 << "7" << "K7";
-    QTest::newRow("items not a list") << QByteArray(R"({"items":{"name":"Milk"}})") << 0.0 << 0 << "" << "";
+        << 0.0 << 2 << "7"
+        << "K7";
+    QTest::newRow("items not a list") << QByteArray(R"({"items":{"name":"Milk"}})") << 0.0 << 0 << ""
+                                      << "";
 }
 
 void SaleCompletionTest::receiptValues()

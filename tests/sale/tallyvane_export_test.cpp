@@ -43,7 +43,7 @@ TallyvaneOutcome exportAndWait(const std::optional<nlohmann::ordered_json>& bloc
 // The permission bits as the disk has them, links not followed.
 int modeOf(const QString& path)
 {
-    struct stat status {};
+    struct stat status { };
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
 }
 
@@ -59,13 +59,16 @@ private slots:
         QVERIFY(m_drop->isValid());
         m_debug.emplace();
     }
-    void cleanup() { m_debug.reset(); }
+    void cleanup()
+    {
+        m_debug.reset();
+    }
 
     void everyKeyIsNeeded_data()
     {
         QTest::addColumn<QString>("emptyKey");
-        for (const char* key : {"transactionId", "csvContent", "targetDirectoryPath", "timestamp",
-                                "baseFileName", "tempFileName", "fileName", "tempFilePath", "csvFilePath"})
+        for (const char* key : {"transactionId", "csvContent", "targetDirectoryPath", "timestamp", "baseFileName",
+                                "tempFileName", "fileName", "tempFilePath", "csvFilePath"})
             QTest::newRow(key) << key;
     }
 
@@ -105,21 +108,35 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value"); // %1: the drop folder
-        QTest::newRow("folder outside") << "targetDirectoryPath" << "/tmp/elsewhere";
-        QTest::newRow("folder climbs out") << "targetDirectoryPath" << "%1/../escape";
-        QTest::newRow("folder relative") << "targetDirectoryPath" << "sales";
-        QTest::newRow("drop folder's sibling") << "targetDirectoryPath" << "%1-evil";
+        QTest::newRow("folder outside") << "targetDirectoryPath"
+                                        << "/tmp/elsewhere";
+        QTest::newRow("folder climbs out") << "targetDirectoryPath"
+                                           << "%1/../escape";
+        QTest::newRow("folder relative") << "targetDirectoryPath"
+                                         << "sales";
+        QTest::newRow("drop folder's sibling") << "targetDirectoryPath"
+                                               << "%1-evil";
         // The file paths agree with the folder, so the folder checks alone decide.
-        QTest::newRow("every path in the drop folder's sibling") << "every path" << "%1-evil";
-        QTest::newRow("folder steps back in") << "targetDirectoryPath" << "%1/x/../sales";
-        QTest::newRow("final elsewhere") << "csvFilePath" << "/tmp/sale.csv";
-        QTest::newRow("final in a sub-folder") << "csvFilePath" << "%1/sales/deeper/sale.csv";
-        QTest::newRow("final climbs out") << "csvFilePath" << "%1/sales/../../sale.csv";
-        QTest::newRow("temporary elsewhere") << "tempFilePath" << "/tmp/sale.tmp";
-        QTest::newRow("device name") << "csvFilePath" << "%1/sales/CON.csv";
-        QTest::newRow("drive in name") << "csvFilePath" << "%1/sales/C:sale.csv";
-        QTest::newRow("file name with separator") << "fileName" << "../sale.csv";
-        QTest::newRow("temporary is the final file") << "tempFilePath" << "%1/sales/sale-TX-9.csv";
+        QTest::newRow("every path in the drop folder's sibling") << "every path"
+                                                                 << "%1-evil";
+        QTest::newRow("folder steps back in") << "targetDirectoryPath"
+                                              << "%1/x/../sales";
+        QTest::newRow("final elsewhere") << "csvFilePath"
+                                         << "/tmp/sale.csv";
+        QTest::newRow("final in a sub-folder") << "csvFilePath"
+                                               << "%1/sales/deeper/sale.csv";
+        QTest::newRow("final climbs out") << "csvFilePath"
+                                          << "%1/sales/../../sale.csv";
+        QTest::newRow("temporary elsewhere") << "tempFilePath"
+                                             << "/tmp/sale.tmp";
+        QTest::newRow("device name") << "csvFilePath"
+                                     << "%1/sales/CON.csv";
+        QTest::newRow("drive in name") << "csvFilePath"
+                                       << "%1/sales/C:sale.csv";
+        QTest::newRow("file name with separator") << "fileName"
+                                                  << "../sale.csv";
+        QTest::newRow("temporary is the final file") << "tempFilePath"
+                                                     << "%1/sales/sale-TX-9.csv";
     }
 
     void hostilePathsWriteNothing()
@@ -146,14 +163,19 @@ private slots:
     // nothing is made or written through it.
     void linksLeadingOutWriteNothing_data()
     {
-        QTest::addColumn<QString>("link");   // below the drop folder; leads to <outside>/<link's name>
+        QTest::addColumn<QString>("link"); // below the drop folder; leads to <outside>/<link's name>
         QTest::addColumn<QString>("folder"); // the block's target, below the drop folder
         QTest::addColumn<QString>("failure");
         const QString outside = "the target folder is outside the Tallyvane drop folder";
-        QTest::newRow("store folder") << "store1" << "store1" << outside;
-        QTest::newRow("below the store folder") << "store1" << "store1/2026/12" << outside;
-        QTest::newRow("folder on the way") << "2026" << "2026/store1" << outside;
-        QTest::newRow("final name, dangling") << "sales/sale-TX-9.csv" << "sales" << "the file cannot be renamed";
+        QTest::newRow("store folder") << "store1"
+                                      << "store1" << outside;
+        QTest::newRow("below the store folder") << "store1"
+                                                << "store1/2026/12" << outside;
+        QTest::newRow("folder on the way") << "2026"
+                                           << "2026/store1" << outside;
+        QTest::newRow("final name, dangling") << "sales/sale-TX-9.csv"
+                                              << "sales"
+                                              << "the file cannot be renamed";
     }
 
     void linksLeadingOutWriteNothing()
@@ -226,7 +248,8 @@ private slots:
         QVERIFY(QDir().mkpath(m_drop->filePath("sales")));
         writeFile(earlier, "earlier sale\n");
 
-        QCOMPARE(exportAndWait(json, m_drop->path()).failure, QStringLiteral("a file named earlier.csv exists already"));
+        QCOMPARE(exportAndWait(json, m_drop->path()).failure,
+                 QStringLiteral("a file named earlier.csv exists already"));
         QCOMPARE(readFile(earlier), QStringLiteral("earlier sale\n"));
         const QString temporary = m_drop->filePath("sales/sale-TX-9.csv.tmp");
         QCOMPARE(QFile::exists(temporary), keptInTemporary); // kept, so the sale is not lost
@@ -245,7 +268,10 @@ private slots:
     }
 
 private:
-    nlohmann::ordered_json blockJson(const QString& folder) const { return blockJsonAt(m_drop->filePath(folder)); }
+    nlohmann::ordered_json blockJson(const QString& folder) const
+    {
+        return blockJsonAt(m_drop->filePath(folder));
+    }
 
     static nlohmann::ordered_json blockJsonAt(const QString& target)
     {

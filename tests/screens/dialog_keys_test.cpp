@@ -58,8 +58,8 @@ QObject* DialogKeysTest::openOn(ModuleHarness& harness, const QString& screen, c
         return nullptr;
     harness.showOnly(screen, properties);
     if (!QTest::qWaitFor([&] {
-            return harness.currentScreen() && harness.currentScreen()->objectName() == screen
-                   && harness.navigationSettled();
+            return harness.currentScreen() && harness.currentScreen()->objectName() == screen &&
+                   harness.navigationSettled();
         }))
         return nullptr;
     QObject* popup = harness.findObject(popupName);
@@ -123,8 +123,8 @@ void DialogKeysTest::everyDialogAnswersTheKeys()
     QFETCH(QString, enterButton);
     static const QStringList storeScreens{"MerchantDashboard", "ManagerDashboardScreen", "StoreDetailsPage",
                                           "StaffDetailsPage", "StoreProductsScreen"};
-    const QString properties = storeScreens.contains(screen) ? QStringLiteral("{storeId: 'no-such-store'}")
-                                                             : QStringLiteral("{}");
+    const QString properties =
+        storeScreens.contains(screen) ? QStringLiteral("{storeId: 'no-such-store'}") : QStringLiteral("{}");
 
     {
         ModuleHarness harness;
@@ -182,7 +182,7 @@ void DialogKeysTest::bankPickerTakesTheSingleMatchOrTheOneReached()
     for (const bool arrows : {false, true}) {
         ModuleHarness harness;
         QPointer<QObject> sheet = openOn(harness, QStringLiteral("CreateStoreScreen"), QStringLiteral("{}"),
-                                QStringLiteral("bankPickerSheet"));
+                                         QStringLiteral("bankPickerSheet"));
         QVERIFY(sheet);
         QSignalSpy chosen(sheet.data(), SIGNAL(chosen(QString)));
         QQuickItem* list = harness.findItem(QStringLiteral("bankList"));

@@ -25,8 +25,10 @@ private slots:
             "Merchant Access",
             "Only approved store owners can access the merchant dashboard.\n\nRegister your store, "
             "get verified, and start selling instantly.",
-            "Verified Stores", "Admin approved only",
-            "Secure Access", "Protected login system",
+            "Verified Stores",
+            "Admin approved only",
+            "Secure Access",
+            "Protected login system",
             "Continue as Merchant",
             "Access is restricted to approved store owners only",
             "Version 1.0.0"};

@@ -16,10 +16,14 @@ private slots:
         QTest::addColumn<QString>("colour");
         QTest::addColumn<QString>("presentation");
         for (const char* presentation : {"SnackBar", "Dialog"}) {
-            QTest::addRow("info, %s", presentation) << "Info" << "info" << presentation;
-            QTest::addRow("success, %s", presentation) << "Success" << "success" << presentation;
-            QTest::addRow("warning, %s", presentation) << "Warning" << "warning" << presentation;
-            QTest::addRow("error, %s", presentation) << "Error" << "danger" << presentation;
+            QTest::addRow("info, %s", presentation) << "Info"
+                                                    << "info" << presentation;
+            QTest::addRow("success, %s", presentation) << "Success"
+                                                       << "success" << presentation;
+            QTest::addRow("warning, %s", presentation) << "Warning"
+                                                       << "warning" << presentation;
+            QTest::addRow("error, %s", presentation) << "Error"
+                                                     << "danger" << presentation;
         }
     }
 

@@ -28,7 +28,7 @@ const Account kManager{"tunde@example.com", "demo-manager-1", "ManagerDashboardS
 const Account kStaff{"chidi@example.com", "demo-staff-1", "StaffDashboard"};
 
 // The stored texts that screens show: names, addresses, bank details, item lines.
-const QStringList kShownFields{"name", "storeName", "address", "accountName", "bankName",
+const QStringList kShownFields{"name",        "storeName",   "address", "accountName", "bankName",
                                "description", "displayName", "barcode", "reference"};
 
 void forEachItem(QQuickItem* item, const std::function<void(QQuickItem*)>& visit)
@@ -101,7 +101,7 @@ QByteArray OutsideTextTest::markedDemo() const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const std::function<QJsonValue(const QString&, const QJsonValue&)> mark = [&](const QString& key,
-                                                                                 const QJsonValue& value) {
+                                                                                  const QJsonValue& value) {
         if (value.isObject()) {
             QJsonObject object = value.toObject();
             for (auto it = object.begin(); it != object.end(); ++it)
@@ -174,8 +174,8 @@ bool OutsideTextTest::busyIndicatorShown() const
 {
     bool busy = false;
     forEachItem(m_harness.window()->contentItem(), [&](QQuickItem* item) {
-        busy = busy || (item->inherits("QQuickBusyIndicator") && item->property("running").toBool() &&
-                        shownOnScreen(item));
+        busy = busy ||
+               (item->inherits("QQuickBusyIndicator") && item->property("running").toBool() && shownOnScreen(item));
     });
     return busy;
 }
@@ -216,41 +216,75 @@ void OutsideTextTest::screenShowsOutsideTextAsTyped_data()
     QTest::addColumn<QJsonObject>("reply");
 
     const QString ikeja = QStringLiteral("{storeId: 'store-ikeja'}");
-    QTest::newRow("owner's dashboard, stores") << kOwner << "MerchantDashboard" << "{storeId: 'store-hq'}" << "" << "" << QJsonObject();
-    QTest::newRow("owner's dashboard, staff") << kOwner << "MerchantDashboard" << "{storeId: 'store-hq'}"
-                                              << "dashboardState.selectListMode('staff')" << "staffCard" << QJsonObject();
-    QTest::newRow("catalogue") << kOwner << "StoreProductsScreen" << "{storeId: 'store-hq'}" << "" << "" << QJsonObject();
-    QTest::newRow("catalogue, stores") << kOwner << "StoreProductsScreen" << "{storeId: 'store-hq'}"
-                                       << "tabs.currentIndex = 1" << "storeList" << QJsonObject();
-    QTest::newRow("product form") << kOwner << "StoreProductsScreen" << "{storeId: 'store-hq'}"
-                                  << "listState.openProductForm('prod-rice')" << "AddEditProductScreen" << QJsonObject();
-    QTest::newRow("new staff account, stores") << kOwner << "AddStaffScreen" << "{}" << "storeSheet.open()" << "storeList"
-                                               << QJsonObject();
-    QTest::newRow("store page") << kOwner << "StoreDetailsPage" << ikeja << "" << "" << QJsonObject();
+    QTest::newRow("owner's dashboard, stores") << kOwner << "MerchantDashboard"
+                                               << "{storeId: 'store-hq'}"
+                                               << ""
+                                               << "" << QJsonObject();
+    QTest::newRow("owner's dashboard, staff") << kOwner << "MerchantDashboard"
+                                              << "{storeId: 'store-hq'}"
+                                              << "dashboardState.selectListMode('staff')"
+                                              << "staffCard" << QJsonObject();
+    QTest::newRow("catalogue") << kOwner << "StoreProductsScreen"
+                               << "{storeId: 'store-hq'}"
+                               << ""
+                               << "" << QJsonObject();
+    QTest::newRow("catalogue, stores") << kOwner << "StoreProductsScreen"
+                                       << "{storeId: 'store-hq'}"
+                                       << "tabs.currentIndex = 1"
+                                       << "storeList" << QJsonObject();
+    QTest::newRow("product form") << kOwner << "StoreProductsScreen"
+                                  << "{storeId: 'store-hq'}"
+                                  << "listState.openProductForm('prod-rice')"
+                                  << "AddEditProductScreen" << QJsonObject();
+    QTest::newRow("new staff account, stores") << kOwner << "AddStaffScreen"
+                                               << "{}"
+                                               << "storeSheet.open()"
+                                               << "storeList" << QJsonObject();
+    QTest::newRow("store page") << kOwner << "StoreDetailsPage" << ikeja << ""
+                                << "" << QJsonObject();
     QTest::newRow("staff page") << kOwner << "StaffDetailsPage"
                                 << "{storeId: 'store-ikeja', staffId: 'demo-staff-ikeja-2', ownerUid: 'demo-owner'}"
-                                << "" << "" << QJsonObject();
-    QTest::newRow("analytics") << kOwner << "StoreAnalyticsScreen" << "{ownerId: 'demo-owner'}" << "" << "" << QJsonObject();
-    QTest::newRow("analytics of a store") << kOwner << "StoreAnalyticsScreen" << "{ownerId: 'demo-owner'}"
-                                          << "storeAnalytics.selectStore('store-ikeja')" << "storeView" << QJsonObject();
-    QTest::newRow("payout breakdown") << kOwner << "StoreAnalyticsScreen" << "{ownerId: 'demo-owner'}"
-                                      << "storeAnalytics.selectStore('store-ikeja'); storeAnalytics.showPaymentBreakdownSheet()"
-                                      << "" << QJsonObject();
-    QTest::newRow("manager's console") << kManager << "ManagerDashboardScreen" << ikeja << "" << "" << QJsonObject();
+                                << ""
+                                << "" << QJsonObject();
+    QTest::newRow("analytics") << kOwner << "StoreAnalyticsScreen"
+                               << "{ownerId: 'demo-owner'}"
+                               << ""
+                               << "" << QJsonObject();
+    QTest::newRow("analytics of a store") << kOwner << "StoreAnalyticsScreen"
+                                          << "{ownerId: 'demo-owner'}"
+                                          << "storeAnalytics.selectStore('store-ikeja')"
+                                          << "storeView" << QJsonObject();
+    QTest::newRow("payout breakdown")
+        << kOwner << "StoreAnalyticsScreen"
+        << "{ownerId: 'demo-owner'}"
+        << "storeAnalytics.selectStore('store-ikeja'); storeAnalytics.showPaymentBreakdownSheet()"
+        << "" << QJsonObject();
+    QTest::newRow("manager's console") << kManager << "ManagerDashboardScreen" << ikeja << ""
+                                       << "" << QJsonObject();
     QTest::newRow("checked tokens") << kManager << "ManagerDashboardScreen" << ikeja
-                                    << "checkedTokens.uid = 'demo-staff-ikeja'; checkedTokens.open()" << "checkedTokensList" << QJsonObject();
+                                    << "checkedTokens.uid = 'demo-staff-ikeja'; checkedTokens.open()"
+                                    << "checkedTokensList" << QJsonObject();
     QTest::newRow("staff payouts") << kManager << "ManagerDashboardScreen" << ikeja
-                                   << "staffPayouts.uid = 'demo-staff-ikeja'; staffPayouts.open()" << "staffPayoutsList" << QJsonObject();
-    QTest::newRow("counter") << kStaff << "StaffDashboard" << ikeja << "" << "" << QJsonObject();
-    QTest::newRow("counter, token refused") << kStaff << "StaffDashboard" << ikeja << "dashboardState.tokenEdited('K7M2Q9X4TA')"
-                                            << "statusText" << QJsonObject{{"type", "validate_token"},
-                                                           {"json", QJsonObject{{"success", false}, {"message", markup("message")}}}};
-    QTest::newRow("item verification") << kStaff << "StaffDashboard" << ikeja << "dashboardState.tokenEdited('H4D6P2V8LE')"
+                                   << "staffPayouts.uid = 'demo-staff-ikeja'; staffPayouts.open()"
+                                   << "staffPayoutsList" << QJsonObject();
+    QTest::newRow("counter") << kStaff << "StaffDashboard" << ikeja << ""
+                             << "" << QJsonObject();
+    QTest::newRow("counter, token refused")
+        << kStaff << "StaffDashboard" << ikeja << "dashboardState.tokenEdited('K7M2Q9X4TA')"
+        << "statusText"
+        << QJsonObject{{"type", "validate_token"},
+                       {"json", QJsonObject{{"success", false}, {"message", markup("message")}}}};
+    QTest::newRow("item verification") << kStaff << "StaffDashboard" << ikeja
+                                       << "dashboardState.tokenEdited('H4D6P2V8LE')"
                                        << "verificationRows" << QJsonObject();
-    QTest::newRow("today's transactions") << kStaff << "TodayTransactionsScreen" << ikeja << "" << "" << QJsonObject();
+    QTest::newRow("today's transactions") << kStaff << "TodayTransactionsScreen" << ikeja << ""
+                                          << "" << QJsonObject();
     QTest::newRow("payout refused") << kStaff << "TodayTransactionsScreen" << ikeja << "transactions.submitPayout()"
-                                    << "payoutResultMessage" << QJsonObject{{"type", "submitPayout"}, {"status", 403},
-                                                   {"json", QJsonObject{{"success", false}, {"error", markup("error")}}}};
+                                    << "payoutResultMessage"
+                                    << QJsonObject{
+                                           {"type", "submitPayout"},
+                                           {"status", 403},
+                                           {"json", QJsonObject{{"success", false}, {"error", markup("error")}}}};
 }
 
 void OutsideTextTest::screenShowsOutsideTextAsTyped()

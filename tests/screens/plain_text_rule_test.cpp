@@ -21,8 +21,9 @@ const QString kTheme = QStringLiteral("AppTheme.qml");
 // The source with comments, and string literals unless kept, blanked; lines kept where they were.
 QString codeOnly(const QString& source, bool keepStrings = false)
 {
-    static const QRegularExpression noise(QStringLiteral("//[^\\n]*|/\\*.*?\\*/|\"(?:\\\\.|[^\"\\\\\\n])*\"|'(?:\\\\.|[^'\\\\\\n])*'"),
-                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression noise(
+        QStringLiteral("//[^\\n]*|/\\*.*?\\*/|\"(?:\\\\.|[^\"\\\\\\n])*\"|'(?:\\\\.|[^'\\\\\\n])*'"),
+        QRegularExpression::DotMatchesEverythingOption);
     QString code = source;
     QRegularExpressionMatchIterator it = noise.globalMatch(source);
     while (it.hasNext()) {
@@ -138,15 +139,26 @@ void PlainTextRuleTest::colourRuleCatchesWhatItGuards_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("breaches");
-    QTest::newRow("hex") << "Screen.qml" << "Rectangle { color: \"#2E7D32\" }" << 1;
-    QTest::newRow("hex with alpha, short hex") << "Screen.qml" << "Rectangle { color: '#33FFFFFF'; border.color: \"#fff\" }" << 2;
-    QTest::newRow("names") << "Screen.qml" << "PlainLabel { color: on ? \"white\" : \"Black\" }" << 2;
-    QTest::newRow("made by Qt") << "Screen.qml" << "Rectangle { color: Qt.rgba(1, 0, 0, 0.5); border.color: Qt.hsla (0, 1, 1, 1) }" << 2;
-    QTest::newRow("theme names") << "Screen.qml" << "Rectangle { color: AppTheme.accent; border.color: \"transparent\" }" << 0;
-    QTest::newRow("name compared as a word") << "Screen.qml" << "MaterialIcon { name: colourName === \"green\" ? \"check\" : \"error\" }" << 0;
-    QTest::newRow("texts that are no colours") << "Screen.qml" << "PlainLabel { text: \"#1 seller\"; objectName: \"redButton\" }" << 0;
-    QTest::newRow("comments") << "Screen.qml" << "// was \"#FF5722\"\nRectangle { /* \"white\" */ }" << 0;
-    QTest::newRow("the palette itself") << "AppTheme.qml" << "QtObject { readonly property color accent: \"#EF6C00\" }" << 0;
+    QTest::newRow("hex") << "Screen.qml"
+                         << "Rectangle { color: \"#2E7D32\" }" << 1;
+    QTest::newRow("hex with alpha, short hex") << "Screen.qml"
+                                               << "Rectangle { color: '#33FFFFFF'; border.color: \"#fff\" }" << 2;
+    QTest::newRow("names") << "Screen.qml"
+                           << "PlainLabel { color: on ? \"white\" : \"Black\" }" << 2;
+    QTest::newRow("made by Qt") << "Screen.qml"
+                                << "Rectangle { color: Qt.rgba(1, 0, 0, 0.5); border.color: Qt.hsla (0, 1, 1, 1) }"
+                                << 2;
+    QTest::newRow("theme names") << "Screen.qml"
+                                 << "Rectangle { color: AppTheme.accent; border.color: \"transparent\" }" << 0;
+    QTest::newRow("name compared as a word")
+        << "Screen.qml"
+        << "MaterialIcon { name: colourName === \"green\" ? \"check\" : \"error\" }" << 0;
+    QTest::newRow("texts that are no colours") << "Screen.qml"
+                                               << "PlainLabel { text: \"#1 seller\"; objectName: \"redButton\" }" << 0;
+    QTest::newRow("comments") << "Screen.qml"
+                              << "// was \"#FF5722\"\nRectangle { /* \"white\" */ }" << 0;
+    QTest::newRow("the palette itself") << "AppTheme.qml"
+                                        << "QtObject { readonly property color accent: \"#EF6C00\" }" << 0;
 }
 
 void PlainTextRuleTest::colourRuleCatchesWhatItGuards()
@@ -162,11 +174,17 @@ void PlainTextRuleTest::themeImportRuleCatchesWhatItGuards_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("breaches");
-    QTest::newRow("palette without the import") << "merchants/Card.qml" << "import QtQuick\nRectangle { color: AppTheme.surface }" << 1;
-    QTest::newRow("palette with the import") << "merchants/Card.qml" << "import QtQuick\nimport Brevlo\nRectangle { color: AppTheme.surface }" << 0;
-    QTest::newRow("import only in a comment") << "merchants/Card.qml" << "// import Brevlo\nRectangle { color: AppTheme.surface }" << 1;
-    QTest::newRow("no palette") << "merchants/Card.qml" << "import QtQuick\nRectangle { }" << 0;
-    QTest::newRow("beside the palette") << "PlainLabel.qml" << "import QtQuick\nLabel { color: AppTheme.text }" << 0;
+    QTest::newRow("palette without the import") << "merchants/Card.qml"
+                                                << "import QtQuick\nRectangle { color: AppTheme.surface }" << 1;
+    QTest::newRow("palette with the import")
+        << "merchants/Card.qml"
+        << "import QtQuick\nimport Brevlo\nRectangle { color: AppTheme.surface }" << 0;
+    QTest::newRow("import only in a comment") << "merchants/Card.qml"
+                                              << "// import Brevlo\nRectangle { color: AppTheme.surface }" << 1;
+    QTest::newRow("no palette") << "merchants/Card.qml"
+                                << "import QtQuick\nRectangle { }" << 0;
+    QTest::newRow("beside the palette") << "PlainLabel.qml"
+                                        << "import QtQuick\nLabel { color: AppTheme.text }" << 0;
 }
 
 void PlainTextRuleTest::themeImportRuleCatchesWhatItGuards()

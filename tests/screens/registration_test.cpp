@@ -35,12 +35,24 @@ private slots:
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("error"); // empty: sent
 
-        QTest::newRow("mismatch") << "secret1" << "secret2" << "Passwords do not match";
-        QTest::newRow("short mismatch is a mismatch") << "abc" << "abd" << "Passwords do not match";
-        QTest::newRow("five characters") << "abcde" << "abcde" << "Password must be at least 6 characters";
-        QTest::newRow("five once trimmed") << " abcde " << "abcde" << "Password must be at least 6 characters";
-        QTest::newRow("six characters") << "abcdef" << "abcdef" << "";
-        QTest::newRow("equal once trimmed") << "  abcdef" << "abcdef  " << "";
+        QTest::newRow("mismatch") << "secret1"
+                                  << "secret2"
+                                  << "Passwords do not match";
+        QTest::newRow("short mismatch is a mismatch") << "abc"
+                                                      << "abd"
+                                                      << "Passwords do not match";
+        QTest::newRow("five characters") << "abcde"
+                                         << "abcde"
+                                         << "Password must be at least 6 characters";
+        QTest::newRow("five once trimmed") << " abcde "
+                                           << "abcde"
+                                           << "Password must be at least 6 characters";
+        QTest::newRow("six characters") << "abcdef"
+                                        << "abcdef"
+                                        << "";
+        QTest::newRow("equal once trimmed") << "  abcdef"
+                                            << "abcdef  "
+                                            << "";
     }
 
     void passwordChecksComeFirst()
@@ -49,9 +61,12 @@ private slots:
         QFETCH(QString, confirmation);
         QFETCH(QString, error);
 
-        fill({{"storeNameField", " Mama Put "}, {"contactPersonField", "Ngozi"},
-              {"phoneField", "0803 000"}, {"emailField", " " + uniqueEmail()},
-              {"businessDocumentField", "RC-77"}, {"passwordField", password},
+        fill({{"storeNameField", " Mama Put "},
+              {"contactPersonField", "Ngozi"},
+              {"phoneField", "0803 000"},
+              {"emailField", " " + uniqueEmail()},
+              {"businessDocumentField", "RC-77"},
+              {"passwordField", password},
               {"confirmPasswordField", confirmation}});
         submit();
 
@@ -112,9 +127,13 @@ private slots:
 
     void goToLoginLeavesNoWayBack()
     {
-        fill({{"storeNameField", "Corner Shop"}, {"contactPersonField", "Bayo"}, {"phoneField", "0805"},
-              {"emailField", uniqueEmail()}, {"businessDocumentField", "RC-9"},
-              {"passwordField", "abcdef"}, {"confirmPasswordField", "abcdef"}});
+        fill({{"storeNameField", "Corner Shop"},
+              {"contactPersonField", "Bayo"},
+              {"phoneField", "0805"},
+              {"emailField", uniqueEmail()},
+              {"businessDocumentField", "RC-9"},
+              {"passwordField", "abcdef"},
+              {"confirmPasswordField", "abcdef"}});
         submit();
         QObject* dialog = m_harness.findObject("submittedDialog");
         QTRY_VERIFY(dialog->property("visible").toBool());

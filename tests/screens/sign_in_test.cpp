@@ -43,14 +43,20 @@ private slots:
     void resetSheet();
 
 private:
-    QString account(const QString& label) const { return m_prefix + label + "@test.brevlo"; }
+    QString account(const QString& label) const
+    {
+        return m_prefix + label + "@test.brevlo";
+    }
     void addAccount(const QString& label, const QJsonObject& record, bool withRecord = true);
     void openSignIn();
     void attempt(const QString& email, const QString& password);
     QString shownError() const;
     // Keys typed into the window, one character after the other.
     void typeKeys(const QString& text) const;
-    bool signedIn() const { return AppServices::instance().auth()->currentUser().has_value(); }
+    bool signedIn() const
+    {
+        return AppServices::instance().auth()->currentUser().has_value();
+    }
 
     LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};
     std::unique_ptr<EmulatorAdmin> m_admin;
@@ -112,9 +118,7 @@ void SignInTest::attempt(const QString& email, const QString& password)
     QQuickItem* button = m_harness->findItem("loginButton");
     m_harness->click(button);
     // Done when the screen has gone or the button is usable again.
-    QTRY_VERIFY_WITH_TIMEOUT(m_harness->currentScreenName() != "MerchantLoginScreen" ||
-                                 button->isEnabled(),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_harness->currentScreenName() != "MerchantLoginScreen" || button->isEnabled(), 20000);
 }
 
 void SignInTest::typeKeys(const QString& text) const
@@ -126,16 +130,15 @@ void SignInTest::typeKeys(const QString& text) const
 QString SignInTest::shownError() const
 {
     QQuickItem* box = m_harness->findItem("errorBox");
-    return box && box->isVisible() ? m_harness->requireItem("errorText")->property("text").toString()
-                                   : QString();
+    return box && box->isVisible() ? m_harness->requireItem("errorText")->property("text").toString() : QString();
 }
 
 void SignInTest::attemptOutcomes_data()
 {
-    QTest::addColumn<QString>("label");     // the account; "" for an e-mail that has none
+    QTest::addColumn<QString>("label"); // the account; "" for an e-mail that has none
     QTest::addColumn<QString>("password");
     QTest::addColumn<QJsonObject>("deviceCheck"); // scripted reply; empty: the cloud's own
-    QTest::addColumn<QString>("error");     // expected error; empty when a dashboard opens
+    QTest::addColumn<QString>("error"); // expected error; empty when a dashboard opens
     QTest::addColumn<QString>("dashboard");
     QTest::addColumn<bool>("staysSignedIn");
 
@@ -143,31 +146,48 @@ void SignInTest::attemptOutcomes_data()
     auto reply = [](int status, const char* body) {
         return QJsonObject{{"status", status}, {"body", QString::fromUtf8(body)}};
     };
-    QTest::newRow("owner") << "owner" << kPassword << own << "" << "MerchantDashboard" << true;
-    QTest::newRow("manager") << "manager" << kPassword << own << "" << "ManagerDashboardScreen" << true;
-    QTest::newRow("staff") << "staff" << kPassword << own << "" << "StaffDashboard" << true;
-    QTest::newRow("Owner is counter staff") << "capital" << kPassword << own << "" << "StaffDashboard" << true;
-    QTest::newRow("wrong password") << "owner" << "not-it" << own << "Incorrect password." << "" << false;
-    QTest::newRow("unknown user") << "" << kPassword << own << "No account exists with this email." << "" << false;
-    QTest::newRow("no record") << "norecord" << kPassword << own << "No merchant account found." << "" << false;
-    QTest::newRow("no role") << "norole" << kPassword << own << "Merchant account role is missing." << "" << false;
-    QTest::newRow("empty role") << "emptyrole" << kPassword << own << "Merchant account role is missing." << "" << false;
-    QTest::newRow("no store") << "nostore" << kPassword << own << "Merchant store information is missing." << "" << false;
+    QTest::newRow("owner") << "owner" << kPassword << own << ""
+                           << "MerchantDashboard" << true;
+    QTest::newRow("manager") << "manager" << kPassword << own << ""
+                             << "ManagerDashboardScreen" << true;
+    QTest::newRow("staff") << "staff" << kPassword << own << ""
+                           << "StaffDashboard" << true;
+    QTest::newRow("Owner is counter staff") << "capital" << kPassword << own << ""
+                                            << "StaffDashboard" << true;
+    QTest::newRow("wrong password") << "owner"
+                                    << "not-it" << own << "Incorrect password."
+                                    << "" << false;
+    QTest::newRow("unknown user") << "" << kPassword << own << "No account exists with this email."
+                                  << "" << false;
+    QTest::newRow("no record") << "norecord" << kPassword << own << "No merchant account found."
+                               << "" << false;
+    QTest::newRow("no role") << "norole" << kPassword << own << "Merchant account role is missing."
+                             << "" << false;
+    QTest::newRow("empty role") << "emptyrole" << kPassword << own << "Merchant account role is missing."
+                                << "" << false;
+    QTest::newRow("no store") << "nostore" << kPassword << own << "Merchant store information is missing."
+                              << "" << false;
     QTest::newRow("device refused with message")
         << "staff" << kPassword << reply(403, R"j({"success":false,"message":"Device locked. Ask your manager."})j")
-        << "Device locked. Ask your manager." << "" << false;
+        << "Device locked. Ask your manager."
+        << "" << false;
     QTest::newRow("device refused without message")
-        << "staff" << kPassword << reply(200, R"j({"success":false})j") << "This device is not authorized." << "" << false;
+        << "staff" << kPassword << reply(200, R"j({"success":false})j") << "This device is not authorized."
+        << "" << false;
     QTest::newRow("500 with success true and message")
-        << "staff" << kPassword << reply(500, R"j({"success":true,"message":"Server busy"})j") << "Server busy" << "" << false;
+        << "staff" << kPassword << reply(500, R"j({"success":true,"message":"Server busy"})j") << "Server busy"
+        << "" << false;
     QTest::newRow("500 with success true")
-        << "staff" << kPassword << reply(500, R"j({"success":true})j") << "This device is not authorized." << "" << false;
-    QTest::newRow("reply not JSON")
-        << "staff" << kPassword << reply(200, "<html>gateway</html>") << "Invalid server response." << "" << false;
-    QTest::newRow("reply a JSON list")
-        << "staff" << kPassword << reply(200, "[1,2]") << "Invalid server response." << "" << false;
-    QTest::newRow("connection dropped")
-        << "staff" << kPassword << QJsonObject{{"drop", true}} << "Login failed. Please try again." << "" << true;
+        << "staff" << kPassword << reply(500, R"j({"success":true})j") << "This device is not authorized."
+        << "" << false;
+    QTest::newRow("reply not JSON") << "staff" << kPassword << reply(200, "<html>gateway</html>")
+                                    << "Invalid server response."
+                                    << "" << false;
+    QTest::newRow("reply a JSON list") << "staff" << kPassword << reply(200, "[1,2]") << "Invalid server response."
+                                       << "" << false;
+    QTest::newRow("connection dropped") << "staff" << kPassword << QJsonObject{{"drop", true}}
+                                        << "Login failed. Please try again."
+                                        << "" << true;
 }
 
 void SignInTest::attemptOutcomes()
@@ -268,7 +288,9 @@ void SignInTest::errorBoxLeavesTheButtonInPlace()
 void SignInTest::busyButtonShowsItsSpinner()
 {
     // The device check answers late, so the attempt stays busy until the test has looked.
-    QVERIFY(m_cloud.script({{"type", "device_check"}, {"delayMs", 10000}, {"status", 403},
+    QVERIFY(m_cloud.script({{"type", "device_check"},
+                            {"delayMs", 10000},
+                            {"status", 403},
                             {"body", R"j({"success":false,"message":"Locked"})j"}}));
     m_harness->requireItem("emailField")->setProperty("text", account("staff"));
     m_harness->requireItem("passwordField")->setProperty("text", kPassword);
@@ -288,8 +310,8 @@ void SignInTest::busyButtonShowsItsSpinner()
 
 void SignInTest::notificationIsSentOnlyAfterAnAuthorisedCheck()
 {
-    QVERIFY(m_cloud.script({{"type", "device_check"}, {"status", 403},
-                            {"body", R"j({"success":false,"message":"Locked"})j"}}));
+    QVERIFY(m_cloud.script(
+        {{"type", "device_check"}, {"status", 403}, {"body", R"j({"success":false,"message":"Locked"})j"}}));
     attempt(account("staff"), kPassword);
     QCOMPARE(shownError(), QStringLiteral("Locked"));
     QCOMPARE(m_cloud.requestsTo("/email/send_merchant_login_email.php").size(), 0);
@@ -318,8 +340,7 @@ void SignInTest::aHungOrFailingMailScriptStillLetsTheUserIn()
     mail.insert("type", "@mail");
     QVERIFY(m_cloud.script(mail));
     attempt(account("owner"), kPassword);
-    QTRY_COMPARE_WITH_TIMEOUT(m_harness->currentScreenName(),
-                              QStringLiteral("MerchantDashboard"), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness->currentScreenName(), QStringLiteral("MerchantDashboard"), 15000);
     QCOMPARE(shownError(), QString());
 }
 

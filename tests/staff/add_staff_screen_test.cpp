@@ -32,15 +32,27 @@ private slots:
     void typedPasswordAndConfirmationReachTheirFields();
 
 private:
-    QQuickItem* item(const QString& name) const { return m_stage.harness().findItem(name); }
+    QQuickItem* item(const QString& name) const
+    {
+        return m_stage.harness().findItem(name);
+    }
     bool isShown(const QString& name) const
     {
         QObject* shown = m_stage.harness().findObject(name);
         return shown && shown->property("visible").toBool();
     }
-    QString message(const QString& dialog) const { return m_stage.harness().findObject(dialog)->property("message").toString(); }
-    QString text(const QString& name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
-    QObject* state() const { return m_stage.harness().findObject(QStringLiteral("addStaffState")); }
+    QString message(const QString& dialog) const
+    {
+        return m_stage.harness().findObject(dialog)->property("message").toString();
+    }
+    QString text(const QString& name) const
+    {
+        return item(name) ? item(name)->property("text").toString() : QString();
+    }
+    QObject* state() const
+    {
+        return m_stage.harness().findObject(QStringLiteral("addStaffState"));
+    }
     void fill(const QString& name, const QString& email, const QString& password, const QString& confirmation);
     // Picks the store from the picker's sheet, as the owner taps it.
     void chooseStore(const QString& storeId);
@@ -127,13 +139,24 @@ void AddStaffScreenTest::checksStopBeforeAnyRequest_data()
     QTest::addColumn<QString>("confirmation");
     QTest::addColumn<bool>("withStore");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no store") << "Ada" << "secret1" << "secret1" << false << "Fill all required fields";
-    QTest::newRow("blank name") << "   " << "secret1" << "secret1" << true << "Fill all required fields";
-    QTest::newRow("blank confirmation") << "Ada" << "secret1" << "  " << true << "Fill all required fields";
-    QTest::newRow("five characters") << "Ada" << " 12345 " << "12345" << true << "Password too short";
-    QTest::newRow("different confirmation") << "Ada" << "secret1" << "secret2" << true << "Passwords do not match";
-    QTest::newRow("confirmation compared trimmed") << "Ada" << "secret1" << "secret1 x" << true
-                                                   << "Passwords do not match";
+    QTest::newRow("no store") << "Ada"
+                              << "secret1"
+                              << "secret1" << false << "Fill all required fields";
+    QTest::newRow("blank name") << "   "
+                                << "secret1"
+                                << "secret1" << true << "Fill all required fields";
+    QTest::newRow("blank confirmation") << "Ada"
+                                        << "secret1"
+                                        << "  " << true << "Fill all required fields";
+    QTest::newRow("five characters") << "Ada"
+                                     << " 12345 "
+                                     << "12345" << true << "Password too short";
+    QTest::newRow("different confirmation") << "Ada"
+                                            << "secret1"
+                                            << "secret2" << true << "Passwords do not match";
+    QTest::newRow("confirmation compared trimmed") << "Ada"
+                                                   << "secret1"
+                                                   << "secret1 x" << true << "Passwords do not match";
 }
 
 void AddStaffScreenTest::checksStopBeforeAnyRequest()
@@ -207,8 +230,10 @@ void AddStaffScreenTest::createdAccountSignsIn_data()
 {
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("dashboard");
-    QTest::newRow("staff") << "staff" << "StaffDashboard";
-    QTest::newRow("manager") << "manager" << "ManagerDashboardScreen";
+    QTest::newRow("staff") << "staff"
+                           << "StaffDashboard";
+    QTest::newRow("manager") << "manager"
+                             << "ManagerDashboardScreen";
 }
 
 void AddStaffScreenTest::createdAccountSignsIn()
@@ -276,11 +301,12 @@ void AddStaffScreenTest::failuresKeepTheForm_data()
     QTest::newRow("200 refused with an error")
         << QJsonObject{{"status", 200}, {"body", R"({"success":false,"error":"Store is full"})"}} << "scripted"
         << "Exception: Staff creation failed";
-    QTest::newRow("400 without error") << QJsonObject{{"status", 400}, {"body", R"({"success":false})"}}
-                                       << "scripted" << "Exception: Failed to create staff";
-    QTest::newRow("reply not JSON") << QJsonObject{{"status", 502}, {"body", "<html>Bad gateway</html>"}}
-                                    << "scripted" << "FormatException: the server's reply is not JSON (status 502)";
-    QTest::newRow("e-mail address in use") << QJsonObject{} << "owner" << "Exception: Email already in use";
+    QTest::newRow("400 without error") << QJsonObject{{"status", 400}, {"body", R"({"success":false})"}} << "scripted"
+                                       << "Exception: Failed to create staff";
+    QTest::newRow("reply not JSON") << QJsonObject{{"status", 502}, {"body", "<html>Bad gateway</html>"}} << "scripted"
+                                    << "FormatException: the server's reply is not JSON (status 502)";
+    QTest::newRow("e-mail address in use") << QJsonObject{} << "owner"
+                                           << "Exception: Email already in use";
 }
 
 void AddStaffScreenTest::failuresKeepTheForm()

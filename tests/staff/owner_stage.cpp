@@ -16,10 +16,11 @@ bool OwnerStage::start()
     m_admin = std::make_unique<EmulatorAdmin>(*endpoints);
     m_run = QUuid::createUuid().toString(QUuid::Id128).left(10);
     m_ownerUid = m_admin->createUser(email(QStringLiteral("owner")), QString::fromLatin1(kPassword));
-    if (m_ownerUid.isEmpty() ||
-        !m_admin->writeFields(kProject, "merchant_users/" + m_ownerUid,
-                              {{"uid", m_ownerUid}, {"role", "owner"}, {"email", email(QStringLiteral("owner"))},
-                               {"storeId", id(QStringLiteral("hq"))}})) {
+    if (m_ownerUid.isEmpty() || !m_admin->writeFields(kProject, "merchant_users/" + m_ownerUid,
+                                                      {{"uid", m_ownerUid},
+                                                       {"role", "owner"},
+                                                       {"email", email(QStringLiteral("owner"))},
+                                                       {"storeId", id(QStringLiteral("hq"))}})) {
         m_error = QStringLiteral("the owner could not be created");
         return false;
     }
@@ -76,8 +77,9 @@ bool OwnerStage::exists(const QString& path)
 QString OwnerStage::staffUidByEmail(const QString& storeId, const QString& email)
 {
     // The collection's address lists its documents.
-    const QJsonArray staff =
-        m_admin->documentAsStored(kProject, QStringLiteral("stores/%1/staff").arg(storeId)).value("documents").toArray();
+    const QJsonArray staff = m_admin->documentAsStored(kProject, QStringLiteral("stores/%1/staff").arg(storeId))
+                                 .value("documents")
+                                 .toArray();
     for (const QJsonValue& member : staff) {
         if (storedText(member["fields"].toObject(), QStringLiteral("email")) == email)
             return member["name"].toString().section(u'/', -1);

@@ -20,16 +20,37 @@ public:
 
     // False, with the reason in error(), when the stack cannot be reached or set up.
     bool start();
-    QString error() const { return m_error; }
+    QString error() const
+    {
+        return m_error;
+    }
 
-    ModuleHarness& harness() { return *m_harness; }
-    LocalCloudControl& cloud() { return m_cloud; }
-    EmulatorAdmin& admin() { return *m_admin; }
-    QString ownerUid() const { return m_ownerUid; }
+    ModuleHarness& harness()
+    {
+        return *m_harness;
+    }
+    LocalCloudControl& cloud()
+    {
+        return m_cloud;
+    }
+    EmulatorAdmin& admin()
+    {
+        return *m_admin;
+    }
+    QString ownerUid() const
+    {
+        return m_ownerUid;
+    }
 
     // Names unique to this run: "<label>-<run>", and "<label>-<run>@test.brevlo".
-    QString id(const QString& label) const { return label + "-" + m_run; }
-    QString email(const QString& label) const { return id(label) + "@test.brevlo"; }
+    QString id(const QString& label) const
+    {
+        return label + "-" + m_run;
+    }
+    QString email(const QString& label) const
+    {
+        return id(label) + "@test.brevlo";
+    }
 
     // A store of the owner's, with these fields besides ownerId; returns its id.
     QString addStore(const QString& label, const QVariantMap& fields);

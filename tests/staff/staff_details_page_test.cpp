@@ -24,13 +24,31 @@ private slots:
     void refusalsAndFailuresKeepThePage();
 
 private:
-    QQuickItem* item(const QString& name) const { return m_stage.harness().findItem(name); }
-    QObject* popup(const QString& name) const { return m_stage.harness().findObject(name); }
-    bool isOpen(const QString& name) const { return popup(name) && popup(name)->property("opened").toBool(); }
-    bool isShown(const QString& name) const { return popup(name) && popup(name)->property("visible").toBool(); }
-    QString text(const QString& name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
+    QQuickItem* item(const QString& name) const
+    {
+        return m_stage.harness().findItem(name);
+    }
+    QObject* popup(const QString& name) const
+    {
+        return m_stage.harness().findObject(name);
+    }
+    bool isOpen(const QString& name) const
+    {
+        return popup(name) && popup(name)->property("opened").toBool();
+    }
+    bool isShown(const QString& name) const
+    {
+        return popup(name) && popup(name)->property("visible").toBool();
+    }
+    QString text(const QString& name) const
+    {
+        return item(name) ? item(name)->property("text").toString() : QString();
+    }
     void open(const QString& staffId);
-    void tap(const QString& name) { m_stage.harness().click(item(name)); }
+    void tap(const QString& name)
+    {
+        m_stage.harness().click(item(name));
+    }
     // Taps the button, then the dialog's confirming button.
     void confirm(const QString& button, const QString& dialog);
     QString snackBarText() const;
@@ -56,8 +74,9 @@ void StaffDetailsPageTest::init()
 void StaffDetailsPageTest::open(const QString& staffId)
 {
     m_stage.harness().showOnly("StoreDetailsPage", QStringLiteral("{storeId: '%1'}").arg(m_store));
-    m_stage.harness().push("StaffDetailsPage", QStringLiteral("{storeId: '%1', staffId: '%2', ownerUid: '%3'}")
-                                                   .arg(m_store, staffId, m_stage.ownerUid()));
+    m_stage.harness().push(
+        "StaffDetailsPage",
+        QStringLiteral("{storeId: '%1', staffId: '%2', ownerUid: '%3'}").arg(m_store, staffId, m_stage.ownerUid()));
     QTRY_COMPARE(m_stage.harness().currentScreenName(), QStringLiteral("StaffDetailsPage"));
 }
 
@@ -77,10 +96,13 @@ QString StaffDetailsPageTest::snackBarText() const
 void StaffDetailsPageTest::showsBothRecords()
 {
     const QDateTime lastLogin(QDate(2026, 2, 14), QTime(9, 30, 5, 120), Qt::LocalTime);
-    const QString uid = m_stage.addStaff(m_store, "amaka", {{"name", "amaka Obi"}, {"email", "amaka@shop.test"}, {"role", "manager"}},
-                                         QVariantMap{{"role", "manager"}, {"name", "YABA-TILL (Windows)"},
-                                                     {"platform", "windows"}, {"deviceId", "0f1e2d3c"},
-                                                     {"lastLoginAt", lastLogin.toUTC()}});
+    const QString uid =
+        m_stage.addStaff(m_store, "amaka", {{"name", "amaka Obi"}, {"email", "amaka@shop.test"}, {"role", "manager"}},
+                         QVariantMap{{"role", "manager"},
+                                     {"name", "YABA-TILL (Windows)"},
+                                     {"platform", "windows"},
+                                     {"deviceId", "0f1e2d3c"},
+                                     {"lastLoginAt", lastLogin.toUTC()}});
     open(uid);
     QTRY_COMPARE_WITH_TIMEOUT(text("staffName"), QStringLiteral("amaka Obi"), 10000);
     QCOMPARE(text("avatarLetter"), QStringLiteral("A"));
@@ -100,15 +122,23 @@ void StaffDetailsPageTest::missingFieldsShowDefaults_data()
     QTest::addColumn<QString>("role");
     QTest::addColumn<QString>("editName");
     QTest::addColumn<QString>("editRole");
-    QTest::newRow("no merchant user record")
-        << QVariantMap{{"name", "Tobi"}} << QVariant() << "T" << "STAFF" << "Tobi" << "Staff";
+    QTest::newRow("no merchant user record") << QVariantMap{{"name", "Tobi"}} << QVariant() << "T"
+                                             << "STAFF"
+                                             << "Tobi"
+                                             << "Staff";
     QTest::newRow("no staff name: the device name")
-        << QVariantMap{{"email", "x@shop.test"}} << QVariant(QVariantMap{{"name", "till-3 (Windows)"}})
-        << "T" << "STAFF" << "till-3 (Windows)" << "Staff";
-    QTest::newRow("neither name") << QVariantMap{} << QVariant(QVariantMap{{"platform", "windows"}}) << "S" << "STAFF"
-                                  << "" << "Staff";
+        << QVariantMap{{"email", "x@shop.test"}} << QVariant(QVariantMap{{"name", "till-3 (Windows)"}}) << "T"
+        << "STAFF"
+        << "till-3 (Windows)"
+        << "Staff";
+    QTest::newRow("neither name") << QVariantMap{} << QVariant(QVariantMap{{"platform", "windows"}}) << "S"
+                                  << "STAFF"
+                                  << ""
+                                  << "Staff";
     QTest::newRow("no staff role: the user record's")
-        << QVariantMap{{"name", "Kemi"}} << QVariant(QVariantMap{{"role", "manager"}}) << "K" << "STAFF" << "Kemi"
+        << QVariantMap{{"name", "Kemi"}} << QVariant(QVariantMap{{"role", "manager"}}) << "K"
+        << "STAFF"
+        << "Kemi"
         << "Manager";
 }
 
@@ -147,10 +177,18 @@ void StaffDetailsPageTest::cancelledDialogsSendNothing_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("cancel");
-    QTest::newRow("edit") << "staffEditButton" << "staffEditDialog" << "staffEditCancel";
-    QTest::newRow("delete") << "staffDeleteButton" << "staffDeleteDialog" << "staffDeleteDialogCancel";
-    QTest::newRow("unlock") << "unlockButton" << "unlockDialog" << "unlockDialogCancel";
-    QTest::newRow("unlock, tap outside") << "unlockButton" << "unlockDialog" << "";
+    QTest::newRow("edit") << "staffEditButton"
+                          << "staffEditDialog"
+                          << "staffEditCancel";
+    QTest::newRow("delete") << "staffDeleteButton"
+                            << "staffDeleteDialog"
+                            << "staffDeleteDialogCancel";
+    QTest::newRow("unlock") << "unlockButton"
+                            << "unlockDialog"
+                            << "unlockDialogCancel";
+    QTest::newRow("unlock, tap outside") << "unlockButton"
+                                         << "unlockDialog"
+                                         << "";
 }
 
 void StaffDetailsPageTest::cancelledDialogsSendNothing()
@@ -159,7 +197,8 @@ void StaffDetailsPageTest::cancelledDialogsSendNothing()
     QFETCH(QString, dialog);
     QFETCH(QString, cancel);
     static int run = 0;
-    const QString uid = m_stage.addStaff(m_store, QStringLiteral("cancel-%1").arg(++run), {{"name", "Femi"}}, QVariantMap{});
+    const QString uid =
+        m_stage.addStaff(m_store, QStringLiteral("cancel-%1").arg(++run), {{"name", "Femi"}}, QVariantMap{});
     open(uid);
     QTRY_COMPARE_WITH_TIMEOUT(text("staffName"), QStringLiteral("Femi"), 10000);
     tap(button);
@@ -176,8 +215,9 @@ void StaffDetailsPageTest::cancelledDialogsSendNothing()
 
 void StaffDetailsPageTest::editChangesNameAndRole()
 {
-    const QString uid = m_stage.addStaff(m_store, "edit", {{"name", "Musa"}, {"email", "musa@shop.test"}, {"role", "manager"}},
-                                         QVariantMap{{"role", "manager"}});
+    const QString uid =
+        m_stage.addStaff(m_store, "edit", {{"name", "Musa"}, {"email", "musa@shop.test"}, {"role", "manager"}},
+                         QVariantMap{{"role", "manager"}});
     open(uid);
     QTRY_COMPARE_WITH_TIMEOUT(text("staffRole"), QStringLiteral("MANAGER"), 10000);
 
@@ -189,9 +229,11 @@ void StaffDetailsPageTest::editChangesNameAndRole()
     QTRY_COMPARE_WITH_TIMEOUT(snackBarText(), QStringLiteral("Staff updated successfully"), 20000);
     QJsonArray sent = m_stage.cloud().requests("edit_staff");
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(sent[0].toObject()["body"].toString(),
-             QString(R"({"type":"edit_staff","storeId":"%1","staffId":"%2","uid":"%3","name":"Musa Bello","role":"manager"})")
-                 .arg(m_store, uid, m_stage.ownerUid()));
+    QCOMPARE(
+        sent[0].toObject()["body"].toString(),
+        QString(
+            R"({"type":"edit_staff","storeId":"%1","staffId":"%2","uid":"%3","name":"Musa Bello","role":"manager"})")
+            .arg(m_store, uid, m_stage.ownerUid()));
     QTRY_COMPARE_WITH_TIMEOUT(text("staffName"), QStringLiteral("Musa Bello"), 10000);
 
     // Made counter staff: both records follow.
@@ -202,15 +244,19 @@ void StaffDetailsPageTest::editChangesNameAndRole()
     QMetaObject::invokeMethod(role, "activated", Q_ARG(int, 0));
     tap("staffEditSave");
     QTRY_COMPARE_WITH_TIMEOUT(text("staffRole"), QStringLiteral("STAFF"), 20000);
-    QCOMPARE(storedText(m_stage.stored(QStringLiteral("stores/%1/staff/%2").arg(m_store, uid)), "role"), QStringLiteral("staff"));
+    QCOMPARE(storedText(m_stage.stored(QStringLiteral("stores/%1/staff/%2").arg(m_store, uid)), "role"),
+             QStringLiteral("staff"));
     QCOMPARE(storedText(m_stage.stored("merchant_users/" + uid), "role"), QStringLiteral("staff"));
 }
 
 void StaffDetailsPageTest::unlockFreesTheDevice()
 {
     const QString uid = m_stage.addStaff(m_store, "locked", {{"name", "Emeka"}, {"email", "emeka@shop.test"}},
-                                         QVariantMap{{"role", "staff"}, {"deviceLocked", true}, {"deviceId", "old-device"},
-                                                     {"name", "OLD-TILL (Windows)"}, {"platform", "windows"}});
+                                         QVariantMap{{"role", "staff"},
+                                                     {"deviceLocked", true},
+                                                     {"deviceId", "old-device"},
+                                                     {"name", "OLD-TILL (Windows)"},
+                                                     {"platform", "windows"}});
     open(uid);
     QTRY_COMPARE_WITH_TIMEOUT(text("deviceIdCardValue"), QStringLiteral("old-device"), 10000);
     tap("unlockButton");
@@ -219,9 +265,10 @@ void StaffDetailsPageTest::unlockFreesTheDevice()
              QStringLiteral("Are you sure you want to unlock this staff device?\n\nemeka@shop.test"));
     tap("unlockDialogConfirm");
     QTRY_COMPARE_WITH_TIMEOUT(snackBarText(), QStringLiteral("Device unlocked successfully"), 20000);
-    QCOMPARE(m_stage.cloud().requests("unlock_device")[0].toObject()["body"].toString(),
-             QString(R"({"type":"unlock_device","requesterUid":"%1","uid":"%2","storeId":"%3","email":"emeka@shop.test"})")
-                 .arg(m_stage.ownerUid(), uid, m_store));
+    QCOMPARE(
+        m_stage.cloud().requests("unlock_device")[0].toObject()["body"].toString(),
+        QString(R"({"type":"unlock_device","requesterUid":"%1","uid":"%2","storeId":"%3","email":"emeka@shop.test"})")
+            .arg(m_stage.ownerUid(), uid, m_store));
     const QJsonObject user = m_stage.stored("merchant_users/" + uid);
     QCOMPARE(user.value("deviceLocked").toObject().value("booleanValue").toBool(true), false);
     QVERIFY(!user.contains("deviceId"));
@@ -234,8 +281,9 @@ void StaffDetailsPageTest::deleteRemovesTheAccountAndReturnsToTheStore()
 {
     // A store of its own, so that the row is on screen to be tapped.
     const QString store = m_stage.addStore("leaving-store", {{"name", "Oshodi"}});
-    const QString uid = m_stage.addStaff(store, "leaving", {{"name", "Sade"}, {"email", "sade@shop.test"}, {"role", "staff"}},
-                                         QVariantMap{{"role", "staff"}});
+    const QString uid =
+        m_stage.addStaff(store, "leaving", {{"name", "Sade"}, {"email", "sade@shop.test"}, {"role", "staff"}},
+                         QVariantMap{{"role", "staff"}});
     // Opened from the store's staff list, with the store, the staff member and the owner.
     m_stage.harness().showOnly("StoreDetailsPage", QStringLiteral("{storeId: '%1'}").arg(store));
     QTRY_VERIFY_WITH_TIMEOUT(item("staffRow_" + uid), 10000);
@@ -263,22 +311,23 @@ void StaffDetailsPageTest::refusalsAndFailuresKeepThePage_data()
     QTest::addColumn<QJsonObject>("scripted");
     QTest::addColumn<QString>("message");
     auto reply = [](int status, const char* body) { return QJsonObject{{"status", status}, {"body", body}}; };
-    QTest::newRow("edit refused without error") << "edit_staff" << reply(200, R"({"success":false})") << "Update failed";
-    QTest::newRow("edit refused with error") << "edit_staff" << reply(403, R"({"success":false,"error":"Not your store"})")
-                                             << "Not your store";
-    QTest::newRow("edit done with status 500") << "edit_staff" << reply(500, R"({"success":true})")
-                                               << "Staff updated successfully";
-    QTest::newRow("unlock refused without error") << "unlock_device" << reply(400, R"({"success":false})")
-                                                  << "Failed to unlock device";
-    QTest::newRow("delete refused without error") << "delete_staff" << reply(404, R"({"success":false})")
-                                                  << "Delete failed";
+    QTest::newRow("edit refused without error")
+        << "edit_staff" << reply(200, R"({"success":false})") << "Update failed";
+    QTest::newRow("edit refused with error")
+        << "edit_staff" << reply(403, R"({"success":false,"error":"Not your store"})") << "Not your store";
+    QTest::newRow("edit done with status 500")
+        << "edit_staff" << reply(500, R"({"success":true})") << "Staff updated successfully";
+    QTest::newRow("unlock refused without error")
+        << "unlock_device" << reply(400, R"({"success":false})") << "Failed to unlock device";
+    QTest::newRow("delete refused without error")
+        << "delete_staff" << reply(404, R"({"success":false})") << "Delete failed";
     QTest::newRow("delete reply not JSON") << "delete_staff" << reply(502, "Bad gateway")
                                            << "Error: FormatException: the server's reply is not JSON (status 502)";
     QTest::newRow("unlock connection dropped") << "unlock_device" << QJsonObject{{"drop", true}} << "Error: ";
     QJsonObject sessionRefused = reply(401, R"({"success":false,"error":"Unauthorized"})");
     sessionRefused.insert("times", 2); // before and after the token's refresh
-    QTest::newRow("edit: session refused") << "edit_staff" << sessionRefused
-                                           << "Your session has expired. Please sign in again.";
+    QTest::newRow("edit: session refused")
+        << "edit_staff" << sessionRefused << "Your session has expired. Please sign in again.";
 }
 
 void StaffDetailsPageTest::refusalsAndFailuresKeepThePage()
@@ -287,8 +336,8 @@ void StaffDetailsPageTest::refusalsAndFailuresKeepThePage()
     QFETCH(QJsonObject, scripted);
     QFETCH(QString, message);
     static int run = 0;
-    const QString uid = m_stage.addStaff(m_store, QStringLiteral("refused-%1").arg(++run), {{"name", "Bayo"}, {"role", "staff"}},
-                                         QVariantMap{{"role", "staff"}});
+    const QString uid = m_stage.addStaff(m_store, QStringLiteral("refused-%1").arg(++run),
+                                         {{"name", "Bayo"}, {"role", "staff"}}, QVariantMap{{"role", "staff"}});
     open(uid);
     QTRY_COMPARE_WITH_TIMEOUT(text("staffName"), QStringLiteral("Bayo"), 10000);
     // Held back a moment, so the page is seen busy.
@@ -308,7 +357,8 @@ void StaffDetailsPageTest::refusalsAndFailuresKeepThePage()
     QVERIFY(!m_stage.harness().requireItem("staffBody")->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!snackBarText().isEmpty(), 20000);
     if (message.endsWith(": "))
-        QVERIFY2(snackBarText().startsWith(message) && snackBarText().size() > message.size(), qPrintable(snackBarText()));
+        QVERIFY2(snackBarText().startsWith(message) && snackBarText().size() > message.size(),
+                 qPrintable(snackBarText()));
     else
         QCOMPARE(snackBarText(), message);
     QVERIFY(m_stage.harness().requireItem("staffBody")->isVisible());

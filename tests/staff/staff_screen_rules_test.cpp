@@ -132,8 +132,7 @@ void StaffScreenRulesTest::staffActionOutcomes_data()
     QTest::newRow("refused with error") << http(403, R"({"success":false,"error":"Not yours"})") << "Not yours";
     QTest::newRow("refused without error") << http(200, R"({"success":false})") << "Fallback";
     QTest::newRow("success not a boolean") << http(200, R"({"success":"true"})") << "Fallback";
-    QTest::newRow("a list") << http(200, "[true]")
-                            << "Error: FormatException: the server's reply is not a JSON object";
+    QTest::newRow("a list") << http(200, "[true]") << "Error: FormatException: the server's reply is not a JSON object";
     QTest::newRow("not JSON") << http(200, "ok")
                               << "Error: FormatException: the server's reply is not JSON (status 200)";
     QTest::newRow("no connection") << BackendReply::fromTransportError("Connection refused")

@@ -25,12 +25,30 @@ private slots:
     void deletionFailures();
 
 private:
-    QQuickItem* item(const QString& name) const { return m_stage.harness().findItem(name); }
-    QString text(const QString& name) const { return item(name) ? item(name)->property("text").toString() : QString(); }
-    QObject* popup(const QString& name) const { return m_stage.harness().findObject(name); }
-    bool isOpen(const QString& name) const { return popup(name) && popup(name)->property("opened").toBool(); }
-    bool isShown(const QString& name) const { return popup(name) && popup(name)->property("visible").toBool(); }
-    void tap(const QString& name) { m_stage.harness().click(item(name)); }
+    QQuickItem* item(const QString& name) const
+    {
+        return m_stage.harness().findItem(name);
+    }
+    QString text(const QString& name) const
+    {
+        return item(name) ? item(name)->property("text").toString() : QString();
+    }
+    QObject* popup(const QString& name) const
+    {
+        return m_stage.harness().findObject(name);
+    }
+    bool isOpen(const QString& name) const
+    {
+        return popup(name) && popup(name)->property("opened").toBool();
+    }
+    bool isShown(const QString& name) const
+    {
+        return popup(name) && popup(name)->property("visible").toBool();
+    }
+    void tap(const QString& name)
+    {
+        m_stage.harness().click(item(name));
+    }
     void open(const QString& storeId);
     QString snackBarText() const;
     // Taps "Delete" and confirms the sheet.
@@ -77,8 +95,10 @@ void StoreDetailsPageTest::startDeletion()
 
 void StoreDetailsPageTest::showsTheStoreAndItsStaff()
 {
-    const QString store = m_stage.addStore("surulere", {{"name", "Surulere"}, {"address", "3 Adeniran Ogunsanya St"}, {"role", "store"}});
-    const QString ada = m_stage.addStaff(store, "ada", {{"name", "Ada"}, {"email", "ada@shop.test"}, {"role", "manager"}}, std::nullopt);
+    const QString store =
+        m_stage.addStore("surulere", {{"name", "Surulere"}, {"address", "3 Adeniran Ogunsanya St"}, {"role", "store"}});
+    const QString ada = m_stage.addStaff(
+        store, "ada", {{"name", "Ada"}, {"email", "ada@shop.test"}, {"role", "manager"}}, std::nullopt);
     const QString ben = m_stage.addStaff(store, "ben", {{"name", "Ben"}, {"email", "ben@shop.test"}}, std::nullopt);
     open(store);
     QTRY_COMPARE_WITH_TIMEOUT(text("storeName"), QStringLiteral("Surulere"), 10000);
@@ -117,7 +137,8 @@ void StoreDetailsPageTest::adminStoreCannotBeChanged_data()
 void StoreDetailsPageTest::adminStoreCannotBeChanged()
 {
     QFETCH(QString, role);
-    const QString store = m_stage.addStore(QStringLiteral("admin-%1").arg(++m_stores), {{"name", "Head Office"}, {"role", role}});
+    const QString store =
+        m_stage.addStore(QStringLiteral("admin-%1").arg(++m_stores), {{"name", "Head Office"}, {"role", role}});
     open(store);
     QTRY_VERIFY_WITH_TIMEOUT(!m_stage.harness().requireItem("storeEditButton")->isEnabled(), 10000);
     QVERIFY(!m_stage.harness().requireItem("storeDeleteButton")->isEnabled());
@@ -189,7 +210,8 @@ void StoreDetailsPageTest::cancelledSheetsSendNothing()
     // A tap outside the sheet is no.
     QTest::mouseClick(m_stage.harness().window(), Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_VERIFY(!isShown("confirmSheet"));
-    QVERIFY(!QTest::qWaitFor([this] { return isShown("storeEditDialog") || !m_stage.cloud().requests().isEmpty(); }, 1000));
+    QVERIFY(
+        !QTest::qWaitFor([this] { return isShown("storeEditDialog") || !m_stage.cloud().requests().isEmpty(); }, 1000));
 }
 
 void StoreDetailsPageTest::tokenDialogWantsSixCharacters()
@@ -199,8 +221,9 @@ void StoreDetailsPageTest::tokenDialogWantsSixCharacters()
     QTRY_COMPARE_WITH_TIMEOUT(text("storeName"), QStringLiteral("Token Shop"), 10000);
     startDeletion();
     QTRY_VERIFY_WITH_TIMEOUT(isOpen("tokenDialog"), 20000);
-    QCOMPARE(m_stage.cloud().requests("request_delete_store_token")[0].toObject()["body"].toString(),
-             QString(R"({"type":"request_delete_store_token","uid":"%1","storeId":"%2"})").arg(m_stage.ownerUid(), store));
+    QCOMPARE(
+        m_stage.cloud().requests("request_delete_store_token")[0].toObject()["body"].toString(),
+        QString(R"({"type":"request_delete_store_token","uid":"%1","storeId":"%2"})").arg(m_stage.ownerUid(), store));
     QVERIFY(m_stage.harness().requireItem("tokenField")->hasActiveFocus());
     // The hint shows in the empty, focused field.
     QVERIFY(ModuleHarness::visibleTexts(item("tokenField")).contains("000000"));
@@ -240,7 +263,8 @@ void StoreDetailsPageTest::deletionWithTheMailedToken()
     QCOMPARE(code.size(), 6);
     m_stage.harness().requireItem("tokenField")->setProperty("text", code);
     tap("tokenVerify");
-    QTRY_COMPARE_WITH_TIMEOUT(m_stage.harness().currentScreen()->property("storeId").toString(), QStringLiteral("beneath"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.harness().currentScreen()->property("storeId").toString(),
+                              QStringLiteral("beneath"), 20000);
     QTRY_COMPARE(snackBarText(), QStringLiteral("Store deleted successfully"));
     QCOMPARE(m_stage.cloud().requests("confirm_delete_store")[0].toObject()["body"].toString(),
              QString(R"({"type":"confirm_delete_store","uid":"%1","storeId":"%2","token":"%3"})")
@@ -253,27 +277,32 @@ void StoreDetailsPageTest::deletionWithTheMailedToken()
 void StoreDetailsPageTest::deletionFailures_data()
 {
     QTest::addColumn<QJsonArray>("scripted"); // replies in order; none: the local cloud's own
-    QTest::addColumn<QString>("token");      // typed in the token dialog; empty when it is not reached
+    QTest::addColumn<QString>("token"); // typed in the token dialog; empty when it is not reached
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("closes");
     auto reply = [](const char* type, int status, const char* body) {
         return QJsonObject{{"type", type}, {"status", status}, {"body", body}};
     };
     QTest::newRow("token refused without error")
-        << QJsonArray{reply("request_delete_store_token", 200, R"({"success":false})")} << "" << "Could not send delete token" << false;
+        << QJsonArray{reply("request_delete_store_token", 200, R"({"success":false})")} << ""
+        << "Could not send delete token" << false;
     QTest::newRow("token refused with error")
-        << QJsonArray{reply("request_delete_store_token", 429, R"({"success":false,"error":"Too many requests"})")} << ""
+        << QJsonArray{reply("request_delete_store_token", 429, R"({"success":false,"error":"Too many requests"})")}
+        << ""
         << "Too many requests" << false;
     QTest::newRow("token request dropped")
-        << QJsonArray{QJsonObject{{"type", "request_delete_store_token"}, {"drop", true}}} << "" << "" << false;
-    QTest::newRow("wrong token") << QJsonArray{} << "000000" << "Invalid or expired token" << false;
+        << QJsonArray{QJsonObject{{"type", "request_delete_store_token"}, {"drop", true}}} << ""
+        << "" << false;
+    QTest::newRow("wrong token") << QJsonArray{} << "000000"
+                                 << "Invalid or expired token" << false;
     QTest::newRow("deletion refused without error")
-        << QJsonArray{reply("confirm_delete_store", 200, R"({"success":false})")} << "123456" << "Store deletion failed" << false;
-    QTest::newRow("deletion not JSON")
-        << QJsonArray{reply("confirm_delete_store", 500, "Internal error")} << "123456"
-        << "FormatException: the server's reply is not JSON (status 500)" << false;
+        << QJsonArray{reply("confirm_delete_store", 200, R"({"success":false})")} << "123456"
+        << "Store deletion failed" << false;
+    QTest::newRow("deletion not JSON") << QJsonArray{reply("confirm_delete_store", 500, "Internal error")} << "123456"
+                                       << "FormatException: the server's reply is not JSON (status 500)" << false;
     QTest::newRow("deleted without a message")
-        << QJsonArray{reply("confirm_delete_store", 200, R"({"success":true})")} << "123456" << "Store deleted successfully." << true;
+        << QJsonArray{reply("confirm_delete_store", 200, R"({"success":true})")} << "123456"
+        << "Store deleted successfully." << true;
 }
 
 void StoreDetailsPageTest::deletionFailures()
@@ -300,7 +329,8 @@ void StoreDetailsPageTest::deletionFailures()
     else
         QCOMPARE(snackBarText(), message);
     QTRY_VERIFY(!isShown("tokenDialog"));
-    QCOMPARE(m_stage.harness().currentScreen()->property("storeId").toString(), closes ? QStringLiteral("beneath") : store);
+    QCOMPARE(m_stage.harness().currentScreen()->property("storeId").toString(),
+             closes ? QStringLiteral("beneath") : store);
 }
 
 QTEST_MAIN(StoreDetailsPageTest)

@@ -6,11 +6,11 @@
 #include "debug_capture.h"
 #include "emulator_admin.h"
 #include "geo_position.h"
-#include "store_map.h"
 #include "local_cloud_control.h"
 #include "module_harness.h"
 #include "module_session.h"
 #include "probe_server.h"
+#include "store_map.h"
 #include "web_page_probe.h"
 
 #include <firebase/auth.h>
@@ -38,7 +38,8 @@ QString clickOnMap(double lat, double lng)
                           " var p = fakeMaps.pointOf(%1, %2); var box = map.getBoundingClientRect();"
                           " map.dispatchEvent(new MouseEvent('click', {bubbles: true, clientX: box.left + p.x,"
                           " clientY: box.top + p.y})); return true; })()")
-        .arg(lat).arg(lng);
+        .arg(lat)
+        .arg(lng);
 }
 
 QString dragMarkerTo(double lat, double lng)
@@ -50,7 +51,8 @@ QString dragMarkerTo(double lat, double lng)
                           " pin.dispatchEvent(new MouseEvent('mousedown', at(from)));"
                           " document.dispatchEvent(new MouseEvent('mousemove', at(to)));"
                           " document.dispatchEvent(new MouseEvent('mouseup', at(to))); return true; })()")
-        .arg(lat).arg(lng);
+        .arg(lat)
+        .arg(lng);
 }
 
 const QString kMallDescription = QStringLiteral("Ikeja City Mall, Obafemi Awolowo Way, Ikeja, Lagos, Nigeria");
@@ -94,7 +96,10 @@ private slots:
     void mapPageKeepsItsDocument();
 
 private:
-    QObject* state() const { return m_harness.findObject("createStoreState"); }
+    QObject* state() const
+    {
+        return m_harness.findObject("createStoreState");
+    }
     void openScreen();
     void type(const QString& field, const QString& text);
     void setLocation(double lat, double lng);
@@ -118,7 +123,8 @@ private:
 
 void CreateStoreTest::initTestCase()
 {
-    QVERIFY2(m_cloud.isValid() && EmulatorAdmin::endpointsFromEnvironment(), "the local stack's environment is not set");
+    QVERIFY2(m_cloud.isValid() && EmulatorAdmin::endpointsFromEnvironment(),
+             "the local stack's environment is not set");
     QVERIFY(m_harness.start());
 }
 
@@ -146,8 +152,7 @@ void CreateStoreTest::openScreen()
     m_harness.showOnly("MerchantDashboard");
     QTRY_VERIFY(m_harness.navigationSettled());
     QQuickItem* navigator = m_harness.findItem("navigator");
-    QQmlExpression(qmlContext(navigator), navigator,
-                   "push(String(Qt.resolvedUrl('merchants/CreateStoreScreen.qml')))")
+    QQmlExpression(qmlContext(navigator), navigator, "push(String(Qt.resolvedUrl('merchants/CreateStoreScreen.qml')))")
         .evaluate();
     QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("CreateStoreScreen"));
     QTRY_VERIFY(m_harness.navigationSettled());
@@ -228,7 +233,8 @@ void CreateStoreTest::reviewAndSaveChecks_data()
     QTest::addColumn<bool>("reviewOpens");
     QTest::newRow("no location") << "Shop" << false << "Please complete required fields" << false;
     QTest::newRow("no name") << "" << true << "Please complete required fields" << false;
-    QTest::newRow("blank name passes the review, not the save") << "   " << true << "Store name and location required" << true;
+    QTest::newRow("blank name passes the review, not the save")
+        << "   " << true << "Store name and location required" << true;
 }
 
 void CreateStoreTest::reviewAndSaveChecks()
@@ -345,7 +351,8 @@ void CreateStoreTest::wheelOverTheMapScrollsThePageUntilTheMapIsUsed()
     auto* page = qobject_cast<QQuickItem*>(map->property("page").value<QObject*>());
     QVERIFY(page);
     // Bring the map into view, with room to scroll both ways.
-    page->setProperty("contentY", map->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 100);
+    page->setProperty("contentY",
+                      map->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 100);
     QTest::qWait(100);
     QTest::mouseMove(m_harness.window(), map->mapToScene(QPointF(map->width() / 2, map->height() / 2)).toPoint());
 
@@ -421,8 +428,8 @@ void CreateStoreTest::storeIsCreatedAsEntered()
 
     m_harness.click(m_harness.findItem("createStoreButton"));
     QTRY_VERIFY(opened("reviewDialog"));
-    const QStringList review = m_harness.visibleTexts(
-        m_harness.findObject("reviewDialog")->property("contentItem").value<QQuickItem*>());
+    const QStringList review =
+        m_harness.visibleTexts(m_harness.findObject("reviewDialog")->property("contentItem").value<QQuickItem*>());
     QVERIFY(review.contains(" Mama Nkechi Corner "));
     QVERIFY(review.contains(kMallDescription));
     QVERIFY(!shown("existingProductsBox"));
@@ -431,12 +438,14 @@ void CreateStoreTest::storeIsCreatedAsEntered()
     QTRY_VERIFY_WITH_TIMEOUT(opened("storeCreatedDialog"), 15000);
     const QJsonArray sent = m_cloud.requests("createStore");
     QCOMPARE(sent.size(), qsizetype(1));
-    QCOMPARE(sent[0].toObject()["body"].toString(),
-             QStringLiteral(R"j({"type":"createStore","name":"Mama Nkechi Corner","address":"%1","lat":6.6142,"lng":3.3581,)j"
-                            R"j("businessHours":[{"open":"9:05 AM","close":"6:30 PM"},{"open":"9:05 AM","close":"6:30 PM"},)j"
-                            R"j({"open":"7:00 AM","close":"8:00 PM"}],"useExistingProducts":false,)j"
-                            R"j("bankDetails":{"accountName":"Ngozi Eze","accountNumber":"0123456789","bankName":"Zenith Bank"}})j")
-                 .arg(kMallDescription));
+    QCOMPARE(
+        sent[0].toObject()["body"].toString(),
+        QStringLiteral(
+            R"j({"type":"createStore","name":"Mama Nkechi Corner","address":"%1","lat":6.6142,"lng":3.3581,)j"
+            R"j("businessHours":[{"open":"9:05 AM","close":"6:30 PM"},{"open":"9:05 AM","close":"6:30 PM"},)j"
+            R"j({"open":"7:00 AM","close":"8:00 PM"}],"useExistingProducts":false,)j"
+            R"j("bankDetails":{"accountName":"Ngozi Eze","accountNumber":"0123456789","bankName":"Zenith Bank"}})j")
+            .arg(kMallDescription));
     bool bearer = false;
     for (const QJsonValue& header : sent[0].toObject()["headers"].toArray())
         bearer |= header[0].toString().compare("Authorization", Qt::CaseInsensitive) == 0 &&
@@ -477,8 +486,8 @@ void CreateStoreTest::saveFailuresKeepTheForm_data()
                                        << "Error creating store: Exception: Failed to create store (500)";
     QTest::newRow("500 null error") << createStoreReply(500, R"({"error":null})")
                                     << "Error creating store: Exception: Failed to create store (500)";
-    QTest::newRow("JSON that is not an object") << createStoreReply(503, "[1]")
-                                                << "Error creating store: Exception: Failed to create store (503)";
+    QTest::newRow("JSON that is not an object")
+        << createStoreReply(503, "[1]") << "Error creating store: Exception: Failed to create store (503)";
 }
 
 void CreateStoreTest::saveFailuresKeepTheForm()
@@ -511,9 +520,9 @@ void CreateStoreTest::signedOutOwnerCannotSave()
 void CreateStoreTest::ownerOfAnotherStoreChoosesProducts()
 {
     const QString project = qEnvironmentVariable("BREVLO_FIREBASE_PROJECT_ID", "demo-brevlo");
-    QVERIFY(m_admin.writeDocument(project, "stores/first-" + m_uid,
-                                  {{"ownerId", QJsonObject{{"stringValue", m_uid}}},
-                                   {"name", QJsonObject{{"stringValue", "First"}}}}));
+    QVERIFY(m_admin.writeDocument(
+        project, "stores/first-" + m_uid,
+        {{"ownerId", QJsonObject{{"stringValue", m_uid}}}, {"name", QJsonObject{{"stringValue", "First"}}}}));
     openScreen();
     QTRY_VERIFY(state()->property("ownsAnotherStore").toBool());
     type("storeNameField", "Second");
@@ -565,8 +574,8 @@ void CreateStoreTest::editsFromTheReview()
 
 void CreateStoreTest::closingWhileSavingShowsNothing()
 {
-    QVERIFY(m_cloud.script(QJsonObject{{"type", "createStore"}, {"delayMs", 1500}, {"status", 400},
-                                       {"body", R"({"error":"late"})"}}));
+    QVERIFY(m_cloud.script(
+        QJsonObject{{"type", "createStore"}, {"delayMs", 1500}, {"status", 400}, {"body", R"({"error":"late"})"}}));
     openScreen();
     openReview("Shop");
     m_harness.click(m_harness.findItem("confirmButton"));
@@ -625,8 +634,7 @@ void CreateStoreTest::chosenPlaceMovesThePageMarker()
     QTRY_VERIFY_WITH_TIMEOUT(screenMap(), 10000);
     WebPageProbe page(screenMap());
     QVERIFY(page.waitFor(kPageReady));
-    QMetaObject::invokeMethod(state(), "selectPlace", Q_ARG(QString, "local-lekki-phase-1"),
-                              Q_ARG(QString, "Lekki"));
+    QMetaObject::invokeMethod(state(), "selectPlace", Q_ARG(QString, "local-lekki-phase-1"), Q_ARG(QString, "Lekki"));
     QVERIFY(page.waitFor("var s = fakeMaps.state(); s.zoom === 16 && s.center.lat === 6.4474 && "
                          "s.center.lng === 3.4723 && s.marker.position.lng === 3.4723"));
     QCOMPARE(state()->property("address").toString(), QStringLiteral("Lekki"));
@@ -647,7 +655,8 @@ void CreateStoreTest::reviewMapIgnoresPicks()
     // A position the review's page reports goes nowhere.
     QMetaObject::invokeMethod(reviewMap->bridge(), "postMessage",
                               Q_ARG(QString, "{\"type\":\"location\",\"lat\":6.62,\"lng\":3.37}"));
-    QVERIFY(!QTest::qWaitFor([&] { return state()->property("location").value<GeoPosition>() != GeoPosition(6.6142, 3.3581); }, 300));
+    QVERIFY(!QTest::qWaitFor(
+        [&] { return state()->property("location").value<GeoPosition>() != GeoPosition(6.6142, 3.3581); }, 300));
     QCOMPARE(m_cloud.requestsTo("/maps/api/geocode/json").size(), qsizetype(1)); // the one of setLocation above
 }
 
@@ -682,7 +691,8 @@ void CreateStoreTest::mapPageKeepsItsDocument_data()
     // Each script sends the page's frame to %1, another document.
     QTest::addColumn<QString>("script");
     QTest::newRow("script") << "location.href = '%1'";
-    QTest::newRow("link") << "var a = document.createElement('a'); a.href = '%1'; document.body.appendChild(a); a.click()";
+    QTest::newRow("link")
+        << "var a = document.createElement('a'); a.href = '%1'; document.body.appendChild(a); a.click()";
     QTest::newRow("form") << "var f = document.createElement('form'); f.action = '%1'; f.method = 'post'; "
                              "document.body.appendChild(f); f.submit()";
     QTest::newRow("refresh") << "var m = document.createElement('meta'); m.httpEquiv = 'refresh'; "

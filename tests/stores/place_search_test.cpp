@@ -28,7 +28,10 @@ class PlaceSearchTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY2(m_cloud.isValid(), "the local stack's environment is not set"); }
+    void initTestCase()
+    {
+        QVERIFY2(m_cloud.isValid(), "the local stack's environment is not set");
+    }
 
     void init()
     {
@@ -41,11 +44,16 @@ private slots:
         QTest::addColumn<QJsonObject>("reply"); // empty: the local cloud's own
         QTest::addColumn<QStringList>("descriptions"); // a missing answer: ["(none)"]
         const QStringList none = {"(none)"};
-        QTest::newRow("canned") << QJsonObject() << QStringList{"Ikeja City Mall, Obafemi Awolowo Way, Ikeja, Lagos, Nigeria"};
-        QTest::newRow("empty list") << scripted("@autocomplete", 200, R"({"predictions":[],"status":"ZERO_RESULTS"})") << QStringList();
-        QTest::newRow("no predictions") << scripted("@autocomplete", 200, R"({"status":"OVER_QUERY_LIMIT"})") << QStringList();
+        QTest::newRow("canned") << QJsonObject()
+                                << QStringList{"Ikeja City Mall, Obafemi Awolowo Way, Ikeja, Lagos, Nigeria"};
+        QTest::newRow("empty list") << scripted("@autocomplete", 200, R"({"predictions":[],"status":"ZERO_RESULTS"})")
+                                    << QStringList();
+        QTest::newRow("no predictions") << scripted("@autocomplete", 200, R"({"status":"OVER_QUERY_LIMIT"})")
+                                        << QStringList();
         QTest::newRow("null predictions") << scripted("@autocomplete", 200, R"({"predictions":null})") << QStringList();
-        QTest::newRow("status not read") << scripted("@autocomplete", 500, R"({"predictions":[{"description":"A","place_id":"a"}]})") << QStringList{"A"};
+        QTest::newRow("status not read") << scripted("@autocomplete", 500,
+                                                     R"({"predictions":[{"description":"A","place_id":"a"}]})")
+                                         << QStringList{"A"};
         QTest::newRow("predictions not a list") << scripted("@autocomplete", 200, R"({"predictions":"A"})") << none;
         QTest::newRow("not JSON") << scripted("@autocomplete", 200, "<html>busy</html>") << none;
         QTest::newRow("JSON list") << scripted("@autocomplete", 200, "[]") << none;
@@ -68,9 +76,8 @@ private slots:
         if (!reply.isEmpty())
             QVERIFY(m_cloud.script(reply));
         std::optional<QJsonArray> answer;
-        handled([&] {
-            m_services.autocomplete("ikeja city", &m_context, [&](const QJsonArray& list) { answer = list; });
-        });
+        handled(
+            [&] { m_services.autocomplete("ikeja city", &m_context, [&](const QJsonArray& list) { answer = list; }); });
 
         if (descriptions == QStringList{"(none)"}) {
             QVERIFY(!answer);
@@ -107,12 +114,19 @@ private slots:
         auto at = [](double lat, double lng) { return QVariant::fromValue(GeoPosition(lat, lng)); };
         QTest::newRow("canned") << QJsonObject() << "local-allen-avenue" << at(6.6018, 3.3515);
         QTest::newRow("unknown place") << QJsonObject() << "nowhere" << QVariant();
-        QTest::newRow("whole numbers") << scripted("@place-details", 200, R"({"result":{"geometry":{"location":{"lat":6,"lng":3}}}})") << "p" << at(6, 3);
-        QTest::newRow("wrapped") << scripted("@place-details", 200, R"({"result":{"geometry":{"location":{"lat":91,"lng":190}}}})") << "p" << at(90, -170);
-        QTest::newRow("lat as text") << scripted("@place-details", 200, R"({"result":{"geometry":{"location":{"lat":"6","lng":3}}}})") << "p" << QVariant();
+        QTest::newRow("whole numbers") << scripted("@place-details", 200,
+                                                   R"({"result":{"geometry":{"location":{"lat":6,"lng":3}}}})")
+                                       << "p" << at(6, 3);
+        QTest::newRow("wrapped") << scripted("@place-details", 200,
+                                             R"({"result":{"geometry":{"location":{"lat":91,"lng":190}}}})")
+                                 << "p" << at(90, -170);
+        QTest::newRow("lat as text") << scripted("@place-details", 200,
+                                                 R"({"result":{"geometry":{"location":{"lat":"6","lng":3}}}})")
+                                     << "p" << QVariant();
         QTest::newRow("no geometry") << scripted("@place-details", 200, R"({"result":{}})") << "p" << QVariant();
         QTest::newRow("not JSON") << scripted("@place-details", 200, "{") << "p" << QVariant();
-        QTest::newRow("dropped") << QJsonObject{{"type", "@place-details"}, {"drop", true}, {"times", 2}} << "p" << QVariant();
+        QTest::newRow("dropped") << QJsonObject{{"type", "@place-details"}, {"drop", true}, {"times", 2}} << "p"
+                                 << QVariant();
     }
 
     void placePositions()
@@ -123,9 +137,7 @@ private slots:
         if (!reply.isEmpty())
             QVERIFY(m_cloud.script(reply));
         std::optional<GeoPosition> answer;
-        handled([&] {
-            m_services.placePosition(placeId, &m_context, [&](const GeoPosition& at) { answer = at; });
-        });
+        handled([&] { m_services.placePosition(placeId, &m_context, [&](const GeoPosition& at) { answer = at; }); });
         QCOMPARE(answer.has_value(), position.isValid());
         if (answer)
             QCOMPARE(*answer, position.value<GeoPosition>());
@@ -138,9 +150,12 @@ private slots:
         QTest::addColumn<QJsonObject>("reply");
         QTest::addColumn<QString>("address"); // "(none)": no answer
         QTest::newRow("near a known place") << QJsonObject() << "Allen Avenue, Ikeja, Lagos, Nigeria";
-        QTest::newRow("empty results") << scripted("@geocode", 200, R"({"results":[],"status":"ZERO_RESULTS"})") << "(none)";
+        QTest::newRow("empty results") << scripted("@geocode", 200, R"({"results":[],"status":"ZERO_RESULTS"})")
+                                       << "(none)";
         QTest::newRow("no results") << scripted("@geocode", 200, R"({"status":"REQUEST_DENIED"})") << "(none)";
-        QTest::newRow("first of several") << scripted("@geocode", 200, R"({"results":[{"formatted_address":"One"},{"formatted_address":"Two"}]})") << "One";
+        QTest::newRow("first of several")
+            << scripted("@geocode", 200, R"({"results":[{"formatted_address":"One"},{"formatted_address":"Two"}]})")
+            << "One";
         QTest::newRow("no address") << scripted("@geocode", 200, R"({"results":[{}]})") << "(none)";
         QTest::newRow("not JSON") << scripted("@geocode", 502, "Bad Gateway") << "(none)";
     }
@@ -167,7 +182,8 @@ private slots:
             m_services.addressAt(GeoPosition(0.0, -20.0), &m_context, [&](const QString& text) { answer = text; });
         });
         QVERIFY(!answer);
-        QVERIFY(m_cloud.requestsTo("/maps/api/geocode/json")[0].toObject()["query"].toString().startsWith("latlng=0.0%2C-20.0&"));
+        QVERIFY(m_cloud.requestsTo("/maps/api/geocode/json")[0].toObject()["query"].toString().startsWith(
+            "latlng=0.0%2C-20.0&"));
     }
 
     void noAnswerOnceTheAskerIsGone()
@@ -196,8 +212,7 @@ private:
     LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};
     QNetworkAccessManager m_network;
     QObject m_context;
-    MapsWebServices m_services{&m_network, m_cloud.address(), kKey,
-                               {std::chrono::seconds(1), std::chrono::seconds(3)}};
+    MapsWebServices m_services{&m_network, m_cloud.address(), kKey, {std::chrono::seconds(1), std::chrono::seconds(3)}};
 };
 
 QTEST_GUILESS_MAIN(PlaceSearchTest)

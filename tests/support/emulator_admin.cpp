@@ -2,12 +2,12 @@
 
 #include "firebase/firestore_paths.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QNetworkReply>
 #include <QTimer>
 #include <QUrl>
-#include <QDateTime>
 
 namespace {
 
@@ -58,7 +58,7 @@ QString EmulatorAdmin::authProject()
     return QStringLiteral("demo-brevlo");
 }
 
-EmulatorAdmin::EmulatorAdmin(firebase::EndpointConfig endpoints) : m_endpoints(std::move(endpoints)) {}
+EmulatorAdmin::EmulatorAdmin(firebase::EndpointConfig endpoints) : m_endpoints(std::move(endpoints)) { }
 
 QString EmulatorAdmin::createUser(const QString& email, const QString& password)
 {
@@ -71,8 +71,7 @@ bool EmulatorAdmin::disableUser(const QString& uid)
 {
     return call("POST", authBase() + "/accounts:update",
                 QJsonObject{{QStringLiteral("localId"), uid}, {QStringLiteral("disableUser"), true}})
-               .status
-        == 200;
+               .status == 200;
 }
 
 bool EmulatorAdmin::deleteUser(const QString& uid)
@@ -82,8 +81,8 @@ bool EmulatorAdmin::deleteUser(const QString& uid)
 
 QStringList EmulatorAdmin::passwordResetEmails()
 {
-    const Reply reply = call("GET", "http://" + m_endpoints.authEmulatorHost.toUtf8() + "/emulator/v1/projects/"
-                                        + authProject().toUtf8() + "/oobCodes");
+    const Reply reply = call("GET", "http://" + m_endpoints.authEmulatorHost.toUtf8() + "/emulator/v1/projects/" +
+                                        authProject().toUtf8() + "/oobCodes");
     QStringList emails;
     for (const QJsonValue& code : reply.body.object().value(QStringLiteral("oobCodes")).toArray()) {
         if (code.toObject().value(QStringLiteral("requestType")).toString() == QLatin1String("PASSWORD_RESET"))
@@ -94,10 +93,9 @@ QStringList EmulatorAdmin::passwordResetEmails()
 
 bool EmulatorAdmin::clearFirestore(const QString& projectId)
 {
-    return call("DELETE", "http://" + m_endpoints.firestoreEmulatorHost.toUtf8() + "/emulator/v1/projects/"
-                              + projectId.toUtf8() + "/databases/(default)/documents")
-               .status
-        == 200;
+    return call("DELETE", "http://" + m_endpoints.firestoreEmulatorHost.toUtf8() + "/emulator/v1/projects/" +
+                              projectId.toUtf8() + "/databases/(default)/documents")
+               .status == 200;
 }
 
 bool EmulatorAdmin::setFirestoreRules(const QString& projectId, const QString& rules)
@@ -105,11 +103,10 @@ bool EmulatorAdmin::setFirestoreRules(const QString& projectId, const QString& r
     const QJsonObject file{{QStringLiteral("name"), QStringLiteral("firestore.rules")},
                            {QStringLiteral("content"), rules}};
     return call("PUT",
-                "http://" + m_endpoints.firestoreEmulatorHost.toUtf8() + "/emulator/v1/projects/" + projectId.toUtf8()
-                    + ":securityRules",
+                "http://" + m_endpoints.firestoreEmulatorHost.toUtf8() + "/emulator/v1/projects/" + projectId.toUtf8() +
+                    ":securityRules",
                 QJsonObject{{QStringLiteral("rules"), QJsonObject{{QStringLiteral("files"), QJsonArray{file}}}}})
-               .status
-        == 200;
+               .status == 200;
 }
 
 QJsonObject EmulatorAdmin::documentAsStored(const QString& projectId, const QString& documentPath)
@@ -119,8 +116,8 @@ QJsonObject EmulatorAdmin::documentAsStored(const QString& projectId, const QStr
 
 bool EmulatorAdmin::writeDocument(const QString& projectId, const QString& documentPath, const QJsonObject& fields)
 {
-    return call("PATCH", documentUrl(projectId, documentPath), QJsonObject{{QStringLiteral("fields"), fields}}).status
-        == 200;
+    return call("PATCH", documentUrl(projectId, documentPath), QJsonObject{{QStringLiteral("fields"), fields}})
+               .status == 200;
 }
 
 bool EmulatorAdmin::deleteDocument(const QString& projectId, const QString& documentPath)
@@ -148,14 +145,14 @@ EmulatorAdmin::Reply EmulatorAdmin::call(const QByteArray& method, const QByteAr
 
 QByteArray EmulatorAdmin::authBase() const
 {
-    return "http://" + m_endpoints.authEmulatorHost.toUtf8() + "/identitytoolkit.googleapis.com/v1/projects/"
-        + authProject().toUtf8();
+    return "http://" + m_endpoints.authEmulatorHost.toUtf8() + "/identitytoolkit.googleapis.com/v1/projects/" +
+           authProject().toUtf8();
 }
 
 QByteArray EmulatorAdmin::documentUrl(const QString& projectId, const QString& documentPath) const
 {
-    return "http://" + m_endpoints.firestoreEmulatorHost.toUtf8() + "/v1/projects/" + projectId.toUtf8()
-        + "/databases/(default)/documents" + firebase::encodedPath(documentPath.split(u'/'));
+    return "http://" + m_endpoints.firestoreEmulatorHost.toUtf8() + "/v1/projects/" + projectId.toUtf8() +
+           "/databases/(default)/documents" + firebase::encodedPath(documentPath.split(u'/'));
 }
 
 bool EmulatorAdmin::writeFields(const QString& projectId, const QString& documentPath, const QVariantMap& fields)

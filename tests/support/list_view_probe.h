@@ -5,9 +5,12 @@
 // A ListView's rows as the user sees them: which row is at the top, and the item showing a row.
 class ListViewProbe {
 public:
-    explicit ListViewProbe(QQuickItem* list) : m_list(list) {}
+    explicit ListViewProbe(QQuickItem* list) : m_list(list) { }
 
-    bool isValid() const { return m_list != nullptr; }
+    bool isValid() const
+    {
+        return m_list != nullptr;
+    }
     // Scrolls until that row is at the top.
     void scrollTo(int row);
     // The row at the top edge of the view, -1 when none.

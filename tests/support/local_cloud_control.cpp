@@ -15,10 +15,10 @@ QUrl LocalCloudControl::addressFromEnvironment()
     return address.isEmpty() ? QUrl() : QUrl(address);
 }
 
-LocalCloudControl::LocalCloudControl(QUrl address) : m_address(std::move(address)) {}
+LocalCloudControl::LocalCloudControl(QUrl address) : m_address(std::move(address)) { }
 
-LocalCloudControl::Reply LocalCloudControl::call(const QByteArray& method, const QString& path,
-                                                 const QByteArray& body, int timeoutMs)
+LocalCloudControl::Reply LocalCloudControl::call(const QByteArray& method, const QString& path, const QByteArray& body,
+                                                 int timeoutMs)
 {
     QUrl url = m_address;
     const qsizetype query = path.indexOf(u'?');
@@ -32,16 +32,14 @@ LocalCloudControl::Reply LocalCloudControl::call(const QByteArray& method, const
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
-    Reply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                 reply->readAll()};
+    Reply result{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
     reply->deleteLater();
     return result;
 }
 
 bool LocalCloudControl::script(const QJsonObject& reply)
 {
-    return call("POST", QStringLiteral("/_control/script"),
-                QJsonDocument(reply).toJson(QJsonDocument::Compact))
+    return call("POST", QStringLiteral("/_control/script"), QJsonDocument(reply).toJson(QJsonDocument::Compact))
                .status == 200;
 }
 
@@ -52,8 +50,8 @@ bool LocalCloudControl::clearScripts()
 
 QJsonArray LocalCloudControl::requests(const QString& type)
 {
-    const QString path = type.isEmpty() ? QStringLiteral("/_control/requests")
-                                        : QStringLiteral("/_control/requests?type=") + type;
+    const QString path =
+        type.isEmpty() ? QStringLiteral("/_control/requests") : QStringLiteral("/_control/requests?type=") + type;
     return QJsonDocument::fromJson(call("GET", path).body).array();
 }
 
@@ -73,8 +71,7 @@ QJsonObject LocalCloudControl::lastRequestBody(const QString& type)
 
 QJsonArray LocalCloudControl::requestsTo(const QString& path)
 {
-    return QJsonDocument::fromJson(call("GET", QStringLiteral("/_control/requests?path=") + path).body)
-        .array();
+    return QJsonDocument::fromJson(call("GET", QStringLiteral("/_control/requests?path=") + path).body).array();
 }
 
 bool LocalCloudControl::loadDemo(const QString& demoFile)
@@ -108,6 +105,7 @@ QJsonArray LocalCloudControl::documents(const QString& collection)
 
 bool LocalCloudControl::writeDocument(const QString& path, const QJsonObject& fields)
 {
-    return call("PUT", QStringLiteral("/_control/documents/") + path, QJsonDocument(fields).toJson(QJsonDocument::Compact))
+    return call("PUT", QStringLiteral("/_control/documents/") + path,
+                QJsonDocument(fields).toJson(QJsonDocument::Compact))
                .status == 200;
 }

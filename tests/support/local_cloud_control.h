@@ -2,8 +2,8 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QStringList>
 #include <QNetworkAccessManager>
+#include <QStringList>
 #include <QUrl>
 
 // The local cloud's control path: scripted replies and the requests it received.
@@ -14,8 +14,14 @@ public:
 
     explicit LocalCloudControl(QUrl address);
 
-    bool isValid() const { return m_address.isValid(); }
-    QUrl address() const { return m_address; }
+    bool isValid() const
+    {
+        return m_address.isValid();
+    }
+    QUrl address() const
+    {
+        return m_address;
+    }
 
     // Queues the next reply for an action type ("@mail" for the mail script).
     bool script(const QJsonObject& reply);

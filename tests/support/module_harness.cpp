@@ -13,7 +13,6 @@
 #include <QStyleHints>
 #include <QTest>
 
-
 namespace {
 
 void collectTexts(const QQuickItem* item, QStringList& texts)
@@ -21,8 +20,8 @@ void collectTexts(const QQuickItem* item, QStringList& texts)
     if (!item->isVisible())
         return;
     const QVariant text = item->property("text");
-    const bool isTextItem = item->inherits("QQuickText") || item->inherits("QQuickTextInput") ||
-                            item->inherits("QQuickTextEdit");
+    const bool isTextItem =
+        item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
     if (isTextItem && text.isValid() && !text.toString().isEmpty())
         texts.append(text.toString());
     for (const QQuickItem* child : item->childItems())
@@ -61,15 +60,13 @@ bool ModuleHarness::start()
         return false;
     registerAllPlugins(m_controller->engine()->pluginRegistry());
     window()->show();
-    return QTest::qWaitFor([this] { return root() != nullptr; }, 10000) &&
-           QTest::qWaitForWindowExposed(window());
+    return QTest::qWaitFor([this] { return root() != nullptr; }, 10000) && QTest::qWaitForWindowExposed(window());
 }
 
 QQuickWindow* ModuleHarness::window() const
 {
-    return m_controller && m_controller->view()
-               ? static_cast<QQuickWindow*>(m_controller->view()->nativeWindow())
-               : nullptr;
+    return m_controller && m_controller->view() ? static_cast<QQuickWindow*>(m_controller->view()->nativeWindow())
+                                                : nullptr;
 }
 
 QQuickItem* ModuleHarness::root() const

@@ -12,13 +12,22 @@ class ProbeServer : public QObject {
 public:
     ProbeServer();
 
-    bool isListening() const { return m_server.isListening(); }
+    bool isListening() const
+    {
+        return m_server.isListening();
+    }
     // http://127.0.0.1:<port>/<path>
     QUrl address(const QString& path) const;
     // The request lines received ("GET /x HTTP/1.1"); connections() counts every connection, also one
     // that has sent nothing yet.
-    QStringList requests() const { return m_requests; }
-    int connections() const { return m_connections; }
+    QStringList requests() const
+    {
+        return m_requests;
+    }
+    int connections() const
+    {
+        return m_connections;
+    }
 
 private:
     void serve(QTcpSocket* socket);

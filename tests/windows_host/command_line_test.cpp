@@ -22,8 +22,7 @@ std::string printable(const std::string& text)
     return out;
 }
 
-void expect(const char* name, const std::vector<std::string>& actual,
-            const std::vector<std::string>& expected)
+void expect(const char* name, const std::vector<std::string>& actual, const std::vector<std::string>& expected)
 {
     if (actual == expected)
         return;
@@ -55,10 +54,17 @@ int wmain()
         {"null", nullptr, ""},
         {"empty", L"", ""},
         {"ascii", L"plain", "plain"},
-        {"latin and cjk", L"\x00f1" L"and\x00fa \x65e5\x672c", "\xc3\xb1" "and\xc3\xba \xe6\x97\xa5\xe6\x9c\xac"},
+        {"latin and cjk",
+         L"\x00f1"
+         L"and\x00fa \x65e5\x672c",
+         "\xc3\xb1"
+         "and\xc3\xba \xe6\x97\xa5\xe6\x9c\xac"},
         {"surrogate pair", L"\xd83d\xde00", "\xf0\x9f\x98\x80"},
         {"unpaired high surrogate", L"a\xd800", ""},
-        {"unpaired low surrogate", L"\xdc00" L"b", ""},
+        {"unpaired low surrogate",
+         L"\xdc00"
+         L"b",
+         ""},
         {"longer than the limit", longText.c_str(), std::string(32767, 'x')},
     };
     for (const auto& conversion : conversions)

@@ -58,7 +58,8 @@ ActionReply merchant_register(ActionContext &context)
     if (password.size() < 6)
         return refused(400, "Password must be at least 6 characters");
 
-    const UserAccounts::Created account = context.services.accounts.create(email, password, text_field(body, "contactPerson"));
+    const UserAccounts::Created account =
+        context.services.accounts.create(email, password, text_field(body, "contactPerson"));
     if (account.uid.empty())
         return refused(400, account.error);
     context.services.documents.set("merchant_applications", account.uid,
@@ -105,7 +106,8 @@ ActionReply send_push(ActionContext &context)
     if (title.empty() || message.empty())
         return refused(400, "Title and message are required");
     // The limits are the sheet's, in characters: "₦" or "–" is one character but three bytes.
-    if (utf8_length(title).value_or(SIZE_MAX) > push_title_limit || utf8_length(message).value_or(SIZE_MAX) > push_body_limit)
+    if (utf8_length(title).value_or(SIZE_MAX) > push_title_limit ||
+        utf8_length(message).value_or(SIZE_MAX) > push_body_limit)
         return refused(400, "Title or message is too long");
     context.services.documents.add("push_requests", {{"ownerId", context.caller_uid.value_or("")},
                                                      {"title", title},

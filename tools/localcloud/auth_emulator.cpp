@@ -14,8 +14,8 @@ httplib::Client emulator_client(const std::string &host_port)
 
 } // namespace
 
-std::optional<EmulatorReply> call_auth_emulator(const std::string &host_port, const std::string &path,
-                                                const Json &body, bool as_admin)
+std::optional<EmulatorReply> call_auth_emulator(const std::string &host_port, const std::string &path, const Json &body,
+                                                bool as_admin)
 {
     httplib::Client client = emulator_client(host_port);
     httplib::Headers headers;
@@ -24,7 +24,7 @@ std::optional<EmulatorReply> call_auth_emulator(const std::string &host_port, co
     const httplib::Result result = client.Post(path, headers, body.dump(), "application/json");
     if (!result)
         return std::nullopt;
-    return EmulatorReply {result->status, Json::parse(result->body, nullptr, false)};
+    return EmulatorReply{result->status, Json::parse(result->body, nullptr, false)};
 }
 
 bool remove_all_auth_emulator_accounts(const std::string &host_port, const std::string &project)

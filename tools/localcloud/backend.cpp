@@ -12,7 +12,7 @@ constexpr char internal_failure[] = "The service could not complete the request.
 
 BackendResponse reply(const ActionReply &outcome, FailureKey failure_key)
 {
-    Json body {{"success", !outcome.failure}};
+    Json body{{"success", !outcome.failure}};
     if (outcome.failure)
         body[failure_key == FailureKey::message ? "message" : "error"] = *outcome.failure;
     for (const auto &[key, value] : outcome.fields.items())
@@ -22,7 +22,7 @@ BackendResponse reply(const ActionReply &outcome, FailureKey failure_key)
 
 BackendResponse unauthorized(FailureKey failure_key)
 {
-    BackendResponse response {401, {{"success", false}, {"error", "Unauthorized"}}};
+    BackendResponse response{401, {{"success", false}, {"error", "Unauthorized"}}};
     if (failure_key == FailureKey::message)
         response.body["message"] = "Unauthorized";
     return response;
@@ -71,7 +71,7 @@ BackendResponse Backend::handle(const std::string &body, const std::string &auth
         return {400, {{"success", false}, {"error", "Unknown action"}}};
     const BackendAction &entry = action->second;
 
-    ActionContext context {request, std::nullopt, m_services};
+    ActionContext context{request, std::nullopt, m_services};
     if (entry.needs_token) {
         const IdTokenCheck::Result check = m_token_check.check(authorization);
         if (check.outcome == IdTokenCheck::Outcome::unavailable)

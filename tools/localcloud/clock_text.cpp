@@ -10,12 +10,12 @@ namespace {
 std::tm utc_parts(std::int64_t ms)
 {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm parts {};
+    std::tm parts{};
     gmtime_r(&seconds, &parts);
     return parts;
 }
 
-std::atomic<std::int64_t> offset_ms {0};
+std::atomic<std::int64_t> offset_ms{0};
 
 } // namespace
 
@@ -43,15 +43,15 @@ std::string compact_utc(std::int64_t ms)
 {
     const std::tm parts = utc_parts(ms);
     char text[64];
-    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d%02d", parts.tm_year + 1900, parts.tm_mon + 1,
-                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    std::snprintf(text, sizeof text, "%04d%02d%02d_%02d%02d%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                  parts.tm_hour, parts.tm_min, parts.tm_sec);
     return text;
 }
 
 std::string receipt_date(std::int64_t ms)
 {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm parts {};
+    std::tm parts{};
     localtime_r(&seconds, &parts);
     char text[32];
     std::strftime(text, sizeof text, "%d/%m/%Y %H:%M", &parts);
@@ -61,7 +61,7 @@ std::string receipt_date(std::int64_t ms)
 std::int64_t start_of_local_day_ms(std::int64_t ms)
 {
     const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
-    std::tm parts {};
+    std::tm parts{};
     localtime_r(&seconds, &parts);
     parts.tm_hour = 0;
     parts.tm_min = 0;
@@ -72,10 +72,11 @@ std::int64_t start_of_local_day_ms(std::int64_t ms)
 
 std::optional<std::int64_t> parse_rfc3339_utc(const std::string &text)
 {
-    std::tm parts {};
+    std::tm parts{};
     int consumed = 0;
     if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
-                    &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &consumed) != 6 || consumed != 19)
+                    &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &consumed) != 6 ||
+        consumed != 19)
         return std::nullopt;
     std::size_t at = 19;
     std::int64_t fraction_ms = 0;

@@ -5,7 +5,7 @@
 
 struct Options {
     int port = 0; // 0: any free port
-    std::optional<std::string> auth_emulator;      // host:port
+    std::optional<std::string> auth_emulator; // host:port
     std::string firestore_emulator; // host:port; required
     std::string project = "demo-brevlo";
     std::string tallyvane_dir = "/tmp/brevlo-tallyvane";

@@ -21,8 +21,8 @@ int port_of(const sockaddr_storage &address)
 
 bool carries(int fd, int local_port, int remote_port)
 {
-    sockaddr_storage local {};
-    sockaddr_storage remote {};
+    sockaddr_storage local{};
+    sockaddr_storage remote{};
     socklen_t local_size = sizeof local;
     socklen_t remote_size = sizeof remote;
     if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &local_size) != 0)

@@ -29,15 +29,16 @@ std::optional<RecordPath> record_path(const std::string &text)
         start = end + 1;
     }
     if (segments.size() % 2 == 1)
-        return RecordPath {text, {}};
+        return RecordPath{text, {}};
     const std::size_t last_slash = text.rfind('/');
-    return RecordPath {text.substr(0, last_slash), segments.back()};
+    return RecordPath{text.substr(0, last_slash), segments.back()};
 }
 
 void add_request_routes(httplib::Server &server, LocalCloud &cloud)
 {
     server.Get("/_control/requests", [&cloud](const httplib::Request &request, httplib::Response &response) {
-        send_json(response, 200, cloud.requests.to_json(request.get_param_value("type"), request.get_param_value("path")));
+        send_json(response, 200,
+                  cloud.requests.to_json(request.get_param_value("type"), request.get_param_value("path")));
     });
     server.Delete("/_control/requests", [&cloud](const httplib::Request &, httplib::Response &response) {
         cloud.requests.clear();
@@ -80,7 +81,7 @@ void add_document_routes(httplib::Server &server, LocalCloud &cloud)
             return send_json(response, 200, list);
         }
         const std::optional<Json> fields = cloud.documents.get(path->collection, path->document_id);
-        send_json(response, fields ? 200 : 404, fields.value_or(Json {{"error", "not found"}}));
+        send_json(response, fields ? 200 : 404, fields.value_or(Json{{"error", "not found"}}));
     });
     server.Put(pattern, [&cloud](const httplib::Request &request, httplib::Response &response) {
         const std::optional<RecordPath> path = record_path(request.matches[1]);
@@ -121,9 +122,8 @@ void add_demo_route(httplib::Server &server, LocalCloud &cloud)
 
 void add_control_routes(httplib::Server &server, LocalCloud &cloud)
 {
-    server.Get("/_control/health", [](const httplib::Request &, httplib::Response &response) {
-        response.set_content("ok", "text/plain");
-    });
+    server.Get("/_control/health",
+               [](const httplib::Request &, httplib::Response &response) { response.set_content("ok", "text/plain"); });
     add_request_routes(server, cloud);
     add_script_routes(server, cloud);
     add_document_routes(server, cloud);
@@ -134,7 +134,8 @@ void add_control_routes(httplib::Server &server, LocalCloud &cloud)
     // Puts the clock ahead by "offsetMs" (0 for the system's time), so that a test sees codes expire at once.
     server.Put("/_control/clock", [](const httplib::Request &request, httplib::Response &response) {
         const Json body = Json::parse(request.body, nullptr, false);
-        const std::optional<long long> offset = body.is_object() ? whole_number(body.value("offsetMs", Json())) : std::nullopt;
+        const std::optional<long long> offset =
+            body.is_object() ? whole_number(body.value("offsetMs", Json())) : std::nullopt;
         if (!offset)
             return send_json(response, 400, {{"error", "give {\"offsetMs\": <whole number>}"}});
         set_clock_offset_ms(*offset);

@@ -10,8 +10,8 @@
 namespace {
 
 const std::string sessions = "verification_sessions";
-constexpr const char *identifier_keys[] = {"barcode", "barCode", "sku", "SKU", "productId", "productID",
-                                           "productCode", "code", "id"};
+constexpr const char *identifier_keys[] = {"barcode",   "barCode",     "sku",  "SKU", "productId",
+                                           "productID", "productCode", "code", "id"};
 constexpr double service_charge = 200;
 // A session left open this long (a counter that closed mid-way) no longer holds its purchase.
 constexpr std::int64_t session_lapse_ms = 15 * 60 * 1000;
@@ -99,7 +99,8 @@ double purchase_amount(const Json &purchase)
 std::optional<Json> requested_session(ActionContext &context, ActionReply &refusal, const Json &refusal_fields)
 {
     const std::string session_id = text_field(context.body, "verificationSessionId");
-    std::optional<Json> session = session_id.empty() ? std::nullopt : context.services.documents.get(sessions, session_id);
+    std::optional<Json> session =
+        session_id.empty() ? std::nullopt : context.services.documents.get(sessions, session_id);
     if (!session || text_field(*session, "storeId") != text_field(context.body, "storeId") ||
         text_field(*session, "staffUid") != text_field(context.body, "staffUid")) {
         refusal = refused(200, "Verification session not found", refusal_fields);
@@ -185,7 +186,7 @@ ActionReply validate_token(ActionContext &context)
 
 ActionReply items_validation(ActionContext &context)
 {
-    const Json not_verified {{"verified", false}};
+    const Json not_verified{{"verified", false}};
     ActionReply refusal;
     std::optional<Json> session = requested_session(context, refusal, not_verified);
     if (!session)
@@ -229,7 +230,9 @@ ActionReply items_validation(ActionContext &context)
         return refused(200, "Item already fully verified",
                        {{"verified", false}, {"data", item_counts(counted_item, all_verified(*session))}});
     }
-    return done({{"verified", true}, {"message", "Item verified"}, {"data", item_counts(counted_item, all_verified(*session))}});
+    return done({{"verified", true},
+                 {"message", "Item verified"},
+                 {"data", item_counts(counted_item, all_verified(*session))}});
 }
 
 std::string name_or(DocumentStore &documents, const std::string &collection, const std::string &id,
@@ -271,27 +274,27 @@ ActionReply complete_items_validation(ActionContext &context)
 
     const double amount = purchase_amount(*purchase);
     const Json net_amount = money_value(std::max(0.0, amount - service_charge));
-    const CompletedSale sale {session_id,
-                              store_id,
-                              name_or(documents, stores, store_id, "Store"),
-                              staff_uid,
-                              name_or(documents, staff_of(store_id), staff_uid, "Staff"),
-                              text_field(*purchase, "reference"),
-                              text_field(*purchase, "token"),
-                              plain_values(purchase->value("items", Json::array())),
-                              now_ms()};
-    const Json receipt {{"transactionId", sale.transaction_id},
-                        {"reference", sale.reference},
-                        {"token", sale.token},
-                        {"storeName", sale.store_name},
-                        {"cashierName", sale.cashier_name},
-                        {"items", sale.items},
-                        {"total", money_value(amount)},
-                        {"amount", money_value(amount)},
-                        {"serviceCharge", money_value(service_charge)},
-                        {"netAmount", net_amount},
-                        {"date", receipt_date(sale.completed_ms)},
-                        {"completedAt", rfc3339_utc(sale.completed_ms)}};
+    const CompletedSale sale{session_id,
+                             store_id,
+                             name_or(documents, stores, store_id, "Store"),
+                             staff_uid,
+                             name_or(documents, staff_of(store_id), staff_uid, "Staff"),
+                             text_field(*purchase, "reference"),
+                             text_field(*purchase, "token"),
+                             plain_values(purchase->value("items", Json::array())),
+                             now_ms()};
+    const Json receipt{{"transactionId", sale.transaction_id},
+                       {"reference", sale.reference},
+                       {"token", sale.token},
+                       {"storeName", sale.store_name},
+                       {"cashierName", sale.cashier_name},
+                       {"items", sale.items},
+                       {"total", money_value(amount)},
+                       {"amount", money_value(amount)},
+                       {"serviceCharge", money_value(service_charge)},
+                       {"netAmount", net_amount},
+                       {"date", receipt_date(sale.completed_ms)},
+                       {"completedAt", rfc3339_utc(sale.completed_ms)}};
     const Json export_block = tallyvane_export(context.services.tallyvane_dir, sale);
 
     documents.update(purchases_of(store_id), purchase_id,
@@ -317,8 +320,8 @@ void add_counter_actions(ActionTable &table)
     table["complete_items_validation"] = {complete_items_validation, FailureKey::message, "staffUid"};
     // A token opens one session at a time; item scans count with atomic increments and need no lock.
     table["validate_token"].scope = [](const ActionContext &context) {
-        return std::vector<std::string> {"token:" + text_field(context.body, "storeId") + "/" +
-                                         text_field(context.body, "token")};
+        return std::vector<std::string>{"token:" + text_field(context.body, "storeId") + "/" +
+                                        text_field(context.body, "token")};
     };
     table["complete_items_validation"].scope = locked_by({{"session", "verificationSessionId"}});
 }

@@ -114,8 +114,9 @@ Json load_demo_data(const Json &demo, DocumentStore &documents, UserAccounts &ac
         throw std::runtime_error("the Auth emulator did not remove its accounts");
     Json rows = Json::array();
     for (const Json &account : account_list) {
-        const UserAccounts::Created created = accounts.create(text_field(account, "email"), text_field(account, "password"),
-                                                              text_field(account, "displayName"), text_field(account, "uid"));
+        const UserAccounts::Created created =
+            accounts.create(text_field(account, "email"), text_field(account, "password"),
+                            text_field(account, "displayName"), text_field(account, "uid"));
         if (created.uid.empty())
             throw std::runtime_error("account " + text_field(account, "email") + ": " + created.error);
         rows.push_back(account_row(account, records));

@@ -6,13 +6,13 @@
 
 Json timestamp_value(std::int64_t ms)
 {
-    return Json {{"$timestamp", rfc3339_utc(ms)}};
+    return Json{{"$timestamp", rfc3339_utc(ms)}};
 }
 
 std::string new_document_id()
 {
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    thread_local std::mt19937 generator {std::random_device {}()};
+    thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
     std::string id(20, ' ');
     for (char &c : id)

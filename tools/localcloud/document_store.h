@@ -36,9 +36,9 @@ public:
     virtual std::vector<std::string> add_all(const std::string &collection, const std::vector<Json> &documents) = 0;
     // Adds each delta to its counter in the map field, all at once and atomically, and returns every named
     // counter's value after the write (a delta of 0 just reads it); none when the document does not exist.
-    virtual std::optional<std::vector<long long>> increment(const std::string &collection, const std::string &id,
-                                                            const std::string &map_field,
-                                                            const std::vector<std::pair<std::string, long long>> &deltas) = 0;
+    virtual std::optional<std::vector<long long>>
+    increment(const std::string &collection, const std::string &id, const std::string &map_field,
+              const std::vector<std::pair<std::string, long long>> &deltas) = 0;
     // Removes every document.
     virtual void clear() = 0;
 };

@@ -43,9 +43,9 @@ std::string encoded_path(const std::string &path)
 // A field name as a field path: plain names as they are, any other in back quotes.
 std::string field_path(const std::string &name)
 {
-    const bool plain = !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
-                       name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
-                           std::string::npos;
+    const bool plain =
+        !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
+        name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos;
     if (plain)
         return name;
     std::string quoted = "`";
@@ -66,8 +66,8 @@ Document document_of(const Json &rest_document)
 [[noreturn]] void fail(const std::string &what, int status, const Json &body)
 {
     const Json error = body.is_object() ? body.value("error", Json::object()) : Json::object();
-    const std::string detail = error.is_object() ? text_field(error, "status") + " " + text_field(error, "message")
-                                                 : std::string();
+    const std::string detail =
+        error.is_object() ? text_field(error, "status") + " " + text_field(error, "message") : std::string();
     throw std::runtime_error("Firestore " + what + " failed (" +
                              (status == 0 ? std::string("no connection") : std::to_string(status)) + ") " + detail);
 }
@@ -75,9 +75,9 @@ Document document_of(const Json &rest_document)
 } // namespace
 
 FirestoreDocumentStore::FirestoreDocumentStore(std::string host_port, std::string project)
-    : m_host_port(std::move(host_port)),
-      m_documents_root("/v1/projects/" + percent_encoded(project) + "/databases/(default)/documents"),
-      m_emulator_documents("/emulator/v1/projects/" + percent_encoded(project) + "/databases/(default)/documents")
+    : m_host_port(std::move(host_port))
+    , m_documents_root("/v1/projects/" + percent_encoded(project) + "/databases/(default)/documents")
+    , m_emulator_documents("/emulator/v1/projects/" + percent_encoded(project) + "/databases/(default)/documents")
 {
 }
 
@@ -111,15 +111,15 @@ FirestoreDocumentStore::Reply FirestoreDocumentStore::call(const std::string &me
                                                            const Json &body)
 {
     std::unique_ptr<httplib::Client> client = take_client();
-    const httplib::Headers headers {{"Authorization", "Bearer owner"}};
+    const httplib::Headers headers{{"Authorization", "Bearer owner"}};
     const std::string payload = body.is_null() ? std::string() : body.dump();
-    httplib::Result result = method == "GET"    ? client->Get(target, headers)
-                             : method == "POST" ? client->Post(target, headers, payload, "application/json")
+    httplib::Result result = method == "GET"     ? client->Get(target, headers)
+                             : method == "POST"  ? client->Post(target, headers, payload, "application/json")
                              : method == "PATCH" ? client->Patch(target, headers, payload, "application/json")
                                                  : client->Delete(target, headers);
     if (!result)
         return {};
-    Reply reply {result->status, Json::parse(result->body, nullptr, false)};
+    Reply reply{result->status, Json::parse(result->body, nullptr, false)};
     return_client(std::move(client));
     return reply;
 }
@@ -136,8 +136,8 @@ std::optional<Json> FirestoreDocumentStore::get(const std::string &collection, c
 
 void FirestoreDocumentStore::set(const std::string &collection, const std::string &id, const Json &fields)
 {
-    const Reply reply = call("PATCH", m_documents_root + encoded_path(collection + "/" + id),
-                             {{"fields", typed_fields(fields)}});
+    const Reply reply =
+        call("PATCH", m_documents_root + encoded_path(collection + "/" + id), {{"fields", typed_fields(fields)}});
     if (reply.status != 200)
         fail("write of " + collection + "/" + id, reply.status, reply.body);
 }
@@ -183,11 +183,12 @@ std::vector<Document> FirestoreDocumentStore::where(const std::string &collectio
     const std::size_t last_slash = collection.rfind('/');
     const std::string parent = last_slash == std::string::npos ? std::string() : collection.substr(0, last_slash);
     const std::string collection_id = collection.substr(last_slash == std::string::npos ? 0 : last_slash + 1);
-    const Json query {{"structuredQuery",
-                       {{"from", Json::array({{{"collectionId", collection_id}}})},
-                        {"where",
-                         {{"fieldFilter",
-                           {{"field", {{"fieldPath", field_path(field)}}}, {"op", "EQUAL"}, {"value", typed_value(value)}}}}}}}};
+    const Json query{
+        {"structuredQuery",
+         {{"from", Json::array({{{"collectionId", collection_id}}})},
+          {"where",
+           {{"fieldFilter",
+             {{"field", {{"fieldPath", field_path(field)}}}, {"op", "EQUAL"}, {"value", typed_value(value)}}}}}}}};
     const Reply reply =
         call("POST", m_documents_root + (parent.empty() ? std::string() : encoded_path(parent)) + ":runQuery", query);
     if (reply.status != 200 || !reply.body.is_array())
@@ -224,14 +225,16 @@ std::string FirestoreDocumentStore::resource_name(const std::string &collection,
     return m_documents_root.substr(4) + "/" + collection + "/" + id;
 }
 
-std::vector<std::string> FirestoreDocumentStore::add_all(const std::string &collection, const std::vector<Json> &documents)
+std::vector<std::string> FirestoreDocumentStore::add_all(const std::string &collection,
+                                                         const std::vector<Json> &documents)
 {
     std::vector<std::string> ids;
     Json writes = Json::array();
     for (const Json &fields : documents) {
         ids.push_back(new_document_id());
-        writes.push_back({{"update", {{"name", resource_name(collection, ids.back())}, {"fields", typed_fields(fields)}}},
-                          {"currentDocument", {{"exists", false}}}});
+        writes.push_back(
+            {{"update", {{"name", resource_name(collection, ids.back())}, {"fields", typed_fields(fields)}}},
+             {"currentDocument", {{"exists", false}}}});
     }
     if (writes.empty())
         return ids;
@@ -241,9 +244,9 @@ std::vector<std::string> FirestoreDocumentStore::add_all(const std::string &coll
     return ids;
 }
 
-std::optional<std::vector<long long>> FirestoreDocumentStore::increment(
-    const std::string &collection, const std::string &id, const std::string &map_field,
-    const std::vector<std::pair<std::string, long long>> &deltas)
+std::optional<std::vector<long long>>
+FirestoreDocumentStore::increment(const std::string &collection, const std::string &id, const std::string &map_field,
+                                  const std::vector<std::pair<std::string, long long>> &deltas)
 {
     Json transforms = Json::array();
     for (const auto &[key, delta] : deltas) {
@@ -251,10 +254,10 @@ std::optional<std::vector<long long>> FirestoreDocumentStore::increment(
                               {"increment", {{"integerValue", std::to_string(delta)}}}});
     }
     // An update with an empty mask changes nothing but what the transforms do.
-    const Json write {{"update", {{"name", resource_name(collection, id)}}},
-                      {"updateMask", {{"fieldPaths", Json::array()}}},
-                      {"updateTransforms", transforms},
-                      {"currentDocument", {{"exists", true}}}};
+    const Json write{{"update", {{"name", resource_name(collection, id)}}},
+                     {"updateMask", {{"fieldPaths", Json::array()}}},
+                     {"updateTransforms", transforms},
+                     {"currentDocument", {{"exists", true}}}};
     const Reply reply = call("POST", m_documents_root + ":commit", {{"writes", Json::array({write})}});
     // A missing document fails the precondition.
     const Json error = reply.body.is_object() ? reply.body.value("error", Json::object()) : Json::object();

@@ -26,9 +26,9 @@ public:
     bool update(const std::string &collection, const std::string &id, const Json &changes,
                 const std::vector<std::string> &removed_fields) override;
     std::vector<std::string> add_all(const std::string &collection, const std::vector<Json> &documents) override;
-    std::optional<std::vector<long long>> increment(const std::string &collection, const std::string &id,
-                                                    const std::string &map_field,
-                                                    const std::vector<std::pair<std::string, long long>> &deltas) override;
+    std::optional<std::vector<long long>>
+    increment(const std::string &collection, const std::string &id, const std::string &map_field,
+              const std::vector<std::pair<std::string, long long>> &deltas) override;
     void clear() override;
 
 private:

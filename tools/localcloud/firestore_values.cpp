@@ -53,7 +53,7 @@ Json plain_value(const Json &typed)
     if (kind == "doubleValue")
         return double_of(inner);
     if (kind == "timestampValue")
-        return Json {{"$timestamp", inner}};
+        return Json{{"$timestamp", inner}};
     if (kind == "arrayValue") {
         Json values = Json::array();
         for (const Json &element : inner.value("values", Json::array()))
@@ -85,11 +85,11 @@ Json typed_value(const Json &value)
         Json values = Json::array();
         for (const Json &element : value)
             values.push_back(typed_value(element));
-        return {{"arrayValue", values.empty() ? Json::object() : Json {{"values", values}}}};
+        return {{"arrayValue", values.empty() ? Json::object() : Json{{"values", values}}}};
     }
     if (timestamp_ms(value))
         return {{"timestampValue", value["$timestamp"]}};
-    return {{"mapValue", value.empty() ? Json::object() : Json {{"fields", typed_fields(value)}}}};
+    return {{"mapValue", value.empty() ? Json::object() : Json{{"fields", typed_fields(value)}}}};
 }
 
 Json typed_fields(const Json &fields)

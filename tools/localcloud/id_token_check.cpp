@@ -9,7 +9,7 @@ constexpr char bearer_prefix[] = "Bearer ";
 
 } // namespace
 
-IdTokenCheck::IdTokenCheck(std::optional<std::string> auth_emulator) : m_auth_emulator(std::move(auth_emulator)) {}
+IdTokenCheck::IdTokenCheck(std::optional<std::string> auth_emulator) : m_auth_emulator(std::move(auth_emulator)) { }
 
 IdTokenCheck::Result IdTokenCheck::check(const std::string &authorization)
 {
@@ -26,8 +26,9 @@ IdTokenCheck::Result IdTokenCheck::check(const std::string &authorization)
             return {Outcome::valid, known->second.uid};
     }
 
-    const auto reply = call_auth_emulator(*m_auth_emulator, "/identitytoolkit.googleapis.com/v1/accounts:lookup?key=local",
-                                          Json {{"idToken", token}}, false);
+    const auto reply =
+        call_auth_emulator(*m_auth_emulator, "/identitytoolkit.googleapis.com/v1/accounts:lookup?key=local",
+                           Json{{"idToken", token}}, false);
     if (!reply)
         return {Outcome::unavailable, std::nullopt};
     const Json users = reply->body.is_object() ? reply->body.value("users", Json::array()) : Json::array();

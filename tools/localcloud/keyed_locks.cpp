@@ -7,7 +7,8 @@ KeyedLocks::Hold::Hold(KeyedLocks &locks, std::vector<std::string> keys) : m_loc
 {
     std::unique_lock lock(m_locks.m_mutex);
     m_locks.m_released.wait(lock, [this] {
-        return std::none_of(m_keys.begin(), m_keys.end(), [this](const std::string &key) { return m_locks.m_held.contains(key); });
+        return std::none_of(m_keys.begin(), m_keys.end(),
+                            [this](const std::string &key) { return m_locks.m_held.contains(key); });
     });
     m_locks.m_held.insert(m_keys.begin(), m_keys.end());
 }

@@ -13,11 +13,11 @@
 // Everything the server's paths share.
 struct LocalCloud {
     explicit LocalCloud(const Options &options)
-        : documents(options.firestore_emulator, options.project),
-          accounts(options.auth_emulator, options.project),
-          token_check(options.auth_emulator),
-          services {documents, accounts, codes, options.tallyvane_dir},
-          backend(services, token_check)
+        : documents(options.firestore_emulator, options.project)
+        , accounts(options.auth_emulator, options.project)
+        , token_check(options.auth_emulator)
+        , services{documents, accounts, codes, options.tallyvane_dir}
+        , backend(services, token_check)
     {
     }
 

@@ -54,24 +54,25 @@ int main(int argc, char **argv)
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     // An emulator that fails a call fails the request that made it; the reason goes to the log only.
-    server.set_exception_handler([](const httplib::Request &request, httplib::Response &response,
-                                    std::exception_ptr failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception &error) {
-            std::cerr << "localcloud: " << request.method << " " << request.path << " failed: " << error.what()
-                      << std::endl;
-        } catch (...) {
-            std::cerr << "localcloud: " << request.method << " " << request.path << " failed" << std::endl;
-        }
-        send_json(response, 502, {{"success", false}, {"error", "The service could not complete the request."}});
-    });
+    server.set_exception_handler(
+        [](const httplib::Request &request, httplib::Response &response, std::exception_ptr failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception &error) {
+                std::cerr << "localcloud: " << request.method << " " << request.path << " failed: " << error.what()
+                          << std::endl;
+            } catch (...) {
+                std::cerr << "localcloud: " << request.method << " " << request.path << " failed" << std::endl;
+            }
+            send_json(response, 502, {{"success", false}, {"error", "The service could not complete the request."}});
+        });
     add_recorded_routes(server, cloud);
     add_maps_routes(server, cloud);
     add_control_routes(server, cloud);
 
-    const int port = options.port == 0 ? server.bind_to_any_port("127.0.0.1") :
-                     server.bind_to_port("127.0.0.1", options.port) ? options.port : -1;
+    const int port = options.port == 0                                ? server.bind_to_any_port("127.0.0.1")
+                     : server.bind_to_port("127.0.0.1", options.port) ? options.port
+                                                                      : -1;
     if (port <= 0) {
         std::cerr << "localcloud: cannot listen on 127.0.0.1:" << options.port << "\n";
         return 1;

@@ -63,9 +63,10 @@ bool refused_without_key(const httplib::Request &request, httplib::Response &res
 {
     if (!request.get_param_value("key").empty())
         return false;
-    send_json(response, 200, {{list, Json::array()},
-                              {"status", "REQUEST_DENIED"},
-                              {"error_message", "You must use an API key to authenticate each request."}});
+    send_json(response, 200,
+              {{list, Json::array()},
+               {"status", "REQUEST_DENIED"},
+               {"error_message", "You must use an API key to authenticate each request."}});
     return true;
 }
 

@@ -13,7 +13,7 @@ constexpr int allowed_wrong_tries = 5;
 
 std::string six_digits()
 {
-    thread_local std::mt19937 generator {std::random_device {}()};
+    thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<int> digit(0, 9);
     std::string code(6, '0');
     for (char &c : code)

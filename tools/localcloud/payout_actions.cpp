@@ -23,7 +23,8 @@ std::string payout_csv(const Json &items, double total, double net_amount)
         const double qty = number_field(item, "qty").value_or(0);
         const double unit_price = number_field(item, "unitPrice").value_or(0);
         csv += csv_line({std::to_string(++row), text_field(item, "name"), std::to_string(static_cast<long long>(qty)),
-                         text_field(item, "barcode"), money_text(unit_price), money_text(qty * unit_price)}) + "\n";
+                         text_field(item, "barcode"), money_text(unit_price), money_text(qty * unit_price)}) +
+               "\n";
     }
     csv += csv_line({"", "GRAND TOTAL", "", "", "", money_text(total)}) + "\n";
     csv += csv_line({"", "NET AMOUNT", "", "", "", money_text(net_amount)}) + "\n";
@@ -54,16 +55,17 @@ ActionReply submit_payout(ActionContext &context)
                          {"unitPrice", item.is_object() ? item.value("unitPrice", Json(0)) : Json(0)}});
     }
     const std::int64_t now = now_ms();
-    const std::string payout_id = documents.add("payouts", {{"staffId", staff_id},
-                                                           {"storeId", store_id},
-                                                           {"createdAt", timestamp_value(now)},
-                                                           {"status", "pending"},
-                                                           {"total", *total},
-                                                           {"netAmount", *net_amount},
-                                                           {"bankDetails", store->value("bankDetails", Json::object())},
-                                                           {"items", items},
-                                                           {"name", text_field(body, "staffName")},
-                                                           {"email", text_field(body, "staffEmail")}});
+    const std::string payout_id =
+        documents.add("payouts", {{"staffId", staff_id},
+                                  {"storeId", store_id},
+                                  {"createdAt", timestamp_value(now)},
+                                  {"status", "pending"},
+                                  {"total", *total},
+                                  {"netAmount", *net_amount},
+                                  {"bankDetails", store->value("bankDetails", Json::object())},
+                                  {"items", items},
+                                  {"name", text_field(body, "staffName")},
+                                  {"email", text_field(body, "staffEmail")}});
 
     const std::int64_t today = start_of_local_day_ms(now);
     for (const Document &purchase : documents.where(purchases_of(store_id), "staffId", staff_id)) {

@@ -73,7 +73,8 @@ ActionReply save_product(ActionContext &context, bool update)
 ActionReply delete_product(ActionContext &context)
 {
     const std::string product_id = text_field(context.body, "productId");
-    const std::optional<Json> product = product_id.empty() ? std::nullopt : context.services.documents.get(products, product_id);
+    const std::optional<Json> product =
+        product_id.empty() ? std::nullopt : context.services.documents.get(products, product_id);
     if (!product || text_field(*product, "ownerId") != text_field(context.body, "uid"))
         return refused(404, "Product not found");
     context.services.documents.remove(products, product_id);
@@ -84,7 +85,7 @@ ActionReply delete_product(ActionContext &context)
 std::optional<double> price_cell(std::string text)
 {
     text.erase(std::remove(text.begin(), text.end(), ','), text.end());
-    const std::optional<double> price = number_field(Json {{"price", trimmed(text)}}, "price");
+    const std::optional<double> price = number_field(Json{{"price", trimmed(text)}}, "price");
     return price && *price >= 0 ? price : std::nullopt;
 }
 
@@ -107,8 +108,8 @@ ActionReply import_csv_products(ActionContext &context)
     // A spreadsheet's plain "CSV" export may be Windows-1252, where "é" is one byte that UTF-8 cannot hold.
     if (!utf8_length(*file))
         return refused(400, "The file is not UTF-8 text. Save it as \"CSV UTF-8\" and import it again.");
-    const std::optional<Json> store_ids =
-        chosen_store_ids(documents, uid, is_true(body, "applyToAllStores") ? Json("ALL") : body.value("selectedStores", Json()));
+    const std::optional<Json> store_ids = chosen_store_ids(
+        documents, uid, is_true(body, "applyToAllStores") ? Json("ALL") : body.value("selectedStores", Json()));
     if (!store_ids)
         return refused(400, "Unknown store selection");
     if (store_ids->empty())
@@ -118,7 +119,8 @@ ActionReply import_csv_products(ActionContext &context)
     if (rows.empty())
         return refused(400, "The file is empty");
     if (rows.size() > max_import_rows + 1)
-        return refused(400, "The file holds more than " + std::to_string(max_import_rows) + " products; split it into smaller files");
+        return refused(400, "The file holds more than " + std::to_string(max_import_rows) +
+                                " products; split it into smaller files");
     std::map<std::string, std::size_t> columns;
     for (std::size_t i = 0; i < rows[0].size(); ++i)
         columns.emplace(normalised_name(rows[0][i]), i);
@@ -154,7 +156,8 @@ ActionReply import_csv_products(ActionContext &context)
         new_products.push_back(std::move(fields));
     }
     if (new_products.empty())
-        return refused(400, "No valid products found in the file", {{"skipped", skipped_count}, {"skippedRows", skipped}});
+        return refused(400, "No valid products found in the file",
+                       {{"skipped", skipped_count}, {"skippedRows", skipped}});
     documents.add_all(products, new_products);
     return done({{"message", "Import complete"},
                  {"imported", new_products.size()},
@@ -187,14 +190,16 @@ ActionReply confirm_delete_products(ActionContext &context)
 
 void add_product_actions(ActionTable &table)
 {
-    table["create_product"] = {[](ActionContext &context) { return save_product(context, false); }, FailureKey::error, "uid"};
-    table["update_product"] = {[](ActionContext &context) { return save_product(context, true); }, FailureKey::error, "uid"};
+    table["create_product"] = {[](ActionContext &context) { return save_product(context, false); }, FailureKey::error,
+                               "uid"};
+    table["update_product"] = {[](ActionContext &context) { return save_product(context, true); }, FailureKey::error,
+                               "uid"};
     table["delete_product"] = {delete_product, FailureKey::error, "uid"};
     table["import_csv_products"] = {import_csv_products, FailureKey::error, "uid"};
     table["request_delete_token"] = {request_delete_token, FailureKey::error, "uid"};
     table["confirm_delete_products"] = {confirm_delete_products, FailureKey::error, "uid"};
     // Creating and importing read the owner's stores: they must not interleave with a store's deletion.
-    for (const char *type : {"create_product", "update_product", "delete_product", "import_csv_products",
-                             "confirm_delete_products"})
+    for (const char *type :
+         {"create_product", "update_product", "delete_product", "import_csv_products", "confirm_delete_products"})
         table[type].scope = locked_by({{"owner", "uid"}});
 }

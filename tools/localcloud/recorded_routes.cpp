@@ -14,8 +14,7 @@ constexpr char mail_script_type[] = "@mail";
 // Holds the request without a word until its client gives up (or the server stops).
 void hold_without_reply(LocalCloud &cloud, const httplib::Request &request, httplib::Response &response)
 {
-    while (!connection_closed(request) && cloud.stop.wait(std::chrono::milliseconds(50))) {
-    }
+    while (!connection_closed(request) && cloud.stop.wait(std::chrono::milliseconds(50))) { }
     response.status = 500;
 }
 
@@ -26,11 +25,11 @@ void trickle(LocalCloud &cloud, const ScriptedReply &scripted, httplib::Response
     response.status = *scripted.status;
     const auto body = std::make_shared<std::string>(scripted.body.value_or(""));
     const std::chrono::milliseconds pause(scripted.trickle_ms);
-    response.set_content_provider(
-        body->size(), scripted.content_type.empty() ? "text/plain" : scripted.content_type.c_str(),
-        [&cloud, body, pause](size_t offset, size_t, httplib::DataSink &sink) {
-            return cloud.stop.wait(pause) && sink.write(body->data() + offset, 1);
-        });
+    response.set_content_provider(body->size(),
+                                  scripted.content_type.empty() ? "text/plain" : scripted.content_type.c_str(),
+                                  [&cloud, body, pause](size_t offset, size_t, httplib::DataSink &sink) {
+                                      return cloud.stop.wait(pause) && sink.write(body->data() + offset, 1);
+                                  });
 }
 
 } // namespace
@@ -78,10 +77,10 @@ void add_recorded_routes(httplib::Server &server, LocalCloud &cloud)
         send_json(response, reply.status, reply.body);
     });
 
-    server.Post("/email/send_merchant_login_email.php", [&cloud](const httplib::Request &request,
-                                                                 httplib::Response &response) {
-        cloud.requests.record(request);
-        if (!answered_by_script(cloud, mail_script_type, request, response))
-            send_json(response, 200, {{"success", true}});
-    });
+    server.Post("/email/send_merchant_login_email.php",
+                [&cloud](const httplib::Request &request, httplib::Response &response) {
+                    cloud.requests.record(request);
+                    if (!answered_by_script(cloud, mail_script_type, request, response))
+                        send_json(response, 200, {{"success", true}});
+                });
 }

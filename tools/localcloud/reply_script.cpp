@@ -59,7 +59,7 @@ std::pair<std::string, int> parse_entry(const Json &entry, ScriptedReply &reply)
 
 int ReplyScript::add(const Json &entries)
 {
-    const std::vector<Json> list = entries.is_array() ? entries.get<std::vector<Json>>() : std::vector<Json> {entries};
+    const std::vector<Json> list = entries.is_array() ? entries.get<std::vector<Json>>() : std::vector<Json>{entries};
     std::vector<std::tuple<std::string, ScriptedReply, int>> parsed;
     for (const Json &entry : list) {
         ScriptedReply reply;

@@ -11,14 +11,17 @@
 // A reply that a test queued for the next request of one action type.
 struct ScriptedReply {
     int delay_ms = 0;
-    bool drop = false;                  // close the connection without any reply
-    bool headers_never = false;         // hold the connection open without a reply until the client goes
-    int trickle_ms = 0;                 // send the headers, then the body a byte at a time this far apart
-    std::optional<int> status;          // without status and body: delay, then the normal reply
+    bool drop = false; // close the connection without any reply
+    bool headers_never = false; // hold the connection open without a reply until the client goes
+    int trickle_ms = 0; // send the headers, then the body a byte at a time this far apart
+    std::optional<int> status; // without status and body: delay, then the normal reply
     std::optional<std::string> body;
     std::string content_type;
 
-    bool replaces_reply() const { return drop || headers_never || status || body; }
+    bool replaces_reply() const
+    {
+        return drop || headers_never || status || body;
+    }
 };
 
 // FIFO queues of scripted replies, one per action type ("@mail" for the mail script).

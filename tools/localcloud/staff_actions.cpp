@@ -27,19 +27,21 @@ ActionReply create_staff(ActionContext &context)
     if (account.uid.empty())
         return refused(400, account.error);
     const Json created_at = timestamp_value(now_ms());
-    documents.set(merchant_users, account.uid, {{"uid", account.uid},
-                                               {"role", role},
-                                               {"storeId", store_id},
-                                               {"email", email},
-                                               {"ownerId", owner},
-                                               {"deviceLocked", false},
-                                               {"createdAt", created_at}});
-    documents.set(staff_of(store_id), account.uid, {{"uid", account.uid},
-                                                   {"name", name},
-                                                   {"email", email},
-                                                   {"role", role},
-                                                   {"online", true},
-                                                   {"createdAt", created_at}});
+    documents.set(merchant_users, account.uid,
+                  {{"uid", account.uid},
+                   {"role", role},
+                   {"storeId", store_id},
+                   {"email", email},
+                   {"ownerId", owner},
+                   {"deviceLocked", false},
+                   {"createdAt", created_at}});
+    documents.set(staff_of(store_id), account.uid,
+                  {{"uid", account.uid},
+                   {"name", name},
+                   {"email", email},
+                   {"role", role},
+                   {"online", true},
+                   {"createdAt", created_at}});
     return done({{"message", "Staff created"}, {"uid", account.uid}});
 }
 
@@ -67,7 +69,8 @@ ActionReply edit_staff(ActionContext &context)
     if (!is_staff_role(role))
         return refused(400, "Invalid role");
     const std::string staff_id = text_field(context.body, "staffId");
-    context.services.documents.update(staff_of(text_field(context.body, "storeId")), staff_id, {{"name", name}, {"role", role}});
+    context.services.documents.update(staff_of(text_field(context.body, "storeId")), staff_id,
+                                      {{"name", name}, {"role", role}});
     context.services.documents.update(merchant_users, staff_id, {{"role", role}});
     return done({{"message", "Staff updated"}});
 }

@@ -24,14 +24,14 @@ ActionReply create_store(ActionContext &context)
         return refused(400, "Store name and location are required");
 
     const std::string store_id = documents.add(stores, {{"ownerId", owner},
-                                                       {"name", name},
-                                                       {"address", text_field(body, "address")},
-                                                       {"lat", *lat},
-                                                       {"lng", *lng},
-                                                       {"businessHours", body.value("businessHours", Json::array())},
-                                                       {"bankDetails", body.value("bankDetails", Json::object())},
-                                                       {"role", "store"},
-                                                       {"createdAt", timestamp_value(now_ms())}});
+                                                        {"name", name},
+                                                        {"address", text_field(body, "address")},
+                                                        {"lat", *lat},
+                                                        {"lng", *lng},
+                                                        {"businessHours", body.value("businessHours", Json::array())},
+                                                        {"bankDetails", body.value("bankDetails", Json::object())},
+                                                        {"role", "store"},
+                                                        {"createdAt", timestamp_value(now_ms())}});
     if (is_true(body, "useExistingProducts")) {
         for (Document &product : documents.where(products, "ownerId", owner)) {
             Json store_ids = product.fields.value("storeIds", Json::array());
@@ -51,7 +51,8 @@ ActionReply edit_store(ActionContext &context)
     const std::string name = text_field(context.body, "name");
     if (name.empty())
         return refused(400, "Store name is required");
-    context.services.documents.update(stores, store_id, {{"name", name}, {"address", text_field(context.body, "address")}});
+    context.services.documents.update(stores, store_id,
+                                      {{"name", name}, {"address", text_field(context.body, "address")}});
     return done({{"message", "Store updated"}});
 }
 
@@ -112,7 +113,7 @@ void add_store_actions(ActionTable &table)
     table["confirm_delete_store"] = {confirm_delete_store, FailureKey::error, "uid"};
     // Creating a store may add it to every product of the owner.
     table["createStore"].scope = [](const ActionContext &context) {
-        return std::vector<std::string> {"owner:" + context.caller_uid.value_or("")};
+        return std::vector<std::string>{"owner:" + context.caller_uid.value_or("")};
     };
     table["edit_store"].scope = locked_by({{"store", "storeId"}});
     table["confirm_delete_store"].scope = locked_by({{"owner", "uid"}, {"store", "storeId"}});

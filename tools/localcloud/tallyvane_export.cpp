@@ -36,19 +36,22 @@ std::string folder_name(const std::string &store_id)
 Json tallyvane_export(const std::string &tallyvane_dir, const CompletedSale &sale)
 {
     const std::string completed_at = rfc3339_utc(sale.completed_ms);
-    std::string csv = csv_line({"TransactionId", "CompletedAt", "StoreId", "StoreName", "Cashier", "Reference",
-                                "Token", "Barcode", "Item", "Qty", "UnitPrice", "LineTotal"}) + "\n";
+    std::string csv = csv_line({"TransactionId", "CompletedAt", "StoreId", "StoreName", "Cashier", "Reference", "Token",
+                                "Barcode", "Item", "Qty", "UnitPrice", "LineTotal"}) +
+                      "\n";
     for (const Json &item : sale.items) {
         if (!item.is_object())
             continue;
         csv += csv_line({sale.transaction_id, completed_at, sale.store_id, sale.store_name, sale.cashier_name,
                          sale.reference, sale.token, item_text(item, "barcode"), item_text(item, "name"),
-                         item_text(item, "qty"), item_text(item, "price"), line_total(item)}) + "\n";
+                         item_text(item, "qty"), item_text(item, "price"), line_total(item)}) +
+               "\n";
     }
 
     const std::string timestamp = compact_utc(sale.completed_ms);
     const std::string base_name = "tallyvane_" + timestamp + "_" + sale.transaction_id;
-    const std::string parent = !tallyvane_dir.empty() && tallyvane_dir.back() == '/' ? tallyvane_dir : tallyvane_dir + "/";
+    const std::string parent =
+        !tallyvane_dir.empty() && tallyvane_dir.back() == '/' ? tallyvane_dir : tallyvane_dir + "/";
     const std::string folder = parent + folder_name(sale.store_id);
     return {{"transactionId", sale.transaction_id},
             {"csvContent", csv},

@@ -23,19 +23,21 @@ UserAccounts::Created UserAccounts::create(const std::string &email, const std::
         m_local_accounts[new_uid] = email;
         return {new_uid, {}};
     }
-    Json request {{"email", email}, {"password", password}, {"displayName", display_name}};
+    Json request{{"email", email}, {"password", password}, {"displayName", display_name}};
     if (!uid.empty())
         request["localId"] = uid;
-    const auto reply = call_auth_emulator(*m_auth_emulator, "/identitytoolkit.googleapis.com/v1/projects/" + m_project + "/accounts",
-                                          request, true);
+    const auto reply = call_auth_emulator(
+        *m_auth_emulator, "/identitytoolkit.googleapis.com/v1/projects/" + m_project + "/accounts", request, true);
     if (!reply)
         return {{}, "Authentication service unavailable"};
     if (reply->status != 200) {
-        const std::string code = reply->body.is_object() ? text_field(reply->body.value("error", Json::object()), "message")
-                                                         : std::string();
+        const std::string code =
+            reply->body.is_object() ? text_field(reply->body.value("error", Json::object()), "message") : std::string();
         if (code.rfind("EMAIL_EXISTS", 0) == 0)
             return {{}, "Email already in use"};
-        return {{}, code.rfind("DUPLICATE_LOCAL_ID", 0) == 0 ? "Account id already in use" : "Could not create the account"};
+        return {{},
+                code.rfind("DUPLICATE_LOCAL_ID", 0) == 0 ? "Account id already in use"
+                                                         : "Could not create the account"};
     }
     return {text_field(reply->body, "localId"), {}};
 }
@@ -43,8 +45,9 @@ UserAccounts::Created UserAccounts::create(const std::string &email, const std::
 void UserAccounts::remove(const std::string &uid)
 {
     if (m_auth_emulator) {
-        call_auth_emulator(*m_auth_emulator, "/identitytoolkit.googleapis.com/v1/projects/" + m_project + "/accounts:delete",
-                           Json {{"localId", uid}}, true);
+        call_auth_emulator(*m_auth_emulator,
+                           "/identitytoolkit.googleapis.com/v1/projects/" + m_project + "/accounts:delete",
+                           Json{{"localId", uid}}, true);
         return;
     }
     std::lock_guard lock(m_mutex);

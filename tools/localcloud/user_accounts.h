@@ -10,7 +10,7 @@
 class UserAccounts {
 public:
     struct Created {
-        std::string uid;   // empty on failure
+        std::string uid; // empty on failure
         std::string error; // why it failed
     };
 

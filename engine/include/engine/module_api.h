@@ -25,8 +25,7 @@ bool runApp(const QUrl& rootComponent);
 // The service a plug-in published, or null while it is not registered.
 QObject* pluginService(const std::string& pluginName);
 
-template <typename Service>
-Service* pluginService(const std::string& pluginName)
+template <typename Service> Service* pluginService(const std::string& pluginName)
 {
     return qobject_cast<Service*>(pluginService(pluginName));
 }

@@ -42,8 +42,7 @@ public:
     void forceRedraw();
 
     // First refusal of a top-level window message; a value when the engine handled it.
-    std::optional<std::intptr_t> handleTopLevelWindowMessage(void* window, unsigned message,
-                                                             std::uintptr_t wparam,
+    std::optional<std::intptr_t> handleTopLevelWindowMessage(void* window, unsigned message, std::uintptr_t wparam,
                                                              std::intptr_t lparam);
 
     struct Impl;

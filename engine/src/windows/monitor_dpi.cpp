@@ -1,6 +1,7 @@
 #include "engine/monitor_dpi.h"
 
 #include <windows.h>
+
 #include <shellscalingapi.h>
 
 namespace engine {
@@ -9,8 +10,7 @@ unsigned dpiForMonitor(void* monitor)
 {
     UINT dpiX = 0;
     UINT dpiY = 0;
-    if (SUCCEEDED(GetDpiForMonitor(static_cast<HMONITOR>(monitor), MDT_EFFECTIVE_DPI, &dpiX, &dpiY)) &&
-        dpiX > 0)
+    if (SUCCEEDED(GetDpiForMonitor(static_cast<HMONITOR>(monitor), MDT_EFFECTIVE_DPI, &dpiX, &dpiY)) && dpiX > 0)
         return dpiX;
     // Systems without per-monitor DPI: the screen's one DPI.
     HDC screen = GetDC(nullptr);

@@ -13,12 +13,10 @@ struct Translation {
     WORD codePage;
 };
 
-std::wstring stringValue(const std::vector<char>& block, const Translation& translation,
-                         const wchar_t* name)
+std::wstring stringValue(const std::vector<char>& block, const Translation& translation, const wchar_t* name)
 {
     wchar_t path[64];
-    std::swprintf(path, 64, L"\\StringFileInfo\\%04x%04x\\%ls", translation.language,
-                  translation.codePage, name);
+    std::swprintf(path, 64, L"\\StringFileInfo\\%04x%04x\\%ls", translation.language, translation.codePage, name);
     void* value = nullptr;
     UINT length = 0;
     if (!VerQueryValueW(block.data(), path, &value, &length) || !value || length == 0)

@@ -12,8 +12,7 @@ std::wstring g_hostWindowClass;
 
 bool isHostWindow(const CREATESTRUCTW& created)
 {
-    return created.hwndParent == nullptr &&
-           (created.style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW;
+    return created.hwndParent == nullptr && (created.style & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW;
 }
 
 LRESULT CALLBACK watchCreation(int code, WPARAM wparam, LPARAM lparam)
@@ -36,11 +35,13 @@ LRESULT CALLBACK watchCreation(int code, WPARAM wparam, LPARAM lparam)
 // Made before the host's entry runs; its end comes after the host's window object is gone.
 class Watch {
 public:
-    Watch() { SetWindowsHookExW(WH_CBT, watchCreation, nullptr, GetCurrentThreadId()); }
+    Watch()
+    {
+        SetWindowsHookExW(WH_CBT, watchCreation, nullptr, GetCurrentThreadId());
+    }
     ~Watch()
     {
-        testLog(std::string("host window class registered at exit ") +
-                (hostWindowClassRegistered() ? "1" : "0"));
+        testLog(std::string("host window class registered at exit ") + (hostWindowClassRegistered() ? "1" : "0"));
     }
 };
 

@@ -11,8 +11,8 @@ std::string declaredDpiAwareness()
 {
     wchar_t value[64] = {};
     SIZE_T length = 0;
-    if (!QueryActCtxSettingsW(0, nullptr, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings",
-                              L"dpiAwareness", value, 64, &length))
+    if (!QueryActCtxSettingsW(0, nullptr, L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness",
+                              value, 64, &length))
         return "none";
     return utf8(value);
 }
@@ -22,8 +22,8 @@ std::string declaredDpiAwareness()
 void logProcessSetup()
 {
     testLog("manifest dpi awareness " + declaredDpiAwareness());
-    HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE console =
+        CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     const bool attached = console != INVALID_HANDLE_VALUE;
     testLog(std::string("console attached ") + (attached ? "1" : "0"));
     if (!attached)

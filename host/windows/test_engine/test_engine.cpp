@@ -48,8 +48,11 @@ std::wstring resolved(const std::wstring& path)
 
 class TestRegistrar final : public PluginRegistrar {
 public:
-    explicit TestRegistrar(std::string name) : m_name(std::move(name)) {}
-    const std::string& pluginName() const override { return m_name; }
+    explicit TestRegistrar(std::string name) : m_name(std::move(name)) { }
+    const std::string& pluginName() const override
+    {
+        return m_name;
+    }
     void publish(QObject* service) override
     {
         m_service.reset(service);
@@ -78,12 +81,18 @@ private:
 
 class TestEngine final : public Engine {
 public:
-    PluginRegistry& pluginRegistry() override { return m_registry; }
+    PluginRegistry& pluginRegistry() override
+    {
+        return m_registry;
+    }
     void setNextFrameCallback(std::function<void()> callback) override
     {
         m_nextFrame = std::move(callback);
     }
-    void reloadSystemFonts() override { testLog("fonts reloaded"); }
+    void reloadSystemFonts() override
+    {
+        testLog("fonts reloaded");
+    }
 
     void frameDrawn()
     {
@@ -104,7 +113,10 @@ public:
         if (IsWindow(m_window))
             DestroyWindow(m_window);
     }
-    NativeWindow nativeWindow() const override { return m_window; }
+    NativeWindow nativeWindow() const override
+    {
+        return m_window;
+    }
 
 private:
     HWND m_window = nullptr;
@@ -147,16 +159,14 @@ bool environmentSet(const wchar_t* name)
 // What the system does when the user switches between light and dark apps.
 void switchAppTheme(HWND top)
 {
-    constexpr wchar_t kThemeKey[] =
-        L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+    constexpr wchar_t kThemeKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
     DWORD light = 0;
     DWORD size = sizeof(light);
-    if (RegGetValueW(HKEY_CURRENT_USER, kThemeKey, L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr,
-                     &light, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, kThemeKey, L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &light, &size) !=
+        ERROR_SUCCESS)
         return;
     light = light == 0 ? 1 : 0;
-    RegSetKeyValueW(HKEY_CURRENT_USER, kThemeKey, L"AppsUseLightTheme", REG_DWORD, &light,
-                    sizeof(light));
+    RegSetKeyValueW(HKEY_CURRENT_USER, kThemeKey, L"AppsUseLightTheme", REG_DWORD, &light, sizeof(light));
     testLog("theme switched to light " + std::to_string(light));
     SendMessageW(top, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
 }
@@ -180,8 +190,7 @@ namespace {
 LRESULT CALLBACK viewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (message == kDrawMessage) {
-        if (auto* owner = reinterpret_cast<ViewController::Impl*>(
-                GetWindowLongPtrW(window, GWLP_USERDATA)))
+        if (auto* owner = reinterpret_cast<ViewController::Impl*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
             owner->drawFirstFrame(window);
         return 0;
     }
@@ -206,8 +215,8 @@ TestView::TestView(int width, int height, ViewController::Impl* owner)
 {
     registerViewClass();
     // A message-only child until the host makes it its content.
-    m_window = CreateWindowExW(0, kViewClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
-                               HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+    m_window = CreateWindowExW(0, kViewClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height, HWND_MESSAGE,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
     if (m_window)
         SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
 }
@@ -219,8 +228,7 @@ bool ViewController::Impl::loadModule(const EngineProject& project)
     module = LoadLibraryW(resolved(project.modulePath).c_str());
     if (!module)
         return false;
-    const std::string name =
-        "engine_entry_" + (project.entryName.empty() ? std::string("main") : project.entryName);
+    const std::string name = "engine_entry_" + (project.entryName.empty() ? std::string("main") : project.entryName);
     entry = reinterpret_cast<void (*)()>(reinterpret_cast<void*>(GetProcAddress(module, name.c_str())));
     return entry != nullptr;
 }
@@ -246,9 +254,8 @@ void ViewController::Impl::reportWindow(HWND viewWindow, const std::string& when
     GetClientRect(top, &client);
     RECT content{};
     GetClientRect(viewWindow, &content);
-    testLog("window " + when + " title [" + windowTitle(top) + "] at " +
-            std::to_string(frame.left) + "," + std::to_string(frame.top) + " size " +
-            sizeOf(frame));
+    testLog("window " + when + " title [" + windowTitle(top) + "] at " + std::to_string(frame.left) + "," +
+            std::to_string(frame.top) + " size " + sizeOf(frame));
     testLog("view " + when + " fills client " + flag(sizeOf(client) == sizeOf(content)));
 }
 
@@ -268,8 +275,7 @@ void ViewController::Impl::exerciseHost(HWND viewWindow)
         PostMessageW(top, WM_CLOSE, 0, 0);
 }
 
-ViewController::ViewController(int width, int height, const EngineProject& project)
-    : d(std::make_unique<Impl>())
+ViewController::ViewController(int width, int height, const EngineProject& project) : d(std::make_unique<Impl>())
 {
     // Where the Qt engine makes the process's application object.
     testLog("application object made");
@@ -317,8 +323,7 @@ void ViewController::forceRedraw()
         PostMessageW(static_cast<HWND>(d->view->nativeWindow()), kDrawMessage, 0, 0);
 }
 
-std::optional<std::intptr_t> ViewController::handleTopLevelWindowMessage(void*, unsigned message,
-                                                                         std::uintptr_t,
+std::optional<std::intptr_t> ViewController::handleTopLevelWindowMessage(void*, unsigned message, std::uintptr_t,
                                                                          std::intptr_t)
 {
     if (message == kClaimedMessage)

@@ -6,8 +6,11 @@
 // registration entry that made it, so the record shows which entry published under which name.
 class QObject {
 public:
-    explicit QObject(std::string madeBy) : m_madeBy(std::move(madeBy)) {}
-    const std::string& madeBy() const { return m_madeBy; }
+    explicit QObject(std::string madeBy) : m_madeBy(std::move(madeBy)) { }
+    const std::string& madeBy() const
+    {
+        return m_madeBy;
+    }
 
 private:
     std::string m_madeBy;

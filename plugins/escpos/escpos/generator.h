@@ -43,7 +43,10 @@ public:
     // Feeds the paper past the cutter, then a full cut.
     void cut();
 
-    const std::string& bytes() const { return m_bytes; }
+    const std::string& bytes() const
+    {
+        return m_bytes;
+    }
 
 private:
     void applyStyle(const TextStyle& style);

@@ -13,7 +13,7 @@ struct TextStyle {
     // Unset leaves the printer's font as it is.
     std::optional<Font> font;
     int height = 1; // 1 to 8
-    int width = 1;  // 1 to 8
+    int width = 1; // 1 to 8
 
     bool operator==(const TextStyle&) const = default;
 };

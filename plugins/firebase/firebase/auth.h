@@ -57,8 +57,7 @@ private:
     void startTokenRefresh();
     void finishTokenRefresh(quint64 sessionGeneration, const Result<QJsonObject>& reply);
     void replaceSession(std::optional<Session> session);
-    template <typename T>
-    void deliverLater(Callback<T> done, Result<T> result);
+    template <typename T> void deliverLater(Callback<T> done, Result<T> result);
 
     FirebaseApp* m_app;
     std::function<QDateTime()> m_clock;

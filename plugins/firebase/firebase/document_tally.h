@@ -14,12 +14,11 @@ namespace firebase {
 // old share leaves the sum and its new one enters, so a change costs what changed, not the size
 // of the result. Value needs += and -=. Made for a reducer (SnapshotReducer): its copies share one
 // running sum, which only the stream's thread touches.
-template <typename Value>
-class DocumentTally {
+template <typename Value> class DocumentTally {
 public:
     using Share = std::function<Value(const DocumentSnapshot&)>;
 
-    explicit DocumentTally(Share share) : m_state(std::make_shared<State>(State{std::move(share), {}, {}})) {}
+    explicit DocumentTally(Share share) : m_state(std::make_shared<State>(State{std::move(share), {}, {}})) { }
 
     Value operator()(const QuerySnapshot& snapshot) const
     {

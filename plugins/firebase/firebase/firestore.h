@@ -39,8 +39,7 @@ public:
     void countDocuments(const Query& query, QObject* context, Callback<qint64> done);
     // Adds a document with a new automatic id; done receives its path. FieldValue::serverTimestamp()
     // in data becomes the time the server writes it.
-    void addDocument(const QString& collectionPath, const QVariantMap& data, QObject* context,
-                     Callback<QString> done);
+    void addDocument(const QString& collectionPath, const QVariantMap& data, QObject* context, Callback<QString> done);
 
     // Snapshot streams over the app's one Listen stream: a first result once the server has sent
     // the whole result, then one whenever the documents' names or fields change, each with its
@@ -78,8 +77,7 @@ private:
     // With the user's ID token; a token the service refuses is refreshed and the request sent once more.
     void sendWithToken(HttpRequest request, bool refreshed, QObject* receiver, RawDone done);
 
-    std::unique_ptr<ListenerRegistration> listen(const Query& query, SnapshotReducer reduce,
-                                                 ReducedDelivery deliver);
+    std::unique_ptr<ListenerRegistration> listen(const Query& query, SnapshotReducer reduce, ReducedDelivery deliver);
     LiveQueries& live();
 
     FirebaseApp* m_app;

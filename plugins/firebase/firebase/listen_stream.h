@@ -19,8 +19,7 @@
 namespace grpc {
 class Channel;
 class ClientContext;
-template <class W, class R>
-class ClientReaderWriter;
+template <class W, class R> class ClientReaderWriter;
 } // namespace grpc
 
 namespace firebase {
@@ -65,7 +64,8 @@ public:
     void close(int stream);
 
 private:
-    using Stream = grpc::ClientReaderWriter<google::firestore::v1::ListenRequest, google::firestore::v1::ListenResponse>;
+    using Stream =
+        grpc::ClientReaderWriter<google::firestore::v1::ListenRequest, google::firestore::v1::ListenResponse>;
 
     void readLoop();
     void writeLoop();
@@ -83,8 +83,8 @@ private:
     WatchState m_state;
     std::map<int, SnapshotReducer> m_reducers;
     std::optional<std::string> m_pendingToken;
-    int m_lastStream = 0;     // the number of the latest stream opened
-    int m_runningStream = 0;  // the number of the stream whose context is set
+    int m_lastStream = 0; // the number of the latest stream opened
+    int m_runningStream = 0; // the number of the stream whose context is set
     int m_closeRequested = 0; // the number of a stream to end as soon as it starts
     grpc::ClientContext* m_context = nullptr;
     Stream* m_stream = nullptr;

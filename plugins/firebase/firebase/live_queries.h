@@ -41,8 +41,7 @@ private:
     void startStream();
     void openStream();
     void streamEnded(int code, bool heard);
-    void deliver(const std::vector<std::pair<int, std::any>>& values,
-                 const std::vector<std::pair<int, Error>>& errors);
+    void deliver(const std::vector<std::pair<int, std::any>>& values, const std::vector<std::pair<int, Error>>& errors);
     void fail(int id, const Error& error);
     void reportDown();
     std::chrono::milliseconds nextDelay();

@@ -24,7 +24,10 @@ public:
     static ReplyTimeLimit* attach(QNetworkReply* reply, const TimeLimits& limits);
 
     // The reply was aborted for taking too long.
-    bool expired() const { return m_expired; }
+    bool expired() const
+    {
+        return m_expired;
+    }
 
 private:
     ReplyTimeLimit(QNetworkReply* reply, const TimeLimits& limits);

@@ -22,35 +22,50 @@ inline Error invalidArgument(const QString& why)
     return Error{QStringLiteral("INVALID_ARGUMENT"), why};
 }
 
-template <typename T>
-class Result {
+template <typename T> class Result {
 public:
-    Result(T value) : m_state(std::move(value)) {}
-    Result(Error error) : m_state(std::move(error)) {}
+    Result(T value) : m_state(std::move(value)) { }
+    Result(Error error) : m_state(std::move(error)) { }
 
-    bool ok() const { return std::holds_alternative<T>(m_state); }
-    const T& value() const { return std::get<T>(m_state); }
-    T& value() { return std::get<T>(m_state); }
-    const Error& error() const { return std::get<Error>(m_state); }
+    bool ok() const
+    {
+        return std::holds_alternative<T>(m_state);
+    }
+    const T& value() const
+    {
+        return std::get<T>(m_state);
+    }
+    T& value()
+    {
+        return std::get<T>(m_state);
+    }
+    const Error& error() const
+    {
+        return std::get<Error>(m_state);
+    }
 
 private:
     std::variant<T, Error> m_state;
 };
 
-template <>
-class Result<void> {
+template <> class Result<void> {
 public:
     Result() = default;
-    Result(Error error) : m_error(std::move(error)) {}
+    Result(Error error) : m_error(std::move(error)) { }
 
-    bool ok() const { return !m_error.has_value(); }
-    const Error& error() const { return *m_error; }
+    bool ok() const
+    {
+        return !m_error.has_value();
+    }
+    const Error& error() const
+    {
+        return *m_error;
+    }
 
 private:
     std::optional<Error> m_error;
 };
 
-template <typename T>
-using Callback = std::function<void(Result<T>)>;
+template <typename T> using Callback = std::function<void(Result<T>)>;
 
 } // namespace firebase

@@ -15,8 +15,7 @@ using SnapshotReducer = std::function<std::any(const QuerySnapshot&)>;
 using ReducedDelivery = std::function<void(Result<std::any>)>;
 
 // Hands onChange the value as the T its reducer returned.
-template <typename T>
-ReducedDelivery deliveredAs(std::function<void(Result<T>)> onChange)
+template <typename T> ReducedDelivery deliveredAs(std::function<void(Result<T>)> onChange)
 {
     return [onChange = std::move(onChange)](Result<std::any> value) {
         if (!value.ok())

@@ -20,7 +20,10 @@ public:
     BleConnection(QString address, BleLinkFactory makeLink, QObject* parent = nullptr);
     ~BleConnection() override;
 
-    bool isOpen() const { return m_open; }
+    bool isOpen() const
+    {
+        return m_open;
+    }
     void open(Done done);
     // One send at a time.
     void send(const QByteArray& bytes, bool longData, Done done);
@@ -29,8 +32,7 @@ public:
 
     // The characteristic that print data goes to: the first writable one outside the
     // standard GAP, GATT and device information services.
-    static std::optional<GattCharacteristic>
-    printDataCharacteristic(const QList<GattCharacteristic>& characteristics);
+    static std::optional<GattCharacteristic> printDataCharacteristic(const QList<GattCharacteristic>& characteristics);
 
 private:
     struct Job;

@@ -33,8 +33,8 @@ public:
     // The negotiated ATT MTU; a write carries at most this less 3 bytes.
     virtual int mtu() const = 0;
     // Without response, done comes as soon as the stack took the chunk.
-    virtual void write(const GattCharacteristic& characteristic, const QByteArray& chunk,
-                       bool withResponse, Done done) = 0;
+    virtual void write(const GattCharacteristic& characteristic, const QByteArray& chunk, bool withResponse,
+                       Done done) = 0;
     virtual void close() = 0;
 
 signals:

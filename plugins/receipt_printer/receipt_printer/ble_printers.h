@@ -26,8 +26,7 @@ public:
     PrinterList discoveredPrinters() const override;
     void connectPrinter(const PrinterRecord& printer, ConnectDone done) override;
     void disconnectPrinter(const PrinterRecord& printer, Done done) override;
-    void sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool longData,
-                   Done done) override;
+    void sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool longData, Done done) override;
 
 private:
     void deviceFound(const QBluetoothDeviceInfo& device);

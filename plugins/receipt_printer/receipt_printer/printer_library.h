@@ -34,8 +34,7 @@ public:
     virtual void disconnectPrinter(const PrinterRecord& printer, Done done) = 0;
     // Done when the bytes were handed over. Long data may take longer to send but must arrive
     // whole; short data goes out as fast as the link allows.
-    virtual void sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool longData,
-                           Done done) = 0;
+    virtual void sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool longData, Done done) = 0;
 
 signals:
     // The whole current list, each time it changes.

@@ -11,14 +11,17 @@
 namespace receipt_printer::spooler {
 
 struct Queue {
-    std::string name;        // what jobs are sent to
+    std::string name; // what jobs are sent to
     std::string description; // what the spooler shows; may be empty
 };
 
 // What a call reports: the spooler's error text, empty when it succeeded.
 struct Status {
     std::string error;
-    bool ok() const { return error.empty(); }
+    bool ok() const
+    {
+        return error.empty();
+    }
 };
 
 Status listQueues(std::vector<Queue>& queues);

@@ -24,13 +24,11 @@ public:
     PrinterList discoveredPrinters() const override;
     void connectPrinter(const PrinterRecord& printer, ConnectDone done) override;
     void disconnectPrinter(const PrinterRecord& printer, Done done) override;
-    void sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool longData,
-                   Done done) override;
+    void sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool longData, Done done) override;
 
 private:
     // Runs work on the worker thread, then then() back on the event loop.
-    template <typename Work, typename Then>
-    void onWorker(Work work, Then then);
+    template <typename Work, typename Then> void onWorker(Work work, Then then);
     // announce: tell the list even when it did not change.
     void listQueues(bool announce, Done done);
     void publish(const PrinterList& printers, bool always);
