@@ -174,7 +174,6 @@ Page {
         height: Math.min(500, sheetColumn.implicitHeight + topPadding + bottomPadding)
         y: parent.height - height
         padding: 16
-        KeyContract.initialFocus: storeSearchField
         // Enter takes the only store the search leaves.
         KeyContract.onEnter: if (staffState.shownStores.length === 1) {
             staffState.chooseStore(staffState.shownStores[0].id)

@@ -57,7 +57,12 @@ Popup {
         scanMeansNo: true
         onConfirmed: dialog.dashboard.abandonPurchase()
         onScanned: (text) => dialog.takeKeys(text)
-        onClosed: if (dialog.opened) codeField.forceActiveFocus()
+        onClosed: {
+            if (dialog.opened)
+                codeField.forceActiveFocus()
+            else
+                dialog.dashboard.keepScannerReady()
+        }
     }
 
     ItemVerificationDialogState {

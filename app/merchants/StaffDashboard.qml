@@ -304,6 +304,7 @@ Page {
     ItemVerificationDialog {
         id: verificationDialog
         dashboard: dashboardState
+        onClosed: dashboardState.keepScannerReady()
     }
 
     Component {
@@ -356,14 +357,16 @@ Page {
                 color: AppTheme.surfaceText
             }
             PlainLabel { text: card.label; color: AppTheme.grey; font.pixelSize: 14 }
-            PlainLabel {
-                objectName: card.objectName + "NotCurrent"
-                visible: !card.current
-                text: "Not current"
-                color: AppTheme.danger
-                font.pixelSize: 12
-                font.bold: true
-            }
+        }
+        // Beside the icon, so the mark never pushes the figure out of its card.
+        PlainLabel {
+            objectName: card.objectName + "NotCurrent"
+            anchors { top: parent.top; right: parent.right; margins: 16 }
+            visible: !card.current
+            text: "Not current"
+            color: AppTheme.danger
+            font.pixelSize: 12
+            font.bold: true
         }
     }
 }

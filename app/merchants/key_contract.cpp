@@ -73,7 +73,14 @@ void KeyContract::focusInitial()
 
 void KeyContract::closed()
 {
-    if (m_returnFocusTo && m_returnFocusTo->isVisible())
+    // Only when nothing else took the focus as it closed: the screen may have moved it on (the
+    // counter gives the token field the focus when a purchase is let go).
+    QQuickItem* item = popupItem();
+    QQuickWindow* window = item ? item->window() : nullptr;
+    QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
+    const bool claimed = focused && focused != window->contentItem() && focused->isVisible() && focused != item &&
+                         !item->isAncestorOf(focused);
+    if (!claimed && m_returnFocusTo && m_returnFocusTo->isVisible())
         m_returnFocusTo->forceActiveFocus(Qt::PopupFocusReason);
     m_returnFocusTo = nullptr;
 }

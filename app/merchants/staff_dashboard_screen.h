@@ -207,6 +207,9 @@ public:
     Q_INVOKABLE void acknowledgeExportNotice();
     // The user closed the sale-complete dialog.
     Q_INVOKABLE void saleCompleteClosed();
+    // A counter dialog has finished closing: without a purchase the token field takes the keys
+    // again (closing popups hand the focus back to the window as they go).
+    Q_INVOKABLE void keepScannerReady();
 
 signals:
     void loadingChanged();
@@ -267,7 +270,6 @@ private:
     void printReceipt(const SaleReceipt& receipt, std::function<void()> then);
     void exportEnded(const std::optional<QString>& failure);
     void sessionLost();
-    void keepScannerReady();
     void completionWaitTick();
 
     void setLoading(bool loading);

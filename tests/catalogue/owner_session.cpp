@@ -61,6 +61,8 @@ bool OwnerSession::isShown(const QString& objectName) const
 
 void OwnerSession::click(QQuickItem* target)
 {
+    if (!target)
+        return m_harness.click(nullptr); // fails the test rather than the run
     for (QQuickItem* parent = target->parentItem(); parent; parent = parent->parentItem()) {
         if (!parent->inherits("QQuickFlickable"))
             continue;

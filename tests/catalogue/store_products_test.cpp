@@ -2,6 +2,7 @@
 // database, one search filters both, and deletions and edits go through the backend (the
 // mailed codes read from the local cloud's outbox).
 
+#include "backend_reply.h"
 #include "list_view_probe.h"
 #include "owner_session.h"
 #include "store_products_screen.h"
@@ -86,10 +87,18 @@ QStringList StoreProductsTest::shownCards(const QString& listName) const
     return list && list->isVisible() && list->property("count").toInt() == ids.size() ? ids : QStringList{"not shown"};
 }
 
+// Waits for the card: the live list makes its cards a moment after its rows arrive.
 QQuickItem* StoreProductsTest::button(const QString& card, const QString& name) const
 {
-    QQuickItem* found = m_session.item(card);
-    return found ? found->findChild<QQuickItem*>(name) : nullptr;
+    QQuickItem* found = nullptr;
+    [[maybe_unused]] const bool made = QTest::qWaitFor(
+        [&] {
+            QQuickItem* shown = m_session.item(card);
+            found = shown ? shown->findChild<QQuickItem*>(name) : nullptr;
+            return found != nullptr;
+        },
+        10000);
+    return found;
 }
 
 qsizetype StoreProductsTest::mailedCodes(const QString& purpose)
@@ -377,7 +386,9 @@ void StoreProductsTest::storeDeletionFailures()
     startStoreDeletion("store-ikeja");
     if (tokenRequestReply.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(dialogShown("storeTokenDialog"), 10000);
+        QTRY_VERIFY(m_session.item("storeTokenField")->hasActiveFocus());
         typeInto("storeTokenField", "ABCDEF");
+        QCOMPARE(m_session.item("storeTokenField")->property("text").toString(), QStringLiteral("ABCDEF"));
         m_session.click(m_session.item("verifyStoreTokenButton"));
     }
     QTRY_COMPARE_WITH_TIMEOUT(m_session.snackBarText(), message, 10000);
@@ -422,8 +433,8 @@ void StoreProductsTest::refusedProductsTokenRequestSaysSo_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("message");
-    QTest::newRow("sign-in not accepted") << 401 << R"({"success":false,"error":"Unauthorized"})"
-                                          << "Unauthorized";
+    QTest::newRow("sign-in not accepted")
+        << 401 << R"({"success":false,"error":"Unauthorized"})" << BackendReply::signInAgainText();
     QTest::newRow("refused without error") << 500 << "<html>"
                                            << "Could not send delete confirmation token.";
 }
@@ -433,7 +444,9 @@ void StoreProductsTest::refusedProductsTokenRequestSaysSo()
     QFETCH(int, status);
     QFETCH(QString, body);
     QFETCH(QString, message);
-    QVERIFY(m_session.cloud().script({{"type", "request_delete_token"}, {"status", status}, {"body", body}}));
+    // A refused session is refused again after the client renews the ID token.
+    for (int sent = 0; sent < (status == 401 ? 2 : 1); ++sent)
+        QVERIFY(m_session.cloud().script({{"type", "request_delete_token"}, {"status", status}, {"body", body}}));
     m_session.click(m_session.item("deleteAllButton"));
     QTRY_VERIFY(dialogShown("deleteAllDialog"));
     m_session.click(m_session.item("continueDeleteAllButton"));

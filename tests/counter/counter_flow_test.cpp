@@ -1050,7 +1050,9 @@ void CounterFlowTest::refusedSessionAsksToSignInAgain_data()
 void CounterFlowTest::refusedSessionAsksToSignInAgain()
 {
     QFETCH(QString, refused);
-    script(refused, {{"status", 401}, {"body", R"({"error":"unauthenticated"})"}});
+    // Refused twice: once before and once after the client renews the ID token.
+    for (int refusal = 0; refusal < 2; ++refusal)
+        script(refused, {{"status", 401}, {"body", R"({"error":"unauthenticated"})"}});
     const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1)});
     auto dashboard = openDashboard();
     QVERIFY(validate(*dashboard, token));
@@ -1060,9 +1062,9 @@ void CounterFlowTest::refusedSessionAsksToSignInAgain()
     }
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), kSignInAgain, 10000);
     QCOMPARE(dashboard->statusKind(), CounterStatus::Error);
-    // Refused once is enough: a token check is not tried again.
-    QTest::qWait(800);
-    QCOMPARE(m_stack.cloud().requests(refused).size(), 1);
+    // Refused after the renewal is final: a token check is not tried a third time.
+    QVERIFY(!QTest::qWaitFor([&] { return m_stack.cloud().requests(refused).size() > 2; }, 800));
+    QCOMPARE(m_stack.cloud().requests(refused).size(), 2);
     if (refused == "validate_token") {
         QVERIFY(!dashboard->hasPendingPurchase());
         return;

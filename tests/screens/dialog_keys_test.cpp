@@ -90,7 +90,7 @@ void DialogKeysTest::everyDialogAnswersTheKeys_data()
     row("CreateStoreScreen", "reviewDialog", "confirmButton", "confirmButton");
     row("CreateStoreScreen", "timePickerDialog", "hourTumbler", "timeOkButton");
     row("CreateStoreScreen", "bankPickerSheet", "bankSearchField", "");
-    row("AddStaffScreen", "storeSheet", "storeSearchField", "");
+    row("AddStaffScreen", "storeSheet", "", ""); // its search field waits to be clicked
     row("AddStaffScreen", "successDialog", "successDialogOk", "successDialogOk");
     row("AddStaffScreen", "errorDialog", "errorDialogOk", "errorDialogOk");
     row("AddEditProductScreen", "importDialog", "importDoneButton", "importDoneButton");
