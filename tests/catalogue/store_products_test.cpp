@@ -386,6 +386,8 @@ void StoreProductsTest::storeDeletionFailures()
     startStoreDeletion("store-ikeja");
     if (tokenRequestReply.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(dialogShown("storeTokenDialog"), 10000);
+        // Typed once it has opened, as an owner reads it first.
+        QTRY_VERIFY(m_session.harness().findObject("storeTokenDialog")->property("opened").toBool());
         QTRY_VERIFY(m_session.item("storeTokenField")->hasActiveFocus());
         typeInto("storeTokenField", "ABCDEF");
         QCOMPARE(m_session.item("storeTokenField")->property("text").toString(), QStringLiteral("ABCDEF"));
