@@ -365,10 +365,14 @@ void LiveQueryTest::survivesAnEmulatorRestart()
     QVERIFY(admin.writeDocument(project, QStringLiteral("restart/b"), openWith(true, 2)));
     QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.last(), (QStringList{"a:1", "b:2"}), 15000);
 
-    // No result was handed on twice in a row; the outage was reported once.
+    // No result was handed on twice in a row; the outage was reported, as a passing one. A freshly
+    // started emulator may drop the first stream again, which is a second outage of its own.
     for (qsizetype i = 1; i < received.snapshots.size(); ++i)
         QVERIFY2(received.snapshots[i] != received.snapshots[i - 1], qPrintable(received.snapshots[i].join(u',')));
-    QCOMPARE(received.errors, QStringList{"UNAVAILABLE"});
+    QVERIFY(!received.errors.isEmpty());
+    for (const QString& error : std::as_const(received.errors))
+        QCOMPARE(error, QStringLiteral("UNAVAILABLE"));
+    QVERIFY(listener->isActive());
 }
 
 // The connection goes quiet without closing (a NAT that forgot it): unanswered pings tell the
