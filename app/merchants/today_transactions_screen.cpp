@@ -2,6 +2,7 @@
 
 #include "app_services.h"
 #include "debug_output.h"
+#include "exception_text.h"
 #include "firebase_error_text.h"
 #include "json_text.h"
 #include "naira_format.h"
@@ -70,7 +71,7 @@ void TodayTransactionsScreenState::loadData()
     const auto user = auth ? auth->currentUser() : std::nullopt;
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!user || !firestore) {
-        loadFailed(QStringLiteral("Exception: No user is signed in"), Retry::No);
+        loadFailed(exceptionText(QStringLiteral("No user is signed in")), Retry::No);
         return;
     }
     m_uid = user->uid;
@@ -83,7 +84,7 @@ void TodayTransactionsScreenState::loadData()
     const auto storePath = storeRecordPath(storeId());
     const auto staffPath = staffRecordPath(storeId(), user->uid);
     if (!storePath || !staffPath) {
-        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(storeId()), Retry::No);
+        loadFailed(exceptionText(QStringLiteral("\"%1\" is not a store id").arg(storeId())), Retry::No);
         return;
     }
     firestore->getDocument(
@@ -128,7 +129,7 @@ void TodayTransactionsScreenState::followPurchases(const QString& uid)
     const QDateTime today = startOfDay(QDateTime::currentDateTime());
     const auto query = staffSalesSince(storeId(), uid, today, firebase::Query::Direction::Descending);
     if (!query) {
-        loadFailed(QStringLiteral("Exception: \"%1\" is not a store id").arg(storeId()), Retry::No);
+        loadFailed(exceptionText(QStringLiteral("\"%1\" is not a store id").arg(storeId())), Retry::No);
         return;
     }
     m_purchases = AppServices::instance().firestore()->listenToQuery(
@@ -173,7 +174,7 @@ void TodayTransactionsScreenState::submitPayout()
     const auto user = auth ? auth->currentUser() : std::nullopt;
     if (!user) {
         showPayoutDialog(QStringLiteral("red"), QStringLiteral("Error"),
-                         QStringLiteral("Exception: No user is signed in"));
+                         exceptionText(QStringLiteral("No user is signed in")));
         return;
     }
     const PayoutRequester requester{storeId(), m_storeName, user->uid, m_staffName, m_staffEmail};
