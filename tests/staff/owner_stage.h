@@ -5,6 +5,7 @@
 #include "module_harness.h"
 
 #include <QJsonObject>
+#include <QQuickItem>
 #include <QString>
 #include <QVariantMap>
 
@@ -67,6 +68,32 @@ public:
 
     // Keys typed into the window, one character after the other.
     void type(const QString& text);
+
+    // The module's items and popups by object name; a missing one reads as not there.
+    QQuickItem* item(const QString& name)
+    {
+        return harness().findItem(name);
+    }
+    QObject* popup(const QString& name)
+    {
+        return harness().findObject(name);
+    }
+    bool isOpen(const QString& name)
+    {
+        return popup(name) && popup(name)->property("opened").toBool();
+    }
+    bool isShown(const QString& name)
+    {
+        return popup(name) && popup(name)->property("visible").toBool();
+    }
+    QString text(const QString& name)
+    {
+        return item(name) ? item(name)->property("text").toString() : QString();
+    }
+    void tap(const QString& name)
+    {
+        harness().click(item(name));
+    }
 
     bool signInOwner();
     // Whether that e-mail address and password sign in now (the owner is signed in again after).

@@ -24,31 +24,7 @@ private slots:
     void refusalsAndFailuresKeepThePage();
 
 private:
-    QQuickItem* item(const QString& name) const
-    {
-        return m_stage.harness().findItem(name);
-    }
-    QObject* popup(const QString& name) const
-    {
-        return m_stage.harness().findObject(name);
-    }
-    bool isOpen(const QString& name) const
-    {
-        return popup(name) && popup(name)->property("opened").toBool();
-    }
-    bool isShown(const QString& name) const
-    {
-        return popup(name) && popup(name)->property("visible").toBool();
-    }
-    QString text(const QString& name) const
-    {
-        return item(name) ? item(name)->property("text").toString() : QString();
-    }
     void open(const QString& staffId);
-    void tap(const QString& name)
-    {
-        m_stage.harness().click(item(name));
-    }
     // Taps the button, then the dialog's confirming button.
     void confirm(const QString& button, const QString& dialog);
     QString snackBarText() const;
@@ -82,14 +58,14 @@ void StaffDetailsPageTest::open(const QString& staffId)
 
 void StaffDetailsPageTest::confirm(const QString& button, const QString& dialog)
 {
-    tap(button);
-    QTRY_VERIFY(isOpen(dialog));
-    tap(dialog + "Confirm");
+    m_stage.tap(button);
+    QTRY_VERIFY(m_stage.isOpen(dialog));
+    m_stage.tap(dialog + "Confirm");
 }
 
 QString StaffDetailsPageTest::snackBarText() const
 {
-    QObject* bar = popup("snackBar");
+    QObject* bar = m_stage.popup("snackBar");
     return bar && bar->property("visible").toBool() ? bar->property("message").toString() : QString();
 }
 
@@ -104,14 +80,14 @@ void StaffDetailsPageTest::showsBothRecords()
                                      {"deviceId", "0f1e2d3c"},
                                      {"lastLoginAt", lastLogin.toUTC()}});
     open(uid);
-    QTRY_COMPARE_WITH_TIMEOUT(text("staffName"), QStringLiteral("amaka Obi"), 10000);
-    QCOMPARE(text("avatarLetter"), QStringLiteral("A"));
-    QCOMPARE(text("staffEmail"), QStringLiteral("amaka@shop.test"));
-    QCOMPARE(text("staffRole"), QStringLiteral("MANAGER"));
-    QTRY_COMPARE(text("lastLoginCardValue"), QStringLiteral("2026-02-14 09:30:05.120"));
-    QCOMPARE(text("deviceNameCardValue"), QStringLiteral("YABA-TILL (Windows)"));
-    QCOMPARE(text("platformCardValue"), QStringLiteral("windows"));
-    QCOMPARE(text("deviceIdCardValue"), QStringLiteral("0f1e2d3c"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("staffName"), QStringLiteral("amaka Obi"), 10000);
+    QCOMPARE(m_stage.text("avatarLetter"), QStringLiteral("A"));
+    QCOMPARE(m_stage.text("staffEmail"), QStringLiteral("amaka@shop.test"));
+    QCOMPARE(m_stage.text("staffRole"), QStringLiteral("MANAGER"));
+    QTRY_COMPARE(m_stage.text("lastLoginCardValue"), QStringLiteral("2026-02-14 09:30:05.120"));
+    QCOMPARE(m_stage.text("deviceNameCardValue"), QStringLiteral("YABA-TILL (Windows)"));
+    QCOMPARE(m_stage.text("platformCardValue"), QStringLiteral("windows"));
+    QCOMPARE(m_stage.text("deviceIdCardValue"), QStringLiteral("0f1e2d3c"));
 }
 
 void StaffDetailsPageTest::missingFieldsShowDefaults_data()
@@ -156,20 +132,20 @@ void StaffDetailsPageTest::missingFieldsShowDefaults()
     const QString uid = m_stage.addStaff(m_store, QStringLiteral("defaults-%1").arg(++run), staff, userFields);
     QVERIFY(!uid.isEmpty());
     open(uid);
-    QTRY_COMPARE_WITH_TIMEOUT(text("avatarLetter"), avatar, 10000);
-    QCOMPARE(text("staffName"), staff.value("name").toString());
-    QCOMPARE(text("staffRole"), role);
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("avatarLetter"), avatar, 10000);
+    QCOMPARE(m_stage.text("staffName"), staff.value("name").toString());
+    QCOMPARE(m_stage.text("staffRole"), role);
     if (!user.isValid()) {
         for (const char* card : {"lastLoginCardValue", "deviceNameCardValue", "platformCardValue", "deviceIdCardValue"})
-            QCOMPARE(text(card), QStringLiteral("N/A"));
+            QCOMPARE(m_stage.text(card), QStringLiteral("N/A"));
     }
-    tap("staffEditButton");
-    QTRY_VERIFY(isOpen("staffEditDialog"));
+    m_stage.tap("staffEditButton");
+    QTRY_VERIFY(m_stage.isOpen("staffEditDialog"));
     // The fields take the record's values once the dialog has made them.
-    QTRY_COMPARE(text("staffNameField"), editName);
+    QTRY_COMPARE(m_stage.text("staffNameField"), editName);
     QTRY_COMPARE(m_stage.harness().requireItem("staffRoleField")->property("currentText").toString(), editRole);
-    tap("staffEditCancel");
-    QTRY_VERIFY(!isShown("staffEditDialog"));
+    m_stage.tap("staffEditCancel");
+    QTRY_VERIFY(!m_stage.isShown("staffEditDialog"));
 }
 
 void StaffDetailsPageTest::cancelledDialogsSendNothing_data()
@@ -200,14 +176,14 @@ void StaffDetailsPageTest::cancelledDialogsSendNothing()
     const QString uid =
         m_stage.addStaff(m_store, QStringLiteral("cancel-%1").arg(++run), {{"name", "Femi"}}, QVariantMap{});
     open(uid);
-    QTRY_COMPARE_WITH_TIMEOUT(text("staffName"), QStringLiteral("Femi"), 10000);
-    tap(button);
-    QTRY_VERIFY(isOpen(dialog));
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("staffName"), QStringLiteral("Femi"), 10000);
+    m_stage.tap(button);
+    QTRY_VERIFY(m_stage.isOpen(dialog));
     if (cancel.isEmpty())
         QTest::mouseClick(m_stage.harness().window(), Qt::LeftButton, {}, QPoint(5, 5));
     else
-        tap(cancel);
-    QTRY_VERIFY(!isShown(dialog));
+        m_stage.tap(cancel);
+    QTRY_VERIFY(!m_stage.isShown(dialog));
     QVERIFY(!QTest::qWaitFor([this] { return !m_stage.cloud().requests().isEmpty(); }, 1000));
     QVERIFY(m_stage.harness().requireItem("staffBody")->isVisible());
     QCOMPARE(m_stage.harness().currentScreenName(), QStringLiteral("StaffDetailsPage"));
@@ -219,13 +195,13 @@ void StaffDetailsPageTest::editChangesNameAndRole()
         m_stage.addStaff(m_store, "edit", {{"name", "Musa"}, {"email", "musa@shop.test"}, {"role", "manager"}},
                          QVariantMap{{"role", "manager"}});
     open(uid);
-    QTRY_COMPARE_WITH_TIMEOUT(text("staffRole"), QStringLiteral("MANAGER"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("staffRole"), QStringLiteral("MANAGER"), 10000);
 
     // Saved unchanged, the role stays "manager".
-    tap("staffEditButton");
-    QTRY_VERIFY(isOpen("staffEditDialog"));
+    m_stage.tap("staffEditButton");
+    QTRY_VERIFY(m_stage.isOpen("staffEditDialog"));
     m_stage.harness().requireItem("staffNameField")->setProperty("text", "  Musa Bello ");
-    tap("staffEditSave");
+    m_stage.tap("staffEditSave");
     QTRY_COMPARE_WITH_TIMEOUT(snackBarText(), QStringLiteral("Staff updated successfully"), 20000);
     QJsonArray sent = m_stage.cloud().requests("edit_staff");
     QCOMPARE(sent.size(), 1);
@@ -234,16 +210,16 @@ void StaffDetailsPageTest::editChangesNameAndRole()
         QString(
             R"({"type":"edit_staff","storeId":"%1","staffId":"%2","uid":"%3","name":"Musa Bello","role":"manager"})")
             .arg(m_store, uid, m_stage.ownerUid()));
-    QTRY_COMPARE_WITH_TIMEOUT(text("staffName"), QStringLiteral("Musa Bello"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("staffName"), QStringLiteral("Musa Bello"), 10000);
 
     // Made counter staff: both records follow.
-    tap("staffEditButton");
-    QTRY_VERIFY(isOpen("staffEditDialog"));
-    QQuickItem* role = item("staffRoleField");
+    m_stage.tap("staffEditButton");
+    QTRY_VERIFY(m_stage.isOpen("staffEditDialog"));
+    QQuickItem* role = m_stage.item("staffRoleField");
     role->setProperty("currentIndex", 0);
     QMetaObject::invokeMethod(role, "activated", Q_ARG(int, 0));
-    tap("staffEditSave");
-    QTRY_COMPARE_WITH_TIMEOUT(text("staffRole"), QStringLiteral("STAFF"), 20000);
+    m_stage.tap("staffEditSave");
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("staffRole"), QStringLiteral("STAFF"), 20000);
     QCOMPARE(storedText(m_stage.stored(QStringLiteral("stores/%1/staff/%2").arg(m_store, uid)), "role"),
              QStringLiteral("staff"));
     QCOMPARE(storedText(m_stage.stored("merchant_users/" + uid), "role"), QStringLiteral("staff"));
@@ -258,12 +234,12 @@ void StaffDetailsPageTest::unlockFreesTheDevice()
                                                      {"name", "OLD-TILL (Windows)"},
                                                      {"platform", "windows"}});
     open(uid);
-    QTRY_COMPARE_WITH_TIMEOUT(text("deviceIdCardValue"), QStringLiteral("old-device"), 10000);
-    tap("unlockButton");
-    QTRY_VERIFY(isOpen("unlockDialog"));
-    QCOMPARE(popup("unlockDialog")->property("text").toString(),
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("deviceIdCardValue"), QStringLiteral("old-device"), 10000);
+    m_stage.tap("unlockButton");
+    QTRY_VERIFY(m_stage.isOpen("unlockDialog"));
+    QCOMPARE(m_stage.popup("unlockDialog")->property("text").toString(),
              QStringLiteral("Are you sure you want to unlock this staff device?\n\nemeka@shop.test"));
-    tap("unlockDialogConfirm");
+    m_stage.tap("unlockDialogConfirm");
     QTRY_COMPARE_WITH_TIMEOUT(snackBarText(), QStringLiteral("Device unlocked successfully"), 20000);
     QCOMPARE(
         m_stage.cloud().requests("unlock_device")[0].toObject()["body"].toString(),
@@ -273,7 +249,7 @@ void StaffDetailsPageTest::unlockFreesTheDevice()
     QCOMPARE(user.value("deviceLocked").toObject().value("booleanValue").toBool(true), false);
     QVERIFY(!user.contains("deviceId"));
     // The freed binding shows through the live record.
-    QTRY_COMPARE_WITH_TIMEOUT(text("deviceIdCardValue"), QStringLiteral("N/A"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("deviceIdCardValue"), QStringLiteral("N/A"), 10000);
     QVERIFY(m_stage.canSignIn(m_stage.email("locked"), OwnerStage::kPassword));
 }
 
@@ -286,14 +262,14 @@ void StaffDetailsPageTest::deleteRemovesTheAccountAndReturnsToTheStore()
                          QVariantMap{{"role", "staff"}});
     // Opened from the store's staff list, with the store, the staff member and the owner.
     m_stage.harness().showOnly("StoreDetailsPage", QStringLiteral("{storeId: '%1'}").arg(store));
-    QTRY_VERIFY_WITH_TIMEOUT(item("staffRow_" + uid), 10000);
-    tap("staffRow_" + uid);
+    QTRY_VERIFY_WITH_TIMEOUT(m_stage.item("staffRow_" + uid), 10000);
+    m_stage.tap("staffRow_" + uid);
     QTRY_COMPARE(m_stage.harness().currentScreenName(), QStringLiteral("StaffDetailsPage"));
     QQuickItem* page = m_stage.harness().currentScreen();
     QCOMPARE(page->property("storeId").toString(), store);
     QCOMPARE(page->property("staffId").toString(), uid);
     QCOMPARE(page->property("ownerUid").toString(), m_stage.ownerUid());
-    QTRY_COMPARE_WITH_TIMEOUT(text("staffName"), QStringLiteral("Sade"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("staffName"), QStringLiteral("Sade"), 10000);
     QTRY_VERIFY(m_stage.harness().navigationSettled());
 
     confirm("staffDeleteButton", "staffDeleteDialog");
@@ -302,7 +278,7 @@ void StaffDetailsPageTest::deleteRemovesTheAccountAndReturnsToTheStore()
     QVERIFY(!m_stage.exists(QStringLiteral("stores/%1/staff/%2").arg(store, uid)));
     QVERIFY(!m_stage.exists("merchant_users/" + uid));
     QVERIFY(!m_stage.canSignIn(m_stage.email("leaving"), OwnerStage::kPassword));
-    QTRY_VERIFY_WITH_TIMEOUT(!item("staffRow_" + uid), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_stage.item("staffRow_" + uid), 10000);
 }
 
 void StaffDetailsPageTest::refusalsAndFailuresKeepThePage_data()
@@ -339,16 +315,16 @@ void StaffDetailsPageTest::refusalsAndFailuresKeepThePage()
     const QString uid = m_stage.addStaff(m_store, QStringLiteral("refused-%1").arg(++run),
                                          {{"name", "Bayo"}, {"role", "staff"}}, QVariantMap{{"role", "staff"}});
     open(uid);
-    QTRY_COMPARE_WITH_TIMEOUT(text("staffName"), QStringLiteral("Bayo"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("staffName"), QStringLiteral("Bayo"), 10000);
     // Held back a moment, so the page is seen busy.
     scripted.insert("type", action);
     scripted.insert("delayMs", 600);
     QVERIFY(m_stage.cloud().script(scripted));
 
     if (action == "edit_staff") {
-        tap("staffEditButton");
-        QTRY_VERIFY(isOpen("staffEditDialog"));
-        tap("staffEditSave");
+        m_stage.tap("staffEditButton");
+        QTRY_VERIFY(m_stage.isOpen("staffEditDialog"));
+        m_stage.tap("staffEditSave");
     } else {
         confirm(action == "delete_staff" ? "staffDeleteButton" : "unlockButton",
                 action == "delete_staff" ? "staffDeleteDialog" : "unlockDialog");

@@ -25,30 +25,6 @@ private slots:
     void deletionFailures();
 
 private:
-    QQuickItem* item(const QString& name) const
-    {
-        return m_stage.harness().findItem(name);
-    }
-    QString text(const QString& name) const
-    {
-        return item(name) ? item(name)->property("text").toString() : QString();
-    }
-    QObject* popup(const QString& name) const
-    {
-        return m_stage.harness().findObject(name);
-    }
-    bool isOpen(const QString& name) const
-    {
-        return popup(name) && popup(name)->property("opened").toBool();
-    }
-    bool isShown(const QString& name) const
-    {
-        return popup(name) && popup(name)->property("visible").toBool();
-    }
-    void tap(const QString& name)
-    {
-        m_stage.harness().click(item(name));
-    }
     void open(const QString& storeId);
     QString snackBarText() const;
     // Taps "Delete" and confirms the sheet.
@@ -79,18 +55,18 @@ void StoreDetailsPageTest::open(const QString& storeId)
 
 QString StoreDetailsPageTest::snackBarText() const
 {
-    QObject* bar = popup("snackBar");
+    QObject* bar = m_stage.popup("snackBar");
     return bar && bar->property("visible").toBool() ? bar->property("message").toString() : QString();
 }
 
 void StoreDetailsPageTest::startDeletion()
 {
-    tap("storeDeleteButton");
-    QTRY_VERIFY(isOpen("confirmSheet"));
-    QCOMPARE(text("confirmSheetTitle"), QStringLiteral("Delete Store?"));
-    QCOMPARE(text("confirmSheetMessage"),
+    m_stage.tap("storeDeleteButton");
+    QTRY_VERIFY(m_stage.isOpen("confirmSheet"));
+    QCOMPARE(m_stage.text("confirmSheetTitle"), QStringLiteral("Delete Store?"));
+    QCOMPARE(m_stage.text("confirmSheetMessage"),
              QStringLiteral("A 6-digit confirmation token will be sent to your email before the store is deleted."));
-    tap("confirmSheetConfirm");
+    m_stage.tap("confirmSheetConfirm");
 }
 
 void StoreDetailsPageTest::showsTheStoreAndItsStaff()
@@ -101,27 +77,27 @@ void StoreDetailsPageTest::showsTheStoreAndItsStaff()
         store, "ada", {{"name", "Ada"}, {"email", "ada@shop.test"}, {"role", "manager"}}, std::nullopt);
     const QString ben = m_stage.addStaff(store, "ben", {{"name", "Ben"}, {"email", "ben@shop.test"}}, std::nullopt);
     open(store);
-    QTRY_COMPARE_WITH_TIMEOUT(text("storeName"), QStringLiteral("Surulere"), 10000);
-    QCOMPARE(text("storeAddress"), QStringLiteral("3 Adeniran Ogunsanya St"));
-    QTRY_COMPARE_WITH_TIMEOUT(text("staffCount"), QStringLiteral("2"), 10000);
-    QVERIFY(ModuleHarness::visibleTexts(item("staffRow_" + ada)).contains("MANAGER"));
-    QVERIFY(ModuleHarness::visibleTexts(item("staffRow_" + ben)).contains("UNKNOWN"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("storeName"), QStringLiteral("Surulere"), 10000);
+    QCOMPARE(m_stage.text("storeAddress"), QStringLiteral("3 Adeniran Ogunsanya St"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("staffCount"), QStringLiteral("2"), 10000);
+    QVERIFY(ModuleHarness::visibleTexts(m_stage.item("staffRow_" + ada)).contains("MANAGER"));
+    QVERIFY(ModuleHarness::visibleTexts(m_stage.item("staffRow_" + ben)).contains("UNKNOWN"));
     QVERIFY(m_stage.harness().requireItem("storeEditButton")->isEnabled());
 
     // The backend's changes show without a tap.
     QVERIFY(m_stage.admin().writeFields(OwnerStage::kProject, "stores/" + store,
                                         {{"name", "Surulere Mall"}, {"ownerId", m_stage.ownerUid()}}));
-    QTRY_COMPARE_WITH_TIMEOUT(text("storeName"), QStringLiteral("Surulere Mall"), 10000);
-    QCOMPARE(text("storeAddress"), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("storeName"), QStringLiteral("Surulere Mall"), 10000);
+    QCOMPARE(m_stage.text("storeAddress"), QString());
 }
 
 void StoreDetailsPageTest::aStoreWithoutStaffCountsNone()
 {
     const QString store = m_stage.addStore("empty", {{"name", "Empty Shop"}});
     open(store);
-    QTRY_COMPARE_WITH_TIMEOUT(text("storeName"), QStringLiteral("Empty Shop"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("storeName"), QStringLiteral("Empty Shop"), 10000);
     // The count shows 0 before the first result too: no other count may follow.
-    QVERIFY(!QTest::qWaitFor([this] { return text("staffCount") != QLatin1String("0"); }, 1500));
+    QVERIFY(!QTest::qWaitFor([this] { return m_stage.text("staffCount") != QLatin1String("0"); }, 1500));
     const QStringList texts = ModuleHarness::visibleTexts(m_stage.harness().currentScreen());
     QCOMPARE(texts.mid(texts.lastIndexOf("Staff") + 1), QStringList());
 }
@@ -148,51 +124,51 @@ void StoreDetailsPageTest::editSavesAndCloses()
 {
     const QString store = m_stage.addStore("edit", {{"name", "Old Name"}, {"address", "Old Road"}, {"role", "store"}});
     open(store);
-    QTRY_COMPARE_WITH_TIMEOUT(text("storeName"), QStringLiteral("Old Name"), 10000);
-    tap("storeEditButton");
-    QTRY_VERIFY(isOpen("confirmSheet"));
-    QCOMPARE(text("confirmSheetTitle"), QStringLiteral("Edit Store?"));
-    QCOMPARE(text("confirmSheetMessage"), QStringLiteral("Update store details"));
-    tap("confirmSheetConfirm");
-    QTRY_VERIFY(isOpen("storeEditDialog"));
-    QCOMPARE(text("storeNameField"), QStringLiteral("Old Name"));
-    QCOMPARE(text("storeAddressField"), QStringLiteral("Old Road"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("storeName"), QStringLiteral("Old Name"), 10000);
+    m_stage.tap("storeEditButton");
+    QTRY_VERIFY(m_stage.isOpen("confirmSheet"));
+    QCOMPARE(m_stage.text("confirmSheetTitle"), QStringLiteral("Edit Store?"));
+    QCOMPARE(m_stage.text("confirmSheetMessage"), QStringLiteral("Update store details"));
+    m_stage.tap("confirmSheetConfirm");
+    QTRY_VERIFY(m_stage.isOpen("storeEditDialog"));
+    QCOMPARE(m_stage.text("storeNameField"), QStringLiteral("Old Name"));
+    QCOMPARE(m_stage.text("storeAddressField"), QStringLiteral("Old Road"));
     m_stage.harness().requireItem("storeNameField")->setProperty("text", " New Name ");
     m_stage.harness().requireItem("storeAddressField")->setProperty("text", "7 New Road  ");
-    tap("storeEditSave");
-    QTRY_VERIFY_WITH_TIMEOUT(!isShown("storeEditDialog"), 20000);
+    m_stage.tap("storeEditSave");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_stage.isShown("storeEditDialog"), 20000);
     QCOMPARE(snackBarText(), QString());
     QCOMPARE(m_stage.cloud().requests("edit_store")[0].toObject()["body"].toString(),
              QString(R"({"type":"edit_store","uid":"%1","storeId":"%2","name":"New Name","address":"7 New Road"})")
                  .arg(m_stage.ownerUid(), store));
     QCOMPARE(storedText(m_stage.stored("stores/" + store), "name"), QStringLiteral("New Name"));
-    QTRY_COMPARE_WITH_TIMEOUT(text("storeName"), QStringLiteral("New Name"), 10000);
-    QCOMPARE(text("storeAddress"), QStringLiteral("7 New Road"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("storeName"), QStringLiteral("New Name"), 10000);
+    QCOMPARE(m_stage.text("storeAddress"), QStringLiteral("7 New Road"));
 }
 
 void StoreDetailsPageTest::refusedEditKeepsTheDialog()
 {
     const QString store = m_stage.addStore("refused-edit", {{"name", "Kept"}});
     open(store);
-    QTRY_COMPARE_WITH_TIMEOUT(text("storeName"), QStringLiteral("Kept"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("storeName"), QStringLiteral("Kept"), 10000);
     QVERIFY(m_stage.cloud().script({{"type", "edit_store"}, {"status", 200}, {"body", R"({"success":false})"}}));
-    tap("storeEditButton");
-    QTRY_VERIFY(isOpen("confirmSheet"));
-    tap("confirmSheetConfirm");
-    QTRY_VERIFY(isOpen("storeEditDialog"));
+    m_stage.tap("storeEditButton");
+    QTRY_VERIFY(m_stage.isOpen("confirmSheet"));
+    m_stage.tap("confirmSheetConfirm");
+    QTRY_VERIFY(m_stage.isOpen("storeEditDialog"));
     m_stage.harness().requireItem("storeNameField")->setProperty("text", "Typed");
-    tap("storeEditSave");
+    m_stage.tap("storeEditSave");
     QTRY_COMPARE_WITH_TIMEOUT(snackBarText(), QStringLiteral("Exception: Update failed"), 20000);
-    QVERIFY(isShown("storeEditDialog"));
-    QCOMPARE(text("storeNameField"), QStringLiteral("Typed"));
+    QVERIFY(m_stage.isShown("storeEditDialog"));
+    QCOMPARE(m_stage.text("storeNameField"), QStringLiteral("Typed"));
 
     // The local cloud's own refusal reads as its error: a store name is required.
     m_stage.harness().requireItem("storeNameField")->setProperty("text", "   ");
-    tap("storeEditSave");
+    m_stage.tap("storeEditSave");
     QTRY_COMPARE_WITH_TIMEOUT(snackBarText(), QStringLiteral("Exception: Store name is required"), 20000);
-    QVERIFY(isShown("storeEditDialog"));
-    tap("storeEditCancel");
-    QTRY_VERIFY(!isShown("storeEditDialog"));
+    QVERIFY(m_stage.isShown("storeEditDialog"));
+    m_stage.tap("storeEditCancel");
+    QTRY_VERIFY(!m_stage.isShown("storeEditDialog"));
     QCOMPARE(storedText(m_stage.stored("stores/" + store), "name"), QStringLiteral("Kept"));
 }
 
@@ -200,48 +176,48 @@ void StoreDetailsPageTest::cancelledSheetsSendNothing()
 {
     const QString store = m_stage.addStore("cancel", {{"name", "Stays"}});
     open(store);
-    QTRY_COMPARE_WITH_TIMEOUT(text("storeName"), QStringLiteral("Stays"), 10000);
-    tap("storeDeleteButton");
-    QTRY_VERIFY(isOpen("confirmSheet"));
-    tap("confirmSheetCancel");
-    QTRY_VERIFY(!isShown("confirmSheet"));
-    tap("storeEditButton");
-    QTRY_VERIFY(isOpen("confirmSheet"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("storeName"), QStringLiteral("Stays"), 10000);
+    m_stage.tap("storeDeleteButton");
+    QTRY_VERIFY(m_stage.isOpen("confirmSheet"));
+    m_stage.tap("confirmSheetCancel");
+    QTRY_VERIFY(!m_stage.isShown("confirmSheet"));
+    m_stage.tap("storeEditButton");
+    QTRY_VERIFY(m_stage.isOpen("confirmSheet"));
     // A tap outside the sheet is no.
     QTest::mouseClick(m_stage.harness().window(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTRY_VERIFY(!isShown("confirmSheet"));
-    QVERIFY(
-        !QTest::qWaitFor([this] { return isShown("storeEditDialog") || !m_stage.cloud().requests().isEmpty(); }, 1000));
+    QTRY_VERIFY(!m_stage.isShown("confirmSheet"));
+    QVERIFY(!QTest::qWaitFor(
+        [this] { return m_stage.isShown("storeEditDialog") || !m_stage.cloud().requests().isEmpty(); }, 1000));
 }
 
 void StoreDetailsPageTest::tokenDialogWantsSixCharacters()
 {
     const QString store = m_stage.addStore("token", {{"name", "Token Shop"}});
     open(store);
-    QTRY_COMPARE_WITH_TIMEOUT(text("storeName"), QStringLiteral("Token Shop"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("storeName"), QStringLiteral("Token Shop"), 10000);
     startDeletion();
-    QTRY_VERIFY_WITH_TIMEOUT(isOpen("tokenDialog"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_stage.isOpen("tokenDialog"), 20000);
     QCOMPARE(
         m_stage.cloud().requests("request_delete_store_token")[0].toObject()["body"].toString(),
         QString(R"({"type":"request_delete_store_token","uid":"%1","storeId":"%2"})").arg(m_stage.ownerUid(), store));
     QVERIFY(m_stage.harness().requireItem("tokenField")->hasActiveFocus());
     // The hint shows in the empty, focused field.
-    QVERIFY(ModuleHarness::visibleTexts(item("tokenField")).contains("000000"));
+    QVERIFY(ModuleHarness::visibleTexts(m_stage.item("tokenField")).contains("000000"));
 
     for (const char* typed : {"12345", " 12345", "12345 "}) {
         m_stage.harness().requireItem("tokenField")->setProperty("text", typed);
-        tap("tokenVerify");
+        m_stage.tap("tokenVerify");
         QTRY_COMPARE(snackBarText(), QStringLiteral("Enter the 6-digit token."));
-        QVERIFY(isShown("tokenDialog"));
+        QVERIFY(m_stage.isShown("tokenDialog"));
     }
     // No more than six characters go in.
     m_stage.harness().requireItem("tokenField")->setProperty("text", QString());
     m_stage.harness().requireItem("tokenField")->forceActiveFocus();
     m_stage.type("12345678");
-    QCOMPARE(text("tokenField"), QStringLiteral("123456"));
+    QCOMPARE(m_stage.text("tokenField"), QStringLiteral("123456"));
 
-    tap("tokenCancel");
-    QTRY_VERIFY(!isShown("tokenDialog"));
+    m_stage.tap("tokenCancel");
+    QTRY_VERIFY(!m_stage.isShown("tokenDialog"));
     QVERIFY(!QTest::qWaitFor([this] { return !m_stage.cloud().requests("confirm_delete_store").isEmpty(); }, 1000));
     QVERIFY(m_stage.exists("stores/" + store));
 }
@@ -251,10 +227,10 @@ void StoreDetailsPageTest::deletionWithTheMailedToken()
     const QString store = m_stage.addStore("closing", {{"name", "Closing Shop"}, {"role", "store"}});
     const QString staff = m_stage.addStaff(store, "closing-staff", {{"name", "Uche"}}, QVariantMap{{"role", "staff"}});
     open(store);
-    QTRY_COMPARE_WITH_TIMEOUT(text("storeName"), QStringLiteral("Closing Shop"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("storeName"), QStringLiteral("Closing Shop"), 10000);
     QTRY_VERIFY(m_stage.harness().navigationSettled());
     startDeletion();
-    QTRY_VERIFY_WITH_TIMEOUT(isOpen("tokenDialog"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_stage.isOpen("tokenDialog"), 20000);
     QString code;
     for (const QJsonValue& mail : m_stage.cloud().outbox()) {
         if (mail["subject"].toString().endsWith("/" + store))
@@ -262,7 +238,7 @@ void StoreDetailsPageTest::deletionWithTheMailedToken()
     }
     QCOMPARE(code.size(), 6);
     m_stage.harness().requireItem("tokenField")->setProperty("text", code);
-    tap("tokenVerify");
+    m_stage.tap("tokenVerify");
     QTRY_COMPARE_WITH_TIMEOUT(m_stage.harness().currentScreen()->property("storeId").toString(),
                               QStringLiteral("beneath"), 20000);
     QTRY_COMPARE(snackBarText(), QStringLiteral("Store deleted successfully"));
@@ -313,22 +289,22 @@ void StoreDetailsPageTest::deletionFailures()
     QFETCH(bool, closes);
     const QString store = m_stage.addStore(QStringLiteral("failing-%1").arg(++m_stores), {{"name", "Failing Shop"}});
     open(store);
-    QTRY_COMPARE_WITH_TIMEOUT(text("storeName"), QStringLiteral("Failing Shop"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("storeName"), QStringLiteral("Failing Shop"), 10000);
     QTRY_VERIFY(m_stage.harness().navigationSettled());
     for (const QJsonValue& next : scripted)
         QVERIFY(m_stage.cloud().script(next.toObject()));
     startDeletion();
     if (!token.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(isOpen("tokenDialog"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_stage.isOpen("tokenDialog"), 20000);
         m_stage.harness().requireItem("tokenField")->setProperty("text", token);
-        tap("tokenVerify");
+        m_stage.tap("tokenVerify");
     }
     QTRY_VERIFY_WITH_TIMEOUT(!snackBarText().isEmpty(), 20000);
     if (message.isEmpty())
         QVERIFY2(!snackBarText().startsWith("Exception"), qPrintable(snackBarText()));
     else
         QCOMPARE(snackBarText(), message);
-    QTRY_VERIFY(!isShown("tokenDialog"));
+    QTRY_VERIFY(!m_stage.isShown("tokenDialog"));
     QCOMPARE(m_stage.harness().currentScreen()->property("storeId").toString(),
              closes ? QStringLiteral("beneath") : store);
 }
