@@ -76,6 +76,7 @@ Page {
 
     ScrollView {
         id: scroller
+        objectName: "ownerScroller"
         anchors.fill: parent
         contentWidth: availableWidth
 

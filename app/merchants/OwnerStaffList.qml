@@ -8,7 +8,8 @@ ColumnLayout {
     id: list
     property bool loading
     property string error
-    property var staff: []
+    // A list model of staff entries: uid, name, email, storeId, storeName.
+    property var staff
     spacing: 10
 
     BusyIndicator { Layout.alignment: Qt.AlignHCenter; visible: list.loading; running: visible }
@@ -26,13 +27,14 @@ ColumnLayout {
         objectName: "noStaff"
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 24
-        visible: !list.loading && list.error === "" && list.staff.length === 0
+        visible: !list.loading && list.error === "" && list.staff.count === 0
         text: "No staff found"
         color: AppTheme.grey
         font.pixelSize: 16
     }
 
     Repeater {
+        objectName: "staffCards"
         model: list.staff
         Pane {
             required property var modelData

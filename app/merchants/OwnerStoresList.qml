@@ -7,7 +7,8 @@ import Brevlo
 ColumnLayout {
     id: list
     property bool loaded
-    property var stores: []
+    // A list model of rows with id, name and address.
+    property var stores
     signal storeClicked(string id)
     spacing: 10
 
@@ -17,13 +18,14 @@ ColumnLayout {
         objectName: "noStores"
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 24
-        visible: list.loaded && list.stores.length === 0
+        visible: list.loaded && list.stores.count === 0
         MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "store"; size: 72; color: AppTheme.muted }
         PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "No stores yet"; color: AppTheme.grey; font.pixelSize: 16 }
     }
 
     Repeater {
-        model: list.loaded ? list.stores : []
+        objectName: "storeCards"
+        model: list.stores
         ItemDelegate {
             required property var modelData
             objectName: "storeCard"

@@ -15,7 +15,7 @@ struct Reading {
     AllStaffRead::Done done;
     QList<firebase::DocumentSnapshot> stores;
     qsizetype next = 0;
-    QVariantList entries;
+    QList<firebase::DocumentSnapshot> entries;
 };
 
 void readNextStore(const std::shared_ptr<Reading>& reading)
@@ -38,7 +38,7 @@ void readNextStore(const std::shared_ptr<Reading>& reading)
                                          return;
                                      }
                                      for (const firebase::DocumentSnapshot& member : result.value().documents)
-                                         reading->entries.append(staffEntry(store, member));
+                                         reading->entries.append(staffEntryRow(store, member));
                                      readNextStore(reading);
                                  });
 }

@@ -25,8 +25,18 @@ const QString kStaff = QStringLiteral("staff");
 } // namespace
 
 MerchantDashboardState::MerchantDashboardState(QObject* parent)
-    : StoreBoundState(parent), m_startUid(AppServices::instance().signedInUid().value_or(QString()))
+    : StoreBoundState(parent)
+    , m_startUid(AppServices::instance().signedInUid().value_or(QString()))
+    , m_stores(
+          new LiveListModel({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("address")}, storeRow, this))
+    , m_storeSearch(new LiveListFilter(m_stores, storePassesSearch, this))
+    , m_staff(new LiveListModel({QStringLiteral("uid"), QStringLiteral("name"), QStringLiteral("email"),
+                                 QStringLiteral("storeId"), QStringLiteral("storeName")},
+                                &firebase::DocumentSnapshot::data, this))
+    , m_staffSearch(new LiveListFilter(m_staff, staffPassesSearch, this))
 {
+    connect(m_stores, &LiveListModel::countChanged, this, &MerchantDashboardState::storesChanged);
+    connect(m_stores, &LiveListModel::loadedChanged, this, &MerchantDashboardState::storesChanged);
     connect(this, &StoreBoundState::storeIdChanged, this, &MerchantDashboardState::rebuild);
 }
 
@@ -100,15 +110,9 @@ void MerchantDashboardState::followStores()
                 debugLine(QStringLiteral("STORES ERROR: ") + firebaseErrorText(result.error()));
                 return;
             }
-            m_stores = result.value().documents;
-            emit storesChanged();
+            m_stores->apply(result.value());
             rebuild();
         });
-}
-
-QVariantList MerchantDashboardState::stores() const
-{
-    return m_stores ? filterStores(*m_stores, m_searchText) : QVariantList();
 }
 
 // ---- Figures read once per build ----
@@ -150,15 +154,16 @@ void MerchantDashboardState::readProductsCount()
 void MerchantDashboardState::readAllStaff()
 {
     const quint64 read = ++m_staffRead;
-    const auto finish = [this, read](firebase::Result<QVariantList> result) {
+    const auto finish = [this, read](firebase::Result<QList<firebase::DocumentSnapshot>> result) {
         if (read != m_staffRead)
             return;
+        // Read again at every build: only the entries that differ from the last read change.
         if (result.ok()) {
-            m_staff = result.value();
             m_staffError.reset();
+            m_staff->setRows(result.value());
         } else {
-            m_staff.reset();
             m_staffError = firebaseErrorText(result.error());
+            m_staff->clear();
         }
         emit staffChanged();
     };
@@ -173,14 +178,9 @@ void MerchantDashboardState::readAllStaff()
 
 QString MerchantDashboardState::staffCountText() const
 {
-    if (m_staff)
-        return QString::number(m_staff->size());
+    if (m_staff->loaded())
+        return QString::number(m_staff->count());
     return m_staffError ? QStringLiteral("0") : QStringLiteral("...");
-}
-
-QVariantList MerchantDashboardState::staff() const
-{
-    return m_staff ? filterStaff(*m_staff, m_searchText) : QVariantList();
 }
 
 // ---- Controls ----
@@ -192,9 +192,9 @@ void MerchantDashboardState::searchEdited(const QString& text)
         return;
     m_searchText = lowered;
     // The search filters what is loaded: a keystroke reads nothing.
+    m_storeSearch->setSearchText(lowered);
+    m_staffSearch->setSearchText(lowered);
     emit searchTextChanged();
-    emit storesChanged();
-    emit staffChanged();
 }
 
 void MerchantDashboardState::selectListMode(const QString& mode)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "live_list_filter.h"
 #include "store_bound_state.h"
 
 #include <QString>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -32,12 +32,14 @@ class MerchantDashboardState : public StoreBoundState {
     Q_PROPERTY(QString initials READ initials NOTIFY ownerChanged)
     Q_PROPERTY(int storesCount READ storesCount NOTIFY storesChanged)
     Q_PROPERTY(bool storesLoaded READ storesLoaded NOTIFY storesChanged)
-    Q_PROPERTY(QVariantList stores READ stores NOTIFY storesChanged)
+    // The owner's stores that pass the search, in query order: id, name, address.
+    Q_PROPERTY(LiveListFilter* stores READ stores CONSTANT)
     Q_PROPERTY(QString productsText READ productsText NOTIFY productsTextChanged)
     Q_PROPERTY(QString staffCountText READ staffCountText NOTIFY staffChanged)
     Q_PROPERTY(bool staffLoading READ staffLoading NOTIFY staffChanged)
     Q_PROPERTY(QString staffError READ staffError NOTIFY staffChanged)
-    Q_PROPERTY(QVariantList staff READ staff NOTIFY staffChanged)
+    // The staff entries that pass the search, in the order read.
+    Q_PROPERTY(LiveListFilter* staff READ staff CONSTANT)
     Q_PROPERTY(QString supportEmail READ supportEmail CONSTANT)
 
 public:
@@ -62,13 +64,16 @@ public:
     QString initials() const;
     int storesCount() const
     {
-        return m_stores ? int(m_stores->size()) : 0;
+        return m_stores->count();
     }
     bool storesLoaded() const
     {
-        return m_stores.has_value();
+        return m_stores->loaded();
     }
-    QVariantList stores() const;
+    LiveListFilter* stores() const
+    {
+        return m_storeSearch;
+    }
     QString productsText() const
     {
         return m_productsText;
@@ -76,13 +81,16 @@ public:
     QString staffCountText() const;
     bool staffLoading() const
     {
-        return !m_staff && !m_staffError;
+        return !m_staff->loaded() && !m_staffError;
     }
     QString staffError() const
     {
         return m_staffError.value_or(QString());
     }
-    QVariantList staff() const;
+    LiveListFilter* staff() const
+    {
+        return m_staffSearch;
+    }
     QString supportEmail() const;
 
     Q_INVOKABLE void searchEdited(const QString& text);
@@ -157,13 +165,15 @@ private:
     QString m_startUid;
 
     std::optional<firebase::DocumentSnapshot> m_owner;
-    std::optional<QList<firebase::DocumentSnapshot>> m_stores;
+    LiveListModel* m_stores;
+    LiveListFilter* m_storeSearch;
     std::unique_ptr<firebase::ListenerRegistration> m_ownerListener;
     std::unique_ptr<firebase::ListenerRegistration> m_storesListener;
 
     QString m_productsText = QStringLiteral("0");
     quint64 m_productsRead = 0;
-    std::optional<QVariantList> m_staff;
+    LiveListModel* m_staff;
+    LiveListFilter* m_staffSearch;
     std::optional<QString> m_staffError;
     quint64 m_staffRead = 0;
 };

@@ -38,30 +38,29 @@ QVariantMap staffEntry(const firebase::DocumentSnapshot& store, const firebase::
             {QStringLiteral("storeName"), textField(store, QStringLiteral("name"))}};
 }
 
-QVariantList filterStores(const QList<firebase::DocumentSnapshot>& stores, const QString& search)
+QVariantMap storeRow(const firebase::DocumentSnapshot& store)
 {
-    QVariantList passing;
-    for (const firebase::DocumentSnapshot& store : stores) {
-        const auto name = variantAsText(store.value(QStringLiteral("name")));
-        const auto address = variantAsText(store.value(QStringLiteral("address")));
-        if (!holds(name.value_or(QString()), search) && !holds(address.value_or(QString()), search))
-            continue;
-        QVariantMap row{{QStringLiteral("id"), store.id()}, {QStringLiteral("name"), name.value_or(QString())}};
-        if (address)
-            row.insert(QStringLiteral("address"), *address);
-        passing.append(row);
-    }
-    return passing;
+    QVariantMap row{{QStringLiteral("id"), store.id()},
+                    {QStringLiteral("name"), textField(store, QStringLiteral("name"))}};
+    if (const auto address = variantAsText(store.value(QStringLiteral("address"))))
+        row.insert(QStringLiteral("address"), *address);
+    return row;
 }
 
-QVariantList filterStaff(const QVariantList& entries, const QString& search)
+bool storePassesSearch(const firebase::DocumentSnapshot& store, const QString& search)
 {
-    QVariantList passing;
-    for (const QVariant& entry : entries) {
-        const QVariantMap map = entry.toMap();
-        if (holds(map.value(QStringLiteral("name")).toString(), search) ||
-            holds(map.value(QStringLiteral("email")).toString(), search))
-            passing.append(entry);
-    }
-    return passing;
+    return holds(textField(store, QStringLiteral("name")), search) ||
+           holds(textField(store, QStringLiteral("address")), search);
+}
+
+firebase::DocumentSnapshot staffEntryRow(const firebase::DocumentSnapshot& store,
+                                         const firebase::DocumentSnapshot& staff)
+{
+    return firebase::DocumentSnapshot::existing(staff.path(), staffEntry(store, staff));
+}
+
+bool staffPassesSearch(const firebase::DocumentSnapshot& entry, const QString& search)
+{
+    return holds(entry.value(QStringLiteral("name")).toString(), search) ||
+           holds(entry.value(QStringLiteral("email")).toString(), search);
 }

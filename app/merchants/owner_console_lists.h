@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-#include <QVariantList>
 #include <QVariantMap>
 
 // What the owner console lists: the owner's stores and the staff of all of them, filtered by one
@@ -18,8 +17,14 @@ QString getInitials(const QString& name);
 // storeName, in that order.
 QVariantMap staffEntry(const firebase::DocumentSnapshot& store, const firebase::DocumentSnapshot& staff);
 
-// The stores whose name or address, lower-cased, holds the search text (already lower-cased);
-// each as a map of id, name and address (nothing for a missing field), in result order.
-QVariantList filterStores(const QList<firebase::DocumentSnapshot>& stores, const QString& search);
-// The staff entries whose name or e-mail, lower-cased, holds the search text.
-QVariantList filterStaff(const QVariantList& entries, const QString& search);
+// A store as the stores list shows it: id, name and address (no address when it has none).
+QVariantMap storeRow(const firebase::DocumentSnapshot& store);
+// Whether a store's name or address, lower-cased, holds the search text (already lower-cased).
+bool storePassesSearch(const firebase::DocumentSnapshot& store, const QString& search);
+
+// A staff entry as a row of the staff list, keyed by the staff record's path: a member of two
+// stores is two rows.
+firebase::DocumentSnapshot staffEntryRow(const firebase::DocumentSnapshot& store,
+                                         const firebase::DocumentSnapshot& staff);
+// Whether a staff entry's name or e-mail, lower-cased, holds the search text.
+bool staffPassesSearch(const firebase::DocumentSnapshot& entry, const QString& search);

@@ -1,6 +1,7 @@
 // What the owner console works out without the network: initials, list filters, the push
 // sheet's checks and the chat-support page's address.
 
+#include "live_list_filter.h"
 #include "owner_console_lists.h"
 #include "owner_requests.h"
 
@@ -22,13 +23,23 @@ QJsonObject text(const QString& value)
     return {{"stringValue", value}};
 }
 
-QStringList ids(const QVariantList& rows, const char* key)
+QStringList ids(const LiveListFilter& rows, const char* key)
 {
     QStringList result;
-    for (const QVariant& row : rows)
-        result.append(row.toMap().value(QLatin1String(key)).toString());
+    for (int row = 0; row < rows.count(); ++row)
+        result.append(rows.get(row).value(QLatin1String(key)).toString());
     return result;
 }
+
+// The stores list as the dashboard makes it, holding these stores.
+struct StoresList {
+    explicit StoresList(const QList<DocumentSnapshot>& stores)
+    {
+        model.setRows(stores);
+    }
+    LiveListModel model{{"id", "name", "address"}, storeRow};
+    LiveListFilter search{&model, storePassesSearch};
+};
 
 } // namespace
 
@@ -96,18 +107,21 @@ void OwnerConsoleLogicTest::storeFilter()
         store("s2", {{"name", text("Adunni IKEJA")}, {"address", text("Allen Avenue, Lagos")}}),
         store("s3", {{"name", text("Lekki")}, {"address", text("5 Admiralty Way, Lagos")}}),
     };
-    QCOMPARE(ids(filterStores(stores, search), "id"), passing);
+    StoresList list(stores);
+    list.search.setSearchText(search);
+    QCOMPARE(ids(list.search, "id"), passing);
 }
 
 void OwnerConsoleLogicTest::storeRowsKeepWhatIsMissing()
 {
-    const QVariantList rows = filterStores({store("bare", {})}, QString());
-    QCOMPARE(rows.size(), 1);
-    const QVariantMap row = rows.first().toMap();
+    StoresList list({store("bare", {})});
+    QCOMPARE(list.search.count(), 1);
+    const QVariantMap row = list.search.get(0);
     QCOMPARE(row.value("name").toString(), QString());
     // No address: the card says so itself.
     QVERIFY(!row.contains("address"));
-    QVERIFY(filterStores({store("bare", {})}, "x").isEmpty());
+    list.search.setSearchText("x");
+    QCOMPARE(list.search.count(), 0);
 }
 
 void OwnerConsoleLogicTest::staffEntriesAndFilter()
@@ -118,24 +132,31 @@ void OwnerConsoleLogicTest::staffEntriesAndFilter()
         return DocumentSnapshot::fromDocument(
             {{"name", "projects/p/databases/(default)/documents/" + path}, {"fields", fields}});
     };
-    const QVariantList entries{
-        staffEntry(named, member("stores/s1/staff/u1",
-                                 {{"name", text("Chidi Okafor")}, {"email", text("chidi@example.com")}})),
-        staffEntry(unnamed, member("stores/s2/staff/u2", {{"email", text("BOLA@Example.com")}})),
-    };
-    const QVariantMap first = entries.first().toMap();
+    const QVariantMap first = staffEntry(
+        named, member("stores/s1/staff/u1", {{"name", text("Chidi Okafor")}, {"email", text("chidi@example.com")}}));
+    const QVariantMap second = staffEntry(unnamed, member("stores/s2/staff/u2", {{"email", text("BOLA@Example.com")}}));
     QCOMPARE(first.value("uid").toString(), "u1");
     QCOMPARE(first.value("storeId").toString(), "s1");
     QCOMPARE(first.value("storeName").toString(), "Ikeja");
-    const QVariantMap second = entries.last().toMap();
     QCOMPARE(second.value("name").toString(), QString());
     QCOMPARE(second.value("storeName").toString(), QString());
     QCOMPARE(QStringList(first.keys()).size(), 5);
 
-    QCOMPARE(ids(filterStaff(entries, ""), "uid"), (QStringList{"u1", "u2"}));
-    QCOMPARE(ids(filterStaff(entries, "okafor"), "uid"), QStringList{"u1"});
-    QCOMPARE(ids(filterStaff(entries, "bola@"), "uid"), QStringList{"u2"});
-    QCOMPARE(ids(filterStaff(entries, "ikeja"), "uid"), QStringList{});
+    // The same member in two stores is two rows.
+    LiveListModel entries({"uid", "name", "email", "storeId", "storeName"}, &DocumentSnapshot::data);
+    entries.setRows({staffEntryRow(named, member("stores/s1/staff/u1", {{"name", text("Chidi Okafor")},
+                                                                        {"email", text("chidi@example.com")}})),
+                     staffEntryRow(unnamed, member("stores/s2/staff/u2", {{"email", text("BOLA@Example.com")}})),
+                     staffEntryRow(named, member("stores/s1/staff/u2", {{"email", text("bola@example.com")}}))});
+    LiveListFilter search(&entries, staffPassesSearch);
+    QCOMPARE(ids(search, "uid"), (QStringList{"u1", "u2", "u2"}));
+    QCOMPARE(ids(search, "storeId"), (QStringList{"s1", "s2", "s1"}));
+    search.setSearchText("okafor");
+    QCOMPARE(ids(search, "uid"), QStringList{"u1"});
+    search.setSearchText("bola@");
+    QCOMPARE(ids(search, "storeId"), (QStringList{"s2", "s1"}));
+    search.setSearchText("ikeja");
+    QCOMPARE(ids(search, "uid"), QStringList{});
 }
 
 void OwnerConsoleLogicTest::pushChecks_data()

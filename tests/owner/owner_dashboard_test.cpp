@@ -18,11 +18,11 @@ namespace {
 
 const QString kPassword = QStringLiteral("owner-pass-1");
 
-QStringList column(const QVariantList& rows, const char* key)
+QStringList column(const LiveListFilter* rows, const char* key)
 {
     QStringList values;
-    for (const QVariant& row : rows)
-        values.append(row.toMap().value(QLatin1String(key)).toString());
+    for (int row = 0; row < rows->count(); ++row)
+        values.append(rows->get(row).value(QLatin1String(key)).toString());
     return values;
 }
 
@@ -152,12 +152,12 @@ void OwnerDashboardTest::ownRecordFiguresAndLists()
 
     // Query order: by document id.
     QCOMPARE(column(dashboard->stores(), "id"), (QStringList{m_adminStore, ikeja, yaba}));
-    const QVariantMap yabaRow = dashboard->stores().last().toMap();
+    const QVariantMap yabaRow = dashboard->stores()->get(2);
     QVERIFY(!yabaRow.contains("address"));
     QCOMPARE(column(dashboard->staff(), "name"), (QStringList{"Ade", "Bisi", "Chuka", "Dayo", "Efe"}));
     QCOMPARE(column(dashboard->staff(), "storeName"),
              (QStringList{"Mama Put Ikeja", "Mama Put Ikeja", "Mama Put Ikeja", "Mama Put Yaba", "Mama Put Yaba"}));
-    QCOMPARE(dashboard->staff().first().toMap().value("uid").toString(), "Ade-" + m_prefix);
+    QCOMPARE(dashboard->staff()->get(0).value("uid").toString(), "Ade-" + m_prefix);
 }
 
 void OwnerDashboardTest::ownerWithoutOwnRecord()
@@ -171,7 +171,7 @@ void OwnerDashboardTest::ownerWithoutOwnRecord()
     QCOMPARE(dashboard->headerStoreName(), "My Store");
     QCOMPARE(dashboard->ownerName(), QString());
     QCOMPARE(dashboard->initials(), "?");
-    QVERIFY(dashboard->staff().isEmpty());
+    QCOMPARE(dashboard->staff()->count(), 0);
     QCOMPARE(dashboard->staffError(), QString());
 }
 
@@ -193,7 +193,7 @@ void OwnerDashboardTest::searchFiltersBothModesAndStaysAcrossThem()
     dashboard->searchEdited("admiralty");
     QCOMPARE(column(dashboard->stores(), "id"), QStringList{store});
     dashboard->searchEdited("abuja");
-    QVERIFY(dashboard->stores().isEmpty());
+    QCOMPARE(dashboard->stores()->count(), 0);
     // The figures count everything whatever the search.
     QCOMPARE(dashboard->storesCount(), 2);
 

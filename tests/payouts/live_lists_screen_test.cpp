@@ -1,7 +1,7 @@
-// Live lists on the counter's and the manager's screens, in the running module on the demo data:
-// while the user looks at a scrolled list, a change out of sight moves nothing, a row in sight
-// changes where it stands and the same item shows it, and a row that goes leaves the rows above
-// it where they are.
+// Live lists on the counter's, the manager's and the owner's screens, in the running module on the
+// demo data: while the user looks at a scrolled list, a change out of sight moves nothing, a row in
+// sight changes where it stands and the same item shows it, a row that goes leaves the rows above
+// it where they are, and a search stays applied.
 
 #include "emulator_admin.h"
 #include "list_view_probe.h"
@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTest>
 
@@ -53,6 +54,30 @@ QString staffPath(int n)
     return QStringLiteral("stores/store-ikeja/staff/s-%1").arg(n, 2, 10, QChar(u'0'));
 }
 
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
+}
+
+// The owner's store o-<n> (ahead of the demo's stores by id), named as told.
+QJsonObject ownersStore(const QString& name)
+{
+    return {{"ownerId", "demo-owner"}, {"role", "store"}, {"name", name}, {"address", "Allen Avenue"}};
+}
+
+// The cards a repeater of the owner's dashboard has made, in list order.
+QList<QQuickItem*> repeatedCards(QQuickItem* repeater)
+{
+    QList<QQuickItem*> cards;
+    const int count = repeater ? repeater->property("count").toInt() : 0;
+    for (int index = 0; index < count; ++index) {
+        QQuickItem* card = nullptr;
+        QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, index));
+        cards.append(card);
+    }
+    return cards;
+}
+
 } // namespace
 
 class LiveListsScreenTest : public QObject {
@@ -62,6 +87,8 @@ private slots:
     void initTestCase();
     void todaysTransactionsKeepTheirPlace();
     void managersStaffListKeepsItsPlace();
+    void ownersListsKeepTheirPlace_data();
+    void ownersListsKeepTheirPlace();
 
 private:
     QQuickItem* staffCard(int n) const
@@ -173,6 +200,111 @@ void LiveListsScreenTest::managersStaffListKeepsItsPlace()
     QTRY_VERIFY_WITH_TIMEOUT(!staffCard(7), 10000);
     QTRY_COMPARE(contentYOf(next), nextAt);
     placeKept();
+}
+
+void LiveListsScreenTest::ownersListsKeepTheirPlace_data()
+{
+    // The stores list follows its live query; the staff list is read again at each tap.
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("cards");
+    QTest::newRow("stores") << "stores"
+                            << "storeCards";
+    QTest::newRow("staff") << "staff"
+                           << "staffCards";
+}
+
+void LiveListsScreenTest::ownersListsKeepTheirPlace()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, cards);
+    QVERIFY(m_cloud.loadDemo(QStringLiteral(BREVLO_DEMO_DATA)));
+    const bool stores = mode == QLatin1String("stores");
+    // Twenty stores, or twenty staff of one store, named "Row 00" to "Row 19", ahead of the demo's.
+    const auto pathOf = [stores](int n) {
+        return stores ? "stores/o-" + twoDigits(n) : "stores/store-hq/staff/a-" + twoDigits(n);
+    };
+    const auto write = [&](int n, const QString& name) {
+        return m_cloud.writeDocument(pathOf(n), stores ? ownersStore(name) : staffRecord(n, name));
+    };
+    for (int n = 0; n < 20; ++n)
+        QVERIFY(write(n, "Row " + twoDigits(n)));
+    QVERIFY(m_harness.signIn("adunni@example.com", "demo-owner-1", "MerchantDashboard"));
+    QObject* state = m_harness.findObject("dashboardState");
+    QVERIFY(state);
+    // A tap on the list switch reads the staff again; the stores list needs none.
+    const auto reread = [&] {
+        if (!stores)
+            QMetaObject::invokeMethod(state, "selectListMode", Q_ARG(QString, mode));
+    };
+    QMetaObject::invokeMethod(state, "selectListMode", Q_ARG(QString, mode));
+    QQuickItem* repeater = m_harness.findItem(cards);
+    QVERIFY(repeater);
+    const auto card = [&](const QString& name) -> QQuickItem* {
+        for (QQuickItem* shown : repeatedCards(repeater)) {
+            if (shown && ModuleHarness::visibleTexts(shown).contains(name))
+                return shown;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(card("Row 19"), 15000);
+    const int rows = repeater->property("count").toInt();
+    auto* scroller = m_harness.findItem("ownerScroller")->property("contentItem").value<QQuickItem*>();
+    QVERIFY(scroller);
+    // Guarded: a list that makes its cards again leaves these dangling.
+    const QPointer<QQuickItem> top = card("Row 05");
+    const QPointer<QQuickItem> next = card("Row 06");
+    QVERIFY(top && next);
+    const auto contentYOf = [scroller](QQuickItem* item) {
+        return item->mapToItem(scroller->property("contentItem").value<QQuickItem*>(), QPointF()).y();
+    };
+    scroller->setProperty("contentY", contentYOf(top));
+    const qreal scrolled = scroller->property("contentY").toReal();
+    const qreal nextAt = contentYOf(next);
+    const auto placeKept = [&] {
+        QVERIFY(top && next);
+        QCOMPARE(card("Row 05"), top.data());
+        QCOMPARE(contentYOf(top), scrolled);
+        QCOMPARE(scroller->property("contentY").toReal(), scrolled);
+    };
+
+    QVERIFY(write(19, "Row 19 renamed"));
+    reread();
+    QTRY_VERIFY_WITH_TIMEOUT(card("Row 19 renamed"), 10000);
+    placeKept();
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(write(6, "Row 06 renamed"));
+    reread();
+    QTRY_VERIFY_WITH_TIMEOUT(card("Row 06 renamed"), 10000);
+    QCOMPARE(card("Row 06 renamed"), next.data());
+    placeKept();
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(m_admin->deleteDocument(QStringLiteral("demo-brevlo"), pathOf(7)));
+    reread();
+    QTRY_COMPARE_WITH_TIMEOUT(repeater->property("count").toInt(), rows - 1, 10000);
+    QVERIFY(!card("Row 07"));
+    QTRY_COMPARE(contentYOf(next), nextAt);
+    placeKept();
+    if (QTest::currentTestFailed())
+        return;
+
+    // A search keeps applying to what changes: a row that stops matching leaves, one that starts
+    // matching enters.
+    QQuickItem* search = m_harness.findItem("searchField");
+    search->setProperty("text", "row 1");
+    QTRY_COMPARE(repeater->property("count").toInt(), 10);
+    QVERIFY(write(12, "Elsewhere"));
+    QVERIFY(write(8, "Row 18b"));
+    reread();
+    QTRY_VERIFY_WITH_TIMEOUT(card("Row 18b"), 10000);
+    QTRY_VERIFY(!card("Row 12"));
+    QCOMPARE(repeater->property("count").toInt(), 10);
+    QCOMPARE(search->property("text").toString(), "row 1");
+    search->setProperty("text", "");
+    QTRY_COMPARE(repeater->property("count").toInt(), rows - 1);
 }
 
 QTEST_MAIN(LiveListsScreenTest)
