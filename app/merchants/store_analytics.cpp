@@ -52,6 +52,12 @@ double calculateSales(const QList<firebase::DocumentSnapshot>& payouts)
     return sum;
 }
 
+firebase::DocumentTally<double> salesTally()
+{
+    return firebase::DocumentTally<double>(
+        [](const firebase::DocumentSnapshot& payout) { return calculateSales({payout}); });
+}
+
 QList<QPointF> buildChart(const QString& period, const QList<firebase::DocumentSnapshot>& purchases)
 {
     QMap<int, double> sums;

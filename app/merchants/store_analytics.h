@@ -1,5 +1,6 @@
 #pragma once
 
+#include <firebase/document_tally.h>
 #include <firebase/snapshots.h>
 
 #include <QDateTime>
@@ -21,6 +22,8 @@ QString formatNaira(double amount);
 
 // The net amount of the paid payouts among these payout documents.
 double calculateSales(const QList<firebase::DocumentSnapshot>& payouts);
+// The same, kept from a payout query's changes (on the stream's thread).
+firebase::DocumentTally<double> salesTally();
 
 // The sales trend: one point per hour of the day ("day") or per day of the month (otherwise), with
 // the gross amount of the used purchases that fall there, ordered by x. Hours and days without a

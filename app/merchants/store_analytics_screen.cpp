@@ -5,6 +5,7 @@
 #include "firebase_error_text.h"
 #include "payout_records.h"
 #include "purchase_record.h"
+#include "sales_trend_reducer.h"
 #include "store_analytics.h"
 #include "store_records.h"
 
@@ -38,10 +39,10 @@ struct SalesTrend {
     double largest = 0;
 };
 
-SalesTrend salesTrend(const QString& period, const QList<firebase::DocumentSnapshot>& purchases)
+SalesTrend salesTrend(const QList<QPointF>& chart)
 {
     SalesTrend trend;
-    for (const QPointF& point : buildChart(period, purchases)) {
+    for (const QPointF& point : chart) {
         trend.points.append(point);
         trend.largest = std::max(trend.largest, point.y());
     }
@@ -221,11 +222,11 @@ void StoreAnalyticsState::purchasesStream()
     const auto query = storePurchasesSince(m_selectedStore, periodStart(m_period, QDateTime::currentDateTime()));
     if (!firestore || !query)
         return;
-    // Summed on the stream's thread, for the period the query was started with.
+    // Summed on the stream's thread from the changes, for the period the query was started with.
     m_purchasesQuery = firestore->listenToQuery(
         *query,
-        [period = m_period](const firebase::QuerySnapshot& purchases) {
-            return salesTrend(period, purchases.documents);
+        [trend = SalesTrendReducer(m_period)](const firebase::QuerySnapshot& purchases) {
+            return salesTrend(trend(purchases));
         },
         [this](firebase::Result<SalesTrend> trend) {
             if (!trend.ok()) {
@@ -245,7 +246,7 @@ void StoreAnalyticsState::payoutStream()
         return;
     m_payoutsQuery = firestore->listenToQuery(
         storePayouts(m_selectedStore),
-        [](const firebase::QuerySnapshot& payouts) { return formatNaira(calculateSales(payouts.documents)); },
+        [sales = salesTally()](const firebase::QuerySnapshot& payouts) { return formatNaira(sales(payouts)); },
         [this](firebase::Result<QString> total) {
             if (total.ok()) {
                 m_payoutError.clear();

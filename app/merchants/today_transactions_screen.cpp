@@ -7,6 +7,7 @@
 #include "json_text.h"
 #include "naira_format.h"
 #include "payout_requests.h"
+#include "payout_summary_reducer.h"
 #include "purchase_record.h"
 #include "store_records.h"
 
@@ -132,9 +133,9 @@ void TodayTransactionsScreenState::followPurchases(const QString& uid)
         loadFailed(exceptionText(QStringLiteral("\"%1\" is not a store id").arg(storeId())), Retry::No);
         return;
     }
+    // Summed on the stream's thread from the changes.
     m_purchases = AppServices::instance().firestore()->listenToQuery(
-        *query, [](const firebase::QuerySnapshot& sales) { return summarisePayout(sales.documents); },
-        [this](firebase::Result<PayoutSummary> summary) {
+        *query, PayoutSummaryReducer(query->sortKeys()), [this](firebase::Result<PayoutSummary> summary) {
             // A failure after the first result keeps what is shown.
             if (!summary.ok()) {
                 if (!m_loaded)

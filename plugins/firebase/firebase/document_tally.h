@@ -13,14 +13,15 @@ namespace firebase {
 // A sum over a live query's documents kept from each snapshot's changes: a changed document's
 // old share leaves the sum and its new one enters, so a change costs what changed, not the size
 // of the result. Value needs += and -=. Made for a reducer (SnapshotReducer): its copies share one
-// running sum, which only the stream's thread touches.
+// running sum, which only the stream's thread touches, and which each call hands back by reference
+// (a sum may be large; the caller copies what it needs).
 template <typename Value> class DocumentTally {
 public:
     using Share = std::function<Value(const DocumentSnapshot&)>;
 
     explicit DocumentTally(Share share) : m_state(std::make_shared<State>(State{std::move(share), {}, {}})) { }
 
-    Value operator()(const QuerySnapshot& snapshot) const
+    const Value& operator()(const QuerySnapshot& snapshot) const
     {
         State& state = *m_state;
         for (const DocumentChange& change : snapshot.docChanges) {
