@@ -76,15 +76,17 @@ void getDashboardStats(firebase::Firestore& firestore, const QString& storeId, Q
         done(StoreFigures{});
         return;
     }
+    // The day's purchases are read and summed off the UI thread: a busy store has thousands.
+    const auto sum = [](const QuerySnapshot& sales) {
+        return StoreFigures{storeSalesOf(sales.documents), sales.documents.size(), 0, 0};
+    };
     firestore.runQuery(
-        *purchases, context, [&firestore, context, staff = *staff, now, done](Result<QuerySnapshot> sales) {
+        *purchases, context, sum, [&firestore, context, staff = *staff, now, done](Result<StoreFigures> sales) {
             if (!sales.ok()) {
                 done(StoreFigures{});
                 return;
             }
-            StoreFigures figures;
-            figures.sales = storeSalesOf(sales.value().documents);
-            figures.tokens = sales.value().documents.size();
+            const StoreFigures figures = sales.value();
             firestore.runQuery(staff, context,
                                [&firestore, context, figures, now, done](Result<QuerySnapshot> records) {
                                    if (!records.ok()) {
@@ -138,12 +140,15 @@ void getStaffStats(firebase::Firestore& firestore, const QString& storeId, const
         done(failure("getStaffStats", notAStoreId(storeId)));
         return;
     }
-    firestore.runQuery(*query, context, [done](Result<QuerySnapshot> purchases) {
-        if (!purchases.ok()) {
-            done(failure("getStaffStats", firebaseErrorText(purchases.error())));
+    // Read and summed off the UI thread, as the store's figures are.
+    const auto sum = [](const QuerySnapshot& purchases) { return staffFiguresOf(purchases.documents); };
+    using Figures = std::variant<StaffFigures, QString>;
+    firestore.runQuery(*query, context, sum, [done](Result<Figures> summed) {
+        if (!summed.ok()) {
+            done(failure("getStaffStats", firebaseErrorText(summed.error())));
             return;
         }
-        auto figures = staffFiguresOf(purchases.value().documents);
+        const Figures& figures = summed.value();
         if (const auto* error = std::get_if<QString>(&figures))
             done(failure("getStaffStats", *error));
         else

@@ -12,10 +12,12 @@
 #include "firebase/live_queries.h"
 #include "firebase/watch_targets.h"
 
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace firebase {
 
@@ -130,6 +132,27 @@ void Firestore::runQuery(const Query& query, QObject* context, Callback<QuerySna
 {
     readQuery(query, this,
               [done = guarded(context, std::move(done))](Result<QJsonValue> raw) { done(querySnapshotOf(raw)); });
+}
+
+void Firestore::runReducedQuery(const Query& query, QObject* context, SnapshotReducer reduce, ReducedDelivery done)
+{
+    QObject* receiver = context ? context : this;
+    const RawDone reduceElsewhere = [receiver, reduce = std::move(reduce),
+                                     done = std::move(done)](Result<QJsonValue> raw) {
+        // The watcher belongs to the receiver: a result that comes after it has gone is dropped.
+        auto* watcher = new QFutureWatcher<Result<std::any>>(receiver);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, done] {
+            done(watcher->result());
+            watcher->deleteLater();
+        });
+        watcher->setFuture(QtConcurrent::run([raw = std::move(raw), reduce]() -> Result<std::any> {
+            const Result<QuerySnapshot> snapshot = querySnapshotOf(raw);
+            if (!snapshot.ok())
+                return snapshot.error();
+            return reduce(snapshot.value());
+        }));
+    };
+    readQuery(query, this, guarded(context, reduceElsewhere));
 }
 
 void Firestore::addDocument(const QString& collectionPath, const QVariantMap& data, QObject* context,

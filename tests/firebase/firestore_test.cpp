@@ -7,7 +7,11 @@
 #include "firebase/geo_point.h"
 
 #include <QJsonArray>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QUuid>
 
 using namespace firebase;
@@ -104,6 +108,8 @@ private slots:
     void idsThatNeedEncoding();
     void queries_data();
     void queries();
+    void reducedQueryRunsOffTheUiThread();
+    void reducedQueryOfAClosedScreenIsDropped();
     void invalidQueriesAreRefused_data();
     void invalidQueriesAreRefused();
     void addWithServerTimestamps();
@@ -296,6 +302,65 @@ void FirestoreTest::queries()
     QVERIFY(result);
     QVERIFY2(result->ok(), describe(*result).constData());
     QCOMPARE(idsOf(result->value()), ids);
+}
+
+// What a reducer saw of a query's result, and where it ran.
+struct Reduced {
+    QStringList ids;
+    bool onUiThread = true;
+};
+
+void FirestoreTest::reducedQueryRunsOffTheUiThread()
+{
+    const auto reduce = [](const QuerySnapshot& snapshot) {
+        return Reduced{idsOf(snapshot), QThread::currentThread() == qApp->thread()};
+    };
+    bool deliveredOnUiThread = false;
+    const auto result = awaitResult<Reduced>([&](QObject* context, Callback<Reduced> done) {
+        m_firebase->firestore.runQuery(Query(QStringLiteral("stores/S2/purchases")), context, reduce,
+                                       [&deliveredOnUiThread, done](Result<Reduced> reduced) {
+                                           deliveredOnUiThread = QThread::currentThread() == qApp->thread();
+                                           done(std::move(reduced));
+                                       });
+    });
+    QVERIFY(result);
+    QVERIFY2(result->ok(), describe(*result).constData());
+    QCOMPARE(result->value().ids, QStringList{"q1"});
+    QVERIFY(!result->value().onUiThread);
+    QVERIFY(deliveredOnUiThread);
+
+    // A refused query comes as its error, without reducing anything.
+    const auto refused = awaitResult<Reduced>([&](QObject* context, Callback<Reduced> done) {
+        m_firebase->firestore.runQuery(Query(QStringLiteral("stores/S1")), context, reduce, done);
+    });
+    QVERIFY(refused);
+    QVERIFY(!refused->ok());
+}
+
+void FirestoreTest::reducedQueryOfAClosedScreenIsDropped()
+{
+    // The reducer outlives this test if it fails: what it touches is its own.
+    const auto reducing = std::make_shared<QSemaphore>();
+    const auto mayFinish = std::make_shared<QSemaphore>();
+    const auto finishAnyway = qScopeGuard([mayFinish] { mayFinish->release(); });
+    auto screen = std::make_unique<QObject>();
+    bool delivered = false;
+    m_firebase->firestore.runQuery(
+        Query(QStringLiteral("stores/S2/purchases")), screen.get(),
+        [reducing, mayFinish](const QuerySnapshot& snapshot) {
+            reducing->release();
+            mayFinish->acquire();
+            return idsOf(snapshot);
+        },
+        [&delivered](Result<QStringList>) { delivered = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(reducing->available() > 0, 15000);
+    // The screen goes while its figures are being summed; the sum ends later.
+    screen.reset();
+    mayFinish->release();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(!delivered);
 }
 
 void FirestoreTest::invalidQueriesAreRefused_data()

@@ -34,6 +34,17 @@ public:
 
     void getDocument(const QString& documentPath, QObject* context, Callback<DocumentSnapshot> done);
     void runQuery(const Query& query, QObject* context, Callback<QuerySnapshot> done);
+    // The same, with the result decoded and reduced off the UI thread: done is handed only what
+    // reduce returns, on the event loop, and only while context lives. reduce must touch nothing
+    // but the snapshot (see SnapshotReducer).
+    template <typename Reduce, typename T = std::invoke_result_t<const Reduce&, const QuerySnapshot&>>
+    void runQuery(const Query& query, QObject* context, Reduce reduce, std::type_identity_t<Callback<T>> done)
+    {
+        runReducedQuery(
+            query, context,
+            [reduce = std::move(reduce)](const QuerySnapshot& snapshot) -> std::any { return reduce(snapshot); },
+            deliveredAs<T>(std::move(done)));
+    }
     // The number of documents the query matches, counted by the service (an aggregation query):
     // no document is downloaded.
     void countDocuments(const Query& query, QObject* context, Callback<qint64> done);
@@ -64,6 +75,8 @@ public:
 
 private:
     using RawDone = std::function<void(Result<QJsonValue>)>;
+
+    void runReducedQuery(const Query& query, QObject* context, SnapshotReducer reduce, ReducedDelivery done);
 
     // Raw results, reduced to what a snapshot shows (name and fields): a document object or null
     // when missing; an array of document objects.
