@@ -5,7 +5,8 @@
 //  - the longest stall of the UI thread while the query is open and changing;
 //  - the bytes an idle open query receives in 10 s (through a counting proxy);
 //  - the stream thread's CPU time per one-document change, with 500 and with 5,000 documents in
-//    the query (the emulator sends the whole result again on each change: its decoding is in both).
+//    the query (the emulator sends the whole result again on each change: its decoding is in both),
+//    and the bytes the stream received per change.
 // Measure an optimised build, with the stack up and its environment set:
 //   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release && cmake --build build-release --target live_bench
 //   tools/localstack up; . /tmp/brevlo-stack/env; build-release/bench/live_bench
@@ -189,8 +190,9 @@ private:
 // from the snapshot's changes) and changes one document per trial, stepping by step; records each
 // change's latency (when latencies is given) and the stream thread's CPU time. Null on failure.
 std::unique_ptr<firebase::ListenerRegistration> follow(firebase::Firestore& firestore, Admin& admin,
-                                                       const QString& collection, int documents, int step,
-                                                       std::vector<double>* latencies, std::vector<double>* cpu)
+                                                       const FirstByteProxy& proxy, const QString& collection,
+                                                       int documents, int step, std::vector<double>* latencies,
+                                                       std::vector<double>* cpu, std::vector<double>* wireKb)
 {
     const auto shown = std::make_shared<Figures>();
     Figures& figures = *shown;
@@ -222,6 +224,7 @@ std::unique_ptr<firebase::ListenerRegistration> follow(firebase::Firestore& fire
         const int document = trial * step % documents;
         expectedTotal += trial;
         const qint64 cpuBefore = figures.cpuMicros;
+        const std::int64_t bytesBefore = proxy.bytesToClient();
         const std::int64_t sent = FirstByteProxy::nowMicros();
         bool written = false;
         admin.update(collection, document, trial, [&](int status) { written = status == 200; });
@@ -235,6 +238,7 @@ std::unique_ptr<firebase::ListenerRegistration> follow(firebase::Firestore& fire
         if (latencies)
             latencies->push_back(double(seen - sent) / 1000.0);
         cpu->push_back(double(figures.cpuMicros - cpuBefore) / 1000.0);
+        wireKb->push_back(double(proxy.bytesToClient() - bytesBefore) / 1024.0);
     }
     return listener;
 }
@@ -271,10 +275,14 @@ int main(int argc, char** argv)
     // Per change: the stream thread's CPU time from one reduced snapshot to the next.
     std::vector<double> fewCpu;
     std::vector<double> manyCpu;
-    if (!follow(firestore, admin, kFewCollection, kFewDocuments, 7, nullptr, &fewCpu))
+    // Per change: what the stream received, the emulator's whole result sent again among it.
+    std::vector<double> fewWireKb;
+    std::vector<double> manyWireKb;
+    if (!follow(firestore, admin, proxy, kFewCollection, kFewDocuments, 7, nullptr, &fewCpu, &fewWireKb))
         return 1;
     // Open until the end, for the idle measurement.
-    const auto listener = follow(firestore, admin, kCollection, kDocuments, 97, &latencies, &manyCpu);
+    const auto listener =
+        follow(firestore, admin, proxy, kCollection, kDocuments, 97, &latencies, &manyCpu, &manyWireKb);
     if (!listener)
         return 1;
     const double longestStall = stalls.stop();
@@ -291,9 +299,12 @@ int main(int argc, char** argv)
                 longestStall, kIdleSeconds, static_cast<long long>(idleBytes));
     std::printf("Stream thread CPU per change: %.2f ms at %d documents, %.2f ms at %d (goal: within 2x)\n",
                 percentile(fewCpu, 50), kFewDocuments, percentile(manyCpu, 50), kDocuments);
+    std::printf("Received per change: %.1f KB at %d documents, %.1f KB at %d\n", percentile(fewWireKb, 50),
+                kFewDocuments, percentile(manyWireKb, 50), kDocuments);
     std::printf("live median_ms=%.1f p95_ms=%.1f max_ui_stall_ms=%.1f idle_bytes_10s=%lld "
-                "stream_cpu_ms_per_change_500=%.2f stream_cpu_ms_per_change_5000=%.2f\n",
+                "stream_cpu_ms_per_change_500=%.2f stream_cpu_ms_per_change_5000=%.2f "
+                "wire_kb_per_change_500=%.1f wire_kb_per_change_5000=%.1f\n",
                 percentile(latencies, 50), percentile(latencies, 95), longestStall, static_cast<long long>(idleBytes),
-                percentile(fewCpu, 50), percentile(manyCpu, 50));
+                percentile(fewCpu, 50), percentile(manyCpu, 50), percentile(fewWireKb, 50), percentile(manyWireKb, 50));
     return 0;
 }

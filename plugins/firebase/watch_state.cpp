@@ -56,6 +56,7 @@ void WatchState::beginResync(Target& target)
 {
     target.resyncing = true;
     ++target.resync;
+    target.sentInResync = 0;
 }
 
 void WatchState::endResync(Target& target)
@@ -63,6 +64,9 @@ void WatchState::endResync(Target& target)
     if (!target.resyncing)
         return;
     target.resyncing = false;
+    // The emulator sends every document again on each change: then nothing is gone.
+    if (target.sentInResync == target.documents.size())
+        return;
     std::erase_if(target.documents, [&target](const auto& entry) {
         if (entry.second.seen == target.resync)
             return false;
@@ -208,7 +212,10 @@ void WatchState::handleDocumentChange(const google::firestore::v1::DocumentChang
             continue;
         const auto [entry, added] = target->documents.try_emplace(name);
         Document& held = entry->second;
-        held.seen = target->resync;
+        if (added || held.seen != target->resync) {
+            held.seen = target->resync;
+            ++target->sentInResync;
+        }
         // The emulator sends every document again on each change.
         if (!added && held.updateMicros == updated)
             continue;
@@ -238,8 +245,13 @@ void WatchState::removeDocument(const std::string& name, const google::protobuf:
 
 void WatchState::eraseDocument(Target& target, const std::string& name)
 {
-    if (target.documents.erase(name) > 0)
-        target.touched.insert(name);
+    const auto held = target.documents.find(name);
+    if (held == target.documents.end())
+        return;
+    if (held->second.seen == target.resync)
+        --target.sentInResync;
+    target.documents.erase(held);
+    target.touched.insert(name);
 }
 
 void WatchState::handleFilter(const google::firestore::v1::ExistenceFilter& filter, WatchEvents& events)
@@ -247,11 +259,7 @@ void WatchState::handleFilter(const google::firestore::v1::ExistenceFilter& filt
     Target* target = activeTarget(filter.target_id());
     if (!target)
         return;
-    const auto held =
-        target->resyncing
-            ? std::size_t(std::count_if(target->documents.begin(), target->documents.end(),
-                                        [target](const auto& entry) { return entry.second.seen == target->resync; }))
-            : target->documents.size();
+    const std::size_t held = target->resyncing ? target->sentInResync : target->documents.size();
     if (std::size_t(filter.count()) == held)
         return;
     // Documents were removed that the stream did not tell of: listen again from scratch.
@@ -292,8 +300,12 @@ QList<DocumentChange> WatchState::showAll(Target& target)
               [&keys](const Shown* a, const Shown* b) { return keyPrecedes(a->key, b->key, keys); });
     QList<DocumentChange> changes;
     changes.reserve(qsizetype(target.order.size()));
-    for (const Shown* shown : target.order)
+    target.documentsShown.clear();
+    target.documentsShown.reserve(qsizetype(target.order.size()));
+    for (const Shown* shown : target.order) {
         changes.append(DocumentChange{DocumentChange::Type::Added, shown->snapshot, -1, changes.size()});
+        target.documentsShown.append(shown->snapshot);
+    }
     return changes;
 }
 
@@ -347,12 +359,14 @@ QList<DocumentChange> WatchState::showTouched(Target& target)
             const auto at = positionOf(change.shown->key);
             done.oldIndex = at - order.begin();
             order.erase(at);
+            target.documentsShown.removeAt(done.oldIndex);
         }
         if (change.now) {
             Shown& shown = target.shown[*change.name] = Shown{change.now->snapshot, change.now->key};
             const auto at = order.insert(positionOf(shown.key), &shown);
             done.newIndex = at - order.begin();
             done.document = shown.snapshot;
+            target.documentsShown.insert(done.newIndex, shown.snapshot);
         } else {
             done.document = change.shown->snapshot;
             target.shown.erase(*change.name);
@@ -366,9 +380,7 @@ QuerySnapshot WatchState::snapshotOf(const Target& target, QList<DocumentChange>
 {
     QuerySnapshot snapshot;
     snapshot.docChanges = std::move(changes);
-    snapshot.documents.reserve(qsizetype(target.order.size()));
-    for (const Shown* shown : target.order)
-        snapshot.documents.append(shown->snapshot);
+    snapshot.documents = target.documentsShown;
     if (!target.spec.documentPath.isEmpty() && snapshot.documents.isEmpty())
         snapshot.documents.append(DocumentSnapshot::missing(target.spec.documentPath));
     return snapshot;

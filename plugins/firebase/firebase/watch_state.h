@@ -83,6 +83,8 @@ private:
         // their decoded snapshot.
         bool resyncing = false;
         unsigned resync = 0;
+        // How many documents the stream has sent in this resync: when it sent every one, none is gone.
+        std::size_t sentInResync = 0;
         // Names of the documents added, changed or removed since the last snapshot was made.
         std::unordered_set<std::string> touched;
         bool delivered = false;
@@ -90,6 +92,9 @@ private:
         // elements stay put).
         std::unordered_map<std::string, Shown> shown;
         std::vector<const Shown*> order;
+        // The same documents as handed on: a snapshot shares this list, so that handing on one
+        // does not copy the whole result.
+        QList<DocumentSnapshot> documentsShown;
     };
 
     static void beginResync(Target& target);
