@@ -127,16 +127,18 @@ void LiveListsScreenTest::todaysTransactionsKeepTheirPlace()
     QTRY_COMPARE_WITH_TIMEOUT(m_harness.findItem("payoutRows")->property("count").toInt(), 44, 10000);
     list.scrollTo(10);
     QTRY_COMPARE(list.firstVisibleRow(), 10);
-    QQuickItem* top = list.rowItem(10);
-    QQuickItem* next = list.rowItem(11);
+    // Guarded: a list that makes its rows again leaves these dangling.
+    const QPointer<QQuickItem> top = list.rowItem(10);
+    const QPointer<QQuickItem> next = list.rowItem(11);
     QVERIFY(top && next);
     QVERIFY(ModuleHarness::visibleTexts(top).contains("Item 10"));
     const qreal scrolled = list.contentY();
     const qreal topY = top->y();
     const qreal nextY = next->y();
     const auto placeKept = [&] {
+        QVERIFY(top && next);
         QCOMPARE(list.firstVisibleRow(), 10);
-        QCOMPARE(list.rowItem(10), top);
+        QCOMPARE(list.rowItem(10), top.data());
         QCOMPARE(top->y(), topY);
         QCOMPARE(list.contentY(), scrolled);
     };
@@ -148,16 +150,20 @@ void LiveListsScreenTest::todaysTransactionsKeepTheirPlace()
     QVERIFY(rows);
     QTRY_COMPARE_WITH_TIMEOUT(rows->get(39).value("total").toString(), QStringLiteral("278.00"), 10000);
     placeKept();
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(m_cloud.writeDocument(purchase, bigPurchase({{39, 2}, {11, 3}})));
-    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::visibleTexts(next).contains("₦333.00"), 10000);
-    QCOMPARE(list.rowItem(11), next);
+    QTRY_VERIFY_WITH_TIMEOUT(next && ModuleHarness::visibleTexts(next).contains("₦333.00"), 10000);
+    QCOMPARE(list.rowItem(11), next.data());
     placeKept();
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(m_cloud.writeDocument(purchase, bigPurchase({{39, 2}, {11, 3}}, {12})));
     QTRY_COMPARE_WITH_TIMEOUT(m_harness.findItem("payoutRows")->property("count").toInt(), 43, 10000);
     QTRY_VERIFY(ModuleHarness::visibleTexts(list.rowItem(12)).contains("Item 13"));
-    QCOMPARE(list.rowItem(11), next);
+    QCOMPARE(list.rowItem(11), next.data());
     QCOMPARE(next->y(), nextY);
     placeKept();
 }
@@ -171,8 +177,8 @@ void LiveListsScreenTest::managersStaffListKeepsItsPlace()
     QTRY_VERIFY_WITH_TIMEOUT(staffCard(19), 15000);
     QQuickItem* scroller = m_harness.findItem("dashboardScroller");
     QTRY_VERIFY_WITH_TIMEOUT(scroller->isVisible(), 15000);
-    QQuickItem* top = staffCard(5);
-    QQuickItem* next = staffCard(6);
+    const QPointer<QQuickItem> top = staffCard(5);
+    const QPointer<QQuickItem> next = staffCard(6);
     QVERIFY(top && next);
     const auto contentYOf = [scroller](QQuickItem* card) {
         return card->mapToItem(scroller->property("contentItem").value<QQuickItem*>(), QPointF()).y();
@@ -182,23 +188,28 @@ void LiveListsScreenTest::managersStaffListKeepsItsPlace()
     const qreal nextAt = contentYOf(next);
     // Each change of the list reads every card's figures again: the cards settle once read.
     const auto placeKept = [&] {
+        QVERIFY(top && next);
         QTRY_VERIFY_WITH_TIMEOUT(scroller->isVisible(), 15000);
-        QCOMPARE(staffCard(5), top);
+        QCOMPARE(staffCard(5), top.data());
         QTRY_COMPARE(contentYOf(top), scrolled);
         QCOMPARE(scroller->property("contentY").toReal(), scrolled);
     };
     QVERIFY(m_cloud.writeDocument(staffPath(19), staffRecord(19, "Staff 19 renamed")));
     QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::visibleTexts(staffCard(19)).contains("Staff 19 renamed"), 10000);
     placeKept();
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(m_cloud.writeDocument(staffPath(6), staffRecord(6, "Staff 6 renamed")));
-    QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::visibleTexts(next).contains("Staff 6 renamed"), 10000);
-    QCOMPARE(staffCard(6), next);
+    QTRY_VERIFY_WITH_TIMEOUT(next && ModuleHarness::visibleTexts(next).contains("Staff 6 renamed"), 10000);
+    QCOMPARE(staffCard(6), next.data());
     placeKept();
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(m_admin->deleteDocument(QStringLiteral("demo-brevlo"), staffPath(7)));
     QTRY_VERIFY_WITH_TIMEOUT(!staffCard(7), 10000);
-    QTRY_COMPARE(contentYOf(next), nextAt);
+    QTRY_COMPARE(next ? contentYOf(next) : -1.0, nextAt);
     placeKept();
 }
 
@@ -286,7 +297,7 @@ void LiveListsScreenTest::ownersListsKeepTheirPlace()
     reread();
     QTRY_COMPARE_WITH_TIMEOUT(repeater->property("count").toInt(), rows - 1, 10000);
     QVERIFY(!card("Row 07"));
-    QTRY_COMPARE(contentYOf(next), nextAt);
+    QTRY_COMPARE(next ? contentYOf(next) : -1.0, nextAt);
     placeKept();
     if (QTest::currentTestFailed())
         return;
