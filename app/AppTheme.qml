@@ -69,6 +69,11 @@ QtObject {
     readonly property int radiusXLarge: 16 // panels, sheets, large cards
     readonly property int radiusXXLarge: 20 // dialogs
 
+    // The keyboard focus ring: dark with a light halo inside, so it shows on the orange app bars,
+    // on filled buttons and on white cards alike.
+    readonly property color focusRing: surfaceText
+    readonly property color focusHalo: surface
+    readonly property int focusRingWidth: 2
 
     // colour at the given opacity, for glows and tints.
     function faded(colour, opacity) {

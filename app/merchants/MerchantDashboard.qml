@@ -275,6 +275,7 @@ Page {
     component GridItem: ItemDelegate {
         property string iconName
         property string label
+        focusPolicy: Qt.StrongFocus // delegates take no Tab focus by default; these tiles are buttons
         Layout.fillWidth: true
         Layout.preferredHeight: 120
         background: Rectangle { radius: AppTheme.radiusLarge; color: parent.down ? AppTheme.accentContainer : AppTheme.surface; border.color: AppTheme.divider }
