@@ -94,18 +94,14 @@ Page {
                 onAvatarClicked: accountMenu.open()
             }
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: AppTheme.spacingLarge
-                StatCard { objectName: "storesFigure"; iconName: "store"; value: String(dashboardState.storesCount); label: "Stores" }
-                StatCard { objectName: "productsFigure"; iconName: "inventory_2"; value: dashboardState.productsText; label: "Products" }
-            }
-
+            // One grid for the figures and the tiles, so that every row shares the same two columns.
             GridLayout {
                 Layout.fillWidth: true
                 columns: 2
                 columnSpacing: AppTheme.spacingLarge
                 rowSpacing: AppTheme.spacingLarge
+                StatCard { objectName: "storesFigure"; iconName: "store"; value: String(dashboardState.storesCount); label: "Stores" }
+                StatCard { objectName: "productsFigure"; iconName: "inventory_2"; value: dashboardState.productsText; label: "Products" }
                 StatCard { objectName: "staffFigure"; iconName: "groups"; value: dashboardState.staffCountText; label: "Staff" }
                 GridItem { objectName: "createStoreTile"; iconName: "add_business"; label: "Create Store" }
                 GridItem { objectName: "productsTile"; iconName: "shopping_bag"; label: "Products" }
@@ -260,6 +256,7 @@ Page {
         property string value
         property string label
         Layout.fillWidth: true
+        Layout.preferredWidth: 1 // columns share the width equally, whatever the cards hold
         Layout.preferredHeight: 120
         padding: AppTheme.spacingXLarge
         background: Rectangle { radius: AppTheme.radiusLarge; color: AppTheme.surface; border.color: AppTheme.divider }
@@ -277,6 +274,7 @@ Page {
         property string label
         focusPolicy: Qt.StrongFocus // delegates take no Tab focus by default; these tiles are buttons
         Layout.fillWidth: true
+        Layout.preferredWidth: 1
         Layout.preferredHeight: 120
         background: Rectangle { radius: AppTheme.radiusLarge; color: parent.down ? AppTheme.accentContainer : AppTheme.surface; border.color: AppTheme.divider }
         contentItem: ColumnLayout {

@@ -106,7 +106,9 @@ Page {
                 }
 
                 ColumnLayout {
-                    Layout.fillWidth: true
+                    objectName: "entryFooter"
+                    // Its labels do not stretch, so the column would keep to the left edge.
+                    Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: AppTheme.spacingMedium
                     spacing: AppTheme.spacingSmall
                     PlainLabel {

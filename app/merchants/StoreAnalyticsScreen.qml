@@ -199,6 +199,8 @@ Page {
 
             ColumnLayout {
                 width: storeView.availableWidth
+                // At least the view's height, so the sales trend can take what the window leaves.
+                height: Math.max(implicitHeight, storeView.availableHeight)
                 spacing: AppTheme.spacingLarge
 
                 PlainLabel { text: "Store Analytics"; font.pixelSize: AppTheme.fontTitle; font.bold: true; color: AppTheme.surfaceText }
@@ -240,6 +242,10 @@ Page {
                 Rectangle {
                     objectName: "salesTrendBox"
                     Layout.fillWidth: true
+                    // Taller with the window, so a wide chart is not squashed flat; never taller
+                    // than makes the chart higher than 40 % of its width.
+                    Layout.fillHeight: true
+                    Layout.maximumHeight: implicitHeight + Math.max(0, trendChart.width * 0.4 - trendChart.Layout.preferredHeight)
                     implicitHeight: trendColumn.implicitHeight + 32
                     radius: AppTheme.radiusXLarge
                     color: AppTheme.surface
@@ -252,7 +258,9 @@ Page {
                         spacing: AppTheme.spacingMedium
                         PlainLabel { text: "Sales Trend"; font.pixelSize: AppTheme.fontSubtitle; font.bold: true; color: AppTheme.surfaceText }
                         SalesTrendChart {
+                            id: trendChart
                             Layout.fillWidth: true
+                            Layout.fillHeight: true
                             Layout.preferredHeight: 250
                             analytics: storeAnalytics
                             lineColor: AppTheme.accent

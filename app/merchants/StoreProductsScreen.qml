@@ -32,6 +32,11 @@ Page {
     // For the screens this one opens, to tell what they did as they close.
     function showMessage(text) { snackBar.show(text) }
 
+    // The search and the cards keep to a centred column with a gutter each side as wide as the add
+    // button and its margins, so the button never covers a card's actions; never wider than reads well.
+    readonly property real columnWidth:
+        Math.max(width / 2, Math.min(width - 2 * (addButton.width + 2 * addButton.anchors.margins), 960))
+
     background: Rectangle { color: AppTheme.background }
     header: ToolBar {
         background: Rectangle { color: AppTheme.surface }
@@ -72,7 +77,8 @@ Page {
 
         TextField {
             objectName: "searchField"
-            Layout.fillWidth: true
+            Layout.preferredWidth: screen.columnWidth
+            Layout.alignment: Qt.AlignHCenter
             Layout.margins: AppTheme.spacingLarge
             placeholderText: "Search products or stores..."
             leftPadding: AppTheme.iconInset
@@ -94,7 +100,7 @@ Page {
                     anchors.fill: parent
                     clip: true
                     spacing: AppTheme.spacingMedium
-                    bottomMargin: addButton.height + 2 * addButton.anchors.margins
+                    bottomMargin: AppTheme.spacingLarge
                     model: listState.products
                     delegate: ProductCard {}
                 }
@@ -108,7 +114,7 @@ Page {
                     anchors.fill: parent
                     clip: true
                     spacing: AppTheme.spacingMedium
-                    bottomMargin: addButton.height + 2 * addButton.anchors.margins
+                    bottomMargin: AppTheme.spacingLarge
                     model: listState.stores
                     delegate: StoreCard {}
                 }
@@ -403,8 +409,8 @@ Page {
         id: card
         required property var modelData
         objectName: "productCard_" + modelData.id
-        x: 12
-        width: ListView.view.width - 24
+        x: (ListView.view.width - width) / 2
+        width: screen.columnWidth
         implicitHeight: productRow.implicitHeight + 24
         radius: AppTheme.radiusLarge
         color: AppTheme.surface
@@ -482,8 +488,8 @@ Page {
         id: store
         required property var modelData
         objectName: "storeCard_" + modelData.id
-        x: 12
-        width: ListView.view.width - 24
+        x: (ListView.view.width - width) / 2
+        width: screen.columnWidth
         implicitHeight: storeRow.implicitHeight + 24
         radius: AppTheme.radiusLarge
         color: AppTheme.surface
