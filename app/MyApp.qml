@@ -22,4 +22,5 @@ Item {
     }
 
     NoticeHost { objectName: "noticeHost" }
+    FocusRing { parent: app.Window.contentItem }
 }

@@ -19,16 +19,16 @@ Popup {
     x: (parent.width - width) / 2
     y: parent.height - height - 24
     width: Math.min(parent.width - 48, 560)
-    padding: 16
+    padding: AppTheme.spacingXLarge
     modal: false
     closePolicy: Popup.NoAutoClose
-    background: Rectangle { radius: 6; color: bar.color }
+    background: Rectangle { radius: AppTheme.radiusSmall; color: bar.color }
     contentItem: PlainLabel {
         objectName: "snackBarText"
         text: bar.message
         color: AppTheme.accentText
         wrapMode: Text.WordWrap
-        font.pixelSize: 14
+        font.pixelSize: AppTheme.fontSmall
     }
 
     Timer {

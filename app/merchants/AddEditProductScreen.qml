@@ -42,9 +42,9 @@ Page {
             PlainLabel {
                 objectName: "titleText"
                 Layout.fillWidth: true
-                Layout.leftMargin: 8
+                Layout.leftMargin: AppTheme.spacingMedium
                 text: formState.editMode ? "Edit Product" : "Add Product"
-                font.pixelSize: 20
+                font.pixelSize: AppTheme.fontTitle
                 color: AppTheme.accentText
             }
         }
@@ -58,7 +58,7 @@ Page {
         ColumnLayout {
             width: Math.min(scroller.availableWidth - 40, 720)
             x: (scroller.availableWidth - width) / 2
-            spacing: 12
+            spacing: AppTheme.spacingLarge
 
             Item { Layout.preferredHeight: 8 }
 
@@ -66,7 +66,7 @@ Page {
                 objectName: "pictureArea"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 200
-                radius: 12
+                radius: AppTheme.radiusLarge
                 color: AppTheme.divider
                 clip: true
                 Image {
@@ -139,14 +139,14 @@ Page {
                 enabled: !formState.busy
                 font.capitalization: Font.MixedCase
                 contentItem: RowLayout {
-                    spacing: 8
+                    spacing: AppTheme.spacingMedium
                     Item { Layout.fillWidth: true }
                     MaterialIcon { name: "upload_file"; color: AppTheme.accent; size: 20 }
-                    PlainLabel { text: "Import CSV Products"; color: AppTheme.accent; font.pixelSize: 15 }
+                    PlainLabel { text: "Import CSV Products"; color: AppTheme.accent; font.pixelSize: AppTheme.fontBody }
                     Item { Layout.fillWidth: true }
                 }
                 background: Rectangle {
-                    radius: 8
+                    radius: AppTheme.radiusMedium
                     color: "transparent"
                     border.color: AppTheme.accent
                     opacity: parent.enabled ? 1 : 0.4
@@ -157,7 +157,7 @@ Page {
                 objectName: "saveButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 52
-                Layout.bottomMargin: 32
+                Layout.bottomMargin: AppTheme.spacingHuge
                 enabled: !formState.busy
                 font.capitalization: Font.MixedCase
                 contentItem: Item {
@@ -167,7 +167,7 @@ Page {
                         visible: !formState.busy
                         text: "Save Product"
                         color: AppTheme.accentText
-                        font.pixelSize: 16
+                        font.pixelSize: AppTheme.fontBody
                     }
                     BusyIndicator {
                         anchors.centerIn: parent
@@ -177,7 +177,7 @@ Page {
                         Material.accent: AppTheme.accentText
                     }
                 }
-                background: Rectangle { radius: 8; color: AppTheme.accent; opacity: parent.enabled ? 1 : 0.6 }
+                background: Rectangle { radius: AppTheme.radiusMedium; color: AppTheme.accent; opacity: parent.enabled ? 1 : 0.6 }
                 onClicked: formState.saveProduct()
             }
         }
@@ -200,14 +200,14 @@ Page {
         KeyContract.initialFocus: importDoneButton
         ColumnLayout {
             width: importDialog.availableWidth
-            spacing: 12
+            spacing: AppTheme.spacingLarge
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                width: 80; height: 80; radius: 40
+                width: 80; height: 80; radius: width / 2
                 color: AppTheme.successContainer
                 MaterialIcon { anchors.centerIn: parent; name: "check_circle"; size: 52; color: AppTheme.success }
             }
-            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Import Complete"; font.pixelSize: 22; font.bold: true }
+            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Import Complete"; font.pixelSize: AppTheme.fontHeadline; font.bold: true }
             PlainLabel {
                 objectName: "importedText"
                 Layout.fillWidth: true
@@ -244,8 +244,8 @@ Page {
     }
 
     component SectionTitle: PlainLabel {
-        Layout.topMargin: 8
-        font.pixelSize: 17
+        Layout.topMargin: AppTheme.spacingMedium
+        font.pixelSize: AppTheme.fontBody
         font.bold: true
         color: AppTheme.surfaceText
     }
@@ -253,7 +253,7 @@ Page {
     component InputField: TextField {
         property string icon
         Layout.fillWidth: true
-        leftPadding: 44
+        leftPadding: AppTheme.iconInset
         MaterialIcon { name: parent.icon; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
     }
 
@@ -323,18 +323,18 @@ Page {
                 id: storePanel
                 width: parent.width
                 implicitHeight: storeColumn.implicitHeight + 32
-                radius: 12
+                radius: AppTheme.radiusLarge
                 color: AppTheme.surface
                 border.color: AppTheme.divider
                 ColumnLayout {
                     id: storeColumn
                     x: 16; y: 16
                     width: parent.width - 32
-                    spacing: 10
+                    spacing: AppTheme.spacingMedium
                     PlainLabel { text: "Selected Stores"; font.bold: true }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: AppTheme.spacingMedium
                         visible: formState.selectedStores.length > 0
                         Repeater {
                             model: formState.selectedStores
@@ -343,13 +343,13 @@ Page {
                                 objectName: "storeChip_" + modelData.id
                                 height: 32
                                 width: chipRow.implicitWidth + 20
-                                radius: 16
+                                radius: AppTheme.radiusXLarge
                                 color: AppTheme.accentContainer
                                 border.color: AppTheme.accentOutline
                                 RowLayout {
                                     id: chipRow
                                     anchors.centerIn: parent
-                                    spacing: 4
+                                    spacing: AppTheme.spacingSmall
                                     PlainLabel { text: modelData.name; color: AppTheme.accentDark }
                                     ToolButton {
                                         objectName: "removeStoreChip"
@@ -367,7 +367,7 @@ Page {
                         text: "No stores selected"
                         color: AppTheme.grey
                     }
-                    PlainLabel { Layout.topMargin: 6; text: "Tap Store To Select"; font.bold: true }
+                    PlainLabel { Layout.topMargin: AppTheme.spacingSmall; text: "Tap Store To Select"; font.bold: true }
                     Repeater {
                         model: formState.storeOptions
                         delegate: Rectangle {
@@ -375,7 +375,7 @@ Page {
                             objectName: "storeTile_" + modelData.id
                             Layout.fillWidth: true
                             implicitHeight: tileRow.implicitHeight + 20
-                            radius: 10
+                            radius: AppTheme.radiusMedium
                             color: modelData.selected ? AppTheme.accentContainer : AppTheme.surface
                             border.color: modelData.selected ? AppTheme.accent : AppTheme.border
                             RowLayout {
@@ -383,17 +383,17 @@ Page {
                                 x: 12
                                 width: parent.width - 24
                                 anchors.verticalCenter: parent.verticalCenter
-                                spacing: 12
+                                spacing: AppTheme.spacingLarge
                                 MaterialIcon { name: "store"; color: AppTheme.accent }
                                 ColumnLayout {
                                     Layout.fillWidth: true
-                                    spacing: 2
+                                    spacing: AppTheme.spacingTiny
                                     PlainLabel { Layout.fillWidth: true; text: modelData.name; font.bold: true; elide: Text.ElideRight }
                                     PlainLabel {
                                         Layout.fillWidth: true
                                         visible: modelData.address !== ""
                                         text: modelData.address
-                                        font.pixelSize: 12
+                                        font.pixelSize: AppTheme.fontCaption
                                         color: AppTheme.grey
                                         elide: Text.ElideRight
                                     }

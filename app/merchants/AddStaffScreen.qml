@@ -32,9 +32,9 @@ Page {
             BackButton { screen: screen }
             PlainLabel {
                 Layout.fillWidth: true
-                Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                Layout.leftMargin: screen.StackView.index > 0 ? 0 : AppTheme.spacingXLarge
                 text: "Add Staff"
-                font.pixelSize: 22
+                font.pixelSize: AppTheme.fontHeadline
                 color: AppTheme.surfaceText
             }
         }
@@ -48,31 +48,31 @@ Page {
         ColumnLayout {
             width: Math.min(scroller.availableWidth - 40, 640)
             x: (scroller.availableWidth - width) / 2
-            spacing: 18
+            spacing: AppTheme.spacingXLarge
 
             Item { Layout.preferredHeight: 8 }
 
             RowLayout {
-                spacing: 14
+                spacing: AppTheme.spacingLarge
                 Rectangle {
-                    width: 56; height: 56; radius: 28
+                    width: 56; height: 56; radius: width / 2
                     color: AppTheme.accentContainer
                     MaterialIcon { anchors.centerIn: parent; name: "person_add"; size: 30; color: AppTheme.accent }
                 }
                 ColumnLayout {
-                    spacing: 4
-                    PlainLabel { text: "Create Staff Account"; font.pixelSize: 24; font.bold: true; color: AppTheme.surfaceText }
+                    spacing: AppTheme.spacingSmall
+                    PlainLabel { text: "Create Staff Account"; font.pixelSize: AppTheme.fontHeadline; font.bold: true; color: AppTheme.surfaceText }
                     PlainLabel { text: "Add staff members and assign them to a branch."; color: AppTheme.grey }
                 }
             }
 
             Pane {
                 Layout.fillWidth: true
-                padding: 20
-                background: Rectangle { radius: 16; color: AppTheme.surface; border.color: AppTheme.divider }
+                padding: AppTheme.spacingXLarge
+                background: Rectangle { radius: AppTheme.radiusXLarge; color: AppTheme.surface; border.color: AppTheme.divider }
                 ColumnLayout {
                     anchors.fill: parent
-                    spacing: 14
+                    spacing: AppTheme.spacingLarge
                     StaffField { id: nameField; objectName: "nameField"; hint: "Full Name"; icon: "person" }
                     StaffField {
                         id: emailField; objectName: "emailField"; hint: "Email Address"; icon: "email"
@@ -101,21 +101,21 @@ Page {
                         objectName: "storePicker"
                         Layout.fillWidth: true
                         visible: staffState.storesLoaded
-                        padding: 12
-                        background: Rectangle { radius: 8; color: "transparent"; border.color: AppTheme.outlineVariant }
+                        padding: AppTheme.spacingLarge
+                        background: Rectangle { radius: AppTheme.radiusMedium; color: "transparent"; border.color: AppTheme.outlineVariant }
                         contentItem: RowLayout {
-                            spacing: 12
+                            spacing: AppTheme.spacingLarge
                             MaterialIcon { name: "store"; color: AppTheme.grey }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: 2
-                                PlainLabel { text: "Select Store"; font.pixelSize: 12; color: AppTheme.grey }
+                                spacing: AppTheme.spacingTiny
+                                PlainLabel { text: "Select Store"; font.pixelSize: AppTheme.fontCaption; color: AppTheme.grey }
                                 PlainLabel {
                                     objectName: "selectedStoreLabel"
                                     Layout.fillWidth: true
                                     text: staffState.hasSelectedStore ? staffState.selectedStoreName : "Choose a store"
                                     color: staffState.hasSelectedStore ? AppTheme.surfaceText : AppTheme.grey
-                                    font.pixelSize: 16
+                                    font.pixelSize: AppTheme.fontBody
                                     elide: Text.ElideRight
                                 }
                             }
@@ -144,12 +144,12 @@ Page {
                 objectName: "createButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 54
-                Layout.bottomMargin: 32
+                Layout.bottomMargin: AppTheme.spacingHuge
                 highlighted: true
                 Material.accent: AppTheme.accent
                 enabled: !staffState.busy
                 text: staffState.busy ? "" : "Create Staff Account"
-                font.pixelSize: 16
+                font.pixelSize: AppTheme.fontBody
                 font.capitalization: Font.MixedCase
                 onClicked: staffState.saveStaff()
                 BusyIndicator {
@@ -173,24 +173,24 @@ Page {
         x: (parent.width - width) / 2
         height: Math.min(500, sheetColumn.implicitHeight + topPadding + bottomPadding)
         y: parent.height - height
-        padding: 16
+        padding: AppTheme.spacingXLarge
         // Enter takes the only store the search leaves.
         KeyContract.onEnter: if (staffState.shownStores.length === 1) {
             staffState.chooseStore(staffState.shownStores[0].id)
             storeSheet.close()
         }
-        background: Rectangle { color: AppTheme.surface; radius: 16; Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: AppTheme.surface } }
+        background: Rectangle { color: AppTheme.surface; radius: AppTheme.radiusXLarge; Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: AppTheme.surface } }
 
         ColumnLayout {
             id: sheetColumn
             anchors.fill: parent
-            spacing: 10
+            spacing: AppTheme.spacingMedium
             TextField {
                 id: storeSearchField
                 objectName: "storeSearchField"
                 Layout.fillWidth: true
                 placeholderText: "Search store..."
-                leftPadding: 44
+                leftPadding: AppTheme.iconInset
                 text: staffState.searchText
                 onTextEdited: staffState.searchText = text
                 MaterialIcon { name: "search"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
@@ -210,7 +210,7 @@ Page {
                     height: 52
                     highlighted: chosen
                     contentItem: RowLayout {
-                        spacing: 12
+                        spacing: AppTheme.spacingLarge
                         MaterialIcon { name: "store"; color: chosen ? AppTheme.accent : AppTheme.grey }
                         PlainLabel {
                             Layout.fillWidth: true
@@ -257,8 +257,8 @@ Page {
 
         Layout.fillWidth: true
         placeholderText: hint
-        leftPadding: 44
-        rightPadding: obscure ? 48 : 12
+        leftPadding: AppTheme.iconInset
+        rightPadding: obscure ? AppTheme.iconInset : AppTheme.spacingLarge
         echoMode: obscure && hidden ? TextInput.Password : TextInput.Normal
         inputMethodHints: obscure ? Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase : Qt.ImhNone
         MaterialIcon { name: parent.icon; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }

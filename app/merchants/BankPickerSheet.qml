@@ -17,8 +17,8 @@ Popup {
     x: (parent.width - width) / 2
     y: parent.height - height
     modal: true
-    padding: 16
-    background: Rectangle { color: AppTheme.surface; radius: 16 }
+    padding: AppTheme.spacingXLarge
+    background: Rectangle { color: AppTheme.surface; radius: AppTheme.radiusXLarge }
 
     onAboutToShow: {
         search.text = ""
@@ -50,13 +50,13 @@ Popup {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 8
+        spacing: AppTheme.spacingMedium
         TextField {
             id: search
             objectName: "bankSearchField"
             Layout.fillWidth: true
             placeholderText: "Search bank..."
-            leftPadding: 44
+            leftPadding: AppTheme.iconInset
             onTextChanged: filterDelay.restart()
             Keys.onDownPressed: {
                 list.currentIndex = 0

@@ -20,7 +20,7 @@ Popup {
     KeyContract.initialFocus: contentItem.item
     background: Rectangle {
         color: AppTheme.surface
-        radius: 24
+        radius: AppTheme.radiusXXLarge
         // Square corners at the bottom.
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 24; color: AppTheme.surface }
     }

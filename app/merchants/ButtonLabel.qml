@@ -10,9 +10,9 @@ RowLayout {
     property string label
     property color colour: AppTheme.accentText
 
-    spacing: 8
+    spacing: AppTheme.spacingMedium
     Item { Layout.fillWidth: true }
     MaterialIcon { name: content.iconName; color: content.colour; size: 20 }
-    PlainLabel { text: content.label; color: content.colour; font.pixelSize: 15; font.bold: true }
+    PlainLabel { text: content.label; color: content.colour; font.pixelSize: AppTheme.fontBody; font.bold: true }
     Item { Layout.fillWidth: true }
 }

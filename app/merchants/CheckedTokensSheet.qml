@@ -14,7 +14,7 @@ BottomSheet {
     property string name
 
     content: ColumnLayout {
-        spacing: 12
+        spacing: AppTheme.spacingLarge
         CheckedTokensSheetState {
             id: tokens
             objectName: "checkedTokensState"
@@ -26,10 +26,10 @@ BottomSheet {
         PlainLabel {
             objectName: "checkedTokensTitle"
             Layout.fillWidth: true
-            Layout.margins: 20
+            Layout.margins: AppTheme.spacingXLarge
             Layout.bottomMargin: 0
             text: sheet.name + " Activity"
-            font.pixelSize: 20
+            font.pixelSize: AppTheme.fontTitle
             font.bold: true
             color: AppTheme.surfaceText
         }
@@ -37,10 +37,10 @@ BottomSheet {
             id: searchField
             objectName: "tokenSearchField"
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
+            Layout.leftMargin: AppTheme.spacingXLarge
+            Layout.rightMargin: AppTheme.spacingXLarge
             placeholderText: "Search Token"
-            leftPadding: 44
+            leftPadding: AppTheme.iconInset
             MaterialIcon { name: "search"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
         }
         BusyIndicator {
@@ -60,23 +60,23 @@ BottomSheet {
             objectName: "checkedTokensList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
+            Layout.leftMargin: AppTheme.spacingXLarge
+            Layout.rightMargin: AppTheme.spacingXLarge
             visible: !tokens.loading
             clip: true
-            spacing: 10
+            spacing: AppTheme.spacingMedium
             model: tokens.purchases
             delegate: Rectangle {
                 width: ListView.view.width
                 implicitHeight: purchase.implicitHeight + 24
-                radius: 12
+                radius: AppTheme.radiusLarge
                 color: AppTheme.accentContainer
                 border.color: AppTheme.accentOutline
                 ColumnLayout {
                     id: purchase
                     anchors.fill: parent
-                    anchors.margins: 12
-                    spacing: 4
+                    anchors.margins: AppTheme.spacingLarge
+                    spacing: AppTheme.spacingSmall
                     RowLayout {
                         PlainLabel { text: "Token: " + modelData.token; font.bold: true; Layout.fillWidth: true }
                         PlainLabel { text: modelData.amountText; font.bold: true; color: AppTheme.success }

@@ -52,7 +52,7 @@ Dialog {
             }
         }
         wrapMode: Text.WordWrap
-        font.pixelSize: 15
+        font.pixelSize: AppTheme.fontBody
         color: AppTheme.surfaceText
     }
     footer: DialogButtonBox {

@@ -29,7 +29,7 @@ Page {
         PlainLabel {
             anchors.centerIn: parent
             text: "Create Store"
-            font.pixelSize: 20
+            font.pixelSize: AppTheme.fontTitle
             font.bold: true
         }
     }
@@ -43,14 +43,14 @@ Page {
         ColumnLayout {
             width: Math.min(scroller.availableWidth - 32, 760)
             x: (scroller.availableWidth - width) / 2
-            spacing: 12
+            spacing: AppTheme.spacingLarge
 
             Item { Layout.preferredHeight: 4 }
             Pane {
                 Layout.fillWidth: true
-                padding: 20
+                padding: AppTheme.spacingXLarge
                 background: Rectangle {
-                    radius: 16
+                    radius: AppTheme.radiusXLarge
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0; color: AppTheme.accentLight }
@@ -59,8 +59,8 @@ Page {
                 }
                 ColumnLayout {
                     anchors.fill: parent
-                    spacing: 6
-                    PlainLabel { text: "Open Your Store"; font.pixelSize: 22; font.bold: true; color: AppTheme.accentText }
+                    spacing: AppTheme.spacingSmall
+                    PlainLabel { text: "Open Your Store"; font.pixelSize: AppTheme.fontHeadline; font.bold: true; color: AppTheme.accentText }
                     PlainLabel {
                         Layout.fillWidth: true
                         text: "Create your business location, add products and start selling instantly."
@@ -108,7 +108,7 @@ Page {
                     text: "Add Hours"
                     font.capitalization: Font.MixedCase
                     contentItem: RowLayout {
-                        spacing: 4
+                        spacing: AppTheme.spacingSmall
                         MaterialIcon { name: "add"; size: 18; color: AppTheme.accent }
                         PlainLabel { text: "Add Hours"; color: AppTheme.accent; font.bold: true }
                     }
@@ -118,7 +118,7 @@ Page {
             Flow {
                 objectName: "hoursChips"
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: AppTheme.spacingMedium
                 visible: form.businessHours.length > 0
                 Repeater {
                     model: form.businessHours
@@ -126,7 +126,7 @@ Page {
                         required property var modelData
                         required property int index
                         objectName: "hoursChip" + index
-                        radius: 16
+                        radius: AppTheme.radiusXLarge
                         color: AppTheme.accentContainer
                         border.color: AppTheme.accentOutline
                         implicitWidth: chipRow.implicitWidth + 24
@@ -134,7 +134,7 @@ Page {
                         RowLayout {
                             id: chipRow
                             anchors.centerIn: parent
-                            spacing: 6
+                            spacing: AppTheme.spacingSmall
                             PlainLabel { text: modelData.open + " - " + modelData.close }
                             MaterialIcon {
                                 objectName: "removeHours" + index
@@ -170,18 +170,18 @@ Page {
                 ItemDelegate {
                     objectName: "bankPicker"
                     Layout.fillWidth: true
-                    leftPadding: 12
+                    leftPadding: AppTheme.spacingLarge
                     contentItem: RowLayout {
-                        spacing: 12
+                        spacing: AppTheme.spacingLarge
                         MaterialIcon { name: "account_balance"; color: AppTheme.grey }
                         ColumnLayout {
                             spacing: 0
-                            PlainLabel { text: "Bank Name"; font.pixelSize: 12; color: AppTheme.grey }
+                            PlainLabel { text: "Bank Name"; font.pixelSize: AppTheme.fontCaption; color: AppTheme.grey }
                             PlainLabel {
                                 objectName: "bankPickerText"
                                 text: form.bankName !== "" ? form.bankName : "Select your bank"
                                 color: form.bankName !== "" ? AppTheme.surfaceText : AppTheme.grey
-                                font.pixelSize: 16
+                                font.pixelSize: AppTheme.fontBody
                             }
                         }
                         Item { Layout.fillWidth: true }
@@ -233,7 +233,7 @@ Page {
                             Keys.onReturnPressed: clicked()
                             Keys.onEnterPressed: clicked()
                             contentItem: RowLayout {
-                                spacing: 12
+                                spacing: AppTheme.spacingLarge
                                 MaterialIcon { name: "place"; color: AppTheme.accent }
                                 PlainLabel {
                                     Layout.fillWidth: true
@@ -249,16 +249,16 @@ Page {
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.topMargin: 4
+                Layout.topMargin: AppTheme.spacingSmall
                 SectionTitle { text: "Choose Location"; Layout.fillWidth: true }
                 Rectangle {
                     objectName: "locationSelectedBadge"
                     visible: form.location !== null && form.location !== undefined
-                    radius: 10
+                    radius: AppTheme.radiusMedium
                     color: AppTheme.successContainer
                     implicitWidth: badgeText.implicitWidth + 16
                     implicitHeight: 22
-                    PlainLabel { id: badgeText; anchors.centerIn: parent; text: "Location Selected"; color: AppTheme.success; font.pixelSize: 12 }
+                    PlainLabel { id: badgeText; anchors.centerIn: parent; text: "Location Selected"; color: AppTheme.success; font.pixelSize: AppTheme.fontCaption }
                 }
             }
             Pane {
@@ -266,7 +266,7 @@ Page {
                 Layout.preferredHeight: 380
                 padding: 0
                 clip: true
-                background: Rectangle { radius: 12; color: AppTheme.surface }
+                background: Rectangle { radius: AppTheme.radiusLarge; color: AppTheme.surface }
                 StoreMap {
                     id: screenMap
                     objectName: "screenMap"
@@ -280,19 +280,19 @@ Page {
                     x: 16; y: 16
                     width: parent.width - 32
                     height: hintRow.implicitHeight + 16
-                    radius: 8
+                    radius: AppTheme.radiusMedium
                     color: AppTheme.faded(AppTheme.surface, 0.9)
                     RowLayout {
                         id: hintRow
                         anchors.fill: parent
-                        anchors.margins: 8
-                        spacing: 8
+                        anchors.margins: AppTheme.spacingMedium
+                        spacing: AppTheme.spacingMedium
                         MaterialIcon { name: "touch_app"; size: 20; color: AppTheme.accent }
                         PlainLabel {
                             Layout.fillWidth: true
                             text: "Tap anywhere on the map to set your exact store location."
                             wrapMode: Text.WordWrap
-                            font.pixelSize: 13
+                            font.pixelSize: AppTheme.fontCaption
                         }
                     }
                 }
@@ -302,7 +302,7 @@ Page {
                 objectName: "createStoreButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 54
-                Layout.bottomMargin: 32
+                Layout.bottomMargin: AppTheme.spacingHuge
                 highlighted: true
                 Material.accent: AppTheme.accent
                 font.capitalization: Font.MixedCase
@@ -320,9 +320,9 @@ Page {
                     RowLayout {
                         anchors.centerIn: parent
                         visible: !form.saving
-                        spacing: 8
+                        spacing: AppTheme.spacingMedium
                         MaterialIcon { name: "store"; color: AppTheme.accentText }
-                        PlainLabel { text: "Create Store"; color: AppTheme.accentText; font.pixelSize: 16; font.bold: true }
+                        PlainLabel { text: "Create Store"; color: AppTheme.accentText; font.pixelSize: AppTheme.fontBody; font.bold: true }
                     }
                 }
             }
@@ -404,18 +404,18 @@ Page {
         onClosed: if (screen.StackView.status === StackView.Active) screen.StackView.view.pop()
         ColumnLayout {
             width: successDialog.availableWidth
-            spacing: 12
+            spacing: AppTheme.spacingLarge
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 80; implicitHeight: 80
-                radius: 40
+                radius: width / 2
                 gradient: Gradient {
                     GradientStop { position: 0; color: AppTheme.success }
                     GradientStop { position: 1; color: AppTheme.success }
                 }
                 MaterialIcon { anchors.centerIn: parent; name: "check"; color: AppTheme.accentText; size: 48 }
             }
-            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Store Created!"; font.pixelSize: 22; font.bold: true }
+            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Store Created!"; font.pixelSize: AppTheme.fontHeadline; font.bold: true }
             PlainLabel {
                 objectName: "storeCreatedText"
                 Layout.fillWidth: true
@@ -446,10 +446,10 @@ Page {
     SnackBar { id: snack }
 
     component SectionTitle: PlainLabel {
-        font.pixelSize: 16
+        font.pixelSize: AppTheme.fontBody
         font.bold: true
         color: AppTheme.surfaceText
-        Layout.topMargin: 4
+        Layout.topMargin: AppTheme.spacingSmall
     }
     component Divider: Rectangle {
         Layout.fillWidth: true
@@ -459,14 +459,14 @@ Page {
     component InputCard: Pane {
         default property alias fields: column.data
         Layout.fillWidth: true
-        padding: 8
-        background: Rectangle { radius: 12; color: AppTheme.surface; border.color: AppTheme.divider }
+        padding: AppTheme.spacingMedium
+        background: Rectangle { radius: AppTheme.radiusLarge; color: AppTheme.surface; border.color: AppTheme.divider }
         ColumnLayout { id: column; anchors.fill: parent; spacing: 0 }
     }
     component IconField: TextField {
         property string icon
         Layout.fillWidth: true
-        leftPadding: 44
+        leftPadding: AppTheme.iconInset
         background: Item {}
         MaterialIcon { name: parent.icon; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
     }

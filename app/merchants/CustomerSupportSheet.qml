@@ -21,7 +21,7 @@ Drawer {
     property real heightShare: 0.9
     onAboutToShow: heightShare = 0.9
     KeyContract.initialFocus: suggestionBoxCard
-    background: Rectangle { color: AppTheme.surface; radius: 16 }
+    background: Rectangle { color: AppTheme.surface; radius: AppTheme.radiusXLarge }
 
     MouseArea {
         objectName: "supportSheetHandle"
@@ -34,35 +34,35 @@ Drawer {
             const window = sheet.parent ? sheet.parent.height : 1
             sheet.heightShare = Math.max(0.5, Math.min(0.95, sheet.heightShare - (mouse.y - startY) / window))
         }
-        Rectangle { anchors.centerIn: parent; width: 40; height: 4; radius: 2; color: AppTheme.muted }
+        Rectangle { anchors.centerIn: parent; width: 40; height: 4; radius: height / 2; color: AppTheme.muted }
     }
 
     ScrollView {
         id: scroller
         anchors.fill: parent
-        anchors.topMargin: 28
+        anchors.topMargin: AppTheme.spacingXXLarge
         contentWidth: availableWidth
 
         ColumnLayout {
             width: Math.min(scroller.availableWidth - 48, 640)
             x: (scroller.availableWidth - width) / 2
-            spacing: 14
+            spacing: AppTheme.spacingLarge
 
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                width: 84; height: 84; radius: 42
+                width: 84; height: 84; radius: width / 2
                 color: AppTheme.accentContainer
                 MaterialIcon { anchors.centerIn: parent; name: "support_agent"; size: 48; color: AppTheme.accent }
             }
-            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Customer Support"; font.pixelSize: 22; font.bold: true }
+            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Customer Support"; font.pixelSize: AppTheme.fontHeadline; font.bold: true }
 
             ItemDelegate {
                 id: suggestionBoxCard
                 objectName: "suggestionBoxCard"
                 Layout.fillWidth: true
-                padding: 16
+                padding: AppTheme.spacingXLarge
                 background: Rectangle {
-                    radius: 14
+                    radius: AppTheme.radiusLarge
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0.0; color: AppTheme.accentLight }
@@ -74,19 +74,19 @@ Drawer {
                     sheet.suggestionBoxChosen()
                 }
                 contentItem: RowLayout {
-                    spacing: 14
+                    spacing: AppTheme.spacingLarge
                     MaterialIcon { name: "lightbulb"; color: AppTheme.accentText; size: 30 }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
-                        PlainLabel { text: "Suggestion Box"; color: AppTheme.accentText; font.bold: true; font.pixelSize: 16 }
+                        spacing: AppTheme.spacingTiny
+                        PlainLabel { text: "Suggestion Box"; color: AppTheme.accentText; font.bold: true; font.pixelSize: AppTheme.fontBody }
                         PlainLabel { text: "Share ideas, feedback & improvements"; color: AppTheme.accentContainer }
                     }
                     MaterialIcon { name: "arrow_forward_ios"; color: AppTheme.accentText; size: 18 }
                 }
             }
 
-            PlainLabel { text: "Need help?"; font.pixelSize: 16; font.bold: true; color: AppTheme.surfaceText }
+            PlainLabel { text: "Need help?"; font.pixelSize: AppTheme.fontBody; font.bold: true; color: AppTheme.surfaceText }
 
             ItemDelegate {
                 objectName: "emailSupportEntry"
@@ -94,11 +94,11 @@ Drawer {
                 // Shows the address only.
                 hoverEnabled: false
                 contentItem: RowLayout {
-                    spacing: 14
+                    spacing: AppTheme.spacingLarge
                     MaterialIcon { name: "email"; color: AppTheme.accent }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: AppTheme.spacingTiny
                         PlainLabel { Layout.fillWidth: true; text: "Email Support"; font.bold: true }
                         PlainLabel { Layout.fillWidth: true; objectName: "supportEmailLabel"; text: sheet.supportEmail; color: AppTheme.grey }
                     }
@@ -113,11 +113,11 @@ Drawer {
                     sheet.chatSupportChosen()
                 }
                 contentItem: RowLayout {
-                    spacing: 14
+                    spacing: AppTheme.spacingLarge
                     MaterialIcon { name: "chat"; color: AppTheme.accent }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: AppTheme.spacingTiny
                         PlainLabel { Layout.fillWidth: true; text: "Chat Support"; font.bold: true }
                         PlainLabel { Layout.fillWidth: true; text: "9:00am - 10pm"; color: AppTheme.grey }
                     }

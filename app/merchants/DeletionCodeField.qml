@@ -9,7 +9,7 @@ TextField {
     maximumLength: 6
     horizontalAlignment: TextInput.AlignHCenter
     inputMethodHints: Qt.ImhDigitsOnly
-    font.pixelSize: 26
+    font.pixelSize: AppTheme.fontDisplay
     font.bold: true
     font.letterSpacing: 8
 

@@ -6,6 +6,6 @@ import Brevlo
 // A white card of the store and staff detail pages.
 Pane {
     Layout.fillWidth: true
-    padding: 18
-    background: Rectangle { radius: 14; color: AppTheme.surface; border.color: AppTheme.divider }
+    padding: AppTheme.spacingXLarge
+    background: Rectangle { radius: AppTheme.radiusLarge; color: AppTheme.surface; border.color: AppTheme.divider }
 }

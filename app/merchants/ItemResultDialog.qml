@@ -25,19 +25,19 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.NoAutoClose
-    padding: 24
-    background: Rectangle { radius: 20; color: AppTheme.surface }
+    padding: AppTheme.spacingXXLarge
+    background: Rectangle { radius: AppTheme.radiusXXLarge; color: AppTheme.surface }
     onOpened: content.forceActiveFocus()
 
     contentItem: ColumnLayout {
         id: content
-        spacing: 10
+        spacing: AppTheme.spacingMedium
         focus: true
         Keys.onPressed: event => DialogKeys.handle(event, dialog, dialog.passOn)
 
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
-            width: 72; height: 72; radius: 36
+            width: 72; height: 72; radius: width / 2
             color: AppTheme.dangerContainer
             MaterialIcon { anchors.centerIn: parent; name: "cancel"; color: AppTheme.danger; size: 44 }
         }
@@ -46,7 +46,7 @@ Popup {
             Layout.fillWidth: true
             text: dialog.result.title
             color: AppTheme.danger
-            font.pixelSize: 20
+            font.pixelSize: AppTheme.fontTitle
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -55,7 +55,7 @@ Popup {
             objectName: "itemResultMessage"
             Layout.fillWidth: true
             text: dialog.result.message
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.surfaceText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -84,14 +84,14 @@ Popup {
             visible: (dialog.result.code ?? "") !== ""
             text: "Code: " + dialog.result.code
             color: AppTheme.grey
-            font.pixelSize: 12
+            font.pixelSize: AppTheme.fontCaption
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WrapAnywhere
         }
         Button {
             objectName: "itemResultContinueButton"
             Layout.fillWidth: true
-            Layout.topMargin: 8
+            Layout.topMargin: AppTheme.spacingMedium
             Layout.preferredHeight: 48
             text: "CONTINUE"
             highlighted: true

@@ -20,8 +20,8 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.NoAutoClose
-    padding: 24
-    background: Rectangle { radius: 20; color: AppTheme.surface }
+    padding: AppTheme.spacingXXLarge
+    background: Rectangle { radius: AppTheme.radiusXXLarge; color: AppTheme.surface }
 
     onAboutToShow: {
         dialogState.opened()
@@ -74,16 +74,16 @@ Popup {
     }
 
     contentItem: ColumnLayout {
-        spacing: 14
+        spacing: AppTheme.spacingLarge
         Keys.onEscapePressed: dialog.askToAbandon()
 
         RowLayout {
-            spacing: 10
+            spacing: AppTheme.spacingMedium
             MaterialIcon { name: "verified_user"; color: AppTheme.accent; size: 30 }
             PlainLabel {
                 Layout.fillWidth: true
                 text: "Verify Purchased Items"
-                font.pixelSize: 22
+                font.pixelSize: AppTheme.fontHeadline
                 font.bold: true
                 color: AppTheme.surfaceText
             }
@@ -99,13 +99,13 @@ Popup {
             objectName: "verificationProgress"
             Layout.fillWidth: true
             implicitHeight: 52
-            radius: 12
+            radius: AppTheme.radiusLarge
             color: dialogState.allVerified ? AppTheme.successContainer : AppTheme.accentContainer
             border.color: dialogState.allVerified ? AppTheme.successOutline : AppTheme.accentOutline
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 14
-                spacing: 10
+                anchors.leftMargin: AppTheme.spacingLarge
+                spacing: AppTheme.spacingMedium
                 MaterialIcon {
                     name: dialogState.allVerified ? "check_circle" : "pending"
                     color: dialogState.allVerified ? AppTheme.success : AppTheme.warning
@@ -114,7 +114,7 @@ Popup {
                     objectName: "verificationCount"
                     Layout.fillWidth: true
                     text: dialogState.totalScanned + " / " + dialogState.totalRequired + " items verified"
-                    font.pixelSize: 16
+                    font.pixelSize: AppTheme.fontBody
                     font.bold: true
                     color: dialogState.allVerified ? AppTheme.success : AppTheme.accentContainerText
                 }
@@ -126,7 +126,7 @@ Popup {
             objectName: "verificationStatus"
             Layout.fillWidth: true
             visible: dialog.dashboard.checkingItem || dialog.dashboard.statusKind === CounterStatus.Error
-            spacing: 8
+            spacing: AppTheme.spacingMedium
             BusyIndicator {
                 objectName: "checkingItemIndicator"
                 Layout.preferredWidth: 28
@@ -166,7 +166,7 @@ Popup {
             Layout.preferredHeight: Math.min(contentHeight, 330)
             Layout.maximumHeight: Math.min(contentHeight, 330)
             clip: true
-            spacing: 8
+            spacing: AppTheme.spacingMedium
             model: dialogState.rows
             boundsBehavior: Flickable.StopAtBounds
             readonly property bool scrolls: contentHeight > height + 1
@@ -178,17 +178,17 @@ Popup {
                 objectName: "verificationRow" + index
                 width: rows.width - (rows.scrolls ? 12 : 0)
                 implicitHeight: 60
-                radius: 12
+                radius: AppTheme.radiusLarge
                 color: modelData.verified ? AppTheme.successContainer : AppTheme.background
                 border.color: modelData.verified ? AppTheme.successOutline : AppTheme.border
 
                 RowLayout {
                     anchors.fill: parent
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
-                    spacing: 12
+                    anchors.leftMargin: AppTheme.spacingLarge
+                    anchors.rightMargin: AppTheme.spacingLarge
+                    spacing: AppTheme.spacingLarge
                     Rectangle {
-                        width: 32; height: 32; radius: 8
+                        width: 32; height: 32; radius: AppTheme.radiusMedium
                         color: modelData.verified ? AppTheme.successContainer : AppTheme.divider
                         border.color: modelData.verified ? AppTheme.success : AppTheme.border
                         MaterialIcon {
@@ -200,7 +200,7 @@ Popup {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: AppTheme.spacingTiny
                         PlainLabel {
                             Layout.fillWidth: true
                             text: modelData.name
@@ -210,14 +210,14 @@ Popup {
                         }
                         PlainLabel {
                             text: "Required: " + modelData.required
-                            font.pixelSize: 12
+                            font.pixelSize: AppTheme.fontCaption
                             color: AppTheme.grey
                         }
                     }
                     Rectangle {
                         implicitWidth: badge.implicitWidth + 20
                         implicitHeight: 28
-                        radius: 14
+                        radius: AppTheme.radiusLarge
                         color: modelData.verified ? AppTheme.success : AppTheme.warning
                         PlainLabel {
                             id: badge
@@ -235,15 +235,15 @@ Popup {
         ColumnLayout {
             Layout.fillWidth: true
             visible: !dialogState.allVerified
-            spacing: 10
+            spacing: AppTheme.spacingMedium
 
             TextField {
                 id: codeField
                 objectName: "itemCodeField"
                 Layout.fillWidth: true
                 placeholderText: "Enter barcode, SKU or enter product name"
-                leftPadding: 44
-                rightPadding: 44
+                leftPadding: AppTheme.iconInset
+                rightPadding: AppTheme.iconInset
                 inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
                 MaterialIcon {
                     name: "qr_code"
@@ -269,7 +269,7 @@ Popup {
                 highlighted: true
                 Material.accent: AppTheme.accent
                 contentItem: RowLayout {
-                    spacing: 8
+                    spacing: AppTheme.spacingMedium
                     Item { Layout.fillWidth: true }
                     MaterialIcon { name: "verified"; color: AppTheme.accentText; size: 20 }
                     PlainLabel { text: "VERIFY ITEM"; color: AppTheme.accentText; font.bold: true }
@@ -280,7 +280,7 @@ Popup {
             PlainLabel {
                 Layout.fillWidth: true
                 text: "Enter the item code manually or use your barcode scanner."
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontCaption
                 color: AppTheme.grey
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
@@ -288,7 +288,7 @@ Popup {
             PlainLabel {
                 Layout.fillWidth: true
                 text: "You can scan the item or manually enter its barcode, SKU, product ID, product code, or item ID."
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontCaption
                 color: AppTheme.danger
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
@@ -301,7 +301,7 @@ Popup {
             visible: dialogState.allVerified
             text: "✓ All purchased items have been verified."
             color: AppTheme.success
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontBody
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
         }
@@ -311,7 +311,7 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             visible: dialog.dashboard.canAbandon
-            spacing: 10
+            spacing: AppTheme.spacingMedium
             Button {
                 objectName: "retryCompletionButton"
                 Layout.fillWidth: true

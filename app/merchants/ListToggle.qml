@@ -9,7 +9,7 @@ Rectangle {
     signal modeSelected(string mode)
 
     implicitHeight: 48
-    radius: 24
+    radius: height / 2
     color: AppTheme.accentContainer
 
     Rectangle {
@@ -35,7 +35,7 @@ Rectangle {
                 PlainLabel {
                     anchors.centerIn: parent
                     text: modelData.label
-                    font.pixelSize: 15
+                    font.pixelSize: AppTheme.fontBody
                     font.bold: true
                     color: toggle.mode === modelData.mode ? AppTheme.accentText : AppTheme.accentContainerText
                 }

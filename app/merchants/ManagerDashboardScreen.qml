@@ -32,17 +32,17 @@ Page {
         background: Rectangle { color: AppTheme.accent }
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 8
-            spacing: 12
+            anchors.leftMargin: AppTheme.spacingXLarge
+            anchors.rightMargin: AppTheme.spacingMedium
+            spacing: AppTheme.spacingLarge
             Rectangle {
-                width: 40; height: 40; radius: 20
+                width: 40; height: 40; radius: width / 2
                 color: AppTheme.surface
                 PlainLabel {
                     objectName: "managerInitial"
                     anchors.centerIn: parent
                     text: dashboard.managerInitial
-                    font.pixelSize: 18
+                    font.pixelSize: AppTheme.fontSubtitle
                     font.bold: true
                     color: AppTheme.accentDark
                 }
@@ -51,7 +51,7 @@ Page {
                 objectName: "managerName"
                 Layout.fillWidth: true
                 text: dashboard.managerName
-                font.pixelSize: 20
+                font.pixelSize: AppTheme.fontTitle
                 font.bold: true
                 color: AppTheme.accentText
                 elide: Text.ElideRight
@@ -80,14 +80,14 @@ Page {
         property alias valueName: valueLabel.objectName
         Layout.fillWidth: true
         implicitHeight: 104
-        radius: 16
+        radius: AppTheme.radiusXLarge
         color: AppTheme.surface
         border.color: AppTheme.accentOutline
         ColumnLayout {
             anchors.centerIn: parent
-            spacing: 4
+            spacing: AppTheme.spacingSmall
             MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: icon; color: AppTheme.accentDark }
-            PlainLabel { id: valueLabel; Layout.alignment: Qt.AlignHCenter; text: value; font.pixelSize: 22; font.bold: true }
+            PlainLabel { id: valueLabel; Layout.alignment: Qt.AlignHCenter; text: value; font.pixelSize: AppTheme.fontHeadline; font.bold: true }
             PlainLabel { Layout.alignment: Qt.AlignHCenter; text: label; color: AppTheme.grey }
         }
     }
@@ -110,19 +110,19 @@ Page {
             width: Math.min(scroller.width - 40, 900)
             x: (scroller.width - width) / 2
             y: 20
-            spacing: 16
+            spacing: AppTheme.spacingXLarge
 
             ColumnLayout {
-                spacing: 2
-                PlainLabel { text: "Store Overview"; font.pixelSize: 24; font.bold: true; color: AppTheme.surfaceText }
-                PlainLabel { text: "Manager Panel"; color: AppTheme.grey; font.pixelSize: 15 }
+                spacing: AppTheme.spacingTiny
+                PlainLabel { text: "Store Overview"; font.pixelSize: AppTheme.fontHeadline; font.bold: true; color: AppTheme.surfaceText }
+                PlainLabel { text: "Manager Panel"; color: AppTheme.grey; font.pixelSize: AppTheme.fontBody }
             }
 
             GridLayout {
                 Layout.fillWidth: true
                 columns: 2
-                columnSpacing: 16
-                rowSpacing: 16
+                columnSpacing: AppTheme.spacingXLarge
+                rowSpacing: AppTheme.spacingXLarge
                 StatCard { icon: "payments"; value: "₦" + dashboard.salesText; label: "Today's Sales"; valueName: "salesValue" }
                 StatCard { icon: "confirmation_number"; value: dashboard.tokensText; label: "Tokens"; valueName: "tokensValue" }
                 StatCard { icon: "groups"; value: dashboard.staffText; label: "Staff"; valueName: "staffValue" }

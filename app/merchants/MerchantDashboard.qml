@@ -50,13 +50,13 @@ Page {
         background: Rectangle { color: AppTheme.accent }
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 8
+            anchors.leftMargin: AppTheme.spacingXLarge
+            anchors.rightMargin: AppTheme.spacingMedium
             PlainLabel {
                 objectName: "titleLabel"
                 Layout.fillWidth: true
                 text: dashboardState.title
-                font.pixelSize: 20
+                font.pixelSize: AppTheme.fontTitle
                 font.bold: true
                 color: AppTheme.accentText
                 elide: Text.ElideRight
@@ -68,7 +68,7 @@ Page {
                 contentItem: ColumnLayout {
                     spacing: 0
                     MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "logout"; color: AppTheme.accentText; size: 22 }
-                    PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Log out"; color: AppTheme.accentText; font.pixelSize: 11 }
+                    PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Log out"; color: AppTheme.accentText; font.pixelSize: AppTheme.fontCaption }
                 }
             }
         }
@@ -83,7 +83,7 @@ Page {
         ColumnLayout {
             width: Math.min(scroller.availableWidth - 32, 960)
             x: (scroller.availableWidth - width) / 2
-            spacing: 16
+            spacing: AppTheme.spacingXLarge
 
             Item { Layout.preferredHeight: 4 }
 
@@ -95,18 +95,14 @@ Page {
                 onAvatarClicked: accountMenu.open()
             }
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 12
-                StatCard { objectName: "storesFigure"; iconName: "store"; value: String(dashboardState.storesCount); label: "Stores" }
-                StatCard { objectName: "productsFigure"; iconName: "inventory_2"; value: dashboardState.productsText; label: "Products" }
-            }
-
+            // One grid for the figures and the tiles, so that every row shares the same two columns.
             GridLayout {
                 Layout.fillWidth: true
                 columns: 2
-                columnSpacing: 12
-                rowSpacing: 12
+                columnSpacing: AppTheme.spacingLarge
+                rowSpacing: AppTheme.spacingLarge
+                StatCard { objectName: "storesFigure"; iconName: "store"; value: String(dashboardState.storesCount); label: "Stores" }
+                StatCard { objectName: "productsFigure"; iconName: "inventory_2"; value: dashboardState.productsText; label: "Products" }
                 StatCard { objectName: "staffFigure"; iconName: "groups"; value: dashboardState.staffCountText; label: "Staff" }
                 GridItem { objectName: "createStoreTile"; iconName: "add_business"; label: "Create Store" }
                 GridItem { objectName: "productsTile"; iconName: "shopping_bag"; label: "Products" }
@@ -126,13 +122,13 @@ Page {
                 objectName: "searchField"
                 Layout.fillWidth: true
                 placeholderText: dashboardState.listMode === "stores" ? "Search stores..." : "Search staff..."
-                leftPadding: 44
+                leftPadding: AppTheme.iconInset
                 onTextChanged: dashboardState.searchEdited(text)
                 MaterialIcon {
                     name: "search"
                     color: AppTheme.grey
                     anchors.left: parent.left
-                    anchors.leftMargin: 12
+                    anchors.leftMargin: AppTheme.spacingLarge
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
@@ -172,7 +168,7 @@ Page {
                 objectName: "navigation" + modelData.label
                 text: modelData.label
                 contentItem: ColumnLayout {
-                    spacing: 2
+                    spacing: AppTheme.spacingTiny
                     MaterialIcon {
                         Layout.alignment: Qt.AlignHCenter
                         name: modelData.icon
@@ -181,7 +177,7 @@ Page {
                     PlainLabel {
                         Layout.alignment: Qt.AlignHCenter
                         text: modelData.label
-                        font.pixelSize: 12
+                        font.pixelSize: AppTheme.fontCaption
                         color: index === dashboardState.selectedNavigationIndex ? AppTheme.accent : AppTheme.grey
                     }
                 }
@@ -232,14 +228,14 @@ Page {
         ColumnLayout {
             id: menuColumn
             anchors.fill: parent
-            anchors.topMargin: 12
+            anchors.topMargin: AppTheme.spacingLarge
             ItemDelegate {
                 id: deleteAccountEntry
                 objectName: "deleteAccountEntry"
                 Layout.fillWidth: true
                 text: "Delete Account"
-                leftPadding: 56
-                MaterialIcon { name: "delete"; color: AppTheme.danger; x: 16; anchors.verticalCenter: parent.verticalCenter }
+                leftPadding: AppTheme.iconInset
+                MaterialIcon { name: "delete"; color: AppTheme.danger; x: AppTheme.spacingLarge; anchors.verticalCenter: parent.verticalCenter }
                 onClicked: {
                     accountMenu.close()
                     dashboardState.deleteAccountChosen()
@@ -261,28 +257,31 @@ Page {
         property string value
         property string label
         Layout.fillWidth: true
+        Layout.preferredWidth: 1 // columns share the width equally, whatever the cards hold
         Layout.preferredHeight: 120
-        padding: 16
-        background: Rectangle { radius: 14; color: AppTheme.surface; border.color: AppTheme.divider }
+        padding: AppTheme.spacingXLarge
+        background: Rectangle { radius: AppTheme.radiusLarge; color: AppTheme.surface; border.color: AppTheme.divider }
         ColumnLayout {
             anchors.fill: parent
-            spacing: 4
+            spacing: AppTheme.spacingSmall
             MaterialIcon { name: iconName; color: AppTheme.accent; size: 28 }
-            PlainLabel { objectName: "figureValue"; text: value; font.pixelSize: 28; font.bold: true; color: AppTheme.surfaceText }
-            PlainLabel { text: label; color: AppTheme.grey; font.pixelSize: 14 }
+            PlainLabel { objectName: "figureValue"; text: value; font.pixelSize: AppTheme.fontDisplay; font.bold: true; color: AppTheme.surfaceText }
+            PlainLabel { text: label; color: AppTheme.grey; font.pixelSize: AppTheme.fontSmall }
         }
     }
 
     component GridItem: ItemDelegate {
         property string iconName
         property string label
+        focusPolicy: Qt.StrongFocus // delegates take no Tab focus by default; these tiles are buttons
         Layout.fillWidth: true
+        Layout.preferredWidth: 1
         Layout.preferredHeight: 120
-        background: Rectangle { radius: 14; color: parent.down ? AppTheme.accentContainer : AppTheme.surface; border.color: AppTheme.divider }
+        background: Rectangle { radius: AppTheme.radiusLarge; color: parent.down ? AppTheme.accentContainer : AppTheme.surface; border.color: AppTheme.divider }
         contentItem: ColumnLayout {
-            spacing: 8
+            spacing: AppTheme.spacingMedium
             MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: iconName; color: AppTheme.accent; size: 32 }
-            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: label; font.pixelSize: 15; font.bold: true; color: AppTheme.surfaceText }
+            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: label; font.pixelSize: AppTheme.fontBody; font.bold: true; color: AppTheme.surfaceText }
         }
         onClicked: dashboardState.openTile(label)
     }

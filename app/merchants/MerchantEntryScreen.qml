@@ -14,10 +14,10 @@ Page {
         background: Rectangle { color: AppTheme.surface }
         PlainLabel {
             anchors.fill: parent
-            leftPadding: 16
+            leftPadding: AppTheme.spacingXLarge
             verticalAlignment: Text.AlignVCenter
             text: "Merchant Portal"
-            font.pixelSize: 22
+            font.pixelSize: AppTheme.fontHeadline
             color: AppTheme.surfaceText
         }
     }
@@ -43,14 +43,14 @@ Page {
 
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.margins: 16
-                spacing: 16
+                Layout.margins: AppTheme.spacingXLarge
+                spacing: AppTheme.spacingXLarge
 
                 EntryCard {
                     Layout.fillWidth: true
                     ColumnLayout {
                         anchors.fill: parent
-                        spacing: 12
+                        spacing: AppTheme.spacingLarge
                         MaterialIcon {
                             Layout.alignment: Qt.AlignHCenter
                             name: "storefront"
@@ -60,7 +60,7 @@ Page {
                         PlainLabel {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Merchant Access"
-                            font.pixelSize: 24
+                            font.pixelSize: AppTheme.fontHeadline
                             font.bold: true
                             color: AppTheme.surfaceText
                         }
@@ -69,7 +69,7 @@ Page {
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.WordWrap
                             text: "Only approved store owners can access the merchant dashboard.\n\nRegister your store, get verified, and start selling instantly."
-                            font.pixelSize: 15
+                            font.pixelSize: AppTheme.fontBody
                             color: AppTheme.grey
                         }
                     }
@@ -77,7 +77,7 @@ Page {
 
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 16
+                    spacing: AppTheme.spacingXLarge
                     FeatureCard {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
@@ -100,25 +100,27 @@ Page {
                     Layout.preferredHeight: 56
                     text: "Continue as Merchant"
                     highlighted: true
-                    font.pixelSize: 16
+                    font.pixelSize: AppTheme.fontBody
                     font.capitalization: Font.MixedCase
                     onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
                 }
 
                 ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    spacing: 4
+                    objectName: "entryFooter"
+                    // Its labels do not stretch, so the column would keep to the left edge.
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: AppTheme.spacingMedium
+                    spacing: AppTheme.spacingSmall
                     PlainLabel {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Access is restricted to approved store owners only"
-                        font.pixelSize: 12
+                        font.pixelSize: AppTheme.fontCaption
                         color: AppTheme.grey
                     }
                     PlainLabel {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Version 1.0.0"
-                        font.pixelSize: 12
+                        font.pixelSize: AppTheme.fontCaption
                         color: AppTheme.grey
                     }
                 }
@@ -127,10 +129,10 @@ Page {
     }
 
     component EntryCard: Pane {
-        padding: 20
+        padding: AppTheme.spacingXLarge
         Material.elevation: 2
         background: Rectangle {
-            radius: 16
+            radius: AppTheme.radiusXLarge
             color: AppTheme.surfaceContainer
             border.color: AppTheme.outlineVariant
             border.width: 0
@@ -141,16 +143,16 @@ Page {
         property string icon
         property string title
         property string line
-        padding: 16
+        padding: AppTheme.spacingXLarge
         implicitHeight: featureColumn.implicitHeight + 2 * padding
         background: Rectangle {
-            radius: 12
+            radius: AppTheme.radiusLarge
             color: AppTheme.surfaceContainer
         }
         ColumnLayout {
             id: featureColumn
             anchors.fill: parent
-            spacing: 6
+            spacing: AppTheme.spacingSmall
             MaterialIcon {
                 Layout.alignment: Qt.AlignHCenter
                 name: icon
@@ -161,13 +163,13 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 text: title
                 font.bold: true
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.fontBody
                 color: AppTheme.surfaceText
             }
             PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
                 text: line
-                font.pixelSize: 13
+                font.pixelSize: AppTheme.fontCaption
                 color: AppTheme.grey
             }
         }

@@ -56,36 +56,36 @@ Page {
             }
             PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 12
+                Layout.topMargin: AppTheme.spacingLarge
                 text: "Merchant Login"
-                font.pixelSize: 28
+                font.pixelSize: AppTheme.fontDisplay
                 font.bold: true
                 color: AppTheme.accentText
             }
             PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 6
+                Layout.topMargin: AppTheme.spacingSmall
                 text: "Access your approved store dashboard"
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.fontBody
                 color: AppTheme.accentContainer
             }
 
             Pane {
                 Layout.fillWidth: true
-                Layout.topMargin: 28
-                padding: 24
-                background: Rectangle { radius: 16; color: AppTheme.surface }
+                Layout.topMargin: AppTheme.spacingXXLarge
+                padding: AppTheme.spacingXXLarge
+                background: Rectangle { radius: AppTheme.radiusXLarge; color: AppTheme.surface }
 
                 ColumnLayout {
                     anchors.fill: parent
-                    spacing: 14
+                    spacing: AppTheme.spacingLarge
 
                     TextField {
                         id: emailField
                         objectName: "emailField"
                         Layout.fillWidth: true
                         placeholderText: "Email"
-                        leftPadding: 44
+                        leftPadding: AppTheme.iconInset
                         enabled: !state.busy
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoPredictiveText
                         onTextEdited: state.emailEdited()
@@ -98,8 +98,8 @@ Page {
                         objectName: "passwordField"
                         Layout.fillWidth: true
                         placeholderText: "Password"
-                        leftPadding: 44
-                        rightPadding: 48
+                        leftPadding: AppTheme.iconInset
+                        rightPadding: AppTheme.iconInset
                         enabled: !state.busy
                         echoMode: state.passwordHidden ? TextInput.Password : TextInput.Normal
                         onAccepted: if (!state.busy) state.login()
@@ -126,13 +126,13 @@ Page {
                         Layout.fillWidth: true
                         visible: state.errorMessage !== ""
                         implicitHeight: errorRow.implicitHeight + 20
-                        radius: 8
+                        radius: AppTheme.radiusMedium
                         color: AppTheme.dangerContainer
                         RowLayout {
                             id: errorRow
                             anchors.fill: parent
-                            anchors.margins: 10
-                            spacing: 8
+                            anchors.margins: AppTheme.spacingMedium
+                            spacing: AppTheme.spacingMedium
                             MaterialIcon { name: "error_outline"; color: AppTheme.danger; size: 20 }
                             PlainLabel {
                                 objectName: "errorText"
@@ -159,7 +159,7 @@ Page {
                         Material.accent: AppTheme.accent
                         enabled: !state.busy
                         text: state.busy ? "" : "Login"
-                        font.pixelSize: 16
+                        font.pixelSize: AppTheme.fontBody
                         font.capitalization: Font.MixedCase
                         onClicked: state.login()
                         BusyIndicator {
@@ -199,11 +199,11 @@ Page {
 
             PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 18
-                Layout.bottomMargin: 40
+                Layout.topMargin: AppTheme.spacingXLarge
+                Layout.bottomMargin: AppTheme.spacingHuge
                 text: "Only approved merchants can access this portal"
                 color: AppTheme.accentText
-                font.pixelSize: 13
+                font.pixelSize: AppTheme.fontCaption
             }
         }
     }
@@ -216,8 +216,8 @@ Page {
         width: Math.min(parent.width, 640)
         x: (parent.width - width) / 2
         y: parent.height - height
-        padding: 24
-        background: Rectangle { color: AppTheme.surface; radius: 20 }
+        padding: AppTheme.spacingXXLarge
+        background: Rectangle { color: AppTheme.surface; radius: AppTheme.radiusXXLarge }
         // A new, empty field each time the sheet opens.
         onAboutToShow: resetEmail.text = ""
         KeyContract.initialFocus: resetEmail
@@ -225,13 +225,13 @@ Page {
 
         ColumnLayout {
             anchors.fill: parent
-            spacing: 12
+            spacing: AppTheme.spacingLarge
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                width: 40; height: 4; radius: 2
+                width: 40; height: 4; radius: height / 2
                 color: AppTheme.outlineVariant
             }
-            PlainLabel { text: "Reset Password"; font.pixelSize: 20; font.bold: true; color: AppTheme.surfaceText }
+            PlainLabel { text: "Reset Password"; font.pixelSize: AppTheme.fontTitle; font.bold: true; color: AppTheme.surfaceText }
             PlainLabel {
                 Layout.fillWidth: true
                 text: "Enter your email and we’ll send you a reset link."
@@ -247,7 +247,7 @@ Page {
             }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: AppTheme.spacingLarge
                 Button {
                     objectName: "resetCancelButton"
                     Layout.fillWidth: true

@@ -28,9 +28,9 @@ Page {
             BackButton { screen: screen; Material.foreground: AppTheme.accentText }
             PlainLabel {
                 Layout.fillWidth: true
-                Layout.leftMargin: 8
+                Layout.leftMargin: AppTheme.spacingMedium
                 text: "Merchant Registration"
-                font.pixelSize: 20
+                font.pixelSize: AppTheme.fontTitle
                 color: AppTheme.accentText
             }
         }
@@ -45,14 +45,14 @@ Page {
         ColumnLayout {
             width: Math.min(scroller.availableWidth - 48, 640)
             x: (scroller.availableWidth - width) / 2
-            spacing: 16
+            spacing: AppTheme.spacingXLarge
 
             Item { Layout.preferredHeight: 8 }
             Pane {
                 Layout.fillWidth: true
-                padding: 24
+                padding: AppTheme.spacingXXLarge
                 background: Rectangle {
-                    radius: 16
+                    radius: AppTheme.radiusXLarge
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0; color: AppTheme.accentLight }
@@ -61,19 +61,19 @@ Page {
                 }
                 ColumnLayout {
                     anchors.fill: parent
-                    spacing: 6
-                    PlainLabel { text: "Create Your Store"; font.pixelSize: 24; font.bold: true; color: AppTheme.accentText }
+                    spacing: AppTheme.spacingSmall
+                    PlainLabel { text: "Create Your Store"; font.pixelSize: AppTheme.fontHeadline; font.bold: true; color: AppTheme.accentText }
                     PlainLabel { text: "Join thousands of merchants selling on our platform"; color: AppTheme.accentContainer }
                 }
             }
 
             Pane {
                 Layout.fillWidth: true
-                padding: 24
-                background: Rectangle { radius: 16; color: AppTheme.surface }
+                padding: AppTheme.spacingXXLarge
+                background: Rectangle { radius: AppTheme.radiusXLarge; color: AppTheme.surface }
                 ColumnLayout {
                     anchors.fill: parent
-                    spacing: 12
+                    spacing: AppTheme.spacingLarge
                     FormField { id: storeNameField; objectName: "storeNameField"; icon: "store"; label: "Store Name" }
                     FormField { id: contactField; objectName: "contactPersonField"; icon: "person"; label: "Contact Person" }
                     FormField {
@@ -111,12 +111,12 @@ Page {
                 objectName: "registerButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 52
-                Layout.bottomMargin: 32
+                Layout.bottomMargin: AppTheme.spacingHuge
                 highlighted: true
                 Material.accent: AppTheme.accent
                 enabled: !state.busy
                 text: state.busy ? "Submitting..." : "Register Store"
-                font.pixelSize: 16
+                font.pixelSize: AppTheme.fontBody
                 font.capitalization: Font.MixedCase
                 onClicked: state.registerMerchant()
             }
@@ -161,8 +161,8 @@ Page {
 
         Layout.fillWidth: true
         placeholderText: label
-        leftPadding: 44
-        rightPadding: obscure ? 48 : 12
+        leftPadding: AppTheme.iconInset
+        rightPadding: obscure ? AppTheme.iconInset : AppTheme.spacingLarge
         echoMode: obscure && hidden ? TextInput.Password : TextInput.Normal
         MaterialIcon { name: parent.icon; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
         ToolButton {

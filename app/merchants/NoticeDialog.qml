@@ -19,17 +19,17 @@ Dialog {
     width: Math.min(parent.width - 48, 420)
     modal: true
     closePolicy: Popup.NoAutoClose
-    padding: 24
+    padding: AppTheme.spacingXXLarge
     KeyContract.initialFocus: okButton
 
     header: RowLayout {
-        spacing: 10
-        MaterialIcon { Layout.leftMargin: 24; Layout.topMargin: 24; name: dialog.iconName; color: dialog.colour; size: 28 }
+        spacing: AppTheme.spacingMedium
+        MaterialIcon { Layout.leftMargin: AppTheme.spacingXXLarge; Layout.topMargin: AppTheme.spacingXXLarge; name: dialog.iconName; color: dialog.colour; size: 28 }
         PlainLabel {
-            Layout.topMargin: 24
+            Layout.topMargin: AppTheme.spacingXXLarge
             Layout.fillWidth: true
             text: dialog.heading
-            font.pixelSize: 22
+            font.pixelSize: AppTheme.fontHeadline
             font.bold: true
             color: AppTheme.surfaceText
         }
@@ -38,7 +38,7 @@ Dialog {
         objectName: dialog.objectName + "Text"
         text: dialog.message
         wrapMode: Text.WordWrap
-        font.pixelSize: 15
+        font.pixelSize: AppTheme.fontBody
         color: AppTheme.surfaceVariantText
     }
     footer: Item {
@@ -46,7 +46,7 @@ Dialog {
         Button {
             id: okButton
             objectName: dialog.objectName + "Ok"
-            anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 24; rightMargin: 24 }
+            anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: AppTheme.spacingXXLarge; rightMargin: AppTheme.spacingXXLarge }
             text: "OK"
             highlighted: true
             Material.accent: dialog.colour

@@ -12,9 +12,9 @@ Pane {
     property string ownerName
     signal avatarClicked()
 
-    padding: 18
+    padding: AppTheme.spacingXLarge
     background: Rectangle {
-        radius: 16
+        radius: AppTheme.radiusXLarge
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0.0; color: AppTheme.accentLight }
@@ -24,18 +24,18 @@ Pane {
 
     RowLayout {
         anchors.fill: parent
-        spacing: 16
+        spacing: AppTheme.spacingXLarge
         RoundButton {
             objectName: "avatarButton"
             Layout.preferredWidth: 64
             Layout.preferredHeight: 64
             Accessible.name: "Account"
             onClicked: header.avatarClicked()
-            background: Rectangle { radius: 32; color: AppTheme.surface }
+            background: Rectangle { radius: width / 2; color: AppTheme.surface }
             contentItem: PlainLabel {
                 objectName: "avatarInitials"
                 text: header.initials
-                font.pixelSize: 24
+                font.pixelSize: AppTheme.fontHeadline
                 font.bold: true
                 color: AppTheme.accentDark
                 horizontalAlignment: Text.AlignHCenter
@@ -44,14 +44,14 @@ Pane {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
-            PlainLabel { text: "Welcome Back 👋"; color: AppTheme.accentContainer; font.pixelSize: 14 }
+            spacing: AppTheme.spacingTiny
+            PlainLabel { text: "Welcome Back 👋"; color: AppTheme.accentContainer; font.pixelSize: AppTheme.fontSmall }
             PlainLabel {
                 objectName: "headerStoreName"
                 Layout.fillWidth: true
                 text: header.storeName
                 color: AppTheme.accentText
-                font.pixelSize: 22
+                font.pixelSize: AppTheme.fontHeadline
                 font.bold: true
                 elide: Text.ElideRight
             }
@@ -61,7 +61,7 @@ Pane {
                 visible: header.ownerName !== ""
                 text: header.ownerName
                 color: AppTheme.accentText
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.fontBody
                 elide: Text.ElideRight
             }
         }

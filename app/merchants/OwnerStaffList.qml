@@ -10,7 +10,7 @@ ColumnLayout {
     property string error
     // A list model of staff entries: uid, name, email, storeId, storeName.
     property var staff
-    spacing: 10
+    spacing: AppTheme.spacingMedium
 
     BusyIndicator { Layout.alignment: Qt.AlignHCenter; visible: list.loading; running: visible }
 
@@ -26,11 +26,11 @@ ColumnLayout {
     PlainLabel {
         objectName: "noStaff"
         Layout.alignment: Qt.AlignHCenter
-        Layout.topMargin: 24
+        Layout.topMargin: AppTheme.spacingXXLarge
         visible: !list.loading && list.error === "" && list.staff.count === 0
         text: "No staff found"
         color: AppTheme.grey
-        font.pixelSize: 16
+        font.pixelSize: AppTheme.fontBody
     }
 
     Repeater {
@@ -40,16 +40,16 @@ ColumnLayout {
             required property var modelData
             objectName: "staffCard"
             Layout.fillWidth: true
-            padding: 16
-            background: Rectangle { radius: 12; color: AppTheme.surface; border.color: AppTheme.divider }
+            padding: AppTheme.spacingXLarge
+            background: Rectangle { radius: AppTheme.radiusLarge; color: AppTheme.surface; border.color: AppTheme.divider }
             RowLayout {
                 anchors.fill: parent
-                spacing: 14
+                spacing: AppTheme.spacingLarge
                 MaterialIcon { name: "person"; color: AppTheme.accent; size: 28 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
-                    PlainLabel { Layout.fillWidth: true; text: modelData.name; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
+                    spacing: AppTheme.spacingTiny
+                    PlainLabel { Layout.fillWidth: true; text: modelData.name; font.bold: true; font.pixelSize: AppTheme.fontBody; elide: Text.ElideRight }
                     PlainLabel { Layout.fillWidth: true; text: modelData.email; color: AppTheme.grey; elide: Text.ElideRight }
                     PlainLabel { Layout.fillWidth: true; text: "Store: " + modelData.storeName; color: AppTheme.grey; elide: Text.ElideRight }
                 }

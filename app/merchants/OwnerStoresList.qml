@@ -10,17 +10,17 @@ ColumnLayout {
     // A list model of rows with id, name and address.
     property var stores
     signal storeClicked(string id)
-    spacing: 10
+    spacing: AppTheme.spacingMedium
 
     BusyIndicator { Layout.alignment: Qt.AlignHCenter; visible: !list.loaded; running: visible }
 
     ColumnLayout {
         objectName: "noStores"
         Layout.alignment: Qt.AlignHCenter
-        Layout.topMargin: 24
+        Layout.topMargin: AppTheme.spacingXXLarge
         visible: list.loaded && list.stores.count === 0
         MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "store"; size: 72; color: AppTheme.muted }
-        PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "No stores yet"; color: AppTheme.grey; font.pixelSize: 16 }
+        PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "No stores yet"; color: AppTheme.grey; font.pixelSize: AppTheme.fontBody }
     }
 
     Repeater {
@@ -30,16 +30,16 @@ ColumnLayout {
             required property var modelData
             objectName: "storeCard"
             Layout.fillWidth: true
-            padding: 16
-            background: Rectangle { radius: 12; color: parent.down ? AppTheme.accentContainer : AppTheme.surface; border.color: AppTheme.divider }
+            padding: AppTheme.spacingXLarge
+            background: Rectangle { radius: AppTheme.radiusLarge; color: parent.down ? AppTheme.accentContainer : AppTheme.surface; border.color: AppTheme.divider }
             onClicked: list.storeClicked(modelData.id)
             contentItem: RowLayout {
-                spacing: 14
+                spacing: AppTheme.spacingLarge
                 MaterialIcon { name: "storefront"; color: AppTheme.accent; size: 28 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
-                    PlainLabel { Layout.fillWidth: true; text: modelData.name; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
+                    spacing: AppTheme.spacingTiny
+                    PlainLabel { Layout.fillWidth: true; text: modelData.name; font.bold: true; font.pixelSize: AppTheme.fontBody; elide: Text.ElideRight }
                     PlainLabel {
                         Layout.fillWidth: true
                         text: modelData.address !== undefined ? modelData.address : "No address"

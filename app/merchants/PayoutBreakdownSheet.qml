@@ -18,7 +18,7 @@ Drawer {
     modal: true
     // Made for one showing.
     onClosed: destroy()
-    background: Rectangle { color: AppTheme.background; radius: 20 }
+    background: Rectangle { color: AppTheme.background; radius: AppTheme.radiusXXLarge }
 
     PayoutBreakdownState {
         id: breakdown
@@ -36,7 +36,7 @@ Drawer {
     PlainLabel {
         objectName: "breakdownErrorText"
         anchors.fill: parent
-        anchors.margins: 20
+        anchors.margins: AppTheme.spacingXLarge
         visible: breakdown.errorText !== ""
         text: breakdown.errorText
         color: AppTheme.danger
@@ -46,23 +46,23 @@ Drawer {
     ListView {
         objectName: "breakdownList"
         anchors.fill: parent
-        anchors.margins: 20
+        anchors.margins: AppTheme.spacingXLarge
         visible: !breakdown.loading && breakdown.errorText === ""
         clip: true
-        spacing: 10
+        spacing: AppTheme.spacingMedium
         model: breakdown.items
         delegate: Rectangle {
             required property var modelData
             width: ListView.view.width
             implicitHeight: entry.implicitHeight + 24
-            radius: 12
+            radius: AppTheme.radiusLarge
             color: AppTheme.surface
             border.color: AppTheme.divider
             ColumnLayout {
                 id: entry
                 anchors.fill: parent
-                anchors.margins: 12
-                spacing: 4
+                anchors.margins: AppTheme.spacingLarge
+                spacing: AppTheme.spacingSmall
                 PlainLabel { text: modelData.title; font.bold: true; color: AppTheme.surfaceText }
                 PlainLabel { text: modelData.detail; color: AppTheme.surfaceVariantText }
             }

@@ -20,7 +20,7 @@ Drawer {
     modal: true
     // Made for one showing.
     onClosed: destroy()
-    background: Rectangle { color: AppTheme.background; radius: 20 }
+    background: Rectangle { color: AppTheme.background; radius: AppTheme.radiusXXLarge }
 
     PayoutHistoryState {
         id: history
@@ -49,24 +49,24 @@ Drawer {
         visible: !history.loading && history.payouts.count === 0
         text: "No payout records found"
         color: AppTheme.grey
-        font.pixelSize: 16
+        font.pixelSize: AppTheme.fontBody
     }
 
     ListView {
         id: payoutList
         objectName: "payoutList"
         anchors.fill: parent
-        anchors.margins: 20
+        anchors.margins: AppTheme.spacingXLarge
         visible: !history.loading && history.payouts.count > 0
         clip: true
-        spacing: 12
+        spacing: AppTheme.spacingLarge
         model: history.payouts
         header: PlainLabel {
             text: "Payment History"
-            font.pixelSize: 20
+            font.pixelSize: AppTheme.fontTitle
             font.bold: true
             color: AppTheme.surfaceText
-            bottomPadding: 12
+            bottomPadding: AppTheme.spacingLarge
         }
         delegate: Rectangle {
             id: card
@@ -75,15 +75,15 @@ Drawer {
             objectName: "payoutCard_" + index
             width: ListView.view.width
             implicitHeight: cardColumn.implicitHeight + 32
-            radius: 16
+            radius: AppTheme.radiusXLarge
             color: AppTheme.surface
             border.color: AppTheme.divider
 
             ColumnLayout {
                 id: cardColumn
                 anchors.fill: parent
-                anchors.margins: 16
-                spacing: 4
+                anchors.margins: AppTheme.spacingXLarge
+                spacing: AppTheme.spacingSmall
 
                 RowLayout {
                     Layout.fillWidth: true
@@ -106,7 +106,7 @@ Drawer {
                             text: card.modelData.status
                             color: parent.tint
                             font.bold: true
-                            font.pixelSize: 12
+                            font.pixelSize: AppTheme.fontCaption
                         }
                     }
                 }
@@ -122,8 +122,8 @@ Drawer {
                 PlainLabel { text: card.modelData.accountNumber; color: AppTheme.surfaceVariantText }
                 RowLayout {
                     Layout.fillWidth: true
-                    Layout.topMargin: 8
-                    spacing: 12
+                    Layout.topMargin: AppTheme.spacingMedium
+                    spacing: AppTheme.spacingLarge
                     Button {
                         objectName: "itemsSoldButton"
                         Layout.fillWidth: true

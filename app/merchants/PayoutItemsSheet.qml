@@ -17,19 +17,19 @@ Drawer {
     modal: true
     // Made for one showing.
     onClosed: destroy()
-    background: Rectangle { color: AppTheme.surface; radius: 20 }
+    background: Rectangle { color: AppTheme.surface; radius: AppTheme.radiusXXLarge }
 
     ListView {
         objectName: "payoutItemsList"
         anchors.fill: parent
-        anchors.margins: 20
+        anchors.margins: AppTheme.spacingXLarge
         clip: true
         model: sheet.items
         delegate: ItemDelegate {
             required property var modelData
             width: ListView.view.width
             contentItem: ColumnLayout {
-                spacing: 2
+                spacing: AppTheme.spacingTiny
                 PlainLabel { text: modelData.name; font.bold: true; color: AppTheme.surfaceText }
                 PlainLabel { text: modelData.detail; color: AppTheme.surfaceVariantText }
             }

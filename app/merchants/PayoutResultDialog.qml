@@ -28,13 +28,13 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.NoAutoClose
-    padding: 24
-    background: Rectangle { radius: 20; color: AppTheme.surface }
+    padding: AppTheme.spacingXXLarge
+    background: Rectangle { radius: AppTheme.radiusXXLarge; color: AppTheme.surface }
     onOpened: content.forceActiveFocus()
 
     contentItem: ColumnLayout {
         id: content
-        spacing: 12
+        spacing: AppTheme.spacingLarge
         focus: true
         Keys.onPressed: event => {
             if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Escape) {
@@ -52,7 +52,7 @@ Popup {
             objectName: "payoutResultTitle"
             Layout.fillWidth: true
             text: dialog.title
-            font.pixelSize: 20
+            font.pixelSize: AppTheme.fontTitle
             font.bold: true
             color: AppTheme.surfaceText
             horizontalAlignment: Text.AlignHCenter
@@ -61,7 +61,7 @@ Popup {
             objectName: "payoutResultMessage"
             Layout.fillWidth: true
             text: dialog.message
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.grey
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -69,7 +69,7 @@ Popup {
         Button {
             objectName: "payoutResultOkButton"
             Layout.fillWidth: true
-            Layout.topMargin: 8
+            Layout.topMargin: AppTheme.spacingMedium
             Layout.preferredHeight: 50
             text: "OK"
             highlighted: true

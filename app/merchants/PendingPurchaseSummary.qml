@@ -11,19 +11,19 @@ Rectangle {
     property StaffDashboardState dashboard
 
     implicitHeight: content.implicitHeight + 32
-    radius: 16
+    radius: AppTheme.radiusXLarge
     color: AppTheme.surface
     border.color: AppTheme.accentOutline
 
     ColumnLayout {
         id: content
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 10
+        anchors.margins: AppTheme.spacingXLarge
+        spacing: AppTheme.spacingMedium
 
         PlainLabel {
             text: "Purchase Verification"
-            font.pixelSize: 18
+            font.pixelSize: AppTheme.fontSubtitle
             font.bold: true
             color: AppTheme.surfaceText
         }
@@ -41,7 +41,7 @@ Rectangle {
         // Rows in a plain column: a repeater's items come and go with each scan.
         Column {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: AppTheme.spacingSmall
             Repeater {
                 model: summary.dashboard.summaryRows
                 delegate: Item {
@@ -58,9 +58,9 @@ Rectangle {
                     }
                     PlainLabel {
                         anchors.left: mark.right
-                        anchors.leftMargin: 10
+                        anchors.leftMargin: AppTheme.spacingMedium
                         anchors.right: count.left
-                        anchors.rightMargin: 10
+                        anchors.rightMargin: AppTheme.spacingMedium
                         anchors.verticalCenter: parent.verticalCenter
                         text: modelData.name
                         elide: Text.ElideRight

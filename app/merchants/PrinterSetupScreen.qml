@@ -17,13 +17,13 @@ Page {
         background: Rectangle { color: AppTheme.surface }
         RowLayout {
             anchors.fill: parent
-            spacing: 4
+            spacing: AppTheme.spacingSmall
             BackButton { screen: screen }
             PlainLabel {
                 Layout.fillWidth: true
-                Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                Layout.leftMargin: screen.StackView.index > 0 ? 0 : AppTheme.spacingXLarge
                 text: "POS Printer Setup"
-                font.pixelSize: 22
+                font.pixelSize: AppTheme.fontHeadline
                 color: AppTheme.surfaceText
             }
         }
@@ -37,7 +37,7 @@ Page {
         ColumnLayout {
             width: Math.min(scroller.availableWidth - 40, 760)
             x: (scroller.availableWidth - width) / 2
-            spacing: 16
+            spacing: AppTheme.spacingXLarge
 
             Item { Layout.preferredHeight: 4 }
 
@@ -47,24 +47,24 @@ Page {
 
                 ColumnLayout {
                     anchors.fill: parent
-                    spacing: 14
+                    spacing: AppTheme.spacingLarge
 
                     PlainLabel {
                         text: "Configured Printer"
-                        font.pixelSize: 18
+                        font.pixelSize: AppTheme.fontSubtitle
                         font.bold: true
                         color: AppTheme.surfaceText
                     }
                     PlainLabel {
                         visible: !screenState.hasSelectedPrinter
                         text: "No printer selected."
-                        font.pixelSize: 15
+                        font.pixelSize: AppTheme.fontBody
                         color: AppTheme.grey
                     }
                     RowLayout {
                         visible: screenState.hasSelectedPrinter
                         Layout.fillWidth: true
-                        spacing: 16
+                        spacing: AppTheme.spacingXLarge
 
                         IconDisc {
                             name: screenState.selectedPrinter.icon ?? "print"
@@ -76,16 +76,16 @@ Page {
                             printer: screenState.selectedPrinter
                         }
                         RowLayout {
-                            spacing: 6
+                            spacing: AppTheme.spacingSmall
                             Rectangle {
                                 objectName: "connectionDot"
-                                width: 10; height: 10; radius: 5
+                                width: 10; height: 10; radius: width / 2
                                 color: screenState.selectedPrinter.connected ? AppTheme.success
                                                                        : AppTheme.warning
                             }
                             PlainLabel {
                                 text: screenState.selectedPrinter.connected ? "Connected" : "Not connected"
-                                font.pixelSize: 14
+                                font.pixelSize: AppTheme.fontSmall
                                 color: screenState.selectedPrinter.connected ? AppTheme.success
                                                                        : AppTheme.warning
                             }
@@ -94,7 +94,7 @@ Page {
                     RowLayout {
                         visible: screenState.hasSelectedPrinter
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: AppTheme.spacingMedium
 
                         Button {
                             objectName: "testPrintButton"
@@ -145,10 +145,10 @@ Page {
 
             PlainLabel {
                 Layout.fillWidth: true
-                Layout.topMargin: -8
+                Layout.topMargin: -AppTheme.spacingMedium
                 horizontalAlignment: Text.AlignHCenter
                 text: "Searches for USB, Bluetooth/BLE and network printers."
-                font.pixelSize: 13
+                font.pixelSize: AppTheme.fontCaption
                 color: AppTheme.grey
             }
 
@@ -157,15 +157,15 @@ Page {
                 visible: screenState.statusMessage !== ""
                 Layout.fillWidth: true
                 implicitHeight: statusRow.implicitHeight + 24
-                radius: 10
+                radius: AppTheme.radiusMedium
                 color: screenState.statusIsError ? AppTheme.dangerContainer : AppTheme.accentContainer
                 border.color: screenState.statusIsError ? AppTheme.dangerOutline : "transparent"
 
                 RowLayout {
                     id: statusRow
                     anchors.fill: parent
-                    anchors.margins: 12
-                    spacing: 10
+                    anchors.margins: AppTheme.spacingLarge
+                    spacing: AppTheme.spacingMedium
                     MaterialIcon {
                         name: screenState.statusIsError ? "error" : "info"
                         size: 20
@@ -176,7 +176,7 @@ Page {
                         Layout.fillWidth: true
                         text: screenState.statusMessage
                         wrapMode: Text.WordWrap
-                        font.pixelSize: 14
+                        font.pixelSize: AppTheme.fontSmall
                         color: screenState.statusIsError ? AppTheme.dangerContainerText : AppTheme.accentContainerText
                     }
                 }
@@ -184,9 +184,9 @@ Page {
 
             PlainLabel {
                 visible: screenState.printers.length > 0
-                Layout.topMargin: 4
+                Layout.topMargin: AppTheme.spacingSmall
                 text: "Available Printers (" + screenState.printers.length + ")"
-                font.pixelSize: 18
+                font.pixelSize: AppTheme.fontSubtitle
                 font.bold: true
                 color: AppTheme.surfaceText
             }
@@ -199,13 +199,13 @@ Page {
                     required property int index
                     objectName: "printerTile" + index
                     Layout.fillWidth: true
-                    padding: 16
+                    padding: AppTheme.spacingXLarge
                     fillColour: modelData.selected ? AppTheme.successContainer : AppTheme.surfaceContainer
                     borderColour: modelData.selected ? AppTheme.success : AppTheme.outlineVariant
 
                     RowLayout {
                         anchors.fill: parent
-                        spacing: 16
+                        spacing: AppTheme.spacingXLarge
 
                         IconDisc {
                             name: tile.modelData.selected ? "check_circle" : tile.modelData.icon
@@ -221,7 +221,7 @@ Page {
                         PlainLabel {
                             visible: tile.modelData.selected
                             text: "SELECTED"
-                            font.pixelSize: 13
+                            font.pixelSize: AppTheme.fontCaption
                             font.bold: true
                             font.letterSpacing: 1
                             color: AppTheme.success
@@ -252,8 +252,8 @@ Page {
                 objectName: "emptyPrinterState"
                 visible: !screenState.scanning && screenState.printers.length === 0
                 Layout.fillWidth: true
-                Layout.topMargin: 24
-                spacing: 8
+                Layout.topMargin: AppTheme.spacingXXLarge
+                spacing: AppTheme.spacingMedium
 
                 MaterialIcon {
                     Layout.alignment: Qt.AlignHCenter
@@ -264,7 +264,7 @@ Page {
                 PlainLabel {
                     Layout.alignment: Qt.AlignHCenter
                     text: "No printers detected."
-                    font.pixelSize: 16
+                    font.pixelSize: AppTheme.fontBody
                     font.bold: true
                     color: AppTheme.surfaceVariantText
                 }
@@ -273,7 +273,7 @@ Page {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
                     text: "Make sure the printer is powered on and connected, then scan again."
-                    font.pixelSize: 14
+                    font.pixelSize: AppTheme.fontSmall
                     color: AppTheme.grey
                 }
             }
@@ -285,9 +285,9 @@ Page {
     component Card: Pane {
         property color fillColour: AppTheme.surfaceContainer
         property color borderColour: AppTheme.outlineVariant
-        padding: 20
+        padding: AppTheme.spacingXLarge
         background: Rectangle {
-            radius: 14
+            radius: AppTheme.radiusLarge
             color: fillColour
             border.color: borderColour
             border.width: 1
@@ -300,7 +300,7 @@ Page {
         property color fill
         implicitWidth: 48
         implicitHeight: 48
-        radius: 24
+        radius: width / 2
         color: fill
         MaterialIcon {
             anchors.centerIn: parent
@@ -315,18 +315,18 @@ Page {
         property var printer: ({})
         property string availability
         property color availabilityColour
-        spacing: 2
+        spacing: AppTheme.spacingTiny
         PlainLabel {
             Layout.fillWidth: true
             text: printer.displayName ?? ""
             elide: Text.ElideRight
-            font.pixelSize: 16
+            font.pixelSize: AppTheme.fontBody
             font.bold: true
             color: AppTheme.surfaceText
         }
         PlainLabel {
             text: printer.typeLabel ?? ""
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontCaption
             color: AppTheme.surfaceVariantText
         }
         PlainLabel {
@@ -334,13 +334,13 @@ Page {
             Layout.fillWidth: true
             text: printer.identifier ?? ""
             elide: Text.ElideMiddle
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontCaption
             color: AppTheme.grey
         }
         PlainLabel {
             visible: availability !== ""
             text: availability
-            font.pixelSize: 13
+            font.pixelSize: AppTheme.fontCaption
             color: availabilityColour
         }
     }
@@ -350,7 +350,7 @@ Page {
         property string icon
         property string text
         property color colour
-        spacing: 8
+        spacing: AppTheme.spacingMedium
         Item { Layout.fillWidth: true }
         BusyIndicator {
             visible: busy
@@ -368,7 +368,7 @@ Page {
         }
         PlainLabel {
             text: parent.text
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBody
             font.bold: true
             color: colour
         }

@@ -25,7 +25,7 @@ Drawer {
     dragMargin: 0
     width: parent ? parent.width : 0
     height: content.implicitHeight + 40
-    background: Rectangle { color: AppTheme.surface; radius: 16 }
+    background: Rectangle { color: AppTheme.surface; radius: AppTheme.radiusXLarge }
     KeyContract.initialFocus: titleField
     KeyContract.onEnter: sendPushButton.clicked()
 
@@ -34,10 +34,10 @@ Drawer {
         width: Math.min(sheet.width - 48, 640)
         x: (sheet.width - width) / 2
         y: 12
-        spacing: 12
+        spacing: AppTheme.spacingLarge
 
-        Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: 2; color: AppTheme.muted }
-        PlainLabel { text: "Send Push Notification"; font.pixelSize: 20; font.bold: true }
+        Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: height / 2; color: AppTheme.muted }
+        PlainLabel { text: "Send Push Notification"; font.pixelSize: AppTheme.fontTitle; font.bold: true }
 
         TextField {
             id: titleField
@@ -50,7 +50,7 @@ Drawer {
             Layout.alignment: Qt.AlignRight
             text: titleField.length + "/" + sheet.titleLimit
             color: AppTheme.grey
-            font.pixelSize: 12
+            font.pixelSize: AppTheme.fontCaption
         }
 
         TextArea {
@@ -71,7 +71,7 @@ Drawer {
             Layout.alignment: Qt.AlignRight
             text: messageField.length + "/" + sheet.messageLimit
             color: AppTheme.grey
-            font.pixelSize: 12
+            font.pixelSize: AppTheme.fontCaption
         }
 
         Button {

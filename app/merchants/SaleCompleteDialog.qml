@@ -27,20 +27,20 @@ Popup {
     modal: true
     focus: true
     closePolicy: Popup.NoAutoClose
-    padding: 24
-    background: Rectangle { radius: 20; color: AppTheme.surface }
+    padding: AppTheme.spacingXXLarge
+    background: Rectangle { radius: AppTheme.radiusXXLarge; color: AppTheme.surface }
     onAboutToShow: passingKeys = false
     onOpened: content.forceActiveFocus()
 
     contentItem: ColumnLayout {
         id: content
-        spacing: 12
+        spacing: AppTheme.spacingLarge
         focus: true
         Keys.onPressed: event => DialogKeys.handle(event, dialog, dialog.passOn)
 
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
-            width: 96; height: 96; radius: 48
+            width: 96; height: 96; radius: width / 2
             color: AppTheme.successContainer
             MaterialIcon { anchors.centerIn: parent; name: "check_circle"; color: AppTheme.success; size: 72 }
         }
@@ -49,7 +49,7 @@ Popup {
             Layout.fillWidth: true
             text: "Sale Completed"
             color: AppTheme.success
-            font.pixelSize: 22
+            font.pixelSize: AppTheme.fontHeadline
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
         }
@@ -57,7 +57,7 @@ Popup {
             objectName: "saleCompleteMessage"
             Layout.fillWidth: true
             text: "All items were verified successfully.\n\nThe sale has been completed."
-            font.pixelSize: 15
+            font.pixelSize: AppTheme.fontBody
             color: AppTheme.surfaceText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
@@ -67,16 +67,16 @@ Popup {
             Layout.fillWidth: true
             visible: dialog.receiptFailure !== ""
             implicitHeight: receiptColumn.implicitHeight + 24
-            radius: 12
+            radius: AppTheme.radiusLarge
             color: AppTheme.dangerContainer
             border.color: AppTheme.dangerOutline
             ColumnLayout {
                 id: receiptColumn
                 anchors.fill: parent
-                anchors.margins: 12
-                spacing: 8
+                anchors.margins: AppTheme.spacingLarge
+                spacing: AppTheme.spacingMedium
                 RowLayout {
-                    spacing: 8
+                    spacing: AppTheme.spacingMedium
                     MaterialIcon { name: "print_disabled"; color: AppTheme.danger; size: 22 }
                     PlainLabel {
                         Layout.fillWidth: true
@@ -106,7 +106,7 @@ Popup {
         Button {
             objectName: "saleCompleteDoneButton"
             Layout.fillWidth: true
-            Layout.topMargin: 8
+            Layout.topMargin: AppTheme.spacingMedium
             Layout.preferredHeight: 50
             text: "DONE"
             highlighted: true

@@ -14,7 +14,7 @@ ChartView {
     antialiasing: true
     legend.visible: false
     backgroundColor: "transparent"
-    margins { left: 4; right: 8; top: 8; bottom: 4 }
+    margins { left: AppTheme.spacingSmall; right: AppTheme.spacingMedium; top: AppTheme.spacingMedium; bottom: AppTheme.spacingSmall }
     animationOptions: ChartView.SeriesAnimations
     animationDuration: 150
 

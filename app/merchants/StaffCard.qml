@@ -23,7 +23,7 @@ Rectangle {
 
     objectName: "staffCard_" + staffCard.uid
     implicitHeight: (failure !== "" ? failureLabel.implicitHeight : content.implicitHeight) + 32
-    radius: 16
+    radius: AppTheme.radiusXLarge
     color: staffCard.deviceError !== "" ? AppTheme.dangerContainer : AppTheme.surface
     border.color: staffCard.deviceError !== "" ? AppTheme.dangerOutline : AppTheme.border
 
@@ -33,7 +33,7 @@ Rectangle {
         id: failureLabel
         objectName: "staffCardError"
         anchors.fill: parent
-        anchors.margins: 16
+        anchors.margins: AppTheme.spacingXLarge
         visible: card.failure !== ""
         text: card.failure
         color: AppTheme.danger
@@ -45,33 +45,33 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: AppTheme.spacingXLarge
+        spacing: AppTheme.spacingLarge
         visible: card.failure === ""
 
         RowLayout {
             objectName: "staffCardHeader"
             Layout.fillWidth: true
-            spacing: 14
+            spacing: AppTheme.spacingLarge
             TapHandler { onTapped: card.expanded = !card.expanded }
             Rectangle {
                 Layout.alignment: Qt.AlignTop
-                width: 48; height: 48; radius: 24
+                width: 48; height: 48; radius: width / 2
                 color: AppTheme.accentOutline
                 PlainLabel {
                     anchors.centerIn: parent
                     text: staffCard.initial
-                    font.pixelSize: 20
+                    font.pixelSize: AppTheme.fontTitle
                     font.bold: true
                     color: AppTheme.accentDark
                 }
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
-                PlainLabel { objectName: "staffCardTitle"; text: staffCard.title; font.pixelSize: 17; font.bold: true }
+                spacing: AppTheme.spacingTiny
+                PlainLabel { objectName: "staffCardTitle"; text: staffCard.title; font.pixelSize: AppTheme.fontBody; font.bold: true }
                 PlainLabel { text: staffCard.email; color: AppTheme.grey }
-                PlainLabel { text: staffCard.roleText; color: AppTheme.grey; font.pixelSize: 12 }
+                PlainLabel { text: staffCard.roleText; color: AppTheme.grey; font.pixelSize: AppTheme.fontCaption }
                 PlainLabel {
                     objectName: "deviceState"
                     text: staffCard.deviceState
@@ -97,23 +97,23 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             visible: card.expanded
-            spacing: 12
+            spacing: AppTheme.spacingLarge
             Repeater {
                 model: [{ "value": staffCard.checkedCount, "label": "Checked Today", "name": "checkedToday" },
                         { "value": "₦" + staffCard.salesText, "label": "Sales", "name": "staffSales" }]
                 Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: 72
-                    radius: 12
+                    radius: AppTheme.radiusLarge
                     color: AppTheme.accentContainer
                     ColumnLayout {
                         anchors.centerIn: parent
-                        spacing: 2
+                        spacing: AppTheme.spacingTiny
                         PlainLabel {
                             objectName: modelData.name
                             Layout.alignment: Qt.AlignHCenter
                             text: modelData.value
-                            font.pixelSize: 20
+                            font.pixelSize: AppTheme.fontTitle
                             font.bold: true
                         }
                         PlainLabel { Layout.alignment: Qt.AlignHCenter; text: modelData.label; color: AppTheme.grey }
@@ -127,14 +127,14 @@ Rectangle {
             Layout.fillWidth: true
             visible: card.expanded
             implicitHeight: payoutBox.implicitHeight + 24
-            radius: 12
+            radius: AppTheme.radiusLarge
             color: AppTheme.background
             border.color: AppTheme.border
             ColumnLayout {
                 id: payoutBox
                 anchors.fill: parent
-                anchors.margins: 12
-                spacing: 2
+                anchors.margins: AppTheme.spacingLarge
+                spacing: AppTheme.spacingTiny
                 PlainLabel { text: "Today's Payout"; font.bold: true }
                 PlainLabel { text: staffCard.payoutSubmitted ? "PAYOUT SUBMITTED" : "PAYOUT NOT SUBMITTED" }
                 PlainLabel {
@@ -153,7 +153,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             visible: card.expanded
-            spacing: 8
+            spacing: AppTheme.spacingMedium
             Button {
                 objectName: "viewCheckedTokensButton"
                 Layout.fillWidth: true
@@ -182,7 +182,7 @@ Rectangle {
         objectName: "staffCardChevron"
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 4
+        anchors.margins: AppTheme.spacingSmall
         visible: card.failure === ""
         contentItem: MaterialIcon { name: card.expanded ? "expand_less" : "expand_more"; color: AppTheme.grey }
         onClicked: card.expanded = !card.expanded

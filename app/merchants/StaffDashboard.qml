@@ -54,22 +54,22 @@ Page {
 
         RowLayout {
             anchors.fill: parent
-            anchors.rightMargin: 8
-            spacing: 8
+            anchors.rightMargin: AppTheme.spacingMedium
+            spacing: AppTheme.spacingMedium
             BackButton { screen: screen; Material.foreground: AppTheme.accentText }
             PlainLabel {
                 objectName: "storeNameLabel"
                 Layout.fillWidth: true
-                Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                Layout.leftMargin: screen.StackView.index > 0 ? 0 : AppTheme.spacingXLarge
                 text: dashboardState.storeName
-                font.pixelSize: 20
+                font.pixelSize: AppTheme.fontTitle
                 font.bold: true
                 color: AppTheme.accentText
                 elide: Text.ElideRight
             }
             Rectangle {
                 objectName: "onlineDot"
-                width: 10; height: 10; radius: 5
+                width: 10; height: 10; radius: width / 2
                 color: dashboardState.online ? AppTheme.success : AppTheme.muted
                 border.color: AppTheme.accentText
                 border.width: 1
@@ -77,7 +77,7 @@ Page {
             PlainLabel {
                 objectName: "staffNameLabel"
                 text: dashboardState.staffName
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.fontBody
                 color: AppTheme.accentText
             }
             ToolButton {
@@ -107,7 +107,7 @@ Page {
         ColumnLayout {
             width: Math.min(scroller.availableWidth - 40, 760)
             x: (scroller.availableWidth - width) / 2
-            spacing: 16
+            spacing: AppTheme.spacingXLarge
 
             Item { Layout.preferredHeight: 4 }
 
@@ -116,7 +116,7 @@ Page {
                 objectName: "dashboardBanner"
                 Layout.fillWidth: true
                 implicitHeight: 84
-                radius: 16
+                radius: AppTheme.radiusXLarge
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
                     GradientStop { position: 0.0; color: AppTheme.accent }
@@ -124,14 +124,14 @@ Page {
                 }
                 RowLayout {
                     anchors.fill: parent
-                    anchors.leftMargin: 20
-                    anchors.rightMargin: 16
-                    spacing: 12
+                    anchors.leftMargin: AppTheme.spacingXLarge
+                    anchors.rightMargin: AppTheme.spacingXLarge
+                    spacing: AppTheme.spacingLarge
                     MaterialIcon { name: "point_of_sale"; color: AppTheme.accentText; size: 32 }
                     PlainLabel {
                         Layout.fillWidth: true
                         text: "Today's Dashboard"
-                        font.pixelSize: 22
+                        font.pixelSize: AppTheme.fontHeadline
                         font.bold: true
                         color: AppTheme.accentText
                     }
@@ -141,10 +141,10 @@ Page {
                         Material.foreground: AppTheme.accentText
                         font.capitalization: Font.MixedCase
                         font.bold: true
-                        leftPadding: 14; rightPadding: 16
-                        background: Rectangle { radius: 20; color: AppTheme.faded(AppTheme.accentText, 0.2); border.color: AppTheme.faded(AppTheme.accentText, 0.6) }
+                        leftPadding: AppTheme.spacingLarge; rightPadding: AppTheme.spacingXLarge
+                        background: Rectangle { radius: AppTheme.radiusXXLarge; color: AppTheme.faded(AppTheme.accentText, 0.2); border.color: AppTheme.faded(AppTheme.accentText, 0.6) }
                         contentItem: RowLayout {
-                            spacing: 6
+                            spacing: AppTheme.spacingSmall
                             MaterialIcon { name: "print"; color: AppTheme.accentText; size: 20 }
                             PlainLabel { text: "Printer"; color: AppTheme.accentText; font.bold: true }
                         }
@@ -158,7 +158,7 @@ Page {
             // Today's figures.
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 16
+                spacing: AppTheme.spacingXLarge
                 FigureCard {
                     objectName: "earningsCard"
                     Layout.fillWidth: true
@@ -185,12 +185,12 @@ Page {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 56
                 placeholderText: "Enter purchase token or scan QR"
-                leftPadding: 48
-                font.pixelSize: 17
+                leftPadding: AppTheme.iconInset
+                font.pixelSize: AppTheme.fontBody
                 font.letterSpacing: 1
                 inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
                 background: Rectangle {
-                    radius: 12
+                    radius: AppTheme.radiusLarge
                     color: AppTheme.surface
                     border.color: tokenField.activeFocus ? AppTheme.accent : AppTheme.border
                     border.width: tokenField.activeFocus ? 2 : 1
@@ -215,20 +215,20 @@ Page {
                 Layout.fillWidth: true
                 visible: dashboardState.exportNotice !== ""
                 implicitHeight: exportRow.implicitHeight + 24
-                radius: 10
+                radius: AppTheme.radiusMedium
                 color: AppTheme.dangerContainer
                 border.color: AppTheme.dangerOutline
                 RowLayout {
                     id: exportRow
                     anchors.fill: parent
-                    anchors.margins: 12
-                    spacing: 10
+                    anchors.margins: AppTheme.spacingLarge
+                    spacing: AppTheme.spacingMedium
                     MaterialIcon { name: "cloud_off"; color: AppTheme.danger }
                     PlainLabel {
                         objectName: "exportNoticeText"
                         Layout.fillWidth: true
                         text: dashboardState.exportNotice
-                        font.pixelSize: 15
+                        font.pixelSize: AppTheme.fontBody
                         font.bold: true
                         color: AppTheme.dangerContainerText
                         wrapMode: Text.WordWrap
@@ -249,7 +249,7 @@ Page {
                 Layout.fillWidth: true
                 visible: dashboardState.hasStatusMessage
                 implicitHeight: statusText.implicitHeight + 24
-                radius: 10
+                radius: AppTheme.radiusMedium
                 color: dashboardState.statusKind === CounterStatus.Error ? AppTheme.dangerContainer
                      : dashboardState.statusKind === CounterStatus.Success ? AppTheme.successContainer
                      : AppTheme.accentContainer
@@ -260,9 +260,9 @@ Page {
                     id: statusText
                     objectName: "statusText"
                     anchors.fill: parent
-                    anchors.margins: 12
+                    anchors.margins: AppTheme.spacingLarge
                     text: dashboardState.statusMessage
-                    font.pixelSize: 16
+                    font.pixelSize: AppTheme.fontBody
                     font.bold: true
                     color: dashboardState.statusKind === CounterStatus.Error ? AppTheme.dangerContainerText
                          : AppTheme.accentContainerText
@@ -283,12 +283,12 @@ Page {
                 objectName: "todaysTransactionsButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 56
-                background: Rectangle { radius: 12; color: parent.down ? AppTheme.accentDark : AppTheme.accent }
+                background: Rectangle { radius: AppTheme.radiusLarge; color: parent.down ? AppTheme.accentDark : AppTheme.accent }
                 contentItem: RowLayout {
-                    spacing: 10
+                    spacing: AppTheme.spacingMedium
                     Item { Layout.fillWidth: true }
                     MaterialIcon { name: "receipt_long"; color: AppTheme.accentText }
-                    PlainLabel { text: "Today's Transactions"; color: AppTheme.accentText; font.bold: true; font.pixelSize: 16 }
+                    PlainLabel { text: "Today's Transactions"; color: AppTheme.accentText; font.bold: true; font.pixelSize: AppTheme.fontBody }
                     Item { Layout.fillWidth: true }
                 }
                 onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("TodayTransactionsScreen.qml")),
@@ -336,36 +336,36 @@ Page {
         property bool current: true
 
         implicitHeight: 124
-        radius: 16
+        radius: AppTheme.radiusXLarge
         color: AppTheme.surface
         border.color: AppTheme.divider
 
         ColumnLayout {
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 6
+            anchors.margins: AppTheme.spacingXLarge
+            spacing: AppTheme.spacingSmall
             Rectangle {
-                width: 40; height: 40; radius: 20
+                width: 40; height: 40; radius: width / 2
                 color: AppTheme.faded(card.tint, 0.12)
                 MaterialIcon { anchors.centerIn: parent; name: card.icon; color: card.tint; size: 22 }
             }
             PlainLabel {
                 objectName: card.objectName + "Value"
                 text: card.value
-                font.pixelSize: 26
+                font.pixelSize: AppTheme.fontDisplay
                 font.bold: true
                 color: AppTheme.surfaceText
             }
-            PlainLabel { text: card.label; color: AppTheme.grey; font.pixelSize: 14 }
+            PlainLabel { text: card.label; color: AppTheme.grey; font.pixelSize: AppTheme.fontSmall }
         }
         // Beside the icon, so the mark never pushes the figure out of its card.
         PlainLabel {
             objectName: card.objectName + "NotCurrent"
-            anchors { top: parent.top; right: parent.right; margins: 16 }
+            anchors { top: parent.top; right: parent.right; margins: AppTheme.spacingXLarge }
             visible: !card.current
             text: "Not current"
             color: AppTheme.danger
-            font.pixelSize: 12
+            font.pixelSize: AppTheme.fontCaption
             font.bold: true
         }
     }

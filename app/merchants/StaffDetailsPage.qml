@@ -33,9 +33,9 @@ Page {
             BackButton { screen: screen }
             PlainLabel {
                 Layout.fillWidth: true
-                Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                Layout.leftMargin: screen.StackView.index > 0 ? 0 : AppTheme.spacingXLarge
                 text: "Staff Details"
-                font.pixelSize: 22
+                font.pixelSize: AppTheme.fontHeadline
                 color: AppTheme.surfaceText
             }
         }
@@ -58,42 +58,42 @@ Page {
         ColumnLayout {
             width: Math.min(scroller.availableWidth - 40, 720)
             x: (scroller.availableWidth - width) / 2
-            spacing: 12
+            spacing: AppTheme.spacingLarge
 
             Item { Layout.preferredHeight: 8 }
 
             DetailCard {
                 ColumnLayout {
                     anchors.fill: parent
-                    spacing: 16
+                    spacing: AppTheme.spacingXLarge
                     RowLayout {
-                        spacing: 16
+                        spacing: AppTheme.spacingXLarge
                         Rectangle {
-                            width: 64; height: 64; radius: 32
+                            width: 64; height: 64; radius: width / 2
                             color: AppTheme.accentContainer
                             PlainLabel {
                                 objectName: "avatarLetter"
                                 anchors.centerIn: parent
                                 text: staffState.avatarLetter
-                                font.pixelSize: 28
+                                font.pixelSize: AppTheme.fontDisplay
                                 font.bold: true
                                 color: AppTheme.accent
                             }
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 4
+                            spacing: AppTheme.spacingSmall
                             PlainLabel {
                                 objectName: "staffName"
                                 Layout.fillWidth: true
                                 text: staffState.staffName
-                                font.pixelSize: 20
+                                font.pixelSize: AppTheme.fontTitle
                                 font.bold: true
                                 color: AppTheme.surfaceText
                                 elide: Text.ElideRight
                             }
                             PlainLabel { objectName: "staffEmail"; text: staffState.staffEmail; color: AppTheme.surfaceVariantText }
-                            PlainLabel { objectName: "staffRole"; text: staffState.staffRole; color: AppTheme.grey; font.pixelSize: 13 }
+                            PlainLabel { objectName: "staffRole"; text: staffState.staffRole; color: AppTheme.grey; font.pixelSize: AppTheme.fontCaption }
                         }
                     }
                     Button {
@@ -114,9 +114,9 @@ Page {
             InfoCard { objectName: "deviceIdCard"; label: "Device ID"; value: staffState.deviceId }
 
             RowLayout {
-                Layout.topMargin: 8
-                Layout.bottomMargin: 24
-                spacing: 12
+                Layout.topMargin: AppTheme.spacingMedium
+                Layout.bottomMargin: AppTheme.spacingXXLarge
+                spacing: AppTheme.spacingLarge
                 Button {
                     objectName: "staffEditButton"
                     Layout.fillWidth: true
@@ -164,8 +164,8 @@ Page {
         KeyContract.onEnter: staffEditSave.clicked()
         ColumnLayout {
             anchors.fill: parent
-            spacing: 12
-            PlainLabel { text: "Name"; color: AppTheme.grey; font.pixelSize: 12 }
+            spacing: AppTheme.spacingLarge
+            PlainLabel { text: "Name"; color: AppTheme.grey; font.pixelSize: AppTheme.fontCaption }
             TextField { id: nameField; objectName: "staffNameField"; Layout.fillWidth: true }
             ComboBox {
                 id: roleField
@@ -220,15 +220,15 @@ Page {
         property string value
         RowLayout {
             anchors.fill: parent
-            spacing: 12
-            PlainLabel { text: info.label; color: AppTheme.surfaceVariantText; font.pixelSize: 15 }
+            spacing: AppTheme.spacingLarge
+            PlainLabel { text: info.label; color: AppTheme.surfaceVariantText; font.pixelSize: AppTheme.fontBody }
             PlainLabel {
                 objectName: info.objectName + "Value"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignRight
                 text: info.value
                 font.bold: true
-                font.pixelSize: 15
+                font.pixelSize: AppTheme.fontBody
                 color: AppTheme.surfaceText
                 elide: Text.ElideMiddle
             }

@@ -13,7 +13,7 @@ BottomSheet {
     property string name
 
     content: ColumnLayout {
-        spacing: 12
+        spacing: AppTheme.spacingLarge
         StaffPayoutsSheetState {
             id: payouts
             objectName: "staffPayoutsState"
@@ -22,7 +22,7 @@ BottomSheet {
         TextEdit {
             objectName: "staffPayoutsError"
             Layout.fillWidth: true
-            Layout.margins: 24
+            Layout.margins: AppTheme.spacingXXLarge
             visible: payouts.errorText !== ""
             text: payouts.errorText
             color: AppTheme.danger
@@ -39,11 +39,11 @@ BottomSheet {
         PlainLabel {
             objectName: "staffPayoutsTitle"
             Layout.fillWidth: true
-            Layout.margins: 20
+            Layout.margins: AppTheme.spacingXLarge
             Layout.bottomMargin: 0
             visible: !payouts.loading && payouts.errorText === ""
             text: sheet.name + " - Last 7 Days Payouts"
-            font.pixelSize: 20
+            font.pixelSize: AppTheme.fontTitle
             font.bold: true
             color: AppTheme.surfaceText
         }
@@ -58,23 +58,23 @@ BottomSheet {
             objectName: "staffPayoutsList"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
+            Layout.leftMargin: AppTheme.spacingXLarge
+            Layout.rightMargin: AppTheme.spacingXLarge
             visible: !payouts.loading && payouts.errorText === ""
             clip: true
-            spacing: 10
+            spacing: AppTheme.spacingMedium
             model: payouts.payouts
             delegate: Rectangle {
                 width: ListView.view.width
                 implicitHeight: payout.implicitHeight + 24
-                radius: 12
+                radius: AppTheme.radiusLarge
                 color: AppTheme.background
                 border.color: AppTheme.border
                 ColumnLayout {
                     id: payout
                     anchors.fill: parent
-                    anchors.margins: 12
-                    spacing: 4
+                    anchors.margins: AppTheme.spacingLarge
+                    spacing: AppTheme.spacingSmall
                     RowLayout {
                         PlainLabel { text: modelData.dateText; font.bold: true; Layout.fillWidth: true }
                         PlainLabel {
@@ -83,7 +83,7 @@ BottomSheet {
                             color: modelData.paid ? AppTheme.success : AppTheme.warning
                         }
                     }
-                    PlainLabel { text: modelData.amountText; font.pixelSize: 16 }
+                    PlainLabel { text: modelData.amountText; font.pixelSize: AppTheme.fontBody }
                     PlainLabel { visible: modelData.hasBankDetails; text: "Bank: " + modelData.bankName; color: AppTheme.grey }
                     PlainLabel { visible: modelData.hasBankDetails; text: "Account: " + modelData.accountNumber; color: AppTheme.grey }
                     PlainLabel { visible: modelData.hasBankDetails; text: "Name: " + modelData.accountName; color: AppTheme.grey }

@@ -34,7 +34,7 @@ Page {
         background: Rectangle { color: AppTheme.accent }
         RowLayout {
             anchors.fill: parent
-            spacing: 8
+            spacing: AppTheme.spacingMedium
             // One arrow: out of a picked store first, then off the screen.
             BackButton {
                 screen: screen
@@ -50,9 +50,9 @@ Page {
             }
             PlainLabel {
                 Layout.fillWidth: true
-                Layout.leftMargin: screen.StackView.index > 0 || storeAnalytics.hasSelectedStore ? 0 : 16
+                Layout.leftMargin: screen.StackView.index > 0 || storeAnalytics.hasSelectedStore ? 0 : AppTheme.spacingXLarge
                 text: "Analytics"
-                font.pixelSize: 20
+                font.pixelSize: AppTheme.fontTitle
                 font.bold: true
                 color: AppTheme.accentText
             }
@@ -61,14 +61,14 @@ Page {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 20
-        spacing: 16
+        anchors.margins: AppTheme.spacingXLarge
+        spacing: AppTheme.spacingXLarge
 
         // The periods.
         RowLayout {
             objectName: "periodChips"
             Layout.fillWidth: true
-            spacing: 10
+            spacing: AppTheme.spacingMedium
             Repeater {
                 model: [{ "label": "Today", "period": "day" },
                         { "label": "Last 30 Days", "period": "month" },
@@ -84,7 +84,7 @@ Page {
                     Material.foreground: current ? AppTheme.accentText : AppTheme.surfaceText
                     background: Rectangle {
                         implicitHeight: 36
-                        radius: 18
+                        radius: height / 2
                         color: parent.current ? AppTheme.accent : AppTheme.surface
                         border.color: parent.current ? AppTheme.accent : AppTheme.outlineVariant
                     }
@@ -100,18 +100,18 @@ Page {
             visible: !storeAnalytics.hasSelectedStore
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 12
+            spacing: AppTheme.spacingLarge
 
             TextField {
                 id: searchField
                 objectName: "storeSearchField"
                 Layout.fillWidth: true
                 placeholderText: "Search stores by name or address..."
-                leftPadding: 44
-                rightPadding: 44
+                leftPadding: AppTheme.iconInset
+                rightPadding: AppTheme.iconInset
                 background: Rectangle {
                     implicitHeight: 48
-                    radius: 12
+                    radius: AppTheme.radiusLarge
                     color: AppTheme.surface
                     border.color: searchField.activeFocus ? AppTheme.accent : AppTheme.outlineVariant
                 }
@@ -134,11 +134,11 @@ Page {
             PlainLabel {
                 objectName: "noStoresText"
                 visible: storeAnalytics.stores.count === 0
-                Layout.topMargin: 24
+                Layout.topMargin: AppTheme.spacingXXLarge
                 Layout.alignment: Qt.AlignHCenter
                 text: "No stores found"
                 color: AppTheme.grey
-                font.pixelSize: 16
+                font.pixelSize: AppTheme.fontBody
             }
 
             ListView {
@@ -146,25 +146,25 @@ Page {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                spacing: 10
+                spacing: AppTheme.spacingMedium
                 model: storeAnalytics.stores
                 delegate: ItemDelegate {
                     required property var modelData
                     objectName: "store_" + modelData.id
                     width: ListView.view.width
-                    padding: 16
-                    background: Rectangle { radius: 12; color: parent.down ? AppTheme.accentContainer : AppTheme.surface; border.color: AppTheme.divider }
+                    padding: AppTheme.spacingXLarge
+                    background: Rectangle { radius: AppTheme.radiusLarge; color: parent.down ? AppTheme.accentContainer : AppTheme.surface; border.color: AppTheme.divider }
                     contentItem: RowLayout {
-                        spacing: 14
+                        spacing: AppTheme.spacingLarge
                         Rectangle {
-                            width: 40; height: 40; radius: 20
+                            width: 40; height: 40; radius: width / 2
                             color: AppTheme.accentContainer
                             MaterialIcon { anchors.centerIn: parent; name: "storefront"; color: AppTheme.accent; size: 22 }
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
-                            PlainLabel { text: modelData.name; font.bold: true; font.pixelSize: 16; color: AppTheme.surfaceText }
+                            spacing: AppTheme.spacingTiny
+                            PlainLabel { text: modelData.name; font.bold: true; font.pixelSize: AppTheme.fontBody; color: AppTheme.surfaceText }
                             PlainLabel { text: modelData.address; color: AppTheme.grey; elide: Text.ElideRight; Layout.fillWidth: true }
                         }
                         MaterialIcon { name: "chevron_right"; color: AppTheme.grey }
@@ -199,14 +199,16 @@ Page {
 
             ColumnLayout {
                 width: storeView.availableWidth
-                spacing: 14
+                // At least the view's height, so the sales trend can take what the window leaves.
+                height: Math.max(implicitHeight, storeView.availableHeight)
+                spacing: AppTheme.spacingLarge
 
-                PlainLabel { text: "Store Analytics"; font.pixelSize: 20; font.bold: true; color: AppTheme.surfaceText }
+                PlainLabel { text: "Store Analytics"; font.pixelSize: AppTheme.fontTitle; font.bold: true; color: AppTheme.surfaceText }
 
                 // The store, its paid-out sales and its staff, side by side.
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 14
+                    spacing: AppTheme.spacingLarge
                     FigureCard {
                         objectName: "storeCard"
                         visible: storeAnalytics.storeLoaded
@@ -240,19 +242,25 @@ Page {
                 Rectangle {
                     objectName: "salesTrendBox"
                     Layout.fillWidth: true
+                    // Taller with the window, so a wide chart is not squashed flat; never taller
+                    // than makes the chart higher than 40 % of its width.
+                    Layout.fillHeight: true
+                    Layout.maximumHeight: implicitHeight + Math.max(0, trendChart.width * 0.4 - trendChart.Layout.preferredHeight)
                     implicitHeight: trendColumn.implicitHeight + 32
-                    radius: 16
+                    radius: AppTheme.radiusXLarge
                     color: AppTheme.surface
                     border.color: AppTheme.divider
 
                     ColumnLayout {
                         id: trendColumn
                         anchors.fill: parent
-                        anchors.margins: 16
-                        spacing: 8
-                        PlainLabel { text: "Sales Trend"; font.pixelSize: 18; font.bold: true; color: AppTheme.surfaceText }
+                        anchors.margins: AppTheme.spacingXLarge
+                        spacing: AppTheme.spacingMedium
+                        PlainLabel { text: "Sales Trend"; font.pixelSize: AppTheme.fontSubtitle; font.bold: true; color: AppTheme.surfaceText }
                         SalesTrendChart {
+                            id: trendChart
                             Layout.fillWidth: true
+                            Layout.fillHeight: true
                             Layout.preferredHeight: 250
                             analytics: storeAnalytics
                             lineColor: AppTheme.accent
@@ -281,27 +289,27 @@ Page {
         property color tint
 
         implicitHeight: 92
-        radius: 16
+        radius: AppTheme.radiusXLarge
         color: AppTheme.surface
         border.color: AppTheme.divider
 
         RowLayout {
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 14
+            anchors.margins: AppTheme.spacingXLarge
+            spacing: AppTheme.spacingLarge
             Rectangle {
-                width: 44; height: 44; radius: 22
+                width: 44; height: 44; radius: width / 2
                 color: AppTheme.faded(card.tint, 0.12)
                 MaterialIcon { anchors.centerIn: parent; name: card.icon; color: card.tint; size: 24 }
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: AppTheme.spacingTiny
                 PlainLabel {
                     objectName: card.objectName + "Value"
                     Layout.fillWidth: true
                     text: card.value
-                    font.pixelSize: 22
+                    font.pixelSize: AppTheme.fontHeadline
                     font.bold: true
                     color: AppTheme.surfaceText
                     elide: Text.ElideRight

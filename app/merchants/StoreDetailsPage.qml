@@ -40,9 +40,9 @@ Page {
             BackButton { screen: screen }
             PlainLabel {
                 Layout.fillWidth: true
-                Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                Layout.leftMargin: screen.StackView.index > 0 ? 0 : AppTheme.spacingXLarge
                 text: "Store Details"
-                font.pixelSize: 22
+                font.pixelSize: AppTheme.fontHeadline
                 color: AppTheme.surfaceText
             }
         }
@@ -56,19 +56,19 @@ Page {
         ColumnLayout {
             width: Math.min(scroller.availableWidth - 40, 720)
             x: (scroller.availableWidth - width) / 2
-            spacing: 12
+            spacing: AppTheme.spacingLarge
 
             Item { Layout.preferredHeight: 8 }
 
             DetailCard {
                 ColumnLayout {
                     anchors.fill: parent
-                    spacing: 6
+                    spacing: AppTheme.spacingSmall
                     PlainLabel {
                         objectName: "storeName"
                         Layout.fillWidth: true
                         text: storeState.storeName
-                        font.pixelSize: 24
+                        font.pixelSize: AppTheme.fontHeadline
                         font.bold: true
                         color: AppTheme.surfaceText
                         wrapMode: Text.WordWrap
@@ -86,15 +86,15 @@ Page {
             DetailCard {
                 RowLayout {
                     anchors.fill: parent
-                    PlainLabel { Layout.fillWidth: true; text: "Staff"; font.pixelSize: 15; color: AppTheme.surfaceVariantText }
-                    PlainLabel { objectName: "staffCount"; text: storeState.staffCount; font.pixelSize: 15; font.bold: true }
+                    PlainLabel { Layout.fillWidth: true; text: "Staff"; font.pixelSize: AppTheme.fontBody; color: AppTheme.surfaceVariantText }
+                    PlainLabel { objectName: "staffCount"; text: storeState.staffCount; font.pixelSize: AppTheme.fontBody; font.bold: true }
                 }
             }
 
             DetailCard {
                 RowLayout {
                     anchors.fill: parent
-                    spacing: 12
+                    spacing: AppTheme.spacingLarge
                     Button {
                         objectName: "storeEditButton"
                         Layout.fillWidth: true
@@ -104,7 +104,7 @@ Page {
                         font.capitalization: Font.MixedCase
                         background: Rectangle {
                             implicitHeight: 36
-                            radius: 4
+                            radius: AppTheme.radiusSmall
                             color: "transparent"
                             border.color: parent.enabled ? AppTheme.info : AppTheme.outlineVariant
                         }
@@ -135,9 +135,9 @@ Page {
             }
 
             PlainLabel {
-                Layout.topMargin: 8
+                Layout.topMargin: AppTheme.spacingMedium
                 text: "Staff"
-                font.pixelSize: 18
+                font.pixelSize: AppTheme.fontSubtitle
                 font.bold: true
                 color: AppTheme.surfaceText
             }
@@ -148,17 +148,17 @@ Page {
                     required property var modelData
                     objectName: "staffRow_" + modelData.id
                     Layout.fillWidth: true
-                    padding: 14
-                    background: Rectangle { radius: 12; color: parent.down ? AppTheme.surfaceContainer : AppTheme.surface; border.color: AppTheme.divider }
+                    padding: AppTheme.spacingLarge
+                    background: Rectangle { radius: AppTheme.radiusLarge; color: parent.down ? AppTheme.surfaceContainer : AppTheme.surface; border.color: AppTheme.divider }
                     contentItem: RowLayout {
-                        spacing: 14
+                        spacing: AppTheme.spacingLarge
                         MaterialIcon { name: "person"; color: AppTheme.accent }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
-                            PlainLabel { Layout.fillWidth: true; text: modelData.name; font.pixelSize: 16; font.bold: true; color: AppTheme.surfaceText }
+                            spacing: AppTheme.spacingTiny
+                            PlainLabel { Layout.fillWidth: true; text: modelData.name; font.pixelSize: AppTheme.fontBody; font.bold: true; color: AppTheme.surfaceText }
                             PlainLabel { Layout.fillWidth: true; text: modelData.email; color: AppTheme.surfaceVariantText }
-                            PlainLabel { Layout.fillWidth: true; text: modelData.role; color: AppTheme.grey; font.pixelSize: 12 }
+                            PlainLabel { Layout.fillWidth: true; text: modelData.role; color: AppTheme.grey; font.pixelSize: AppTheme.fontCaption }
                         }
                         MaterialIcon { name: "arrow_forward_ios"; size: 18; color: AppTheme.grey }
                     }
@@ -193,11 +193,11 @@ Page {
         width: Math.min(parent.width, 720)
         x: (parent.width - width) / 2
         y: parent.height - height
-        padding: 24
-        topPadding: 12
+        padding: AppTheme.spacingXXLarge
+        topPadding: AppTheme.spacingLarge
         background: Rectangle {
             color: AppTheme.surface
-            radius: 20
+            radius: AppTheme.radiusXXLarge
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 20; color: AppTheme.surface }
         }
         onClosed: onYes = null
@@ -205,14 +205,14 @@ Page {
 
         ColumnLayout {
             anchors.fill: parent
-            spacing: 12
-            Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: 2; color: AppTheme.outlineVariant }
+            spacing: AppTheme.spacingLarge
+            Rectangle { Layout.alignment: Qt.AlignHCenter; width: 40; height: 4; radius: height / 2; color: AppTheme.outlineVariant }
             MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "warning_amber"; size: 56; color: confirmSheet.colour }
             PlainLabel {
                 objectName: "confirmSheetTitle"
                 Layout.alignment: Qt.AlignHCenter
                 text: confirmSheet.heading
-                font.pixelSize: 20
+                font.pixelSize: AppTheme.fontTitle
                 font.bold: true
                 color: AppTheme.surfaceText
             }
@@ -225,8 +225,8 @@ Page {
                 color: AppTheme.grey
             }
             RowLayout {
-                Layout.topMargin: 8
-                spacing: 12
+                Layout.topMargin: AppTheme.spacingMedium
+                spacing: AppTheme.spacingLarge
                 Button {
                     objectName: "confirmSheetCancel"
                     Layout.fillWidth: true
@@ -234,7 +234,7 @@ Page {
                     text: "Cancel"
                     flat: true
                     font.capitalization: Font.MixedCase
-                    background: Rectangle { implicitHeight: 36; radius: 4; color: "transparent"; border.color: AppTheme.outlineVariant }
+                    background: Rectangle { implicitHeight: 36; radius: AppTheme.radiusSmall; color: "transparent"; border.color: AppTheme.outlineVariant }
                     onClicked: confirmSheet.close()
                 }
                 Button {
@@ -277,10 +277,10 @@ Page {
         KeyContract.onEnter: storeEditSave.clicked()
         ColumnLayout {
             anchors.fill: parent
-            spacing: 8
-            PlainLabel { text: "Name"; color: AppTheme.grey; font.pixelSize: 12 }
+            spacing: AppTheme.spacingMedium
+            PlainLabel { text: "Name"; color: AppTheme.grey; font.pixelSize: AppTheme.fontCaption }
             TextField { id: nameField; objectName: "storeNameField"; Layout.fillWidth: true }
-            PlainLabel { text: "Address"; color: AppTheme.grey; font.pixelSize: 12 }
+            PlainLabel { text: "Address"; color: AppTheme.grey; font.pixelSize: AppTheme.fontCaption }
             TextField { id: addressField; objectName: "storeAddressField"; Layout.fillWidth: true }
         }
         footer: DialogButtonBox {
@@ -309,33 +309,33 @@ Page {
         KeyContract.onEnter: tokenVerify.clicked()
 
         header: RowLayout {
-            spacing: 10
-            MaterialIcon { Layout.leftMargin: 24; Layout.topMargin: 24; name: "shield"; color: AppTheme.danger; size: 28 }
+            spacing: AppTheme.spacingMedium
+            MaterialIcon { Layout.leftMargin: AppTheme.spacingXXLarge; Layout.topMargin: AppTheme.spacingXXLarge; name: "shield"; color: AppTheme.danger; size: 28 }
             PlainLabel {
-                Layout.topMargin: 24
+                Layout.topMargin: AppTheme.spacingXXLarge
                 Layout.fillWidth: true
                 text: "Confirm Store Deletion"
-                font.pixelSize: 20
+                font.pixelSize: AppTheme.fontTitle
                 font.bold: true
                 color: AppTheme.surfaceText
             }
         }
         ColumnLayout {
             anchors.fill: parent
-            spacing: 10
+            spacing: AppTheme.spacingMedium
             PlainLabel {
                 Layout.fillWidth: true
                 text: "A 6-digit confirmation token has been sent to your email address."
                 wrapMode: Text.WordWrap
                 color: AppTheme.surfaceVariantText
             }
-            PlainLabel { Layout.topMargin: 6; text: "Confirmation token"; color: AppTheme.grey; font.pixelSize: 12 }
+            PlainLabel { Layout.topMargin: AppTheme.spacingSmall; text: "Confirmation token"; color: AppTheme.grey; font.pixelSize: AppTheme.fontCaption }
             DeletionCodeField {
                 id: tokenField
                 objectName: "tokenField"
                 Layout.fillWidth: true
             }
-            PlainLabel { text: "The token expires in 5 minutes."; font.pixelSize: 12; color: AppTheme.grey }
+            PlainLabel { text: "The token expires in 5 minutes."; font.pixelSize: AppTheme.fontCaption; color: AppTheme.grey }
         }
         footer: DialogButtonBox {
             Button { objectName: "tokenCancel"; text: "Cancel"; flat: true; onClicked: tokenDialog.close() }

@@ -69,7 +69,7 @@ Item {
         ColumnLayout {
             visible: mapState.errorText === ""
             anchors.centerIn: parent
-            spacing: 12
+            spacing: AppTheme.spacingLarge
             BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: parent.visible }
             PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Loading Google Maps..."; color: AppTheme.grey }
         }
@@ -79,7 +79,7 @@ Item {
             visible: mapState.errorText !== ""
             anchors.centerIn: parent
             width: parent.width - 48
-            spacing: 8
+            spacing: AppTheme.spacingMedium
             MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "error"; color: AppTheme.danger; size: 40 }
             PlainLabel {
                 Layout.fillWidth: true
@@ -91,7 +91,7 @@ Item {
             PlainLabel {
                 Layout.fillWidth: true
                 text: mapState.errorText
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontCaption
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
             }

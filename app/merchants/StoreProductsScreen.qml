@@ -32,6 +32,11 @@ Page {
     // For the screens this one opens, to tell what they did as they close.
     function showMessage(text) { snackBar.show(text) }
 
+    // The search and the cards keep to a centred column with a gutter each side as wide as the add
+    // button and its margins, so the button never covers a card's actions; never wider than reads well.
+    readonly property real columnWidth:
+        Math.max(width / 2, Math.min(width - 2 * (addButton.width + 2 * addButton.anchors.margins), 960))
+
     background: Rectangle { color: AppTheme.background }
     header: ToolBar {
         background: Rectangle { color: AppTheme.surface }
@@ -43,9 +48,9 @@ Page {
                 BackButton { screen: screen }
                 PlainLabel {
                     Layout.fillWidth: true
-                    Layout.leftMargin: screen.StackView.index > 0 ? 0 : 16
+                    Layout.leftMargin: screen.StackView.index > 0 ? 0 : AppTheme.spacingXLarge
                     text: "Products & Stores"
-                    font.pixelSize: 20
+                    font.pixelSize: AppTheme.fontTitle
                     font.bold: true
                     color: AppTheme.surfaceText
                 }
@@ -72,10 +77,11 @@ Page {
 
         TextField {
             objectName: "searchField"
-            Layout.fillWidth: true
-            Layout.margins: 12
+            Layout.preferredWidth: screen.columnWidth
+            Layout.alignment: Qt.AlignHCenter
+            Layout.margins: AppTheme.spacingLarge
             placeholderText: "Search products or stores..."
-            leftPadding: 44
+            leftPadding: AppTheme.iconInset
             onTextChanged: listState.searchText = text
             MaterialIcon { name: "search"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
         }
@@ -93,8 +99,8 @@ Page {
                     objectName: "productList"
                     anchors.fill: parent
                     clip: true
-                    spacing: 8
-                    bottomMargin: 88
+                    spacing: AppTheme.spacingMedium
+                    bottomMargin: AppTheme.spacingLarge
                     model: listState.products
                     delegate: ProductCard {}
                 }
@@ -107,8 +113,8 @@ Page {
                     objectName: "storeList"
                     anchors.fill: parent
                     clip: true
-                    spacing: 8
-                    bottomMargin: 88
+                    spacing: AppTheme.spacingMedium
+                    bottomMargin: AppTheme.spacingLarge
                     model: listState.stores
                     delegate: StoreCard {}
                 }
@@ -117,10 +123,11 @@ Page {
     }
 
     RoundButton {
+        id: addButton
         objectName: "addProductButton"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 20
+        anchors.margins: AppTheme.spacingXLarge
         width: 60; height: 60
         highlighted: true
         Material.accent: AppTheme.accent
@@ -185,9 +192,9 @@ Page {
         }
         ColumnLayout {
             width: editStoreDialog.availableWidth
-            PlainLabel { objectName: "storeNameLabel"; text: "Store Name"; color: AppTheme.grey; font.pixelSize: 12 }
+            PlainLabel { objectName: "storeNameLabel"; text: "Store Name"; color: AppTheme.grey; font.pixelSize: AppTheme.fontCaption }
             TextField { id: storeNameField; objectName: "storeNameField"; Layout.fillWidth: true }
-            PlainLabel { objectName: "storeAddressLabel"; text: "Address"; color: AppTheme.grey; font.pixelSize: 12 }
+            PlainLabel { objectName: "storeAddressLabel"; text: "Address"; color: AppTheme.grey; font.pixelSize: AppTheme.fontCaption }
             TextField { id: storeAddressField; objectName: "storeAddressField"; Layout.fillWidth: true }
         }
         footer: DialogButtonBox {
@@ -259,14 +266,14 @@ Page {
         font.capitalization: Font.MixedCase
         closePolicy: Popup.NoAutoClose
         header: RowLayout {
-            spacing: 8
+            spacing: AppTheme.spacingMedium
             Item { implicitWidth: 16 }
             MaterialIcon { name: "security"; color: AppTheme.danger }
-            PlainLabel { Layout.topMargin: 20; Layout.bottomMargin: 8; text: "Confirm Store Deletion"; font.pixelSize: 20; font.bold: true }
+            PlainLabel { Layout.topMargin: AppTheme.spacingXLarge; Layout.bottomMargin: AppTheme.spacingMedium; text: "Confirm Store Deletion"; font.pixelSize: AppTheme.fontTitle; font.bold: true }
         }
         ColumnLayout {
             width: storeTokenDialog.availableWidth
-            spacing: 10
+            spacing: AppTheme.spacingMedium
             PlainLabel {
                 Layout.fillWidth: true
                 text: "You are deleting \"" + storeTokenDialog.storeName + "\"."
@@ -278,17 +285,17 @@ Page {
                 text: "A 6-digit confirmation token has been sent to your email address."
                 wrapMode: Text.WordWrap
             }
-            PlainLabel { Layout.topMargin: 6; text: "Confirmation token"; font.pixelSize: 12; color: AppTheme.grey }
+            PlainLabel { Layout.topMargin: AppTheme.spacingSmall; text: "Confirmation token"; font.pixelSize: AppTheme.fontCaption; color: AppTheme.grey }
             DeletionCodeField {
                 id: storeTokenField
                 objectName: "storeTokenField"
                 Layout.fillWidth: true
             }
-            PlainLabel { text: "The token expires in 5 minutes."; font.pixelSize: 12; color: AppTheme.grey }
+            PlainLabel { text: "The token expires in 5 minutes."; font.pixelSize: AppTheme.fontCaption; color: AppTheme.grey }
             PlainLabel {
                 Layout.fillWidth: true
                 text: "Products shared with other stores will NOT be deleted."
-                font.pixelSize: 12
+                font.pixelSize: AppTheme.fontCaption
                 font.weight: Font.DemiBold
                 color: AppTheme.accentDark
                 wrapMode: Text.WordWrap
@@ -402,10 +409,10 @@ Page {
         id: card
         required property var modelData
         objectName: "productCard_" + modelData.id
-        x: 12
-        width: ListView.view.width - 24
+        x: (ListView.view.width - width) / 2
+        width: screen.columnWidth
         implicitHeight: productRow.implicitHeight + 24
-        radius: 12
+        radius: AppTheme.radiusLarge
         color: AppTheme.surface
         border.color: AppTheme.divider
         RowLayout {
@@ -413,11 +420,11 @@ Page {
             x: 12
             width: parent.width - 24
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 12
+            spacing: AppTheme.spacingLarge
             Rectangle {
                 Layout.preferredWidth: 70
                 Layout.preferredHeight: 70
-                radius: 8
+                radius: AppTheme.radiusMedium
                 color: AppTheme.background
                 clip: true
                 Image {
@@ -437,21 +444,21 @@ Page {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 4
-                PlainLabel { Layout.fillWidth: true; text: card.modelData.name; font.bold: true; font.pixelSize: 16; elide: Text.ElideRight }
-                PlainLabel { objectName: "priceText"; text: card.modelData.priceText; color: AppTheme.accent; font.pixelSize: 14 }
+                spacing: AppTheme.spacingSmall
+                PlainLabel { Layout.fillWidth: true; text: card.modelData.name; font.bold: true; font.pixelSize: AppTheme.fontBody; elide: Text.ElideRight }
+                PlainLabel { objectName: "priceText"; text: card.modelData.priceText; color: AppTheme.accent; font.pixelSize: AppTheme.fontSmall }
                 Flow {
                     Layout.fillWidth: true
-                    spacing: 6
+                    spacing: AppTheme.spacingSmall
                     Repeater {
                         model: card.modelData.storeNames
                         delegate: Rectangle {
                             required property string modelData
                             height: 22
                             width: chipText.implicitWidth + 16
-                            radius: 11
+                            radius: height / 2
                             color: AppTheme.accentContainer
-                            PlainLabel { id: chipText; anchors.centerIn: parent; text: parent.modelData; font.pixelSize: 11; color: AppTheme.accentDark }
+                            PlainLabel { id: chipText; anchors.centerIn: parent; text: parent.modelData; font.pixelSize: AppTheme.fontCaption; color: AppTheme.accentDark }
                         }
                     }
                 }
@@ -481,10 +488,10 @@ Page {
         id: store
         required property var modelData
         objectName: "storeCard_" + modelData.id
-        x: 12
-        width: ListView.view.width - 24
+        x: (ListView.view.width - width) / 2
+        width: screen.columnWidth
         implicitHeight: storeRow.implicitHeight + 24
-        radius: 12
+        radius: AppTheme.radiusLarge
         color: AppTheme.surface
         border.color: AppTheme.divider
         RowLayout {
@@ -492,22 +499,22 @@ Page {
             x: 16
             width: parent.width - 24
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 14
+            spacing: AppTheme.spacingLarge
             MaterialIcon {
                 name: store.modelData.admin ? "admin_panel_settings" : "store"
                 color: store.modelData.admin ? AppTheme.admin : AppTheme.accent
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: AppTheme.spacingTiny
                 RowLayout {
-                    spacing: 8
-                    PlainLabel { text: store.modelData.name; font.bold: true; font.pixelSize: 16 }
+                    spacing: AppTheme.spacingMedium
+                    PlainLabel { text: store.modelData.name; font.bold: true; font.pixelSize: AppTheme.fontBody }
                     Rectangle {
                         visible: store.modelData.admin
-                        width: badge.implicitWidth + 12; height: 18; radius: 4
+                        width: badge.implicitWidth + 12; height: 18; radius: AppTheme.radiusSmall
                         color: AppTheme.adminContainer
-                        PlainLabel { id: badge; anchors.centerIn: parent; text: "ADMIN"; font.pixelSize: 10; font.bold: true; color: AppTheme.admin }
+                        PlainLabel { id: badge; anchors.centerIn: parent; text: "ADMIN"; font.pixelSize: AppTheme.fontCaption; font.bold: true; color: AppTheme.admin }
                     }
                 }
                 PlainLabel { Layout.fillWidth: true; text: store.modelData.address; color: AppTheme.grey; elide: Text.ElideRight }

@@ -25,7 +25,7 @@ Dialog {
 
     ColumnLayout {
         width: review.availableWidth
-        spacing: 8
+        spacing: AppTheme.spacingMedium
 
         ReviewRow {
             icon: "store"
@@ -43,13 +43,13 @@ Dialog {
             objectName: "existingProductsBox"
             Layout.fillWidth: true
             visible: review.createState !== null && review.createState.ownsAnotherStore
-            padding: 8
-            background: Rectangle { radius: 8; color: AppTheme.accentContainer }
+            padding: AppTheme.spacingMedium
+            background: Rectangle { radius: AppTheme.radiusMedium; color: AppTheme.accentContainer }
             ColumnLayout {
                 anchors.fill: parent
                 spacing: 0
                 RowLayout {
-                    spacing: 8
+                    spacing: AppTheme.spacingMedium
                     MaterialIcon { name: "inventory"; color: AppTheme.warning }
                     PlainLabel { text: "You already own another store." }
                 }
@@ -99,7 +99,7 @@ Dialog {
         property string editName
         signal edit()
         Layout.fillWidth: true
-        spacing: 8
+        spacing: AppTheme.spacingMedium
         MaterialIcon { name: parent.icon; color: AppTheme.grey }
         PlainLabel { Layout.fillWidth: true; text: parent.text; wrapMode: Text.WordWrap }
         Button { objectName: parent.editName; text: "Edit"; flat: true; font.capitalization: Font.MixedCase; onClicked: parent.edit() }

@@ -38,7 +38,7 @@ Page {
                 contentItem: MaterialIcon { name: "arrow_back" }
                 onClicked: boxState.leave()
             }
-            PlainLabel { text: "Suggestion Box"; font.pixelSize: 20; font.bold: true; Layout.fillWidth: true }
+            PlainLabel { text: "Suggestion Box"; font.pixelSize: AppTheme.fontTitle; font.bold: true; Layout.fillWidth: true }
         }
     }
 
@@ -51,15 +51,15 @@ Page {
         ColumnLayout {
             width: Math.min(scroller.availableWidth - 48, 720)
             x: (scroller.availableWidth - width) / 2
-            spacing: 16
+            spacing: AppTheme.spacingXLarge
 
             Pane {
                 id: banner
                 Layout.fillWidth: true
-                Layout.topMargin: 8
-                padding: 20
+                Layout.topMargin: AppTheme.spacingMedium
+                padding: AppTheme.spacingXLarge
                 background: Rectangle {
-                    radius: 18
+                    radius: AppTheme.radiusXLarge
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0.0; color: AppTheme.accentLight }
@@ -75,23 +75,23 @@ Page {
                 }
                 RowLayout {
                     anchors.fill: parent
-                    spacing: 16
-                    PlainLabel { text: "🚀"; font.pixelSize: 40 }
+                    spacing: AppTheme.spacingXLarge
+                    PlainLabel { text: "🚀"; font.pixelSize: AppTheme.fontHero }
                     ColumnLayout {
-                        spacing: 2
-                        PlainLabel { text: "Help Improve Brevlo"; color: AppTheme.accentText; font.pixelSize: 20; font.bold: true }
-                        PlainLabel { text: "Your ideas shape the future"; color: AppTheme.accentContainer; font.pixelSize: 14 }
+                        spacing: AppTheme.spacingTiny
+                        PlainLabel { text: "Help Improve Brevlo"; color: AppTheme.accentText; font.pixelSize: AppTheme.fontTitle; font.bold: true }
+                        PlainLabel { text: "Your ideas shape the future"; color: AppTheme.accentContainer; font.pixelSize: AppTheme.fontSmall }
                     }
                 }
             }
 
-            PlainLabel { text: "Choose Category"; font.pixelSize: 16; font.bold: true }
+            PlainLabel { text: "Choose Category"; font.pixelSize: AppTheme.fontBody; font.bold: true }
             ListView {
                 objectName: "categoryRow"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 96
                 orientation: ListView.Horizontal
-                spacing: 12
+                spacing: AppTheme.spacingLarge
                 clip: true
                 model: boxState.categories
                 delegate: ItemDelegate {
@@ -103,7 +103,7 @@ Page {
                     height: 92
                     onClicked: boxState.selectedCategory = index
                     background: Rectangle {
-                        radius: 14
+                        radius: AppTheme.radiusLarge
                         border.color: selected ? "transparent" : AppTheme.border
                         gradient: Gradient {
                             GradientStop {
@@ -119,8 +119,8 @@ Page {
                         }
                     }
                     contentItem: ColumnLayout {
-                        spacing: 4
-                        PlainLabel { Layout.alignment: Qt.AlignHCenter; text: modelData.emoji; font.pixelSize: 28 }
+                        spacing: AppTheme.spacingSmall
+                        PlainLabel { Layout.alignment: Qt.AlignHCenter; text: modelData.emoji; font.pixelSize: AppTheme.fontDisplay }
                         PlainLabel {
                             Layout.alignment: Qt.AlignHCenter
                             text: modelData.title
@@ -132,7 +132,7 @@ Page {
                 }
             }
 
-            PlainLabel { text: "Your Suggestion"; font.pixelSize: 16; font.bold: true }
+            PlainLabel { text: "Your Suggestion"; font.pixelSize: AppTheme.fontBody; font.bold: true }
             TextArea {
                 id: suggestionField
                 objectName: "suggestionField"
@@ -140,9 +140,9 @@ Page {
                 Layout.preferredHeight: 8 * 22 + 24
                 placeholderText: "Tell us what would make your experience better..."
                 wrapMode: TextEdit.Wrap
-                padding: 14
+                padding: AppTheme.spacingLarge
                 background: Rectangle {
-                    radius: 12
+                    radius: AppTheme.radiusLarge
                     color: AppTheme.surface
                     border.width: 2
                     border.color: AppTheme.faded(screen.tint, 0.6)
@@ -156,9 +156,9 @@ Page {
                 Layout.preferredHeight: 52
                 enabled: !boxState.submitting
                 onClicked: boxState.submitSuggestion()
-                background: Rectangle { radius: 12; color: screen.tint; opacity: parent.enabled ? 1 : 0.6 }
+                background: Rectangle { radius: AppTheme.radiusLarge; color: screen.tint; opacity: parent.enabled ? 1 : 0.6 }
                 contentItem: RowLayout {
-                    spacing: 10
+                    spacing: AppTheme.spacingMedium
                     Item { Layout.fillWidth: true }
                     BusyIndicator { visible: boxState.submitting; running: visible; Layout.preferredWidth: 24; Layout.preferredHeight: 24 }
                     PlainLabel {
@@ -166,7 +166,7 @@ Page {
                         text: boxState.submitting ? "Submitting..." : "Submit Suggestion"
                         color: AppTheme.accentText
                         font.bold: true
-                        font.pixelSize: 16
+                        font.pixelSize: AppTheme.fontBody
                     }
                     Item { Layout.fillWidth: true }
                 }
@@ -181,24 +181,24 @@ Page {
         visible: boxState.submitted
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 420)
-        padding: 28
+        padding: AppTheme.spacingXXLarge
         opacity: visible ? 1 : 0
         scale: visible ? 1 : 0.8
         Behavior on opacity { NumberAnimation { duration: 800 } }
         Behavior on scale { NumberAnimation { duration: 800; easing.type: Easing.OutBack } }
-        background: Rectangle { radius: 20; color: AppTheme.surface; border.color: AppTheme.divider }
+        background: Rectangle { radius: AppTheme.radiusXXLarge; color: AppTheme.surface; border.color: AppTheme.divider }
         ColumnLayout {
             anchors.fill: parent
-            spacing: 12
+            spacing: AppTheme.spacingLarge
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                width: 88; height: 88; radius: 44
+                width: 88; height: 88; radius: width / 2
                 color: AppTheme.success
                 scale: thanks.visible ? 1 : 0
                 Behavior on scale { SpringAnimation { spring: 3; damping: 0.2 } }
                 MaterialIcon { anchors.centerIn: parent; name: "thumb_up"; color: AppTheme.accentText; size: 44 }
             }
-            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Thank You 🎉"; font.pixelSize: 24; font.bold: true }
+            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Thank You 🎉"; font.pixelSize: AppTheme.fontHeadline; font.bold: true }
             PlainLabel {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter

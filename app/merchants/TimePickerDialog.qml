@@ -32,14 +32,14 @@ Dialog {
     KeyContract.onEnter: okButton.clicked()
 
     RowLayout {
-        spacing: 8
+        spacing: AppTheme.spacingMedium
         WheelTumbler {
             id: hours
             objectName: "hourTumbler"
             model: 12
             delegate: TumblerLabel { text: modelData + 1 }
         }
-        PlainLabel { text: ":"; font.pixelSize: 24 }
+        PlainLabel { text: ":"; font.pixelSize: AppTheme.fontHeadline }
         WheelTumbler {
             id: minutes
             objectName: "minuteTumbler"
@@ -109,7 +109,7 @@ Dialog {
             color: "transparent"
             border.color: AppTheme.accent
             border.width: 2
-            radius: 4
+            radius: AppTheme.radiusSmall
         }
     }
 
@@ -118,7 +118,7 @@ Dialog {
         required property int index
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 20
+        font.pixelSize: AppTheme.fontTitle
         opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
     }
 }

@@ -36,7 +36,7 @@ Page {
             anchors.centerIn: parent
             width: parent.width - 2 * 64
             text: transactions.storeName
-            font.pixelSize: 20
+            font.pixelSize: AppTheme.fontTitle
             font.bold: true
             color: AppTheme.accentText
             elide: Text.ElideRight
@@ -49,18 +49,18 @@ Page {
         property var cells: []
         property bool head: false
         property string barcode
-        spacing: 8
+        spacing: AppTheme.spacingMedium
         Repeater {
             model: 6
             RowLayout {
                 Layout.preferredWidth: screen.columnWidths[index]
                 Layout.fillWidth: index === 1
-                spacing: 4
+                spacing: AppTheme.spacingSmall
                 PlainLabel {
                     Layout.fillWidth: true
                     text: cells[index] === undefined ? "" : String(cells[index])
                     font.bold: head || index === 5
-                    font.pixelSize: 14
+                    font.pixelSize: AppTheme.fontSmall
                     color: head ? AppTheme.grey : AppTheme.surfaceText
                     elide: Text.ElideRight
                     horizontalAlignment: index >= 4 ? Text.AlignRight : Text.AlignLeft
@@ -93,22 +93,22 @@ Page {
         text: transactions.loadError
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 16
+        font.pixelSize: AppTheme.fontBody
         color: AppTheme.danger
     }
 
     ColumnLayout {
         id: body
         anchors.fill: parent
-        anchors.margins: 20
-        spacing: 14
+        anchors.margins: AppTheme.spacingXLarge
+        spacing: AppTheme.spacingLarge
         visible: transactions.loaded
 
         Rectangle {
             objectName: "summaryCard"
             Layout.fillWidth: true
             implicitHeight: summary.implicitHeight + 32
-            radius: 16
+            radius: AppTheme.radiusXLarge
             gradient: Gradient {
                 orientation: Gradient.Horizontal
                 GradientStop { position: 0; color: AppTheme.accent }
@@ -117,21 +117,21 @@ Page {
             ColumnLayout {
                 id: summary
                 anchors.fill: parent
-                anchors.margins: 16
-                spacing: 4
-                PlainLabel { text: "Today Sales"; color: AppTheme.accentText; font.pixelSize: 15 }
+                anchors.margins: AppTheme.spacingXLarge
+                spacing: AppTheme.spacingSmall
+                PlainLabel { text: "Today Sales"; color: AppTheme.accentText; font.pixelSize: AppTheme.fontBody }
                 PlainLabel {
                     objectName: "summaryTotal"
                     text: "₦" + transactions.itemsTotalText
                     color: AppTheme.accentText
-                    font.pixelSize: 30
+                    font.pixelSize: AppTheme.fontDisplay
                     font.bold: true
                 }
                 PlainLabel {
                     objectName: "summaryStaff"
                     text: "By " + transactions.staffName
                     color: AppTheme.accentText
-                    font.pixelSize: 14
+                    font.pixelSize: AppTheme.fontSmall
                 }
             }
         }
@@ -139,13 +139,13 @@ Page {
         Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            radius: 12
+            radius: AppTheme.radiusLarge
             color: AppTheme.surface
             border.color: AppTheme.divider
             ColumnLayout {
                 anchors.fill: parent
-                anchors.margins: 12
-                spacing: 6
+                anchors.margins: AppTheme.spacingLarge
+                spacing: AppTheme.spacingSmall
                 TableRow {
                     objectName: "columnHeads"
                     Layout.fillWidth: true
@@ -158,7 +158,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
-                    spacing: 4
+                    spacing: AppTheme.spacingSmall
                     model: transactions.rows
                     delegate: TableRow {
                         width: ListView.view.width
@@ -174,14 +174,14 @@ Page {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            PlainLabel { text: "GRAND TOTAL"; font.bold: true; font.pixelSize: 17; Layout.fillWidth: true }
+            Layout.leftMargin: AppTheme.spacingLarge
+            Layout.rightMargin: AppTheme.spacingLarge
+            PlainLabel { text: "GRAND TOTAL"; font.bold: true; font.pixelSize: AppTheme.fontBody; Layout.fillWidth: true }
             PlainLabel {
                 objectName: "grandTotal"
                 text: "₦" + transactions.itemsTotalText
                 font.bold: true
-                font.pixelSize: 17
+                font.pixelSize: AppTheme.fontBody
                 color: AppTheme.accentDark
             }
         }
@@ -193,7 +193,7 @@ Page {
             Layout.preferredHeight: 56
             enabled: transactions.loaded && !transactions.submitting
             background: Rectangle {
-                radius: 12
+                radius: AppTheme.radiusLarge
                 color: !submitButton.enabled ? AppTheme.accentOutline : submitButton.down ? AppTheme.accentDark : AppTheme.accent
             }
             contentItem: Item {
@@ -203,7 +203,7 @@ Page {
                     text: "Submit for Payout"
                     color: AppTheme.accentText
                     font.bold: true
-                    font.pixelSize: 16
+                    font.pixelSize: AppTheme.fontBody
                 }
                 BusyIndicator {
                     objectName: "submittingIndicator"

@@ -25,10 +25,10 @@ Page {
             PlainLabel {
                 objectName: "webViewTitle"
                 Layout.fillWidth: true
-                Layout.leftMargin: 8
+                Layout.leftMargin: AppTheme.spacingMedium
                 text: screen.title
                 elide: Text.ElideRight
-                font.pixelSize: 20
+                font.pixelSize: AppTheme.fontTitle
             }
         }
     }
@@ -63,7 +63,7 @@ Page {
         anchors.centerIn: parent
         width: parent.width - 48
         visible: pageState.failed
-        spacing: 8
+        spacing: AppTheme.spacingMedium
         MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "cloud_off"; size: 40; color: AppTheme.grey }
         PlainLabel {
             Layout.fillWidth: true

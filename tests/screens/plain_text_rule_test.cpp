@@ -3,6 +3,8 @@
 // It also names every colour from AppTheme, so that the screens keep one accent and one colour
 // for each meaning, and every file below the module's root that uses the palette imports the
 // module (without it AppTheme is undefined there and the colours silently fall back).
+// Type sizes, spacing, margins, padding and radii come from AppTheme's tokens too: a number there
+// (other than 0 or 1, or a factor such as the 2 of "width / 2") is refused.
 
 #include <QColor>
 #include <QDirIterator>
@@ -63,12 +65,15 @@ private slots:
     void colourRuleCatchesWhatItGuards();
     void themeImportRuleCatchesWhatItGuards_data();
     void themeImportRuleCatchesWhatItGuards();
+    void sizeRuleCatchesWhatItGuards_data();
+    void sizeRuleCatchesWhatItGuards();
     void moduleQmlFollowsTheRules();
 
 private:
     static QStringList check(const QString& file, const QString& source);
     static QStringList checkColours(const QString& file, const QString& source);
     static QStringList checkThemeImport(const QString& file, const QString& source);
+    static QStringList checkSizes(const QString& file, const QString& source);
 };
 
 QStringList PlainTextRuleTest::check(const QString& file, const QString& source)
@@ -111,6 +116,19 @@ QStringList PlainTextRuleTest::checkThemeImport(const QString& file, const QStri
     if (!code.contains(usesTheme) || code.contains(importsModule))
         return {};
     return {file + QStringLiteral(": uses AppTheme without import Brevlo")};
+}
+
+QStringList PlainTextRuleTest::checkSizes(const QString& file, const QString& source)
+{
+    if (file.section(u'/', -1) == kTheme)
+        return {};
+    // A binding of a sized property whose statement holds a number that is no operand of * or /;
+    // 0 and 1 are no sizes (no gap, a hairline).
+    static const QRegularExpression sized(
+        QStringLiteral("(?<![\\w.])(?:[A-Za-z]\\w*\\.)*(?:pixelSize|pointSize|radius|spacing|rowSpacing|columnSpacing"
+                       "|margins|\\w*Margin|padding|\\w*Padding)\\s*:[^;}\\n]*?"
+                       "(?<![\\w.*/])(?<![*/]\\s)(?![01](?:\\.0*)?(?![\\w.]))\\d+(?:\\.\\d+)?(?![\\w.])(?!\\s*[*/])"));
+    return breaches(file, codeOnly(source), sized);
 }
 
 void PlainTextRuleTest::rulesCatchWhatTheyGuard_data()
@@ -195,10 +213,53 @@ void PlainTextRuleTest::themeImportRuleCatchesWhatItGuards()
     QCOMPARE(checkThemeImport(file, source).size(), qsizetype(breaches));
 }
 
+void PlainTextRuleTest::sizeRuleCatchesWhatItGuards_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("breaches");
+    QTest::newRow("font sizes")
+        << "Screen.qml"
+        << "PlainLabel { font.pixelSize: 15 }\nText.PlainText { font { pointSize: 9; bold: true } }" << 2;
+    QTest::newRow("radius") << "Screen.qml"
+                            << "Rectangle { radius: 12 }" << 1;
+    QTest::newRow("spacings") << "Screen.qml"
+                              << "RowLayout { spacing: 8 }\nGridLayout { rowSpacing: 4; columnSpacing: 4 }" << 3;
+    QTest::newRow("margins and padding")
+        << "Screen.qml"
+        << "Item { anchors.margins: 16; Layout.leftMargin: 20; leftPadding: 44; padding: 12.5; bottomMargin: 88 }" << 5;
+    QTest::newRow("inside an expression")
+        << "Screen.qml"
+        << "Item { Layout.leftMargin: first ? 0 : 16; anchors.topMargin: -8; padding: AppTheme.spacingLarge + 4 }" << 3;
+    QTest::newRow("zero, one and tokens")
+        << "Screen.qml"
+        << "Item { spacing: 0; anchors.margins: 1; radius: AppTheme.radiusLarge; padding: -1; topMargin: 0.0 }" << 0;
+    QTest::newRow("factors of a size")
+        << "Screen.qml"
+        << "Rectangle { radius: width / 2; padding: AppTheme.spacingSmall * 2; spacing: 3*AppTheme.spacingTiny }" << 0;
+    QTest::newRow("other numbers") << "Screen.qml"
+                                   << "Item { width: 40; font.letterSpacing: 2; Layout.preferredHeight: 56; "
+                                      "spacingHint: 3; marginsOf: 5 }"
+                                   << 0;
+    QTest::newRow("comments and strings") << "Screen.qml"
+                                          << "// radius: 12\nPlainLabel { text: \"padding: 8\" } /* spacing: 4 */" << 0;
+    QTest::newRow("the theme itself") << "AppTheme.qml"
+                                      << "QtObject { readonly property int radiusLarge: 12; radius: 12 }" << 0;
+}
+
+void PlainTextRuleTest::sizeRuleCatchesWhatItGuards()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, source);
+    QFETCH(int, breaches);
+    QCOMPARE(checkSizes(file, source).size(), qsizetype(breaches));
+}
+
 void PlainTextRuleTest::moduleQmlFollowsTheRules()
 {
     QStringList imports;
     QStringList colours;
+    QStringList sizes;
     QStringList found;
     int files = 0;
     QDirIterator it(kAppFolder, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
@@ -210,12 +271,14 @@ void PlainTextRuleTest::moduleQmlFollowsTheRules()
         found += check(name, source);
         colours += checkColours(name, source);
         imports += checkThemeImport(name, source);
+        sizes += checkSizes(name, source);
         ++files;
     }
     QVERIFY2(files > 40, qPrintable(QStringLiteral("only %1 QML files under %2").arg(files).arg(kAppFolder)));
     QVERIFY2(found.isEmpty(), qPrintable("use PlainLabel or PlainText:\n" + found.join(u'\n')));
     QVERIFY2(colours.isEmpty(), qPrintable("name the colour in AppTheme:\n" + colours.join(u'\n')));
     QVERIFY2(imports.isEmpty(), qPrintable(imports.join(u'\n')));
+    QVERIFY2(sizes.isEmpty(), qPrintable("take the size from AppTheme:\n" + sizes.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(PlainTextRuleTest)

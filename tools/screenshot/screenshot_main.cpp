@@ -4,6 +4,7 @@
 // With BREVLO_SCREENSHOT_EMAIL and BREVLO_SCREENSHOT_PASSWORD set, that user is signed in first, for
 // screens that show the signed-in user's records. BREVLO_SCREENSHOT_EVAL is a JavaScript expression
 // run in the screen's own scope before the grab (to open one of its dialogs, say).
+// BREVLO_SCREENSHOT_SIZE is the window's size, as WIDTHxHEIGHT (1280x720 unless set).
 
 #include "app_services.h"
 #include "module_harness.h"
@@ -30,7 +31,16 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    ModuleHarness harness;
+    QSize size(1280, 720);
+    if (qEnvironmentVariableIsSet("BREVLO_SCREENSHOT_SIZE")) {
+        const QStringList sides = qEnvironmentVariable("BREVLO_SCREENSHOT_SIZE").split(u'x');
+        size = sides.size() == 2 ? QSize(sides[0].toInt(), sides[1].toInt()) : QSize();
+        if (size.isEmpty()) {
+            std::fprintf(stderr, "brevlo_screenshot: BREVLO_SCREENSHOT_SIZE is not WIDTHxHEIGHT\n");
+            return 2;
+        }
+    }
+    ModuleHarness harness(size);
     if (!harness.start())
         return 1;
     if (qEnvironmentVariableIsSet("BREVLO_SCREENSHOT_EMAIL")) {
