@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -143,12 +142,12 @@ int main(int argc, char** argv)
     const QString minimal = here + QStringLiteral("/startup_minimal_window");
     const QString brevlo = here + QStringLiteral("/../bin/brevlo");
 
-    // The rounds share one device identity, so the counter user stays bound to this "computer".
-    QTemporaryDir preferences;
+    // Every run keeps one device identity, so the counter user stays bound to this "computer".
+    const QString preferences = here + QStringLiteral("/startup-preferences");
     const Run yardstick{minimal, {}, {}, {}};
     const Run program{
         brevlo,
-        {QStringLiteral("BREVLO_RUNNER_REPORT_FIRST_FRAME=1"), QStringLiteral("XDG_CONFIG_HOME=") + preferences.path()},
+        {QStringLiteral("BREVLO_RUNNER_REPORT_FIRST_FRAME=1"), QStringLiteral("XDG_CONFIG_HOME=") + preferences},
         qEnvironmentVariable("BREVLO_BENCH_EMAIL", QString::fromLatin1(kDefaultEmail)),
         qEnvironmentVariable("BREVLO_BENCH_PASSWORD", QString::fromLatin1(kDefaultPassword))};
 
