@@ -168,8 +168,9 @@ void QtEngine::drawFirstFrame()
         m_window->update();
         return;
     }
-    // A hidden view draws its frame offscreen, so the host can show a finished picture.
-    m_window->grabWindow();
+    // A hidden view cannot draw until the host shows it, and the view draws its first frame as it is
+    // shown: its scene is complete, which is what the host waits for. Drawing it offscreen first
+    // would make a second graphics context and render everything twice for a picture nobody sees.
     QTimer::singleShot(0, m_window.get(), [this] { frameDrawn(); });
 }
 

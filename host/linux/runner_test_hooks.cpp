@@ -2,6 +2,7 @@
 
 #include "engine_window.h"
 #include "first_frame_report.h"
+#include "runner_sign_in.h"
 
 #include <QQuickWindow>
 #include <QTimer>
@@ -38,9 +39,10 @@ void installRunnerTestHooks(EngineWindow& window)
     if (const int closeAfter = qEnvironmentVariableIntValue("BREVLO_RUNNER_CLOSE_AFTER_MS"); closeAfter > 0) {
         afterShown(window, closeAfter, [&window] { window.close(); });
     }
-    if (qEnvironmentVariableIsSet("BREVLO_RUNNER_REPORT_FIRST_FRAME")) {
-        if (QQuickWindow* view = contentView(window))
+    if (QQuickWindow* view = contentView(window)) {
+        if (qEnvironmentVariableIsSet("BREVLO_RUNNER_REPORT_FIRST_FRAME"))
             reportFirstFrame(view);
+        installRunnerSignIn(view);
     }
     const QString screenshot = qEnvironmentVariable("BREVLO_RUNNER_SCREENSHOT");
     if (!screenshot.isEmpty()) {

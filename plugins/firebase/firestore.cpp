@@ -9,8 +9,7 @@
 #include "firebase/firestore_values.h"
 #include "firebase/firestore_write.h"
 #include "firebase/http_client.h"
-#include "firebase/live_queries.h"
-#include "firebase/watch_targets.h"
+#include "firebase/live_listening.h"
 
 #include <QFutureWatcher>
 #include <QJsonArray>
@@ -185,14 +184,12 @@ void Firestore::addDocument(const QString& collectionPath, const QVariantMap& da
 std::unique_ptr<ListenerRegistration>
 Firestore::listenToDocument(const QString& documentPath, std::function<void(Result<DocumentSnapshot>)> onChange)
 {
-    const auto options = m_app->options();
-    auto target =
-        options.ok() ? documentTarget(options.value().projectId, documentPath) : Result<WatchTarget>(options.error());
-    // A document target's snapshot holds its one document, existing or not.
-    const int id = live().add(
-        std::move(target), [](const QuerySnapshot& snapshot) -> std::any { return snapshot.documents.first(); },
-        deliveredAs<DocumentSnapshot>(std::move(onChange)));
-    return std::make_unique<ListenerRegistration>(m_live, id);
+    return startListener(deliveredAs<DocumentSnapshot>(std::move(onChange)), [&documentPath](LiveListening& live,
+                                                                                             ReducedDelivery deliver) {
+        return live.addDocument(
+            documentPath, [](const QuerySnapshot& snapshot) -> std::any { return snapshot.documents.first(); },
+            std::move(deliver));
+    });
 }
 
 std::unique_ptr<ListenerRegistration> Firestore::listenToQuery(const Query& query,
@@ -205,17 +202,25 @@ std::unique_ptr<ListenerRegistration> Firestore::listenToQuery(const Query& quer
 std::unique_ptr<ListenerRegistration> Firestore::listen(const Query& query, SnapshotReducer reduce,
                                                         ReducedDelivery deliver)
 {
-    const auto options = m_app->options();
-    auto target = options.ok() ? queryTarget(options.value().projectId, query) : Result<WatchTarget>(options.error());
-    const int id = live().add(std::move(target), std::move(reduce), std::move(deliver));
-    return std::make_unique<ListenerRegistration>(m_live, id);
+    return startListener(std::move(deliver), [&query, &reduce](LiveListening& live, ReducedDelivery deliver) {
+        return live.addQuery(query, std::move(reduce), std::move(deliver));
+    });
 }
 
-LiveQueries& Firestore::live()
+std::unique_ptr<ListenerRegistration>
+Firestore::startListener(ReducedDelivery deliver, const std::function<int(LiveListening&, ReducedDelivery)>& add)
 {
-    if (!m_live)
-        m_live = new LiveQueries(m_app, m_auth, this);
-    return *m_live;
+    if (!m_live) {
+        auto loaded = loadLiveListening(m_app, m_auth, this);
+        if (!loaded.ok()) {
+            QMetaObject::invokeMethod(
+                this, [deliver = std::move(deliver), error = loaded.error()] { deliver(error); }, Qt::QueuedConnection);
+            return std::make_unique<ListenerRegistration>(nullptr, 0);
+        }
+        m_live = loaded.value();
+    }
+    const int id = add(*m_live, std::move(deliver));
+    return std::make_unique<ListenerRegistration>(m_live, id);
 }
 
 void Firestore::readDocument(const QString& documentPath, QObject* receiver, RawDone done)

@@ -1,10 +1,10 @@
 #include "firebase/listener_registration.h"
 
-#include "firebase/live_queries.h"
+#include "firebase/live_listening.h"
 
 namespace firebase {
 
-ListenerRegistration::ListenerRegistration(LiveQueries* live, int id) : m_live(live), m_id(id) { }
+ListenerRegistration::ListenerRegistration(LiveListening* live, int id) : m_live(live), m_id(id) { }
 
 ListenerRegistration::~ListenerRegistration()
 {

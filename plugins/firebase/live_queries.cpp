@@ -4,6 +4,7 @@
 #include "firebase/firebase_app.h"
 #include "firebase/listen_stream.h"
 #include "firebase/watch_state.h"
+#include "firebase/watch_targets.h"
 
 #include <grpcpp/support/status_code_enum.h>
 
@@ -30,7 +31,8 @@ std::optional<ListenStream::Endpoint> endpointOf(const FirebaseApp& app)
 
 } // namespace
 
-LiveQueries::LiveQueries(FirebaseApp* app, Auth* auth, QObject* parent) : QObject(parent), m_app(app), m_auth(auth)
+LiveQueries::LiveQueries(FirebaseApp* app, Auth* auth, QObject* parent)
+    : LiveListening(parent), m_app(app), m_auth(auth)
 {
     m_reconnect.setSingleShot(true);
     connect(&m_reconnect, &QTimer::timeout, this, &LiveQueries::openStream);
@@ -54,6 +56,21 @@ LiveQueries::~LiveQueries()
 {
     // Joins the stream's threads before anything they report to goes.
     m_stream.reset();
+}
+
+int LiveQueries::addQuery(const Query& query, SnapshotReducer reduce, ReducedDelivery deliver)
+{
+    const auto options = m_app->options();
+    return add(options.ok() ? queryTarget(options.value().projectId, query) : Result<WatchTarget>(options.error()),
+               std::move(reduce), std::move(deliver));
+}
+
+int LiveQueries::addDocument(const QString& documentPath, SnapshotReducer reduce, ReducedDelivery deliver)
+{
+    const auto options = m_app->options();
+    return add(options.ok() ? documentTarget(options.value().projectId, documentPath)
+                            : Result<WatchTarget>(options.error()),
+               std::move(reduce), std::move(deliver));
 }
 
 int LiveQueries::add(Result<WatchTarget> target, SnapshotReducer reduce, ReducedDelivery deliver)

@@ -235,8 +235,10 @@ void CounterScreenTest::staffVerifiesADemoPurchaseWithTheKeyboard()
     QTRY_COMPARE_WITH_TIMEOUT(shownText("storeNameLabel"), QStringLiteral("Adunni Provisions Ikeja"), 10000);
     QCOMPARE(shownText("staffNameLabel"), QStringLiteral("Chidi Okafor"));
     QCOMPARE(m_harness.findItem("onlineDot")->property("color").value<QColor>(), m_harness.themeColour("success"));
-    QTRY_VERIFY_WITH_TIMEOUT(shownText("earningsCardValue").startsWith(QStringLiteral("₦")), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!shownText("itemsSoldCardValue").isEmpty(), 10000);
+    // The demo's sales of earlier today: the live figures have arrived, not the "₦0" shown until then.
+    QTRY_VERIFY_WITH_TIMEOUT(shownText("earningsCardValue").startsWith(QStringLiteral("₦")) &&
+                                 shownText("earningsCardValue") != QStringLiteral("₦0"),
+                             10000);
     const QString itemsSoldBefore = shownText("itemsSoldCardValue");
 
     // The token field has the focus: the staff member types the shopper's token.

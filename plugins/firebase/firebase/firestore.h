@@ -19,7 +19,7 @@ namespace firebase {
 
 class Auth;
 class FirebaseApp;
-class LiveQueries;
+class LiveListening;
 struct HttpRequest;
 
 // Cloud Firestore over its v1 REST API. Every request carries the signed-in user's ID token when
@@ -91,11 +91,13 @@ private:
     void sendWithToken(HttpRequest request, bool refreshed, QObject* receiver, RawDone done);
 
     std::unique_ptr<ListenerRegistration> listen(const Query& query, SnapshotReducer reduce, ReducedDelivery deliver);
-    LiveQueries& live();
+    // Loads the listeners' library with the first listener; without it, deliver hears why.
+    std::unique_ptr<ListenerRegistration> startListener(ReducedDelivery deliver,
+                                                        const std::function<int(LiveListening&, ReducedDelivery)>& add);
 
     FirebaseApp* m_app;
     Auth* m_auth;
-    LiveQueries* m_live = nullptr;
+    LiveListening* m_live = nullptr;
 };
 
 } // namespace firebase

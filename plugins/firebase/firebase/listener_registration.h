@@ -4,13 +4,14 @@
 
 namespace firebase {
 
-class LiveQueries;
+class LiveListening;
 
 // A listener on the app's Listen stream. cancel() or destruction ends it: nothing is delivered
 // after that.
 class ListenerRegistration {
 public:
-    ListenerRegistration(LiveQueries* live, int id);
+    // live null: a listener that never started.
+    ListenerRegistration(LiveListening* live, int id);
     ~ListenerRegistration();
     ListenerRegistration(const ListenerRegistration&) = delete;
     ListenerRegistration& operator=(const ListenerRegistration&) = delete;
@@ -20,7 +21,7 @@ public:
     bool isActive() const;
 
 private:
-    QPointer<LiveQueries> m_live;
+    QPointer<LiveListening> m_live;
     int m_id;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "firebase/result.h"
-#include "firebase/snapshot_reducer.h"
+#include "firebase/live_listening.h"
 
 #include <QObject>
 #include <QTimer>
@@ -25,19 +24,20 @@ struct WatchTarget;
 // refused, and hands each listener what its reducer made of each snapshot, or its error once, on the
 // event loop. While the stream is down, each listener hears of it once as an UNAVAILABLE error and
 // stays: its next value comes when data flows again.
-class LiveQueries : public QObject {
+class LiveQueries : public LiveListening {
     Q_OBJECT
 
 public:
     LiveQueries(FirebaseApp* app, Auth* auth, QObject* parent = nullptr);
     ~LiveQueries() override;
 
-    // The listener's id; deliver runs until remove(id) or an error, which ends the listener.
-    int add(Result<WatchTarget> target, SnapshotReducer reduce, ReducedDelivery deliver);
-    void remove(int id);
-    bool isListening(int id) const;
+    int addQuery(const Query& query, SnapshotReducer reduce, ReducedDelivery deliver) override;
+    int addDocument(const QString& documentPath, SnapshotReducer reduce, ReducedDelivery deliver) override;
+    void remove(int id) override;
+    bool isListening(int id) const override;
 
 private:
+    int add(Result<WatchTarget> target, SnapshotReducer reduce, ReducedDelivery deliver);
     void startStream();
     void openStream();
     void streamEnded(int code, bool heard);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "firebase/query.h"
+#include "firebase/result.h"
+#include "firebase/snapshot_reducer.h"
+
+#include <QObject>
+
+namespace firebase {
+
+class Auth;
+class FirebaseApp;
+
+// The app's snapshot listeners, as Firestore asks for them. The one implementation lives in a
+// library of its own that carries gRPC, loaded with the first listener (loadLiveListening), so a
+// program that has not listened yet has not paid for gRPC.
+class LiveListening : public QObject {
+public:
+    using QObject::QObject;
+
+    // The listener's id; deliver runs until remove(id) or an error, which ends the listener.
+    virtual int addQuery(const Query& query, SnapshotReducer reduce, ReducedDelivery deliver) = 0;
+    // A document listener: its snapshot holds this one document, existing or not.
+    virtual int addDocument(const QString& documentPath, SnapshotReducer reduce, ReducedDelivery deliver) = 0;
+    virtual void remove(int id) = 0;
+    virtual bool isListening(int id) const = 0;
+};
+
+// Loads the live library (from the folder this library was loaded from) and makes its listeners,
+// a child of parent.
+Result<LiveListening*> loadLiveListening(FirebaseApp* app, Auth* auth, QObject* parent);
+
+// The name of the live library's factory: LiveListening* (FirebaseApp*, Auth*, QObject* parent).
+inline constexpr char kLiveListeningFactory[] = "brevlo_firebase_make_live_listening";
+
+} // namespace firebase
