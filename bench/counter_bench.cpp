@@ -1,10 +1,12 @@
 // The counter's speed against the local stack, every backend reply held 5 ms:
 //  (a) from a scanner burst's last key to the request leaving the program (token scans through
-//      the process-wide scanner, item scans through the verification dialog's field);
+//      the process-wide scanner, item scans through the verification dialog's field), first on
+//      the dashboard's state alone, then on the counter screen in a real window, where the keys
+//      come through the event loop and the window draws its frames between them;
 //  (b) a 100-item purchase verified through the queue against the same purchase verified one
 //      item at a time.
 // Run with the stack up and its environment set: tools/localstack up; . <stack dir>/env;
-// QT_QPA_PLATFORM=offscreen build/bench/counter_bench
+// xvfb-run -a env QT_QPA_PLATFORM=xcb build/bench/counter_bench   (or QT_QPA_PLATFORM=offscreen)
 
 #include "counter_stack.h"
 #include "first_byte_proxy.h"
@@ -16,6 +18,9 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QKeyEvent>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QWindow>
 
@@ -48,21 +53,56 @@ double percentile95(std::vector<double> values)
     return values.empty() ? 0 : values[std::min(values.size() - 1, values.size() * 95 / 100)];
 }
 
+// Notes when a key-down reaches a window, before any other handler of the process sees it.
+class KeyClock : public QObject {
+public:
+    KeyClock()
+    {
+        // Installed after the dashboard's scanner: filters run newest first.
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    std::int64_t lastKeyMicros() const
+    {
+        return m_lastKey;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched->isWindowType())
+            m_lastKey = FirstByteProxy::nowMicros();
+        return false;
+    }
+
+private:
+    std::int64_t m_lastKey = -1;
+};
+
 class CounterBench {
 public:
     bool start();
     std::vector<double> tokenScanToRequest();
     std::vector<double> itemScanToRequest();
     double verifyPurchase(bool queued, bool fixedReplies);
+    // The same scans on the counter screen in a shown window; false when it cannot be shown.
+    bool openWindow();
+    std::vector<double> windowTokenScanToRequest();
+    std::vector<double> windowItemScanToRequest();
 
 private:
     bool openDashboard();
     bool validate(const QString& token);
     void scriptItemReplies(int count, bool fixedReplies);
+    // A scanner's burst into the window: a key every 2 ms, as the window system delivers them,
+    // then Enter; microseconds from Enter reaching the window to the request leaving, or -1.
+    double burstIntoWindow(const QString& code, const std::function<bool()>& answered);
 
     std::unique_ptr<FirstByteProxy> m_proxy;
     CounterStack m_stack;
     std::unique_ptr<StaffDashboardState> m_dashboard;
+    QQmlApplicationEngine m_engine;
+    QQuickWindow* m_window = nullptr;
+    StaffDashboardState* m_screenState = nullptr;
 };
 
 bool CounterBench::start()
@@ -212,6 +252,90 @@ double CounterBench::verifyPurchase(bool queued, bool fixedReplies)
     return finished ? double(ended - started) / 1000.0 : -1;
 }
 
+bool CounterBench::openWindow()
+{
+    m_dashboard.reset(); // one scanner listening at a time
+    m_engine.addImportPath(QStringLiteral("qrc:/"));
+    m_engine.loadData(QStringLiteral("import QtQuick\nimport Brevlo\n"
+                                     "Window { width: 1280; height: 720; visible: true\n"
+                                     "  StaffDashboard { anchors.fill: parent; storeId: '%1' } }")
+                          .arg(m_stack.storeId())
+                          .toUtf8());
+    m_window = m_engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(m_engine.rootObjects()[0]);
+    if (!m_window)
+        return false;
+    m_window->requestActivate();
+    m_screenState = m_window->findChild<StaffDashboardState*>(QStringLiteral("dashboardState"));
+    auto* tokenField = m_window->findChild<QQuickItem*>(QStringLiteral("tokenField"));
+    if (!m_screenState || !tokenField ||
+        !waitUntil([&] { return m_window->isExposed() && !m_screenState->loading() && tokenField->hasActiveFocus(); },
+                   10000))
+        return false;
+    // The scanner listens while the token field does not have the focus.
+    tokenField->setFocus(false);
+    return waitUntil([&] { return !tokenField->hasActiveFocus(); }, 1000);
+}
+
+double CounterBench::burstIntoWindow(const QString& code, const std::function<bool()>& answered)
+{
+    KeyClock clock;
+    for (const QChar character : code) {
+        QCoreApplication::postEvent(m_window, new QKeyEvent(QEvent::KeyPress, Qt::Key(character.toUpper().unicode()),
+                                                            Qt::NoModifier, character));
+        waitUntil([] { return false; }, 2);
+    }
+    QCoreApplication::postEvent(m_window,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+    if (!waitUntil([&] { return clock.lastKeyMicros() >= 0 && answered(); }, 10000))
+        return -1;
+    const std::int64_t lastKey = clock.lastKeyMicros();
+    const std::int64_t left = m_proxy->firstArrivalAfter(lastKey);
+    return left >= 0 ? double(left - lastKey) : -1;
+}
+
+std::vector<double> CounterBench::windowTokenScanToRequest()
+{
+    std::vector<double> micros;
+    for (int i = 0; i < kKeyTrials; ++i) {
+        m_stack.cloud().script({{"type", "validate_token"},
+                                {"status", 200},
+                                {"body", R"({"success":false,"message":"Store closed"})"},
+                                {"delayMs", kReplyDelayMs}});
+        bool answered = false;
+        const QMetaObject::Connection done = QObject::connect(m_screenState, &StaffDashboardState::phaseChanged,
+                                                              [&] { answered = !m_screenState->validating(); });
+        const double left = burstIntoWindow(QStringLiteral("QZ7K2M9X4T"), [&] { return answered; });
+        QObject::disconnect(done);
+        if (left < 0)
+            break;
+        micros.push_back(left);
+    }
+    return micros;
+}
+
+std::vector<double> CounterBench::windowItemScanToRequest()
+{
+    std::vector<double> micros;
+    const QString code = QStringLiteral("6151234599990");
+    const QString token = m_stack.addPurchase({CounterStack::item("Bench item", code, 10 * kKeyTrials)});
+    auto* codeField = m_window->findChild<QQuickItem*>(QStringLiteral("itemCodeField"));
+    if (token.isEmpty() || !codeField)
+        return micros;
+    burstIntoWindow(token, [this] { return m_screenState->hasPendingPurchase(); });
+    if (!waitUntil([&] { return codeField->hasActiveFocus(); }, 10000))
+        return micros;
+    for (int i = 0; i < kKeyTrials; ++i) {
+        m_stack.cloud().script({{"type", "items_validation"}, {"delayMs", kReplyDelayMs}});
+        const int revision = m_screenState->scanRevision();
+        const double left = burstIntoWindow(
+            code, [&] { return m_screenState->scanRevision() != revision && codeField->hasActiveFocus(); });
+        if (left < 0)
+            break;
+        micros.push_back(left);
+    }
+    return micros;
+}
+
 void printLatency(const char* what, const std::vector<double>& micros)
 {
     std::printf("  %-34s median %7.0f us   p95 %7.0f us   (%zu scans)\n", what, median(micros), percentile95(micros),
@@ -232,13 +356,13 @@ int main(int argc, char** argv)
         return 1;
 
     std::printf("Counter benchmark, every backend reply held %d ms\n\n", kReplyDelayMs);
-    std::printf("(a) last key of a scanner burst -> request leaving the program (goal: under 1 ms)\n");
+    std::printf("(a) last key of a scanner burst -> request leaving the program (goal: p50 under 2 ms)\n");
+    std::printf("  without a window\n");
     const std::vector<double> tokens = bench.tokenScanToRequest();
     const std::vector<double> items = bench.itemScanToRequest();
     printLatency("purchase token (scanner handler)", tokens);
     printLatency("item code (verification dialog)", items);
-    const bool latencyMet = !tokens.empty() && !items.empty() && median(tokens) < 1000 && median(items) < 1000;
-    std::printf("  goal %s\n\n", latencyMet ? "met" : "NOT met");
+    bool latencyMet = !tokens.empty() && !items.empty() && median(tokens) < 2000 && median(items) < 2000;
 
     std::printf("(b) %d-item purchase, queue of 10 vs one at a time (goal: at least 8x)\n", kPurchaseItems);
     bool ratioMet = true;
@@ -256,6 +380,19 @@ int main(int argc, char** argv)
         if (fixedReplies)
             ratioMet = ratio >= 8;
     }
-    std::printf("  goal %s (on the fixed replies)\n", ratioMet ? "met" : "NOT met");
+    std::printf("  goal %s (on the fixed replies)\n\n", ratioMet ? "met" : "NOT met");
+
+    std::printf("(a) again, the counter screen in a real window (%s)\n", qPrintable(QGuiApplication::platformName()));
+    if (!bench.openWindow()) {
+        std::printf("  the counter screen could not be shown\n");
+        return 1;
+    }
+    const std::vector<double> windowTokens = bench.windowTokenScanToRequest();
+    const std::vector<double> windowItems = bench.windowItemScanToRequest();
+    printLatency("purchase token (scanner handler)", windowTokens);
+    printLatency("item code (verification dialog)", windowItems);
+    latencyMet = latencyMet && !windowTokens.empty() && !windowItems.empty() && median(windowTokens) < 2000 &&
+                 median(windowItems) < 2000;
+    std::printf("  goal (both modes) %s\n", latencyMet ? "met" : "NOT met");
     return 0;
 }

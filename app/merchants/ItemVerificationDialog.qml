@@ -150,7 +150,7 @@ Popup {
             objectName: "completionWait"
             Layout.fillWidth: true
             visible: dialog.dashboard.phase === CounterPhase.Completing
-            text: "Completing sale... waiting " + dialog.dashboard.completionWaitSeconds + " s"
+            text: "Completing sale... waiting " + dialog.dashboard.completionWait.seconds + " s"
             font.bold: true
             color: AppTheme.accentContainerText
             horizontalAlignment: Text.AlignHCenter

@@ -17,9 +17,9 @@ Page {
         id: dashboardState
         objectName: "dashboardState"
         storeId: screen.storeId
-        tokenFieldHasFocus: tokenField.activeFocus
+        tokenEntry.fieldHasFocus: tokenField.activeFocus
         // Printer setup or Today's Transactions pushed over the counter take their own keys.
-        onTop: screen.StackView.view ? screen.StackView.status === StackView.Active : true
+        tokenEntry.onTop: screen.StackView.view ? screen.StackView.status === StackView.Active : true
         onTokenTextSet: text => tokenField.text = text
         onTokenFocusReleased: tokenField.focus = false
         onItemVerificationRequested: verificationDialog.open()
@@ -314,8 +314,8 @@ Page {
 
     SaleCompleteDialog {
         id: saleCompleteDialog
-        receiptFailure: dashboardState.receiptFailure
-        reprinting: dashboardState.reprinting
+        receiptFailure: dashboardState.receipt.failure
+        reprinting: dashboardState.receipt.reprinting
         passOn: text => {
             tokenField.forceActiveFocus()
             if (text === "")
@@ -323,7 +323,7 @@ Page {
             tokenField.insert(tokenField.cursorPosition, text)
             dashboardState.tokenEdited(tokenField.text)
         }
-        onReprintRequested: dashboardState.reprintReceipt()
+        onReprintRequested: dashboardState.receipt.reprint()
         onClosed: dashboardState.saleCompleteClosed()
     }
 

@@ -11,18 +11,27 @@ ScannerKeyBuffer::Taken ScannerKeyBuffer::take(const ScannerKey& key, qint64 now
 
     const bool terminator = key.terminatorKey || key.text.contains(u'\n') || key.text.contains(u'\r');
     if (!terminator) {
-        // A blank belongs to a code only inside a burst: on its own it is the cashier's Space
-        // for the focused button.
-        if (key.text.isEmpty() || (m_buffer.isEmpty() && key.text.trimmed().isEmpty()))
+        if (key.text.isEmpty())
             return {};
+        // A blank is the cashier's Space for the focused button unless a burst is under way.
+        const bool blank = key.text.trimmed().isEmpty();
+        if (blank && !bursting())
+            return {};
+        const bool handled = !m_buffer.isEmpty();
         m_buffer += key.text;
-        return {true, std::nullopt};
+        return {handled, std::nullopt};
     }
+    const bool burst = bursting();
     const QString code = normalizeCode(m_buffer);
     m_buffer.clear();
-    if (code.isEmpty())
+    if (!burst || code.isEmpty())
         return {};
     return {true, code};
+}
+
+bool ScannerKeyBuffer::bursting() const
+{
+    return m_buffer.size() >= 2;
 }
 
 void ScannerKeyBuffer::clear()

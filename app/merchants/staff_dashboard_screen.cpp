@@ -3,7 +3,6 @@
 #include "app_services.h"
 #include "debug_output.h"
 #include "firebase_error_text.h"
-#include "hardware_scanner.h"
 #include "item_codes.h"
 #include "json_text.h"
 #include "pending_purchase.h"
@@ -15,8 +14,6 @@
 
 #include <firebase/auth.h>
 #include <firebase/firestore.h>
-
-#include <QPointer>
 
 #include <algorithm>
 
@@ -45,6 +42,7 @@ QVariantMap dialogModel(const ItemResultDialog& dialog)
 
 StaffDashboardState::StaffDashboardState(QObject* parent)
     : StoreBoundState(parent)
+    , m_tokenEntry(m_sale, [this](const QString& token) { autoValidate(token); })
     , m_tokens(AppServices::instance().auth())
     , m_itemBackend(kParallelItemRequests, AppServices::instance().settings().backendUrl, &m_tokens,
                     AppServices::instance().settings().backendLimits)
@@ -58,22 +56,16 @@ StaffDashboardState::StaffDashboardState(QObject* parent)
           })
 {
     connect(&m_figures, &TodaysFigures::changed, this, &StaffDashboardState::figuresChanged);
-    m_completionTick.setInterval(1000);
-    connect(&m_completionTick, &QTimer::timeout, this, &StaffDashboardState::completionWaitTick);
+    connect(&m_tokenEntry, &TokenEntry::textSetRequested, this, &StaffDashboardState::tokenTextSet);
+    connect(&m_tokenEntry, &TokenEntry::focusRequested, this, &StaffDashboardState::tokenFocusRequested);
+    connect(&m_tokenEntry, &TokenEntry::focusReleaseRequested, this, &StaffDashboardState::tokenFocusReleased);
 }
 
 StaffDashboardState::~StaffDashboardState() = default;
 
 void StaffDashboardState::start()
 {
-    m_scanner = std::make_unique<HardwareScanner>(
-        // Keys of a scan that comes while a token is checked are taken too, and dropped. An open
-        // "Sale Completed" takes the keys itself and hands a scan on to the token field.
-        [this] {
-            const bool noPurchase = m_sale.phase() == CounterPhase::Idle || m_sale.phase() == CounterPhase::Validating;
-            return m_onTop && noPurchase && !m_tokenFieldHasFocus;
-        },
-        [this](const QString& code) { processHardwareBarcode(code); });
+    m_tokenEntry.listen();
     loadStaffInfo();
     m_figures.follow(storeId());
     PosPrinterService::instance().lookForSavedPrinter();
@@ -132,32 +124,6 @@ void StaffDashboardState::staffInfoFailed(const QString& error)
 
 // ---- Purchase token ----
 
-void StaffDashboardState::tokenEdited(const QString& text)
-{
-    QString edited = text;
-    // Keys that follow a refused token start the next one: a scanner does not clear the field.
-    if (!m_refusedToken.isEmpty() && edited.size() > m_refusedToken.size() &&
-        edited.startsWith(m_refusedToken, Qt::CaseInsensitive)) {
-        edited = edited.mid(m_refusedToken.size());
-        emit tokenTextSet(edited);
-    }
-    m_refusedToken.clear();
-    const QString trimmed = edited.trimmed();
-    if (trimmed.size() == 10 && !validating())
-        autoValidate(trimmed);
-}
-
-void StaffDashboardState::processHardwareBarcode(const QString& code)
-{
-    if (!m_sale.acceptsScans())
-        return;
-    const QString normalized = normalizeCode(code);
-    if (normalized.isEmpty())
-        return;
-    emit tokenTextSet(normalized);
-    autoValidate(normalized);
-}
-
 void StaffDashboardState::autoValidate(const QString& token)
 {
     const QString normalized = normalizeCode(token);
@@ -165,7 +131,7 @@ void StaffDashboardState::autoValidate(const QString& token)
         return;
     const auto uid = AppServices::instance().signedInUid();
     if (!uid) {
-        m_refusedToken = normalized;
+        m_tokenEntry.refused(normalized);
         sessionLost();
         return;
     }
@@ -196,7 +162,7 @@ void StaffDashboardState::tokenChecked(const QString& token, const PurchaseToken
         validationFailed(token, CounterStatus::Error, QStringLiteral("❌ This purchase has no items"));
         return;
     } else {
-        emit tokenFocusReleased();
+        emit m_tokenEntry.focusReleaseRequested();
         m_sale.setPending(std::move(pending.value()));
         move(CounterSale::Event::PurchaseOpened);
         updateSummary();
@@ -214,7 +180,7 @@ void StaffDashboardState::tokenChecked(const QString& token, const PurchaseToken
 
 void StaffDashboardState::validationFailed(const QString& token, CounterStatus::Kind kind, const QString& status)
 {
-    m_refusedToken = token;
+    m_tokenEntry.refused(token);
     setStatus(kind, status);
     // From Verifying when the dialog could not be shown: the purchase is let go.
     if (!move(CounterSale::Event::TokenRefused))
@@ -371,8 +337,7 @@ void StaffDashboardState::completeItemVerification()
         return;
     setWorking(true);
     setStatus(CounterStatus::Progress, QStringLiteral("⏳ Completing sale..."));
-    m_completionClock.start();
-    m_completionTick.start();
+    m_completionWait.start();
     AppServices::instance().backend().send("complete_items_validation",
                                            {{"storeId", storeId().toStdString()},
                                             {"staffUid", uid->toStdString()},
@@ -389,9 +354,7 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
         debugLine(QStringLiteral("COMPLETE SALE STATUS => %1").arg(reply.status));
         debugLine(QStringLiteral("COMPLETE SALE BODY => ") + QString::fromUtf8(reply.body));
     }
-    m_completionTick.stop();
-    m_completionWaitSeconds = 0;
-    emit completionWaitChanged();
+    m_completionWait.stop();
     const SaleCompletionReply read = readSaleCompletionReply(reply);
     if (read.error) {
         completionFailedWith(reply.status == BackendReply::kSessionRefused ? kSignInAgain : *read.error);
@@ -399,20 +362,19 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
     }
     const ordered_json data =
         receiptData(m_sale.pending() ? m_sale.pending()->json() : ordered_json::object(), read.data);
-    m_lastReceipt = saleReceipt(data, m_staffName, m_storeName, QDateTime::currentDateTime());
+    const SaleReceipt receipt = saleReceipt(data, m_staffName, m_storeName, QDateTime::currentDateTime());
 
     move(CounterSale::Event::SaleCompleted);
     setWorking(false);
     emit tokenTextSet(QString());
     setStatus(CounterStatus::Success, QStringLiteral("✅ Sale completed successfully"));
-    if (m_scanner)
-        m_scanner->reset();
+    m_tokenEntry.resetScanner();
     emit itemVerificationCloseRequested();
 
     exportTallyvane(read.exportBlock, AppServices::instance().settings().tallyvaneDropFolder, this,
                     [this](const TallyvaneOutcome& outcome) { exportEnded(outcome.failure); });
     // Printed or not, the sale is complete.
-    printReceipt(*m_lastReceipt, [this] { emit saleCompleteShown(); });
+    m_receipt.print(receipt, [this] { emit saleCompleteShown(); });
 }
 
 void StaffDashboardState::exportEnded(const std::optional<QString>& failure)
@@ -432,12 +394,6 @@ void StaffDashboardState::acknowledgeExportNotice()
 void StaffDashboardState::sessionLost()
 {
     setStatus(CounterStatus::Error, kSignInAgain);
-}
-
-void StaffDashboardState::completionWaitTick()
-{
-    m_completionWaitSeconds = int(m_completionClock.elapsed() / 1000);
-    emit completionWaitChanged();
 }
 
 void StaffDashboardState::completionFailedWith(const QString& error)
@@ -477,33 +433,6 @@ void StaffDashboardState::abandonPurchase()
     keepScannerReady();
 }
 
-void StaffDashboardState::printReceipt(const SaleReceipt& receipt, std::function<void()> then)
-{
-    auto printed = [self = QPointer(this), then](const PosPrinterService::Failure& failure) {
-        if (!self)
-            return;
-        self->m_receiptFailure = failure.value_or(QString());
-        self->m_reprinting = false;
-        emit self->receiptChanged();
-        then();
-    };
-    try {
-        PosPrinterService::instance().printReceipt(receipt, printed);
-    } catch (const std::exception& error) {
-        debugLine(QStringLiteral("RECEIPT PRINT ERROR => ") + QString::fromUtf8(error.what()));
-        printed(QStringLiteral("The receipt could not be prepared."));
-    }
-}
-
-void StaffDashboardState::reprintReceipt()
-{
-    if (!m_lastReceipt || m_reprinting)
-        return;
-    m_reprinting = true;
-    emit receiptChanged();
-    printReceipt(*m_lastReceipt, [] {});
-}
-
 void StaffDashboardState::saleCompleteClosed()
 {
     move(CounterSale::Event::SaleCompleteClosed);
@@ -512,8 +441,7 @@ void StaffDashboardState::saleCompleteClosed()
 
 void StaffDashboardState::keepScannerReady()
 {
-    if (!m_sale.pending() && !m_tokenFieldHasFocus)
-        emit tokenFocusRequested();
+    m_tokenEntry.keepReady();
 }
 
 // ---- Logout ----

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "backend_client_pool.h"
+#include "counter_receipt.h"
 #include "counter_sale.h"
 #include "counter_status.h"
+#include "elapsed_seconds.h"
 #include "firebase_id_token_source.h"
 #include "item_scan_queue.h"
 #include "item_validation_result.h"
@@ -10,23 +12,20 @@
 #include "receipt_layout.h"
 #include "store_bound_state.h"
 #include "todays_figures.h"
+#include "token_entry.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <memory>
 #include <optional>
 
 namespace firebase {
 class DocumentSnapshot;
 } // namespace firebase
-class HardwareScanner;
 
 // The counter staff member's home: the store, today's figures, the purchase token (typed or
 // scanned), and the verification of every item of the purchase until it can be completed.
@@ -53,14 +52,12 @@ class StaffDashboardState : public StoreBoundState {
     Q_PROPERTY(qint64 summaryScanned READ summaryScanned NOTIFY summaryChanged)
     Q_PROPERTY(qint64 summaryRequired READ summaryRequired NOTIFY summaryChanged)
     Q_PROPERTY(double summaryFraction READ summaryFraction NOTIFY summaryChanged)
-    Q_PROPERTY(bool tokenFieldHasFocus MEMBER m_tokenFieldHasFocus NOTIFY tokenFieldHasFocusChanged)
-    Q_PROPERTY(bool onTop MEMBER m_onTop NOTIFY onTopChanged)
+    Q_PROPERTY(TokenEntry* tokenEntry READ tokenEntry CONSTANT)
     Q_PROPERTY(bool completionFailed READ completionFailed NOTIFY phaseChanged)
     Q_PROPERTY(bool canAbandon READ canAbandon NOTIFY phaseChanged)
-    Q_PROPERTY(int completionWaitSeconds READ completionWaitSeconds NOTIFY completionWaitChanged)
+    Q_PROPERTY(ElapsedSeconds* completionWait READ completionWait CONSTANT)
     Q_PROPERTY(bool checkingItem READ checkingItem NOTIFY checkingItemChanged)
-    Q_PROPERTY(QString receiptFailure READ receiptFailure NOTIFY receiptChanged)
-    Q_PROPERTY(bool reprinting READ reprinting NOTIFY receiptChanged)
+    Q_PROPERTY(CounterReceipt* receipt READ receipt CONSTANT)
     Q_PROPERTY(QString exportNotice READ exportNotice NOTIFY exportNoticeChanged)
 
 public:
@@ -156,24 +153,24 @@ public:
     {
         return m_sale.canAbandon();
     }
-    // Whole seconds the completion request has been waiting for its reply; 0 when none runs.
-    int completionWaitSeconds() const
+    // How long the completion request has been waiting for its reply.
+    ElapsedSeconds* completionWait()
     {
-        return m_completionWaitSeconds;
+        return &m_completionWait;
     }
     // An item request is waiting for its reply (not for its result dialog to close).
     bool checkingItem() const
     {
         return m_itemRequests > 0;
     }
-    // Why the last sale's receipt was not printed; empty when it was.
-    QString receiptFailure() const
+    // The last sale's receipt.
+    CounterReceipt* receipt()
     {
-        return m_receiptFailure;
+        return &m_receipt;
     }
-    bool reprinting() const
+    TokenEntry* tokenEntry()
     {
-        return m_reprinting;
+        return &m_tokenEntry;
     }
     // Why the last sale is not in the back office yet; empty when its file was saved.
     QString exportNotice() const
@@ -187,7 +184,10 @@ public:
     }
 
     // A change the user made to the token field.
-    Q_INVOKABLE void tokenEdited(const QString& text);
+    Q_INVOKABLE void tokenEdited(const QString& text)
+    {
+        m_tokenEntry.edited(text);
+    }
     Q_INVOKABLE void logout();
     // The view answers itemVerificationRequested: the dialog is being shown, and later closed.
     Q_INVOKABLE void itemVerificationShown();
@@ -202,8 +202,6 @@ public:
     // While no completion is in flight: drop the purchase and make the counter ready for the
     // next token.
     Q_INVOKABLE void abandonPurchase();
-    // Prints the last sale's receipt again.
-    Q_INVOKABLE void reprintReceipt();
     Q_INVOKABLE void acknowledgeExportNotice();
     // The user closed the sale-complete dialog.
     Q_INVOKABLE void saleCompleteClosed();
@@ -219,12 +217,8 @@ signals:
     void figuresChanged();
     void scanRevisionChanged();
     void summaryChanged();
-    void tokenFieldHasFocusChanged();
-    void onTopChanged();
     void phaseChanged();
-    void completionWaitChanged();
     void checkingItemChanged();
-    void receiptChanged();
     void exportNoticeChanged();
 
     // The program puts a scanned code into the token field.
@@ -252,7 +246,6 @@ private:
     void staffInfoLoaded(const firebase::DocumentSnapshot& store, const firebase::DocumentSnapshot& staff);
     void staffInfoFailed(const QString& error);
 
-    void processHardwareBarcode(const QString& code);
     void autoValidate(const QString& token);
     void tokenChecked(const QString& token, const PurchaseTokenCheck::Outcome& outcome);
     void validationFailed(const QString& token, CounterStatus::Kind kind, const QString& status);
@@ -267,10 +260,8 @@ private:
     void completeItemVerification();
     void completionReplied(const BackendReply& reply);
     void completionFailedWith(const QString& error);
-    void printReceipt(const SaleReceipt& receipt, std::function<void()> then);
     void exportEnded(const std::optional<QString>& failure);
     void sessionLost();
-    void completionWaitTick();
 
     void setLoading(bool loading);
     void setStatus(CounterStatus::Kind kind, const QString& message);
@@ -286,18 +277,12 @@ private:
     std::optional<QString> m_statusMessage;
     bool m_working = false;
     CounterStatus::Kind m_statusKind = CounterStatus::Info;
-    bool m_tokenFieldHasFocus = false;
-    // No other screen is pushed over the counter: the scanner's keys are the counter's.
-    bool m_onTop = true;
     // The view shows the item verification dialog.
     bool m_verificationOpen = false;
     int m_scanRevision = 0;
     CounterSale m_sale;
-    // The token that was last refused, while it still stands alone in the field.
-    QString m_refusedToken;
-    std::optional<SaleReceipt> m_lastReceipt;
-    QString m_receiptFailure;
-    bool m_reprinting = false;
+    TokenEntry m_tokenEntry;
+    CounterReceipt m_receipt;
     QString m_exportNotice;
     struct Summary {
         QVariantList rows;
@@ -306,9 +291,7 @@ private:
     } m_summary;
 
     TodaysFigures m_figures;
-    QElapsedTimer m_completionClock;
-    QTimer m_completionTick;
-    int m_completionWaitSeconds = 0;
+    ElapsedSeconds m_completionWait;
 
     FirebaseIdTokenSource m_tokens;
     BackendClientPool m_itemBackend;
@@ -316,5 +299,4 @@ private:
     int m_itemRequests = 0;
     QHash<int, ItemScanQueue::Finished> m_openResults;
     int m_lastResultId = 0;
-    std::unique_ptr<HardwareScanner> m_scanner;
 };

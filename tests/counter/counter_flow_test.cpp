@@ -498,10 +498,10 @@ void CounterFlowTest::scannerTakesCodesOnlyWhileIdle()
     };
 
     // While the token field has the focus, the field takes the keys itself.
-    dashboard->setProperty("tokenFieldHasFocus", true);
+    dashboard->tokenEntry()->setProperty("fieldHasFocus", true);
     scan("zzzzzzzzzz");
     QCOMPARE(tokenSet.size(), 0);
-    dashboard->setProperty("tokenFieldHasFocus", false);
+    dashboard->tokenEntry()->setProperty("fieldHasFocus", false);
 
     const QString token = m_stack.addPurchase({CounterStack::item("Milk", "111", 1)});
     scan(token.left(4).toLower() + " " + token.mid(4));
@@ -871,7 +871,8 @@ void CounterFlowTest::completionOutcomes()
     QVERIFY(!dashboard->hasPendingPurchase());
     QCOMPARE(m_verificationCloses, 1);
     QTRY_COMPARE(m_saleCompleteDialogs, 1); // printed or not: no printer here
-    QCOMPARE(dashboard->receiptFailure(), QStringLiteral("No receipt printer is set up. Choose one under Printer."));
+    QCOMPARE(dashboard->receipt()->failure(),
+             QStringLiteral("No receipt printer is set up. Choose one under Printer."));
     QTRY_COMPARE_WITH_TIMEOUT(m_debug->linesStartingWith(exportLine).size(), 1, 10000);
     QVERIFY(!dashboard->completionFailed());
     // The notice comes after the export's end, and stays until the next sale.
@@ -1091,12 +1092,12 @@ void CounterFlowTest::waitingCompletionThatDropsCanBePostedAgain()
     QVERIFY(validate(*dashboard, token));
     dashboard->enqueueItemScan("MILK-1");
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->phase(), CounterPhase::Completing, 10000);
-    QCOMPARE(dashboard->completionWaitSeconds(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(dashboard->completionWaitSeconds() >= 2, 5000);
+    QCOMPARE(dashboard->completionWait()->seconds(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(dashboard->completionWait()->seconds() >= 2, 5000);
     QVERIFY(!dashboard->canAbandon());
 
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->phase(), CounterPhase::NotCompleted, 10000);
-    QCOMPARE(dashboard->completionWaitSeconds(), 0);
+    QCOMPARE(dashboard->completionWait()->seconds(), 0);
     QCOMPARE(m_results.size(), 1);
     QCOMPARE(m_results[0].dialog["title"].toString(), QStringLiteral("SALE NOT COMPLETED"));
     QCOMPARE(dashboard->statusKind(), CounterStatus::Error);

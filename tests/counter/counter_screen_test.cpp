@@ -60,8 +60,11 @@ private slots:
     void receiptNotPrintedCanBePrintedAgain();
     void spaceReachesTheCounterButtons_data();
     void spaceReachesTheCounterButtons();
+    void printerSetupButtonsTakeTheirKeys_data();
+    void printerSetupButtonsTakeTheirKeys();
     void scanWhilePrinterSetupIsOpenStaysOutOfIt();
-    void smallWindowKeepsTheActionsInView();
+    void windowSizeKeepsTheActionsInView_data();
+    void windowSizeKeepsTheActionsInView();
     void resultDialogLeftOpenGoesQuietly();
 
 private:
@@ -594,14 +597,20 @@ void CounterScreenTest::spaceReachesTheCounterButtons_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("typedBefore"); // a stray letter the cashier typed on the button first
     QTest::addColumn<QString>("screen"); // the screen it opens
     QTest::addColumn<bool>("pushed"); // that screen's Back leads to the counter
 
     for (const auto& [name, key] : {std::pair{"Space", Qt::Key_Space}, std::pair{"Enter", Qt::Key_Return}}) {
-        QTest::addRow("Printer, %s", name) << "printerButton" << key << "PrinterSetupScreen" << true;
-        QTest::addRow("Today's Transactions, %s", name)
-            << "todaysTransactionsButton" << key << "TodayTransactionsScreen" << true;
-        QTest::addRow("Logout, %s", name) << "logoutButton" << key << "MerchantLoginScreen" << false;
+        for (const char* typed : {"", "x"}) {
+            const char* after = *typed ? ", after a letter" : "";
+            QTest::addRow("Printer, %s%s", name, after)
+                << "printerButton" << key << typed << "PrinterSetupScreen" << true;
+            QTest::addRow("Today's Transactions, %s%s", name, after)
+                << "todaysTransactionsButton" << key << typed << "TodayTransactionsScreen" << true;
+            QTest::addRow("Logout, %s%s", name, after)
+                << "logoutButton" << key << typed << "MerchantLoginScreen" << false;
+        }
     }
 }
 
@@ -609,27 +618,68 @@ void CounterScreenTest::spaceReachesTheCounterButtons()
 {
     QFETCH(QString, button);
     QFETCH(Qt::Key, key);
+    QFETCH(QString, typedBefore);
     QFETCH(QString, screen);
     QFETCH(bool, pushed);
     atTheCounter();
+    QVERIFY(m_cloud.clearRequests());
     // The scanner listens while the token field does not have the focus: the key is still the
-    // focused button's.
-    auto press = [this](const QString& name, Qt::Key key) {
+    // focused button's, and so is a letter typed by hand just before it.
+    auto press = [this](const QString& name, Qt::Key key, const QString& typed) {
         QQuickItem* item = m_harness.findItem(name);
         QVERIFY(item);
         item->forceActiveFocus();
         QTRY_VERIFY(item->hasActiveFocus());
+        for (const QChar character : typed)
+            QTest::keyClick(m_harness.window(), character.toLatin1());
         QTest::keyClick(m_harness.window(), key);
     };
-    press(button, key);
+    press(button, key, typedBefore);
     QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), screen, 10000);
     QTRY_VERIFY(m_harness.navigationSettled());
+    QVERIFY(m_cloud.requests("validate_token").isEmpty());
     if (!pushed)
         return;
-    press(QStringLiteral("backButton"), Qt::Key_Space);
+    press(QStringLiteral("backButton"), key, typedBefore);
     QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), QStringLiteral("StaffDashboard"), 10000);
     // Back at the counter, the token field waits for the next token.
     QTRY_VERIFY(m_harness.findItem("tokenField")->hasActiveFocus());
+    QCOMPARE(shownText("tokenField"), QString());
+}
+
+// Scan Printers starts and stops the search from the keyboard.
+void CounterScreenTest::printerSetupButtonsTakeTheirKeys_data()
+{
+    QTest::addColumn<Qt::Key>("start");
+    QTest::addColumn<Qt::Key>("stop");
+    QTest::newRow("Enter, then Space") << Qt::Key_Return << Qt::Key_Space;
+    QTest::newRow("Space, then numpad Enter") << Qt::Key_Space << Qt::Key_Enter;
+}
+
+void CounterScreenTest::printerSetupButtonsTakeTheirKeys()
+{
+    QFETCH(Qt::Key, start);
+    QFETCH(Qt::Key, stop);
+    atTheCounter();
+    m_harness.click(m_harness.findItem("printerButton"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), QStringLiteral("PrinterSetupScreen"), 10000);
+    QTRY_VERIFY(m_harness.navigationSettled());
+    QObject* setup = m_harness.findObject("printerSetupState");
+    QQuickItem* scanButton = m_harness.findItem("scanButton");
+    QVERIFY(setup && scanButton);
+    scanButton->forceActiveFocus();
+    QTRY_VERIFY(scanButton->hasActiveFocus());
+
+    QTest::keyClick(m_harness.window(), start);
+    QTRY_VERIFY(setup->property("scanning").toBool());
+    QTest::keyClick(m_harness.window(), stop);
+    QTRY_VERIFY_WITH_TIMEOUT(!setup->property("scanning").toBool(), 10000);
+
+    QQuickItem* back = m_harness.findItem("backButton");
+    back->forceActiveFocus();
+    QTRY_VERIFY(back->hasActiveFocus());
+    QTest::keyClick(m_harness.window(), Qt::Key_Enter);
+    QTRY_COMPARE_WITH_TIMEOUT(m_harness.currentScreen()->objectName(), QStringLiteral("StaffDashboard"), 10000);
 }
 
 void CounterScreenTest::scanWhilePrinterSetupIsOpenStaysOutOfIt()
@@ -651,23 +701,39 @@ void CounterScreenTest::scanWhilePrinterSetupIsOpenStaysOutOfIt()
     QCOMPARE(shownText("tokenField"), QString());
 }
 
-void CounterScreenTest::smallWindowKeepsTheActionsInView()
+// What the cashier needs stays inside the window at the smallest and a large size; where the
+// window is short, only the item list gives way and scrolls.
+void CounterScreenTest::windowSizeKeepsTheActionsInView_data()
 {
-    const QSize size = m_harness.window()->size();
-    const auto restore = qScopeGuard([&] { m_harness.window()->resize(size); });
-    m_harness.window()->resize(1024, 700);
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<bool>("rowsScroll");
+    QTest::newRow("1024x700") << QSize(1024, 700) << "SMWN4T0K3N" << true;
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << "LGWN4T0K3N" << false;
+}
+
+void CounterScreenTest::windowSizeKeepsTheActionsInView()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, token);
+    QFETCH(bool, rowsScroll);
+    const QSize before = m_harness.window()->size();
+    const auto restore = qScopeGuard([&] { m_harness.window()->resize(before); });
+    m_harness.window()->resize(size);
     QVERIFY(m_cloud.script({{"type", "complete_items_validation"}, {"status", 500}, {"body", "{}"}}));
     atTheCounter();
-    const QString token = QStringLiteral("SMWN4T0K3N");
+    for (const char* name :
+         {"tokenField", "printerButton", "todaysTransactionsButton", "logoutButton", "earningsCard", "itemsSoldCard"})
+        QTRY_VERIFY2(inView(QString::fromLatin1(name)), name);
     addPurchase(token, true);
     scan(token, false);
     QTRY_VERIFY_WITH_TIMEOUT(shown("itemCodeField"), 15000);
     QCOMPARE(shownText("verificationCount"), QStringLiteral("0 / 4 items verified"));
     QTRY_VERIFY(inView("abandonPurchaseButton"));
     QTRY_VERIFY(inView("itemCodeField"));
-    // The rows give way: they scroll.
+    QTRY_VERIFY(inView("verifyItemButton"));
     QQuickItem* rows = m_harness.findItem("verificationRows");
-    QVERIFY2(rows->property("contentHeight").toReal() > rows->height(),
+    QVERIFY2((rows->property("contentHeight").toReal() > rows->height()) == rowsScroll,
              qPrintable(QStringLiteral("%1 in %2").arg(rows->property("contentHeight").toReal()).arg(rows->height())));
 
     // A wrong scan: the result is shown without the spinner behind it, and the actions stay.
@@ -696,6 +762,7 @@ void CounterScreenTest::smallWindowKeepsTheActionsInView()
 
     m_harness.click(m_harness.findItem("retryCompletionButton"));
     QTRY_VERIFY_WITH_TIMEOUT(shown("saleCompleteTitle"), 15000);
+    QTRY_VERIFY(inView("saleCompleteDoneButton"));
     QTest::keyClick(m_harness.window(), Qt::Key_Escape);
     QTRY_VERIFY(!shown("saleCompleteTitle"));
 }

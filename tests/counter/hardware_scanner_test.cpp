@@ -88,24 +88,31 @@ void HardwareScannerTest::keyBuffer_data()
     QTest::addColumn<QString>("handled"); // per step: h handled, . passed on
     QTest::addColumn<QStringList>("codes");
 
+    // The first character reaches the focused control: only the next one shows a burst.
     QTest::newRow("a scan ended by Enter")
-        << QList<Step>{{0, "k"}, {5, "7"}, {10, " "}, {15, "m"}, {20, "↵"}} << "hhhhh" << QStringList{"K7M"};
+        << QList<Step>{{0, "k"}, {5, "7"}, {10, " "}, {15, "m"}, {20, "↵"}} << ".hhhh" << QStringList{"K7M"};
     QTest::newRow("Tab, numpad Enter and a line feed end codes")
-        << QList<Step>{{0, "a"}, {1, "⇥"}, {2, "b"}, {3, "⌤"}, {4, "c"}, {5, "\n"}} << "hhhhhh"
-        << QStringList{"A", "B", "C"};
+        << QList<Step>{{0, "a"}, {1, "1"}, {2, "⇥"}, {3, "b"}, {4, "2"}, {5, "⌤"}, {6, "c"}, {7, "3"}, {8, "\n"}}
+        << ".hh.hh.hh" << QStringList{"A1", "B2", "C3"};
     QTest::newRow("a pause of more than 300 ms drops what came before")
-        << QList<Step>{{0, "x"}, {10, "y"}, {311, "a"}, {320, "b"}, {330, "↵"}} << "hhhhh" << QStringList{"AB"};
+        << QList<Step>{{0, "x"}, {10, "y"}, {311, "a"}, {320, "b"}, {330, "↵"}} << ".h.hh" << QStringList{"AB"};
     QTest::newRow("a pause of exactly 300 ms does not")
-        << QList<Step>{{0, "x"}, {300, "y"}, {600, "↵"}} << "hhh" << QStringList{"XY"};
+        << QList<Step>{{0, "x"}, {300, "y"}, {600, "↵"}} << ".hh" << QStringList{"XY"};
     QTest::newRow("Enter with nothing collected is passed on") << QList<Step>{{0, "↵"}} << "." << QStringList{};
     QTest::newRow("blanks alone are passed on and make no code")
         << QList<Step>{{0, " "}, {5, " "}, {10, "↵"}} << "..." << QStringList{};
     QTest::newRow("a blank after a pause is passed on")
-        << QList<Step>{{0, "a"}, {400, " "}, {410, "b"}, {420, "↵"}} << "h.hh" << QStringList{"B"};
+        << QList<Step>{{0, "a"}, {5, "z"}, {400, " "}, {410, "b"}, {415, "c"}, {420, "↵"}} << ".h..hh"
+        << QStringList{"BC"};
+    // A letter typed on a focused button, then Space or Enter for it.
+    QTest::newRow("one character is no burst: a blank after it is passed on")
+        << QList<Step>{{0, "a"}, {100, " "}, {200, "↵"}} << "..." << QStringList{};
+    QTest::newRow("one character is no burst: Enter after it is passed on and makes no code")
+        << QList<Step>{{0, "a"}, {100, "↵"}, {150, "b"}, {160, "c"}, {170, "↵"}} << "...hh" << QStringList{"BC"};
     QTest::newRow("Shift is passed on, keeps the buffer and counts as the last key")
-        << QList<Step>{{0, "a"}, {250, "⇧"}, {500, "b"}, {510, "↵"}} << "h.hh" << QStringList{"AB"};
+        << QList<Step>{{0, "a"}, {250, "⇧"}, {500, "b"}, {510, "↵"}} << "..hh" << QStringList{"AB"};
     QTest::newRow("a late terminator still ends a code, but the pause emptied it")
-        << QList<Step>{{0, "a"}, {400, "↵"}} << "h." << QStringList{};
+        << QList<Step>{{0, "a"}, {5, "b"}, {400, "↵"}} << ".h." << QStringList{};
 }
 
 void HardwareScannerTest::keyBuffer()
@@ -179,7 +186,8 @@ void HardwareScannerTest::scannerBurstIntoAWindow()
     m_nowMicros += 8'000;
     QTest::keyClick(m_window.get(), Qt::Key_Return);
     QCOMPARE(scanned, QStringList{"K7M"});
-    QCOMPARE(fieldText(), QString());
+    // Only the first key, before the burst showed itself, reached the field.
+    QCOMPARE(fieldText(), QStringLiteral("k"));
     QCOMPARE(m_window->property("accepted").toInt(), 0);
 }
 
@@ -194,7 +202,7 @@ void HardwareScannerTest::eachKeyIsSeenOnce()
     QCOMPARE(scanned, QStringList{"AB1"});
     // A key sent to an item directly is the item's.
     press(Qt::Key_Z, "z", false, m_field);
-    QCOMPARE(fieldText(), QStringLiteral("z"));
+    QCOMPARE(fieldText(), QStringLiteral("az"));
     type("\r");
     QCOMPARE(scanned, QStringList{"AB1"});
     QCOMPARE(m_window->property("accepted").toInt(), 1);
@@ -217,7 +225,7 @@ void HardwareScannerTest::inactiveHandlerPassesEverythingOn()
     listening = true;
     type("cd\r");
     QCOMPARE(scanned, QStringList{"CD"});
-    QCOMPARE(fieldText(), QStringLiteral("ab"));
+    QCOMPARE(fieldText(), QStringLiteral("abc"));
     m_window->setProperty("accepted", 0);
 }
 
@@ -227,16 +235,15 @@ void HardwareScannerTest::repeatsAndReleasesAreNotTaken()
     QStringList scanned;
     HardwareScanner scanner([] { return true; }, [&](const QString& code) { scanned.append(code); },
                             [this] { return m_nowMicros; });
+    type("ab");
     m_nowMicros += 10'000;
-    press(Qt::Key_A, "a");
-    m_nowMicros += 10'000;
-    press(Qt::Key_A, "a", true); // held down: the repeat goes to the field
-    QCOMPARE(fieldText(), QStringLiteral("a"));
+    press(Qt::Key_B, "b", true); // held down: the repeat goes to the field
+    QCOMPARE(fieldText(), QStringLiteral("ab"));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
     QCoreApplication::sendEvent(m_window.get(), &release);
     QVERIFY(scanned.isEmpty());
     type("\r");
-    QCOMPARE(scanned, QStringList{"A"});
+    QCOMPARE(scanned, QStringList{"AB"});
 }
 
 void HardwareScannerTest::removedWithItsOwner()
@@ -247,9 +254,9 @@ void HardwareScannerTest::removedWithItsOwner()
         HardwareScanner scanner([] { return true; }, [&](const QString& code) { scanned.append(code); },
                                 [this] { return m_nowMicros; });
     }
-    type("q\r");
+    type("qr\r");
     QVERIFY(scanned.isEmpty());
-    QCOMPARE(fieldText(), QStringLiteral("q"));
+    QCOMPARE(fieldText(), QStringLiteral("qr"));
     m_window->setProperty("accepted", 0);
 }
 
