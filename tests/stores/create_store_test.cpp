@@ -665,7 +665,8 @@ void CreateStoreTest::reviewMapIgnoresPicks()
 
 void CreateStoreTest::brokenMapsScriptFailsOnlyInThePage()
 {
-    QVERIFY(m_cloud.script(QJsonObject{{"type", "@maps-js"}, {"status", 500}, {"body", "no"}}));
+    // Every load fails: a page of the case before, still loading on a busy machine, takes one too.
+    QVERIFY(m_cloud.script(QJsonObject{{"type", "@maps-js"}, {"status", 500}, {"body", "no"}, {"times", 100}}));
     openScreen();
     QTRY_VERIFY_WITH_TIMEOUT(screenMap(), 10000);
     WebPageProbe page(screenMap());

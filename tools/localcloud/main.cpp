@@ -18,8 +18,9 @@
 
 namespace {
 
-// Scripted delays hold a worker each; tests run many slow requests at once.
-constexpr std::size_t worker_count = 64;
+// Scripted delays hold a worker each, and so does each idle connection (below); tests run many slow
+// requests at once.
+constexpr std::size_t worker_count = 128;
 constexpr std::size_t requests_per_connection = 1000;
 // A client reuses an idle connection for its next request, and a request written just as the
 // server closes that connection fails (the module never sends an action twice). Idle connections
