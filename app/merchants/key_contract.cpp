@@ -74,12 +74,13 @@ void KeyContract::focusInitial()
 void KeyContract::closed()
 {
     // Only when nothing else took the focus as it closed: the screen may have moved it on (the
-    // counter gives the token field the focus when a purchase is let go).
+    // counter gives the token field the focus when a purchase is let go), or another dialog opened
+    // while this one faded out. The window is the return target's: a closed popup has left it.
     QQuickItem* item = popupItem();
-    QQuickWindow* window = item ? item->window() : nullptr;
+    QQuickWindow* window = m_returnFocusTo ? m_returnFocusTo->window() : nullptr;
     QQuickItem* focused = window ? window->activeFocusItem() : nullptr;
-    const bool claimed = focused && focused != window->contentItem() && focused->isVisible() && focused != item &&
-                         !item->isAncestorOf(focused);
+    const bool claimed = item && focused && focused != window->contentItem() && focused->isVisible() &&
+                         focused != item && !item->isAncestorOf(focused);
     if (!claimed && m_returnFocusTo && m_returnFocusTo->isVisible())
         m_returnFocusTo->forceActiveFocus(Qt::PopupFocusReason);
     m_returnFocusTo = nullptr;

@@ -13,6 +13,7 @@
 #include <firebase/auth.h>
 #include <firebase/firebase_app.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QNetworkAccessManager>
@@ -45,6 +46,7 @@ private slots:
     void oversizedRepliesAreCutOff_data();
     void oversizedRepliesAreCutOff();
     void aBrokenTransferIsAFailureDespiteItsStatus();
+    void aConnectionIdleForSecondsIsStillServed();
     void timeLimits_data();
     void timeLimits();
     void refusedSession_data();
@@ -374,6 +376,44 @@ void BackendFrameTest::aBrokenTransferIsAFailureDespiteItsStatus()
     QVERIFY(!reply.arrived());
     QVERIFY(!reply.isDone(DoneTest::Status200AndSuccess));
     QVERIFY2(reply.failureText().startsWith(QLatin1String("Connection problem: ")), qPrintable(reply.failureText()));
+}
+
+// The module reuses a kept-alive connection for its next action and never sends an action twice,
+// so a server closing an idle connection just as the module reuses it fails that action. Each
+// client here sends its second action at another moment around the time the local cloud could
+// close the connection, idle since its first.
+void BackendFrameTest::aConnectionIdleForSecondsIsStillServed()
+{
+    constexpr int clients = 48;
+    std::vector<std::unique_ptr<QNetworkAccessManager>> networks;
+    std::vector<std::unique_ptr<BackendClient>> backends;
+    std::vector<qint64> answeredAt(clients, -1);
+    std::vector<std::optional<BackendReply>> second(clients);
+    QElapsedTimer clock;
+    clock.start();
+    QObject context;
+    for (int i = 0; i < clients; ++i) {
+        networks.push_back(std::make_unique<QNetworkAccessManager>());
+        backends.push_back(std::make_unique<BackendClient>(networks.back().get(),
+                                                           QUrl(qEnvironmentVariable("BREVLO_BACKEND_URL")), nullptr,
+                                                           AppSettings().backendLimits));
+        backends.back()->send("send_push", pushValues(), &context,
+                              [&, i](const BackendReply&) { answeredAt[i] = clock.nsecsElapsed(); });
+    }
+    QVERIFY(QTest::qWaitFor([&] { return std::count(answeredAt.begin(), answeredAt.end(), -1) == 0; }, 30000));
+    for (int i = 0; i < clients; ++i) {
+        const qint64 at = (answeredAt[i] - clock.nsecsElapsed()) / 1000000 + 4900 + i * 5;
+        QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(at, 0)), Qt::PreciseTimer, &context, [&, i] {
+            backends[i]->send("send_push", pushValues(), &context, [&, i](const BackendReply& r) { second[i] = r; });
+        });
+    }
+    QVERIFY(QTest::qWaitFor([&] { return std::count(second.begin(), second.end(), std::nullopt) == 0; }, 60000));
+    QStringList failed;
+    for (int i = 0; i < clients; ++i) {
+        if (!second[i]->arrived())
+            failed << QString::number(i) + u' ' + second[i]->failureText();
+    }
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(u'\n')));
 }
 
 bool BackendFrameTest::signIn(const QString& email)

@@ -273,10 +273,11 @@ void ProductFormTest::importSendsTheFileAndCreatesItsProducts()
              QStringLiteral("2 rows were skipped:\nLine 3: name is missing\nLine 4: price is not a number"));
     QVERIFY(!form()->busy());
     m_session.saveShot("import-complete");
-    // A stray click beside it leaves the result on screen.
+    // A stray click beside it leaves the result on screen: a popup starts closing as the click
+    // reaches it, and is no longer fully open from then on.
+    QTRY_VERIFY(dialog->property("opened").toBool());
     QTest::mouseClick(m_session.harness().window(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::qWait(300);
-    QVERIFY(dialog->property("visible").toBool());
+    QVERIFY(dialog->property("opened").toBool());
 
     const nlohmann::ordered_json body = lastBody("import_csv_products");
     QCOMPARE(QByteArray::fromStdString(body["file"].get<std::string>()), csv.toBase64());

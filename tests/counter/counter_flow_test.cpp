@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QWindow>
 
 #include <algorithm>
@@ -117,6 +118,9 @@ void CounterFlowTest::init()
 void CounterFlowTest::cleanup()
 {
     QVERIFY(m_stack.cloud().clearScripts());
+    // A sale's CSV export runs on the pool and logs when it is done: it ends within its case, not
+    // after the last one when nothing takes the test's output any more.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
 }
 
 std::unique_ptr<StaffDashboardState> CounterFlowTest::openDashboard(const QString& storeId)

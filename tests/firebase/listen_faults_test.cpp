@@ -90,6 +90,7 @@ class ListenFaultsTest : public QObject {
 
 private slots:
     void resumesFromItsTokenAfterUnavailable();
+    void eachOutageIsReportedOnce();
     void listenedAgainWithoutTokenDropsWhatIsNotSentAgain();
     void resetDropsWhatIsNotSentAgain();
     void existenceFilterMismatchListensAgain();
@@ -135,6 +136,31 @@ void ListenFaultsTest::resumesFromItsTokenAfterUnavailable()
     QVERIFY(requests[1].add_target().has_query());
     // While the stream was down the listener heard so, once, and stayed.
     QCOMPARE(received.errors, QStringList{"UNAVAILABLE"});
+}
+
+// Two attempts to reconnect fail before the stream is back: one outage, one report. Once data has
+// flowed again, the stream's next failure is a new outage.
+void ListenFaultsTest::eachOutageIsReportedOnce()
+{
+    Seen seen;
+    const auto servesThenFails = [&seen](std::vector<std::string> paths) {
+        return [&seen, paths](Stream& stream) {
+            sendAll(stream, synced(nextAddedTarget(stream, seen), paths, "token-" + std::to_string(paths.size())));
+            return grpc::Status(grpc::StatusCode::UNAVAILABLE, "going away");
+        };
+    };
+    const auto stillDown = [](Stream&) { return grpc::Status(grpc::StatusCode::UNAVAILABLE, "still down"); };
+    ScriptedListenServer server(
+        {servesThenFails({"c/x"}), stillDown, stillDown, servesThenFails({"c/x", "c/y"}), [&seen](Stream& stream) {
+             sendAll(stream, synced(nextAddedTarget(stream, seen), {"c/z"}, "token-z"));
+             return untilClientGoes(stream, seen);
+         }});
+    ListeningToC client(server);
+
+    QTRY_COMPARE_WITH_TIMEOUT(client.received.snapshots.size(), 3, 30000);
+    QCOMPARE(client.received.timeline, (QStringList{"x", "!UNAVAILABLE", "x,y", "!UNAVAILABLE", "x,y,z"}));
+    QCOMPARE(server.streamsOpened(), 5);
+    QVERIFY(client.listener->isActive());
 }
 
 void ListenFaultsTest::listenedAgainWithoutTokenDropsWhatIsNotSentAgain()

@@ -6,7 +6,6 @@
 #include "freezing_proxy.h"
 #include "received_snapshots.h"
 
-#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -85,19 +84,17 @@ public:
         m_group = pid_t(m_process.processId());
         QNetworkAccessManager network;
         const QUrl url(QStringLiteral("http://%1/").arg(hostAndPort()));
-        QDeadlineTimer deadline(60000);
-        while (!deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        const auto answers = [&] {
             QNetworkReply* reply = network.get(QNetworkRequest(url));
             QEventLoop loop;
             QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
             loop.exec();
             const bool ready = reply->error() == QNetworkReply::NoError;
             reply->deleteLater();
-            if (ready)
-                return true;
-            QTest::qWait(200);
-        }
-        return false;
+            return ready;
+        };
+        return QTest::qWaitFor([&] { return m_process.state() != QProcess::Running || answers(); }, 60000) &&
+               m_process.state() == QProcess::Running;
     }
 
     void stop()
@@ -106,10 +103,7 @@ public:
             return;
         ::kill(-m_group, SIGTERM);
         m_process.waitForFinished(20000);
-        QDeadlineTimer deadline(20000);
-        while (::kill(-m_group, 0) == 0 && !deadline.hasExpired())
-            QTest::qWait(100);
-        if (::kill(-m_group, 0) == 0)
+        if (!QTest::qWaitFor([this] { return ::kill(-m_group, 0) != 0; }, 20000))
             ::kill(-m_group, SIGKILL);
         m_group = 0;
     }
@@ -365,13 +359,15 @@ void LiveQueryTest::survivesAnEmulatorRestart()
     QVERIFY(admin.writeDocument(project, QStringLiteral("restart/b"), openWith(true, 2)));
     QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.last(), (QStringList{"a:1", "b:2"}), 15000);
 
-    // No result was handed on twice in a row; the outage was reported, as a passing one. A freshly
-    // started emulator may drop the first stream again, which is a second outage of its own.
-    for (qsizetype i = 1; i < received.snapshots.size(); ++i)
-        QVERIFY2(received.snapshots[i] != received.snapshots[i - 1], qPrintable(received.snapshots[i].join(u',')));
-    QVERIFY(!received.errors.isEmpty());
+    // Nothing was handed on twice in a row: no result, and no outage reported twice. A freshly
+    // started emulator may drop a stream it has served once more: a second outage, reported after
+    // the data it had sent.
+    const QString timeline = received.timeline.join(u'|');
+    for (qsizetype i = 1; i < received.timeline.size(); ++i)
+        QVERIFY2(received.timeline[i] != received.timeline[i - 1], qPrintable(timeline));
+    QVERIFY2(!received.errors.isEmpty(), qPrintable(timeline));
     for (const QString& error : std::as_const(received.errors))
-        QCOMPARE(error, QStringLiteral("UNAVAILABLE"));
+        QVERIFY2(error == QStringLiteral("UNAVAILABLE"), qPrintable(timeline));
     QVERIFY(listener->isActive());
 }
 

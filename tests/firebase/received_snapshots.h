@@ -10,7 +10,8 @@
 
 // What a query listener was handed: each snapshot as its documents, each described by describe
 // (its id unless told otherwise), each snapshot's changes ("modified x 2>0": type, id, old and new
-// index), and errors by code.
+// index), errors by code, and both in the order they came (a snapshot as its documents joined by
+// commas, an error as "!" and its code).
 class ReceivedSnapshots {
 public:
     using Describe = QString (*)(const firebase::DocumentSnapshot&);
@@ -24,16 +25,21 @@ public:
     QList<QStringList> snapshots;
     QList<QStringList> changes;
     QStringList errors;
+    QStringList timeline;
 
     std::function<void(firebase::Result<firebase::QuerySnapshot>)> recorder()
     {
         return [this](firebase::Result<firebase::QuerySnapshot> result) {
-            if (!result.ok())
-                return void(errors << result.error().code);
+            if (!result.ok()) {
+                errors << result.error().code;
+                timeline << u'!' + result.error().code;
+                return;
+            }
             QStringList documents;
             for (const firebase::DocumentSnapshot& document : result.value().documents)
                 documents << m_describe(document);
             snapshots << documents;
+            timeline << documents.join(u',');
             QStringList described;
             for (const firebase::DocumentChange& change : result.value().docChanges)
                 described << describeChange(change);

@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
 
@@ -200,12 +201,13 @@ void PayoutScreensTest::clickInCard(QQuickItem* staffCard, const QString& object
     QVERIFY(control);
     QQuickItem* scroller = m_harness.findItem("dashboardScroller");
     QVERIFY(scroller);
-    QTest::qWait(100); // the layout settles after a card opens
+    // An opened card places its rows with the window's next polish.
+    QVERIFY(QQuickTest::qWaitForPolish(m_harness.window()));
     auto* content = scroller->property("contentItem").value<QQuickItem*>();
     const qreal top = control->mapToItem(content, QPointF(0, 0)).y();
     const qreal bottom = std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height());
     scroller->setProperty("contentY", std::clamp(top - scroller->height() / 2, 0.0, bottom));
-    QTest::qWait(50);
+    QVERIFY(QQuickTest::qWaitForPolish(m_harness.window()));
     const auto centreInWindow = [&] {
         const qreal centre = control->mapToScene(QPointF(control->width() / 2, control->height() / 2)).y();
         return centre > 0 && centre < m_harness.window()->height();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlExpression>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,6 +46,7 @@ private slots:
     void everyDialogAnswersTheKeys_data();
     void everyDialogAnswersTheKeys();
     void bankPickerTakesTheSingleMatchOrTheOneReached();
+    void aDialogOpenedAsAnotherClosesKeepsTheKeys();
 
 private:
     // A fresh module showing that screen, the popup of that name open and settled; null on failure.
@@ -174,6 +176,44 @@ void DialogKeysTest::everyDialogAnswersTheKeys()
             QTRY_VERIFY(isGone(dialog));
         QVERIFY2(harness.qmlWarnings().isEmpty(), qPrintable(harness.qmlWarnings().join(u'\n')));
     }
+}
+
+// A reply can open the next dialog while the one that asked for it still fades out (the token
+// dialog after "Continue"): the one that finishes closing last must not take the focus back.
+void DialogKeysTest::aDialogOpenedAsAnotherClosesKeepsTheKeys()
+{
+    ModuleHarness harness;
+    QVERIFY(harness.start());
+    harness.showOnly("StoreProductsScreen", "{storeId: 'no-such-store'}");
+    QTRY_VERIFY(harness.currentScreen() && harness.currentScreen()->objectName() == "StoreProductsScreen");
+    QTRY_VERIFY(harness.navigationSettled());
+    // The screen had the focus before: the first dialog would give it back there.
+    harness.currentScreen()->forceActiveFocus();
+    QPointer<QObject> first = harness.findObject("deleteStoreDialog");
+    QVERIFY(first);
+    evaluate(first, QStringLiteral("open()"));
+    QTRY_VERIFY(isOpen(first));
+    QObject* second = harness.findObject("storeTokenDialog");
+    QVERIFY(second);
+
+    evaluate(first, QStringLiteral("close()"));
+    evaluate(second, QStringLiteral("ask('store-x', 'Store X')"));
+    QVERIFY(!isGone(first));
+    QQuickItem* field = harness.requireItem("storeTokenField");
+    QVERIFY(field->hasActiveFocus());
+    // From here on the keys go to the token dialog, however briefly something else had them.
+    QStringList elsewhere;
+    QObject watch;
+    connect(harness.window(), &QQuickWindow::activeFocusItemChanged, &watch, [&] {
+        QQuickItem* focused = harness.window()->activeFocusItem();
+        if (focused != popupItem(second) && !popupItem(second)->isAncestorOf(focused))
+            elsewhere << (focused ? focused->objectName() + u' ' + focused->metaObject()->className() : "nothing");
+    });
+    QTRY_VERIFY(isGone(first) && isOpen(second));
+    QVERIFY2(elsewhere.isEmpty(), qPrintable(elsewhere.join(", ")));
+    for (const char key : QByteArrayLiteral("123456"))
+        QTest::keyClick(harness.window(), key);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("123456"));
 }
 
 void DialogKeysTest::bankPickerTakesTheSingleMatchOrTheOneReached()

@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QUuid>
+#include <QtQuickTest/quicktest.h>
 
 namespace {
 
@@ -353,7 +354,7 @@ void CreateStoreTest::wheelOverTheMapScrollsThePageUntilTheMapIsUsed()
     // Bring the map into view, with room to scroll both ways.
     page->setProperty("contentY",
                       map->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 100);
-    QTest::qWait(100);
+    QVERIFY(QQuickTest::qWaitForPolish(m_harness.window()));
     QTest::mouseMove(m_harness.window(), map->mapToScene(QPointF(map->width() / 2, map->height() / 2)).toPoint());
 
     // Up a notch: the map sits low on the form, so there is room above.
@@ -361,6 +362,8 @@ void CreateStoreTest::wheelOverTheMapScrollsThePageUntilTheMapIsUsed()
     QVERIFY(before > 0);
     wheel(map, 1);
     QTRY_VERIFY(page->property("contentY").toReal() < before);
+    // A press on a page still gliding only stops it.
+    QTRY_VERIFY(!page->property("moving").toBool());
 
     // Clicked, the map is in use: the wheel is the map's, until the pointer leaves it.
     QTest::mouseClick(m_harness.window(), Qt::LeftButton, {},
@@ -662,7 +665,8 @@ void CreateStoreTest::reviewMapIgnoresPicks()
 
 void CreateStoreTest::brokenMapsScriptFailsOnlyInThePage()
 {
-    QVERIFY(m_cloud.script(QJsonObject{{"type", "@maps-js"}, {"status", 500}, {"body", "no"}}));
+    // Every load fails: a page of the case before, still loading on a busy machine, takes one too.
+    QVERIFY(m_cloud.script(QJsonObject{{"type", "@maps-js"}, {"status", 500}, {"body", "no"}, {"times", 100}}));
     openScreen();
     QTRY_VERIFY_WITH_TIMEOUT(screenMap(), 10000);
     WebPageProbe page(screenMap());

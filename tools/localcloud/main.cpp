@@ -18,9 +18,15 @@
 
 namespace {
 
-// Scripted delays hold a worker each; tests run many slow requests at once.
-constexpr std::size_t worker_count = 64;
+// Scripted delays hold a worker each, and so does each idle connection (below); tests run many slow
+// requests at once.
+constexpr std::size_t worker_count = 128;
 constexpr std::size_t requests_per_connection = 1000;
+// A client reuses an idle connection for its next request, and a request written just as the
+// server closes that connection fails (the module never sends an action twice). Idle connections
+// stay open longer than a client keeps them (a Qt client drops its own after two minutes idle), so
+// the local cloud is never the one that closes first.
+constexpr time_t idle_connection_seconds = 150;
 
 } // namespace
 
@@ -45,6 +51,7 @@ int main(int argc, char **argv)
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(worker_count); };
     server.set_keep_alive_max_count(requests_per_connection);
+    server.set_keep_alive_timeout(idle_connection_seconds);
     // Replies go out at once instead of waiting for the client's delayed ACK.
     server.set_tcp_nodelay(true);
     // Rebinding must work while old connections linger in TIME_WAIT, but a second server on the same port
