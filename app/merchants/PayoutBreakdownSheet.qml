@@ -16,6 +16,7 @@ Drawer {
     width: parent ? parent.width : 0
     height: parent ? parent.height * 0.6 : 0
     modal: true
+    KeyContract.initialFocus: breakdownList
     // Made for one showing.
     onClosed: destroy()
     background: Rectangle { color: AppTheme.background; radius: 20 }
@@ -44,6 +45,7 @@ Drawer {
     }
 
     ListView {
+        id: breakdownList
         objectName: "breakdownList"
         anchors.fill: parent
         anchors.margins: 20

@@ -18,6 +18,7 @@ Drawer {
     width: parent ? parent.width : 0
     height: parent ? parent.height * 0.85 : 0
     modal: true
+    KeyContract.initialFocus: payoutList
     // Made for one showing.
     onClosed: destroy()
     background: Rectangle { color: AppTheme.background; radius: 20 }

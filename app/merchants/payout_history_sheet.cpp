@@ -10,7 +10,7 @@
 #include <firebase/listener_registration.h>
 
 PayoutHistoryState::PayoutHistoryState(QObject* parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_payouts(new LiveListModel(
           {QStringLiteral("id"), QStringLiteral("time"), QStringLiteral("status"), QStringLiteral("paid"),
            QStringLiteral("staff"), QStringLiteral("email"), QStringLiteral("net"), QStringLiteral("revenue"),
@@ -24,7 +24,7 @@ PayoutHistoryState::PayoutHistoryState(QObject* parent)
 
 PayoutHistoryState::~PayoutHistoryState() = default;
 
-void PayoutHistoryState::componentComplete()
+void PayoutHistoryState::start()
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!firestore || m_storeId.isEmpty() || !m_since.isValid())
@@ -38,9 +38,9 @@ void PayoutHistoryState::componentComplete()
     });
 }
 
-PayoutBreakdownState::PayoutBreakdownState(QObject* parent) : QObject(parent) { }
+PayoutBreakdownState::PayoutBreakdownState(QObject* parent) : ScreenState(parent) { }
 
-void PayoutBreakdownState::componentComplete()
+void PayoutBreakdownState::start()
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!firestore) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "live_list_model.h"
+#include "screen_state.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -17,9 +17,8 @@ class ListenerRegistration;
 
 // The payout history of one store since a moment, newest first, followed live while the sheet
 // is open. A failing query leaves it loading.
-class PayoutHistoryState : public QObject, public QQmlParserStatus {
+class PayoutHistoryState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY storeIdChanged)
     Q_PROPERTY(QDateTime since MEMBER m_since NOTIFY sinceChanged)
@@ -30,10 +29,6 @@ class PayoutHistoryState : public QObject, public QQmlParserStatus {
 public:
     explicit PayoutHistoryState(QObject* parent = nullptr);
     ~PayoutHistoryState() override;
-
-    void classBegin() override { }
-    // The sheet has its store and period: follow the query from now on.
-    void componentComplete() override;
 
     bool loading() const
     {
@@ -50,6 +45,9 @@ signals:
     void payoutsChanged();
 
 private:
+    // The sheet has its store and period: follow the query from now on.
+    void start() override;
+
     QString m_storeId;
     QDateTime m_since;
     LiveListModel* m_payouts;
@@ -57,9 +55,8 @@ private:
 };
 
 // The payout items of one payout, read once when the breakdown sheet opens.
-class PayoutBreakdownState : public QObject, public QQmlParserStatus {
+class PayoutBreakdownState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY storeIdChanged)
     Q_PROPERTY(QString payoutId MEMBER m_payoutId NOTIFY payoutIdChanged)
@@ -69,9 +66,6 @@ class PayoutBreakdownState : public QObject, public QQmlParserStatus {
 
 public:
     explicit PayoutBreakdownState(QObject* parent = nullptr);
-
-    void classBegin() override { }
-    void componentComplete() override;
 
     bool loading() const
     {
@@ -94,6 +88,8 @@ signals:
     void itemsChanged();
 
 private:
+    void start() override;
+
     QString m_storeId;
     QString m_payoutId;
     bool m_loading = true;

@@ -51,7 +51,7 @@ SalesTrend salesTrend(const QString& period, const QList<firebase::DocumentSnaps
 } // namespace
 
 StoreAnalyticsState::StoreAnalyticsState(QObject* parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_stores(new LiveListModel({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("address")}, storeEntry,
                                  this))
     , m_storeSearch(new LiveListFilter(
@@ -67,9 +67,8 @@ StoreAnalyticsState::StoreAnalyticsState(QObject* parent)
 
 StoreAnalyticsState::~StoreAnalyticsState() = default;
 
-void StoreAnalyticsState::componentComplete()
+void StoreAnalyticsState::start()
 {
-    m_started = true;
     storesStream();
 }
 
@@ -79,7 +78,7 @@ void StoreAnalyticsState::setOwnerId(const QString& ownerId)
         return;
     m_ownerId = ownerId;
     emit ownerIdChanged();
-    if (m_started)
+    if (started())
         storesStream();
 }
 

@@ -9,7 +9,7 @@
 
 #include <QJsonObject>
 
-WindowsStoreMapState::WindowsStoreMapState(QObject* parent) : QObject(parent), m_bridge(new MapPageBridge(this))
+WindowsStoreMapState::WindowsStoreMapState(QObject* parent) : ScreenState(parent), m_bridge(new MapPageBridge(this))
 {
     m_firstLocation.setSingleShot(true);
     m_firstLocation.setInterval(firstLocationDelayMs);

@@ -183,7 +183,7 @@ void CreateStoreTest::openReview(const QString& name)
 
 QString CreateStoreTest::snackText() const
 {
-    QObject* snack = m_harness.findObject("snackBar");
+    QObject* snack = m_harness.findObject("noticeSnackBar");
     return snack && snack->property("visible").toBool() ? snack->property("message").toString() : QString();
 }
 
