@@ -1,23 +1,24 @@
 #include "notices.h"
 
-#include <QJSEngine>
+Notices::Notices(QObject* parent) : QObject(parent)
+{
+    connect(&instance(), &Notices::requested, this, &Notices::requested);
+}
+
+Notices::Notices(Board) { }
 
 Notices& Notices::instance()
 {
-    static Notices notices;
-    return notices;
-}
-
-Notices* Notices::create(QQmlEngine*, QJSEngine*)
-{
-    Notices* notices = &instance();
-    // Every engine shares it; none may delete it.
-    QJSEngine::setObjectOwnership(notices, QJSEngine::CppOwnership);
-    return notices;
+    static Notices board{Board()};
+    return board;
 }
 
 void Notices::show(Notice::Kind kind, Notice::Presentation presentation, const QString& title, const QString& text,
                    const QString& button)
 {
+    if (this != &instance()) {
+        instance().show(kind, presentation, title, text, button);
+        return;
+    }
     emit requested(kind, presentation, title, text, button.isEmpty() ? QStringLiteral("OK") : button);
 }

@@ -6,19 +6,18 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class QJSEngine;
-class QQmlEngine;
-
-// Where every screen's notices go; the app shell shows them. One for the whole program, so a notice
-// outlives the screen that sent it (a form that closes as it reports success).
+// Where every screen's notices go; the app shell shows them. One board for the whole program, so a
+// notice outlives the screen that sent it (a form that closes as it reports success); each QML
+// engine's singleton passes the board's notices on.
 class Notices : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
+    explicit Notices(QObject* parent = nullptr);
+
     static Notices& instance();
-    static Notices* create(QQmlEngine*, QJSEngine*);
 
     // An empty button text is "OK".
     Q_INVOKABLE void show(Notice::Kind kind, Notice::Presentation presentation, const QString& title,
@@ -29,5 +28,6 @@ signals:
                    const QString& button);
 
 private:
-    using QObject::QObject;
+    struct Board { };
+    explicit Notices(Board);
 };

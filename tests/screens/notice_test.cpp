@@ -1,6 +1,7 @@
 // The app shell shows every kind of notice in both presentations, coloured by its kind.
 
 #include "module_harness.h"
+#include "screen_state.h"
 
 #include <QPointer>
 #include <QQmlContext>
@@ -65,6 +66,26 @@ private slots:
             QCOMPARE(shown->property("message").toString(), QStringLiteral("Saved: The store was saved."));
         }
         QCOMPARE(harness.qmlWarnings(), QStringList());
+    }
+
+    // What a screen's state tells reaches the shell.
+    void stateNoticeReachesTheShell()
+    {
+        ModuleHarness harness;
+        QVERIFY(harness.start());
+        QTRY_VERIFY(harness.currentScreen());
+        QObject* inside = harness.findObject(QStringLiteral("noticeSnackBar"));
+        class Teller : public ScreenState {
+        public:
+            void now()
+            {
+                tell(Notice::Success, QStringLiteral("Barcode copied"));
+            }
+        } state;
+        state.now();
+        QTRY_VERIFY(inside->property("opened").toBool());
+        QCOMPARE(inside->property("message").toString(), QStringLiteral("Barcode copied"));
+        QCOMPARE(inside->property("color").value<QColor>(), harness.themeColour(QStringLiteral("success")));
     }
 
     // Two dialogs in a row each stay until closed, each with its own text and button; Escape
