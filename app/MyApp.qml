@@ -21,5 +21,5 @@ Item {
         initialItem: String(Qt.resolvedUrl("merchants/MerchantEntryScreen.qml"))
     }
 
-    NoticeHost { objectName: "noticeHost" }
+    NoticeHost { objectName: "noticeHost"; screen: navigator.currentItem }
 }

@@ -7,6 +7,11 @@ import Brevlo
 Item {
     id: host
 
+    // The screen on top: one with a bar along its bottom names its height as noticeInset, and the
+    // snack bar stays above it so the bar stays usable.
+    property Item screen
+    readonly property real bottomInset: screen && screen.noticeInset !== undefined ? screen.noticeInset : 0
+
     Connections {
         target: Notices
         function onRequested(kind, presentation, title, text, button) {
@@ -24,6 +29,10 @@ Item {
         }
     }
 
-    SnackBar { id: snackBar; objectName: "noticeSnackBar" }
+    SnackBar {
+        id: snackBar
+        objectName: "noticeSnackBar"
+        y: parent.height - height - 24 - host.bottomInset
+    }
     Component { id: dialogComponent; NoticeDialog { objectName: "noticeDialog" } }
 }

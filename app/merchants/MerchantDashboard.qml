@@ -27,6 +27,9 @@ Page {
         onAccountDeletedDialogRequested: accountDeletion.showDeleted()
     }
 
+    // The shell's snack bar stays above the navigation bar.
+    readonly property real noticeInset: navigation.height
+
     // Back on top after a screen opened from here (not on the first showing).
     property bool covered: false
     StackView.onDeactivated: covered = true

@@ -238,7 +238,7 @@ void OwnerScreenTest::pushSheet()
 
 void OwnerScreenTest::supportSheetLeadsToChatAndSuggestions()
 {
-    QSignalSpy opened(dashboardState(), SIGNAL(openScreen(QString, QVariantMap)));
+    QSignalSpy opened(dashboardState(), SIGNAL(screenRequested(QString, QVariantMap)));
     clickItem("navigationSupport");
     QTRY_VERIFY(popupOpen("supportSheet"));
     QCOMPARE(m_harness.findItem("supportEmailLabel")->property("text").toString(),
