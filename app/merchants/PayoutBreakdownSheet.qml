@@ -21,7 +21,7 @@ Drawer {
     onClosed: destroy()
     background: Rectangle { color: AppTheme.background; radius: 20 }
 
-    PayoutBreakdownState {
+    PayoutBreakdownSheetState {
         id: breakdown
         storeId: sheet.storeId
         payoutId: sheet.payoutId

@@ -23,7 +23,7 @@ Drawer {
     onClosed: destroy()
     background: Rectangle { color: AppTheme.background; radius: 20 }
 
-    PayoutHistoryState {
+    PayoutHistorySheetState {
         id: history
         storeId: sheet.storeId
         since: sheet.since

@@ -17,7 +17,7 @@ class ListenerRegistration;
 
 // An owner's store analytics: the owner's stores to pick from, then the picked store's figures
 // and its sales trend for the chosen period, all from live queries. It writes nothing.
-class StoreAnalyticsState : public ScreenState {
+class StoreAnalyticsScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString ownerId READ ownerId WRITE setOwnerId NOTIFY ownerIdChanged)
@@ -40,8 +40,8 @@ class StoreAnalyticsState : public ScreenState {
     Q_PROPERTY(int chartLastX READ chartLastX NOTIFY periodChanged)
 
 public:
-    explicit StoreAnalyticsState(QObject* parent = nullptr);
-    ~StoreAnalyticsState() override;
+    explicit StoreAnalyticsScreenState(QObject* parent = nullptr);
+    ~StoreAnalyticsScreenState() override;
 
     QString ownerId() const
     {

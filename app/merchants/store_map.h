@@ -18,7 +18,7 @@ class MapPageBridge;
 
 // The store map's state: hands the page to the web view, keeps the page's marker on the initial
 // location and turns the page's location messages into positions.
-class WindowsStoreMapState : public ScreenState {
+class StoreMapState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     // A geoPosition, or null for none (the page then shows the default position).
@@ -31,8 +31,8 @@ class WindowsStoreMapState : public ScreenState {
     Q_PROPERTY(QObject* bridge READ bridge CONSTANT)
 
 public:
-    explicit WindowsStoreMapState(QObject* parent = nullptr);
-    ~WindowsStoreMapState() override;
+    explicit StoreMapState(QObject* parent = nullptr);
+    ~StoreMapState() override;
 
     QVariant initialLocation() const;
     void setInitialLocation(const QVariant& location);

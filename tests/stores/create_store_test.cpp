@@ -647,9 +647,9 @@ void CreateStoreTest::reviewMapIgnoresPicks()
     setLocation(6.6142, 3.3581);
     m_harness.click(m_harness.findItem("createStoreButton"));
     QTRY_VERIFY(opened("reviewDialog"));
-    WindowsStoreMapState* reviewMap = nullptr;
+    StoreMapState* reviewMap = nullptr;
     QTRY_VERIFY((reviewMap = m_harness.findItem("reviewMap")
-                                 ? m_harness.findItem("reviewMap")->findChild<WindowsStoreMapState*>()
+                                 ? m_harness.findItem("reviewMap")->findChild<StoreMapState*>()
                                  : nullptr));
     QVERIFY(GeoPosition::fromVariant(reviewMap->initialLocation()) == GeoPosition(6.6142, 3.3581));
     // A position the review's page reports goes nowhere.
