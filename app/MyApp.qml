@@ -21,6 +21,6 @@ Item {
         initialItem: String(Qt.resolvedUrl("merchants/MerchantEntryScreen.qml"))
     }
 
-    NoticeHost { objectName: "noticeHost" }
+    NoticeHost { objectName: "noticeHost"; screen: navigator.currentItem }
     FocusRing { parent: app.Window.contentItem }
 }

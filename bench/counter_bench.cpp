@@ -11,7 +11,7 @@
 #include "counter_stack.h"
 #include "first_byte_proxy.h"
 #include "item_verification_dialog.h"
-#include "staff_dashboard_screen.h"
+#include "staff_dashboard.h"
 #include "wait_until.h"
 
 #include <QDeadlineTimer>

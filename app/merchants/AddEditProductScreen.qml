@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
-import "screen_navigation.js" as ScreenNavigation
 
 // The product form: a new product, or an existing one in edit mode, and the CSV import.
 Page {
@@ -18,20 +17,14 @@ Page {
         id: formState
         objectName: "formState"
         product: screen.product
-        onMessage: text => snackBar.show(text)
-        // The message outlives the form: the screen that opened it shows it.
-        onSaved: text => ScreenNavigation.closeWithMessage(screen.StackView.view, screen.StackView.index, text)
-        onImportCompleted: (importedLine, storesLine, skippedLines) => {
+        onCloseRequested: screen.StackView.view.pop()
+        onImportResultRequested: (importedLine, storesLine, skippedLines) => {
             importDialog.importedLine = importedLine
             importDialog.storesLine = storesLine
             importDialog.skippedLines = skippedLines
             importDialog.open()
         }
-        // Over the form's buttons, until the owner has read it.
-        onImportFailed: reason => Notices.show(Notice.Error, Notice.Dialog, "Import Failed", reason)
     }
-
-    SnackBar { id: snackBar }
 
     background: Rectangle { color: AppTheme.background }
     header: ToolBar {

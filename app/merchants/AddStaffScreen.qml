@@ -17,11 +17,7 @@ Page {
         email: emailField.text
         password: passwordField.text
         confirmPassword: confirmField.text
-        onErrorShown: message => {
-            errorDialog.message = message
-            errorDialog.open()
-        }
-        onStaffCreated: successDialog.open()
+        onSuccessDialogRequested: successDialog.open()
     }
 
     background: Rectangle { color: AppTheme.background }
@@ -238,14 +234,6 @@ Page {
         message: "Staff account created successfully."
         colour: AppTheme.success
         onClosed: screen.StackView.view.pop()
-    }
-
-    NoticeDialog {
-        id: errorDialog
-        objectName: "errorDialog"
-        iconName: "error"
-        heading: "Error"
-        colour: AppTheme.danger
     }
 
     component StaffField: TextField {

@@ -13,12 +13,8 @@ Page {
     CreateStoreScreenState {
         id: form
         objectName: "createStoreState"
-        onSnackBar: (message, isError) => {
-            snack.color = isError ? AppTheme.danger : AppTheme.inverseSurface
-            snack.show(message)
-        }
         onReviewRequested: reviewDialog.open()
-        onStoreCreated: name => successDialog.show(name)
+        onStoreCreatedDialogRequested: name => successDialog.show(name)
     }
     Component.onCompleted: form.checkExistingStore()
 
@@ -443,7 +439,6 @@ Page {
         }
     }
 
-    SnackBar { id: snack }
 
     component SectionTitle: PlainLabel {
         font.pixelSize: AppTheme.fontBody

@@ -15,13 +15,12 @@ Page {
         id: dashboard
         objectName: "managerState"
         storeId: screen.storeId
-        onUnlockConfirmationShown: (message, cardData) => {
+        onUnlockConfirmationRequested: (message, cardData) => {
             unlockDialog.cardData = cardData
             unlockDialog.message = message
             unlockDialog.open()
         }
-        onSnackBar: message => snack.show(message)
-        onLoggedOut: screen.StackView.view.replace(
+        onSignInRequested: screen.StackView.view.replace(
                          null, String(Qt.resolvedUrl("MerchantLoginScreen.qml")), {}, StackView.Immediate)
     }
 
@@ -170,5 +169,4 @@ Page {
 
     CheckedTokensSheet { id: checkedTokens; storeId: screen.storeId }
     StaffPayoutsSheet { id: staffPayouts }
-    SnackBar { id: snack }
 }

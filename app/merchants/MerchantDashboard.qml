@@ -17,30 +17,23 @@ Page {
         id: dashboardState
         objectName: "dashboardState"
         storeId: screen.storeId
-        onOpenScreen: (name, args) => screen.StackView.view.push(String(Qt.resolvedUrl(name + ".qml")), args)
+        onScreenRequested: (name, args) => screen.StackView.view.push(String(Qt.resolvedUrl(name + ".qml")), args)
         onPushSheetRequested: pushSheet.openEmpty()
         onCustomerCareRequested: supportSheet.open()
-        onLoggedOut: screen.StackView.view.replace(null, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
-        onDialogRequested: (title, text, button) => {
-            // Each request ends in a dialog of its own.
-            const dialog = messageDialogComponent.createObject(screen)
-            dialog.closed.connect(dialog.destroy)
-            dialog.show(title, text, button)
-        }
-        onSnackBar: message => snack.show(message)
+        onSignInRequested: screen.StackView.view.replace(null, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
         onDeleteConfirmationRequested: uid => accountDeletion.confirm(uid)
         onOtpRequested: uid => accountDeletion.askForCode(uid)
-        onDeletionRefused: message => accountDeletion.refuseCode(message)
-        onAccountDeleted: accountDeletion.showDeleted()
+        onCodeRefusalRequested: message => accountDeletion.refuseCode(message)
+        onAccountDeletedDialogRequested: accountDeletion.showDeleted()
     }
+
+    // The shell's snack bar stays above the navigation bar.
+    readonly property real noticeInset: navigation.height
 
     // Back on top after a screen opened from here (not on the first showing).
     property bool covered: false
     StackView.onDeactivated: covered = true
     StackView.onActivated: if (covered) dashboardState.returnedTo()
-
-    // A screen that closes itself leaves its last word here (a deleted store, a saved product).
-    function showMessage(text) { snack.show(text) }
 
     background: Rectangle { color: AppTheme.background }
 
@@ -195,7 +188,7 @@ Page {
         onSendClicked: (title, message) => {
             const problem = dashboardState.pushSheetProblem(title, message)
             if (problem !== "") {
-                snack.show(problem)
+                Notices.show(Notice.Warning, Notice.SnackBar, "", problem)
                 return
             }
             pushSheet.close()
@@ -244,13 +237,6 @@ Page {
         }
     }
 
-    Component { id: messageDialogComponent; MessageDialog {} }
-
-    SnackBar {
-        id: snack
-        // Above the navigation bar, which stays usable while it shows.
-        y: parent.height - height - 24 - navigation.height
-    }
 
     component StatCard: Pane {
         property string iconName

@@ -13,10 +13,9 @@ Page {
         id: state
         email: emailField.text
         password: passwordField.text
-        onOpenDashboard: (name, storeId) => screen.StackView.view.replace(
+        onDashboardRequested: (name, storeId) => screen.StackView.view.replace(
                              screen, String(Qt.resolvedUrl(name + ".qml")), { "storeId": storeId })
-        onSnackBar: message => snack.show(message)
-        onPasswordResetSent: resetSheet.close()
+        onResetSheetCloseRequested: resetSheet.close()
     }
 
     // Typing goes to the e-mail field as soon as the screen shows.
@@ -268,5 +267,4 @@ Page {
         }
     }
 
-    SnackBar { id: snack }
 }

@@ -18,7 +18,7 @@ Page {
         businessDocument: documentField.text
         password: passwordField.text
         confirmPassword: confirmField.text
-        onRegistered: submittedDialog.open()
+        onSubmittedDialogRequested: submittedDialog.open()
     }
 
     header: ToolBar {

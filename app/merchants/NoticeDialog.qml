@@ -5,7 +5,7 @@ import QtQuick.Layouts
 import Brevlo
 
 // A dialog that only a tap on its one full-width button closes: an icon and title in its colour,
-// the message, and "OK".
+// the message, and its button ("OK" unless told).
 Dialog {
     id: dialog
 
@@ -13,6 +13,7 @@ Dialog {
     property string heading
     property string message
     property color colour
+    property string buttonText: "OK"
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -47,7 +48,7 @@ Dialog {
             id: okButton
             objectName: dialog.objectName + "Ok"
             anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: AppTheme.spacingXXLarge; rightMargin: AppTheme.spacingXXLarge }
-            text: "OK"
+            text: dialog.buttonText
             highlighted: true
             Material.accent: dialog.colour
             onClicked: dialog.close()

@@ -16,11 +16,12 @@ Drawer {
     width: parent ? parent.width : 0
     height: parent ? parent.height * 0.6 : 0
     modal: true
+    KeyContract.initialFocus: breakdownList
     // Made for one showing.
     onClosed: destroy()
     background: Rectangle { color: AppTheme.background; radius: AppTheme.radiusXXLarge }
 
-    PayoutBreakdownState {
+    PayoutBreakdownSheetState {
         id: breakdown
         storeId: sheet.storeId
         payoutId: sheet.payoutId
@@ -44,6 +45,7 @@ Drawer {
     }
 
     ListView {
+        id: breakdownList
         objectName: "breakdownList"
         anchors.fill: parent
         anchors.margins: AppTheme.spacingXLarge

@@ -18,11 +18,12 @@ Drawer {
     width: parent ? parent.width : 0
     height: parent ? parent.height * 0.85 : 0
     modal: true
+    KeyContract.initialFocus: payoutList
     // Made for one showing.
     onClosed: destroy()
     background: Rectangle { color: AppTheme.background; radius: AppTheme.radiusXXLarge }
 
-    PayoutHistoryState {
+    PayoutHistorySheetState {
         id: history
         storeId: sheet.storeId
         since: sheet.since

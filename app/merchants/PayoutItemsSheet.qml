@@ -15,11 +15,13 @@ Drawer {
     width: parent ? parent.width : 0
     height: parent ? parent.height * 0.6 : 0
     modal: true
+    KeyContract.initialFocus: itemsList
     // Made for one showing.
     onClosed: destroy()
     background: Rectangle { color: AppTheme.surface; radius: AppTheme.radiusXXLarge }
 
     ListView {
+        id: itemsList
         objectName: "payoutItemsList"
         anchors.fill: parent
         anchors.margins: AppTheme.spacingXLarge

@@ -9,14 +9,13 @@ Popup {
     id: dialog
     objectName: "payoutResultDialog"
 
-    property string colourName
+    property int kind: Notice.Error
     property string title
     property string message
-    readonly property color tint: colourName === "green" ? AppTheme.success
-                                : colourName === "orange" ? AppTheme.warning : AppTheme.danger
+    readonly property color tint: NoticeStyle.colourOf(kind)
 
-    function show(colour, titleText, messageText) {
-        colourName = colour
+    function show(kindOfResult, titleText, messageText) {
+        kind = kindOfResult
         title = titleText
         message = messageText
         open()
@@ -26,25 +25,16 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(parent.width - 48, 420)
     modal: true
-    focus: true
     closePolicy: Popup.NoAutoClose
+    KeyContract.initialFocus: okButton
     padding: AppTheme.spacingXXLarge
     background: Rectangle { radius: AppTheme.radiusXXLarge; color: AppTheme.surface }
-    onOpened: content.forceActiveFocus()
 
     contentItem: ColumnLayout {
-        id: content
         spacing: AppTheme.spacingLarge
-        focus: true
-        Keys.onPressed: event => {
-            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Escape) {
-                dialog.close()
-                event.accepted = true
-            }
-        }
         MaterialIcon {
             Layout.alignment: Qt.AlignHCenter
-            name: dialog.colourName === "green" ? "check_circle" : "error"
+            name: NoticeStyle.iconOf(dialog.kind)
             color: dialog.tint
             size: 64
         }
@@ -67,6 +57,7 @@ Popup {
             wrapMode: Text.Wrap
         }
         Button {
+            id: okButton
             objectName: "payoutResultOkButton"
             Layout.fillWidth: true
             Layout.topMargin: AppTheme.spacingMedium

@@ -8,7 +8,7 @@ ChartView {
     id: chart
     objectName: "salesTrendChart"
 
-    required property StoreAnalyticsState analytics
+    required property StoreAnalyticsScreenState analytics
     property color lineColor: AppTheme.accent
 
     antialiasing: true

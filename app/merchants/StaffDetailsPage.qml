@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
-import "screen_navigation.js" as ScreenNavigation
 
 // One staff member of a store: the account, its bound device and last login; edit, delete, unlock.
 Page {
@@ -21,8 +20,7 @@ Page {
         storeId: screen.storeId
         staffId: screen.staffId
         ownerUid: screen.ownerUid
-        onMessage: text => snackBar.show(text)
-        onStaffDeleted: text => ScreenNavigation.closeWithMessage(screen.StackView.view, screen.StackView.index, text)
+        onCloseRequested: screen.StackView.view.pop()
     }
 
     background: Rectangle { color: AppTheme.background }
@@ -212,7 +210,6 @@ Page {
         onConfirmed: staffState.unlockDevice()
     }
 
-    SnackBar { id: snackBar }
 
     component InfoCard: DetailCard {
         id: info

@@ -13,7 +13,7 @@ Page {
     property string ownerId
 
 
-    StoreAnalyticsState {
+    StoreAnalyticsScreenState {
         id: storeAnalytics
         objectName: "analyticsState"
         ownerId: screen.ownerId

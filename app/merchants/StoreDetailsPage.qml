@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
-import "screen_navigation.js" as ScreenNavigation
 
 // The owner's page for one store: name, address and staff; editing and deletion.
 Page {
@@ -13,21 +12,15 @@ Page {
     property string storeId
 
 
-    // A message from a screen closed above this one.
-    function showMessage(text) {
-        snackBar.show(text)
-    }
-
     StoreDetailsPageState {
         id: storeState
         objectName: "storeDetailsState"
         storeId: screen.storeId
         onEditConfirmationRequested: (name, address) => confirmSheet.ask(
             "Edit Store?", "Update store details", AppTheme.info, () => editDialog.openWith(name, address))
-        onEditSaved: editDialog.close()
-        onTokenRequested: tokenDialog.open()
-        onStoreDeleted: message => ScreenNavigation.closeWithMessage(screen.StackView.view, screen.StackView.index, message)
-        onMessage: text => snackBar.show(text)
+        onEditDialogCloseRequested: editDialog.close()
+        onTokenDialogRequested: tokenDialog.open()
+        onCloseRequested: screen.StackView.view.pop()
         onStaffDetailsRequested: (storeId, staffId, ownerUid) => screen.StackView.view.push(
             String(Qt.resolvedUrl("StaffDetailsPage.qml")), { storeId: storeId, staffId: staffId, ownerUid: ownerUid })
     }
@@ -347,7 +340,7 @@ Page {
                 Material.accent: AppTheme.danger
                 onClicked: {
                     if (!storeState.isCompleteToken(tokenField.text)) {
-                        snackBar.show("Enter the 6-digit token.")
+                        Notices.show(Notice.Warning, Notice.SnackBar, "", "Enter the 6-digit token.")
                         return
                     }
                     tokenDialog.close()
@@ -357,5 +350,4 @@ Page {
         }
     }
 
-    SnackBar { id: snackBar }
 }

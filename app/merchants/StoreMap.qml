@@ -20,7 +20,7 @@ Item {
     Layout.fillWidth: true
     Layout.preferredHeight: mapHeight
 
-    WindowsStoreMapState {
+    StoreMapState {
         id: mapState
         initialLocation: map.initialLocation
         onLocationPicked: position => map.locationPicked(position)

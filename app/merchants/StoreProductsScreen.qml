@@ -17,20 +17,16 @@ Page {
         id: listState
         objectName: "listState"
         storeId: screen.storeId
-        onMessage: text => snackBar.show(text)
         onScreenRequested: (name, properties) =>
             screen.StackView.view.push(String(Qt.resolvedUrl(name + ".qml")), properties)
-        onStoreEdited: editStoreDialog.close()
-        onStoreTokenNeeded: (storeId, name) => storeTokenDialog.ask(storeId, name)
-        onProductsTokenNeeded: {
+        onEditStoreDialogCloseRequested: editStoreDialog.close()
+        onStoreTokenRequested: (storeId, name) => storeTokenDialog.ask(storeId, name)
+        onProductsTokenRequested: {
             tokenInputDialog.clear()
             tokenInputDialog.open()
         }
     }
 
-    SnackBar { id: snackBar }
-    // For the screens this one opens, to tell what they did as they close.
-    function showMessage(text) { snackBar.show(text) }
 
     // The search and the cards keep to a centred column with a gutter each side as wide as the add
     // button and its margins, so the button never covers a card's actions; never wider than reads well.

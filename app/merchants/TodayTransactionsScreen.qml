@@ -17,12 +17,11 @@ Page {
         id: transactions
         objectName: "transactionsState"
         storeId: screen.storeId
-        onPayoutConfirmationShown: message => {
+        onPayoutConfirmationRequested: message => {
             confirmation.message = message
             confirmation.open()
         }
-        onPayoutDialogShown: (colour, title, message) => resultDialog.show(colour, title, message)
-        onSnackBar: message => snack.show(message)
+        onPayoutResultRequested: (kind, title, message) => resultDialog.show(kind, title, message)
     }
 
     background: Rectangle { color: AppTheme.background }
@@ -236,5 +235,4 @@ Page {
         onClosed: if (transactions) transactions.payoutDialogClosed()
     }
 
-    SnackBar { id: snack }
 }

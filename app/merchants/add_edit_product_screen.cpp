@@ -10,7 +10,6 @@
 #include <firebase/firestore.h>
 
 #include <QFile>
-#include <QPointer>
 
 namespace {
 
@@ -86,11 +85,8 @@ void AddEditProductScreenState::setProduct(const QVariant& product)
     emit productChanged();
 }
 
-void AddEditProductScreenState::initState()
+void AddEditProductScreenState::start()
 {
-    if (m_started)
-        return;
-    m_started = true;
     fetchStores();
     if (editMode())
         fillFromProduct();
@@ -200,21 +196,24 @@ void AddEditProductScreenState::fetchStores()
         fail(QStringLiteral("You are not logged in."));
         return;
     }
-    firestore->runQuery(storesOfOwner(*uid), this, [this, fail](firebase::Result<firebase::QuerySnapshot> result) {
-        if (!result.ok()) {
-            fail(result.error().message);
-            return;
-        }
-        m_options.clear();
-        for (const firebase::DocumentSnapshot& store : result.value().documents) {
-            m_options.append({store.id(), fieldText(store.data(), QStringLiteral("name")),
-                              fieldText(store.data(), QStringLiteral("address"))});
-        }
-        m_storesLoading = false;
-        if (m_applyToAll)
-            selectEveryStore();
-        emit storesChanged();
-    });
+    firestore->runQuery(storesOfOwner(*uid), this,
+                        onReply(
+                            [this, fail](firebase::Result<firebase::QuerySnapshot> result) {
+                                if (!result.ok()) {
+                                    fail(result.error().message);
+                                    return;
+                                }
+                                m_options.clear();
+                                for (const firebase::DocumentSnapshot& store : result.value().documents) {
+                                    m_options.append({store.id(), fieldText(store.data(), QStringLiteral("name")),
+                                                      fieldText(store.data(), QStringLiteral("address"))});
+                                }
+                                m_storesLoading = false;
+                                if (m_applyToAll)
+                                    selectEveryStore();
+                                emit storesChanged();
+                            },
+                            {.line = &m_storeReads}));
 }
 
 void AddEditProductScreenState::pickImage()
@@ -223,17 +222,18 @@ void AddEditProductScreenState::pickImage()
     if (!picker)
         return;
     picker->openFile({QStringLiteral("Choose a product picture"), kPictureFilters},
-                     [guard = QPointer<AddEditProductScreenState>(this)](std::optional<QString> path) {
-                         if (!guard || !path)
+                     onReply([this](std::optional<QString> path) {
+                         if (!path)
                              return;
-                         guard->m_pickedPicture = QUrl::fromLocalFile(*path);
-                         emit guard->pictureChanged();
-                     });
+                         m_pickedPicture = QUrl::fromLocalFile(*path);
+                         emit pictureChanged();
+                     }));
 }
 
 void AddEditProductScreenState::saveProduct()
 {
-    setBusy(true);
+    if (busy())
+        return;
     const bool update = editMode();
     const QString productId = update ? fieldText(m_product.toMap(), QStringLiteral("id")) : QString();
     ActionValues values{
@@ -250,35 +250,37 @@ void AddEditProductScreenState::saveProduct()
         {"isSharedCatalogue", m_applyToAll},
     };
     AppServices::instance().backend().send(update ? "update_product" : "create_product", values, this,
-                                           [this](const BackendReply& reply) {
-                                               setBusy(false);
-                                               if (reply.isDone(DoneTest::Success))
-                                                   emit saved(QStringLiteral("Product saved successfully"));
-                                               else
-                                                   emit message(QStringLiteral("Error: ") + reply.failureText());
-                                           });
+                                           onReply(
+                                               [this](const BackendReply& reply) {
+                                                   if (!reply.isDone(DoneTest::Success)) {
+                                                       tell(Notice::Error,
+                                                            QStringLiteral("Error: ") + reply.failureText());
+                                                       return;
+                                                   }
+                                                   tell(Notice::Success, QStringLiteral("Product saved successfully"));
+                                                   emit closeRequested();
+                                               },
+                                               {.busy = true}));
 }
 
 void AddEditProductScreenState::importCsvProducts()
 {
-    setBusy(true);
+    if (busy())
+        return;
     file_selection::FileSelector* picker = filePicker();
     if (!picker) {
-        setBusy(false);
-        emit message(QStringLiteral("Import failed: no file picker is available"));
+        tell(Notice::Error, QStringLiteral("Import failed: no file picker is available"));
         return;
     }
     picker->openFile({QStringLiteral("Choose a CSV file of products"), {}},
-                     [guard = QPointer<AddEditProductScreenState>(this)](std::optional<QString> path) {
-                         if (!guard)
-                             return;
-                         if (!path) {
-                             guard->setBusy(false);
-                             return;
-                         }
-                         if (const std::optional<QByteArray> file = guard->readImportFile(*path))
-                             guard->sendImport(*file);
-                     });
+                     onReply(
+                         [this](std::optional<QString> path) {
+                             if (!path)
+                                 return;
+                             if (const std::optional<QByteArray> file = readImportFile(*path))
+                                 sendImport(*file);
+                         },
+                         {.busy = true}));
 }
 
 // The whole file, or none after telling why it cannot be sent.
@@ -299,8 +301,7 @@ std::optional<QByteArray> AddEditProductScreenState::readImportFile(const QStrin
     }
     if (error.isEmpty())
         return bytes;
-    setBusy(false);
-    emit message(QStringLiteral("Import failed: ") + error);
+    tell(Notice::Error, QStringLiteral("Import failed: ") + error);
     return std::nullopt;
 }
 
@@ -312,22 +313,25 @@ void AddEditProductScreenState::sendImport(const QByteArray& file)
         {"applyToAllStores", m_applyToAll},
         {"selectedStores", idList(m_selection)},
     };
-    AppServices::instance().backend().send("import_csv_products", values, this, [this](const BackendReply& reply) {
-        setBusy(false);
-        if (!reply.isDone(DoneTest::Success)) {
-            // The backend's own refusal reads as it is; only a transport or format fault keeps its kind.
-            if (!reply.isObject())
-                emit importFailed(reply.failureText());
-            else
-                emit importFailed(reply.textOr("error", QStringLiteral("The import was refused.")));
-            return;
-        }
-        const nlohmann::ordered_json& stores = reply.value("stores");
-        const bool oneStore = stores == 1 || stores == "1";
-        emit importCompleted(countText(reply.value("imported")) +
-                                 QStringLiteral(" products were successfully imported."),
-                             QStringLiteral("Applied to ") + countText(stores) +
-                                 (oneStore ? QStringLiteral(" store") : QStringLiteral(" stores")),
-                             skippedLines(reply));
-    });
+    AppServices::instance().backend().send(
+        "import_csv_products", values, this,
+        onReply(
+            [this](const BackendReply& reply) {
+                if (!reply.isDone(DoneTest::Success)) {
+                    // The backend's own refusal reads as it is; only a transport or format fault keeps its kind.
+                    // Over the form's buttons, until the owner has read it.
+                    tellInDialog(Notice::Error, QStringLiteral("Import Failed"),
+                                 reply.isObject() ? reply.textOr("error", QStringLiteral("The import was refused."))
+                                                  : reply.failureText());
+                    return;
+                }
+                const nlohmann::ordered_json& stores = reply.value("stores");
+                const bool oneStore = stores == 1 || stores == "1";
+                emit importResultRequested(countText(reply.value("imported")) +
+                                               QStringLiteral(" products were successfully imported."),
+                                           QStringLiteral("Applied to ") + countText(stores) +
+                                               (oneStore ? QStringLiteral(" store") : QStringLiteral(" stores")),
+                                           skippedLines(reply));
+            },
+            {.busy = true}));
 }

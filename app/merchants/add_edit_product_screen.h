@@ -13,10 +13,9 @@
 
 // The product form: a new product or an existing one, the stores it is sold in, and the
 // import of many products from a file. The backend writes every product record.
-class AddEditProductScreenState : public FormState, public QQmlParserStatus {
+class AddEditProductScreenState : public FormState {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     // The product's row map in edit mode (its fields and "id"); unset for a new product.
     Q_PROPERTY(QVariant product READ product WRITE setProduct NOTIFY productChanged)
     Q_PROPERTY(bool editMode READ editMode NOTIFY productChanged)
@@ -38,13 +37,6 @@ class AddEditProductScreenState : public FormState, public QQmlParserStatus {
 
 public:
     explicit AddEditProductScreenState(QObject* parent = nullptr);
-
-    void classBegin() override { }
-    void componentComplete() override
-    {
-        initState();
-    }
-    void initState();
 
     QVariant product() const
     {
@@ -103,15 +95,14 @@ signals:
     void fieldsChanged();
     void storesChanged();
     void pictureChanged();
-    void message(const QString& text);
-    // Saved: the form closes and the screen beneath shows the message.
-    void saved(const QString& text);
+    // Saved: the form closes (the notice of it stays).
+    void closeRequested();
     // The rows left out, one line each ("Line 3: price is not a number"), stay in the result.
-    void importCompleted(const QString& importedLine, const QString& storesLine, const QStringList& skippedLines);
-    // A refused or failed import, as a sentence to keep on screen until read.
-    void importFailed(const QString& reason);
+    void importResultRequested(const QString& importedLine, const QString& storesLine, const QStringList& skippedLines);
 
 private:
+    void start() override;
+
     struct StoreOption {
         QString id;
         QString name;
@@ -133,7 +124,7 @@ private:
     QStringList m_selection;
     bool m_storesLoading = true;
     std::optional<QString> m_storeLoadError;
+    RequestLine m_storeReads;
     QUrl m_pickedPicture;
     QString m_pictureAddress;
-    bool m_started = false;
 };

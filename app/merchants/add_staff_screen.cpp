@@ -17,11 +17,6 @@ AddStaffScreenState::AddStaffScreenState(QObject* parent) : FormState(parent)
 
 AddStaffScreenState::~AddStaffScreenState() = default;
 
-void AddStaffScreenState::componentComplete()
-{
-    followOwnerStores();
-}
-
 void AddStaffScreenState::followOwnerStores()
 {
     const auto owner = AppServices::instance().signedInUid();
@@ -97,15 +92,14 @@ void AddStaffScreenState::saveStaff()
     if (busy())
         return;
     if (const QString failed = checkForm(); !failed.isEmpty()) {
-        emit errorShown(failed);
+        tellInDialog(Notice::Error, QStringLiteral("Error"), failed);
         return;
     }
     const auto owner = AppServices::instance().signedInUid();
     if (!owner) {
-        emit errorShown(exceptionText(QStringLiteral("You are not logged in.")));
+        tellInDialog(Notice::Error, QStringLiteral("Error"), exceptionText(QStringLiteral("You are not logged in.")));
         return;
     }
-    setBusy(true);
     AppServices::instance().backend().send("createStaff",
                                            {{"ownerUid", owner->toStdString()},
                                             {"storeId", m_selectedStoreId.toStdString()},
@@ -113,13 +107,16 @@ void AddStaffScreenState::saveStaff()
                                             {"email", m_email.trimmed().toStdString()},
                                             {"password", m_password.trimmed().toStdString()},
                                             {"role", m_role.toStdString()}},
-                                           this, [this](const BackendReply& reply) {
-                                               setBusy(false);
-                                               if (reply.isDone(DoneTest::Status200AndSuccess))
-                                                   emit staffCreated();
-                                               else
-                                                   emit errorShown(createStaffFailure(reply));
-                                           });
+                                           this,
+                                           onReply(
+                                               [this](const BackendReply& reply) {
+                                                   if (reply.isDone(DoneTest::Status200AndSuccess))
+                                                       emit successDialogRequested();
+                                                   else
+                                                       tellInDialog(Notice::Error, QStringLiteral("Error"),
+                                                                    createStaffFailure(reply));
+                                               },
+                                               {.busy = true}));
 }
 
 QString AddStaffScreenState::createStaffFailure(const BackendReply& reply)

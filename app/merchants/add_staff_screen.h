@@ -3,7 +3,6 @@
 #include "form_state.h"
 
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QTimer>
 #include <QVariantList>
@@ -17,9 +16,8 @@ class ListenerRegistration;
 struct BackendReply;
 
 // The owner creates a staff or manager account and assigns it to one of their stores.
-class AddStaffScreenState : public FormState, public QQmlParserStatus {
+class AddStaffScreenState : public FormState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString name MEMBER m_name NOTIFY fieldsChanged)
     Q_PROPERTY(QString email MEMBER m_email NOTIFY fieldsChanged)
@@ -42,10 +40,6 @@ public:
 
     explicit AddStaffScreenState(QObject* parent = nullptr);
     ~AddStaffScreenState() override;
-
-    void classBegin() override { }
-    // The screen is built: follow the owner's stores.
-    void componentComplete() override;
 
     bool storesLoaded() const
     {
@@ -86,12 +80,15 @@ signals:
     void selectionChanged();
     void searchTextChanged();
     void shownStoresChanged();
-    // Show the error dialog with that message.
-    void errorShown(const QString& message);
     // Show the success dialog; the screen closes when it has closed.
-    void staffCreated();
+    void successDialogRequested();
 
 private:
+    // The screen is built: follow the owner's stores.
+    void start() override
+    {
+        followOwnerStores();
+    }
     void followOwnerStores();
     void applySearch();
     // The first failing check's message, or empty when every check passes.

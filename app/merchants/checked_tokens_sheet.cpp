@@ -19,7 +19,7 @@ QString tokenOf(const firebase::DocumentSnapshot& record)
 } // namespace
 
 CheckedTokensSheetState::CheckedTokensSheetState(QObject* parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_records(new LiveListModel(
           {QStringLiteral("token"), QStringLiteral("amountText"), QStringLiteral("staffName"),
            QStringLiteral("dateText"), QStringLiteral("lines")},
@@ -46,7 +46,7 @@ CheckedTokensSheetState::CheckedTokensSheetState(QObject* parent)
 
 CheckedTokensSheetState::~CheckedTokensSheetState() = default;
 
-void CheckedTokensSheetState::componentComplete()
+void CheckedTokensSheetState::start()
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
     // Today is fixed when the sheet opens.

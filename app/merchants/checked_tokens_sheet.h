@@ -1,12 +1,12 @@
 #pragma once
 
 #include "live_list_filter.h"
+#include "screen_state.h"
 
 #include <firebase/snapshots.h>
 
 #include <QDateTime>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,9 +18,8 @@ class ListenerRegistration;
 
 // The purchases one staff member checked today, newest first, followed live while the sheet is
 // open and filtered by a part of their token.
-class CheckedTokensSheetState : public QObject, public QQmlParserStatus {
+class CheckedTokensSheetState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY inputsChanged)
     Q_PROPERTY(QString uid MEMBER m_uid NOTIFY inputsChanged)
@@ -33,9 +32,6 @@ class CheckedTokensSheetState : public QObject, public QQmlParserStatus {
 public:
     explicit CheckedTokensSheetState(QObject* parent = nullptr);
     ~CheckedTokensSheetState() override;
-
-    void classBegin() override { }
-    void componentComplete() override;
 
     QString searchText() const
     {
@@ -57,6 +53,8 @@ signals:
     void loadingChanged();
 
 private:
+    void start() override;
+
     QString m_storeId;
     QString m_uid;
     QString m_name;

@@ -16,7 +16,7 @@
 #include <QTime>
 #include <QTimer>
 
-CreateStoreScreenState::CreateStoreScreenState(QObject* parent) : QObject(parent) { }
+CreateStoreScreenState::CreateStoreScreenState(QObject* parent) : ScreenState(parent) { }
 
 CreateStoreScreenState::~CreateStoreScreenState() = default;
 
@@ -154,7 +154,7 @@ void CreateStoreScreenState::setLocation(const GeoPosition& position)
 void CreateStoreScreenState::showPreviewDialog()
 {
     if (!m_location || m_storeName.isEmpty()) {
-        emit snackBar(QStringLiteral("Please complete required fields"), false);
+        tell(Notice::Warning, QStringLiteral("Please complete required fields"));
         return;
     }
     emit reviewRequested();
@@ -178,7 +178,7 @@ void CreateStoreScreenState::editAddress(const QString& address)
 void CreateStoreScreenState::editLocation()
 {
     QTimer::singleShot(editLocationHintDelayMs, this, [this] {
-        emit snackBar(QStringLiteral("Tap the map or drag the marker to adjust the location."), false);
+        tell(Notice::Info, QStringLiteral("Tap the map or drag the marker to adjust the location."));
     });
 }
 
@@ -199,7 +199,7 @@ void CreateStoreScreenState::saveStore()
     if (!m_openingTime.isEmpty() && !m_closingTime.isEmpty())
         hours.append({m_openingTime, m_closingTime});
     if (!m_location || m_storeName.trimmed().isEmpty()) {
-        emit snackBar(QStringLiteral("Store name and location required"), false);
+        tell(Notice::Warning, QStringLiteral("Store name and location required"));
         return;
     }
     setSaving(true);
@@ -254,7 +254,7 @@ void CreateStoreScreenState::handleCreateStoreReply(const BackendReply& reply)
     }
     if (reply.isDone(DoneTest::Status2xx)) {
         setSaving(false);
-        emit storeCreated(m_storeName);
+        emit storeCreatedDialogRequested(m_storeName);
         return;
     }
     const nlohmann::ordered_json& error = reply.value("error");
@@ -266,5 +266,5 @@ void CreateStoreScreenState::failSave(const QString& error)
 {
     debugLine(QStringLiteral("CREATE STORE ERROR: ") + error);
     setSaving(false);
-    emit snackBar(QStringLiteral("Error creating store: ") + error, true);
+    tell(Notice::Error, QStringLiteral("Error creating store: ") + error);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen_state.h"
+
 #include "geo_position.h"
 
 #include <QObject>
@@ -16,7 +18,7 @@ class MapsWebServices;
 
 // The owner's form for a new store: name, business hours, payout account, address and map
 // location; reviewed, then sent as createStore.
-class CreateStoreScreenState : public QObject {
+class CreateStoreScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString storeName MEMBER m_storeName NOTIFY fieldsChanged)
@@ -90,10 +92,9 @@ signals:
     void savingChanged();
     void ownsAnotherStoreChanged();
     void useExistingProductsChanged();
-    void snackBar(const QString& message, bool isError);
     void reviewRequested();
     // The store exists; the success dialog shows storeName.
-    void storeCreated(const QString& storeName);
+    void storeCreatedDialogRequested(const QString& storeName);
 
 private:
     struct Hours {

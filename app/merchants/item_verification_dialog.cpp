@@ -2,7 +2,7 @@
 
 #include "monotonic_clock.h"
 #include "pending_purchase.h"
-#include "staff_dashboard_screen.h"
+#include "staff_dashboard.h"
 
 ItemVerificationDialogState::ItemVerificationDialogState(QObject* parent) : QObject(parent)
 {

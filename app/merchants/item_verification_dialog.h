@@ -1,7 +1,7 @@
 #pragma once
 
 #include "code_burst.h"
-#include "staff_dashboard_screen.h"
+#include "staff_dashboard.h"
 
 #include <QObject>
 #include <QPointer>

@@ -107,8 +107,8 @@ void ManagerDashboardScreenState::unlockDevice(const QVariantMap& cardData)
 {
     const QString email =
         variantAsText(cardData.value(QStringLiteral("email"))).value_or(QStringLiteral("(no e-mail)"));
-    emit unlockConfirmationShown(QStringLiteral("Are you sure you want to unlock this staff device?\n\n") + email,
-                                 cardData);
+    emit unlockConfirmationRequested(QStringLiteral("Are you sure you want to unlock this staff device?\n\n") + email,
+                                     cardData);
 }
 
 void ManagerDashboardScreenState::confirmUnlock(const QVariantMap& cardData)
@@ -116,7 +116,7 @@ void ManagerDashboardScreenState::confirmUnlock(const QVariantMap& cardData)
     rebuild();
     const auto requester = signedInUid();
     if (!requester) {
-        emit snackBar(QStringLiteral("Error: Exception: No user is signed in"));
+        tell(Notice::Error, QStringLiteral("Error: Exception: No user is signed in"));
         rebuild();
         return;
     }
@@ -132,15 +132,15 @@ void ManagerDashboardScreenState::confirmUnlock(const QVariantMap& cardData)
 void ManagerDashboardScreenState::unlockReplied(const BackendReply& reply)
 {
     if (!reply.arrived() || !reply.isObject())
-        emit snackBar(QStringLiteral("Error: ") + reply.failureText());
+        tell(Notice::Error, QStringLiteral("Error: ") + reply.failureText());
     else if (reply.success())
-        emit snackBar(QStringLiteral("Device unlocked successfully"));
+        tell(Notice::Success, QStringLiteral("Device unlocked successfully"));
     else if (reply.value("error").is_null())
-        emit snackBar(QStringLiteral("Failed to unlock device"));
+        tell(Notice::Error, QStringLiteral("Failed to unlock device"));
     else if (!reply.hasText("error"))
-        emit snackBar(QStringLiteral("Error: TypeError: the reply's \"error\" is not a text"));
+        tell(Notice::Error, QStringLiteral("Error: TypeError: the reply's \"error\" is not a text"));
     else
-        emit snackBar(reply.text("error"));
+        tell(Notice::Error, reply.text("error"));
     rebuild();
 }
 
@@ -148,5 +148,5 @@ void ManagerDashboardScreenState::logout()
 {
     if (firebase::Auth* auth = AppServices::instance().auth())
         auth->signOut();
-    emit loggedOut();
+    emit signInRequested();
 }

@@ -86,10 +86,9 @@ signals:
     void staffChanged();
     void revisionChanged();
 
-    void unlockConfirmationShown(const QString& message, const QVariantMap& cardData);
-    void snackBar(const QString& message);
+    void unlockConfirmationRequested(const QString& message, const QVariantMap& cardData);
     // Put the sign-in screen in place of the whole navigation stack.
-    void loggedOut();
+    void signInRequested();
 
 private:
     void start() override;

@@ -235,27 +235,27 @@ void MerchantDashboardState::returnedTo()
 void MerchantDashboardState::openTile(const QString& tile)
 {
     if (tile == QLatin1String("Create Store"))
-        emit openScreen(QStringLiteral("CreateStoreScreen"), {});
+        emit screenRequested(QStringLiteral("CreateStoreScreen"), {});
     else if (tile == QLatin1String("Products"))
-        emit openScreen(QStringLiteral("StoreProductsScreen"), {{QStringLiteral("storeId"), storeId()}});
+        emit screenRequested(QStringLiteral("StoreProductsScreen"), {{QStringLiteral("storeId"), storeId()}});
     else if (tile == QLatin1String("Add Staff"))
-        emit openScreen(QStringLiteral("AddStaffScreen"), {});
+        emit screenRequested(QStringLiteral("AddStaffScreen"), {});
     else if (tile == QLatin1String("Add Product"))
-        emit openScreen(QStringLiteral("AddEditProductScreen"), {});
+        emit screenRequested(QStringLiteral("AddEditProductScreen"), {});
     else if (tile == QLatin1String("Analytics"))
-        emit openScreen(QStringLiteral("StoreAnalyticsScreen"), {{QStringLiteral("ownerId"), m_startUid}});
+        emit screenRequested(QStringLiteral("StoreAnalyticsScreen"), {{QStringLiteral("ownerId"), m_startUid}});
 }
 
 void MerchantDashboardState::openStore(const QString& storeId)
 {
-    emit openScreen(QStringLiteral("StoreDetailsPage"), {{QStringLiteral("storeId"), storeId}});
+    emit screenRequested(QStringLiteral("StoreDetailsPage"), {{QStringLiteral("storeId"), storeId}});
 }
 
 void MerchantDashboardState::logout()
 {
     if (firebase::Auth* auth = AppServices::instance().auth())
         auth->signOut();
-    emit loggedOut();
+    emit signInRequested();
 }
 
 // ---- Push notification request ----
@@ -275,19 +275,19 @@ void MerchantDashboardState::sendPushNotification(const QString& title, const QS
 void MerchantDashboardState::pushReplied(const BackendReply& reply)
 {
     if (!reply.arrived() || !reply.isObject()) {
-        emit dialogRequested(QStringLiteral("Server Error"), reply.failureText(), QStringLiteral("Close"));
+        tellInDialog(Notice::Error, QStringLiteral("Server Error"), reply.failureText(), QStringLiteral("Close"));
         return;
     }
     if (reply.status == 200 && reply.success()) {
-        emit dialogRequested(QStringLiteral("Request Submitted"),
-                             QStringLiteral("Your notification has been submitted successfully.\n\n"
-                                            "If approved, it will be sent within the next 5 minutes."),
-                             QStringLiteral("OK"));
+        tellInDialog(Notice::Success, QStringLiteral("Request Submitted"),
+                     QStringLiteral("Your notification has been submitted successfully.\n\n"
+                                    "If approved, it will be sent within the next 5 minutes."),
+                     QStringLiteral("OK"));
         return;
     }
     const auto error = jsonAsText(reply.value("error"));
-    emit dialogRequested(QStringLiteral("Failed"), error.value_or(QStringLiteral("Unknown error occurred.")),
-                         QStringLiteral("Close"));
+    tellInDialog(Notice::Error, QStringLiteral("Failed"), error.value_or(QStringLiteral("Unknown error occurred.")),
+                 QStringLiteral("Close"));
 }
 
 // ---- Customer support ----
@@ -299,7 +299,7 @@ QString MerchantDashboardState::supportEmail() const
 
 void MerchantDashboardState::openSuggestionBox()
 {
-    emit openScreen(QStringLiteral("SuggestionBoxScreen"), {});
+    emit screenRequested(QStringLiteral("SuggestionBoxScreen"), {});
 }
 
 void MerchantDashboardState::openChatSupport()
@@ -310,8 +310,8 @@ void MerchantDashboardState::openChatSupport()
         return;
     const QString address = chatSupportAddress(AppServices::instance().settings().chatSupportUrl, user->email,
                                                QDateTime::currentMSecsSinceEpoch());
-    emit openScreen(QStringLiteral("WebViewScreen"), {{QStringLiteral("pageAddress"), address},
-                                                      {QStringLiteral("title"), QStringLiteral("Chat Support")}});
+    emit screenRequested(QStringLiteral("WebViewScreen"), {{QStringLiteral("pageAddress"), address},
+                                                           {QStringLiteral("title"), QStringLiteral("Chat Support")}});
 }
 
 // ---- Account deletion ----
@@ -342,20 +342,20 @@ void MerchantDashboardState::confirmDeleteAccount(const QString& uid, const QStr
 void MerchantDashboardState::deletionReplied(const BackendReply& reply)
 {
     if (!reply.arrived() || !reply.isObject()) {
-        emit deletionRefused(reply.failureText());
+        emit codeRefusalRequested(reply.failureText());
         return;
     }
     if (reply.status == 200 && reply.success()) {
         if (firebase::Auth* auth = AppServices::instance().auth())
             auth->signOut();
-        emit accountDeleted();
+        emit accountDeletedDialogRequested();
         return;
     }
     const auto& error = reply.value("error");
     if (error.is_null())
-        emit deletionRefused(QStringLiteral("Failed"));
+        emit codeRefusalRequested(QStringLiteral("Failed"));
     else if (error.is_string())
-        emit deletionRefused(reply.text("error"));
+        emit codeRefusalRequested(reply.text("error"));
     else
-        emit deletionRefused(exceptionText(QStringLiteral("the reply's error is not a text")));
+        emit codeRefusalRequested(exceptionText(QStringLiteral("the reply's error is not a text")));
 }

@@ -130,21 +130,18 @@ signals:
     void staffChanged();
 
     // Push this screen (a file under merchants/, without ".qml") with these properties.
-    void openScreen(const QString& screen, const QVariantMap& arguments);
+    void screenRequested(const QString& screen, const QVariantMap& arguments);
     void pushSheetRequested();
     void customerCareRequested();
     // Replace the whole navigation stack with the sign-in screen.
-    void loggedOut();
-    // A dialog with a title, a text and one closing button.
-    void dialogRequested(const QString& title, const QString& text, const QString& button);
-    void snackBar(const QString& message);
+    void signInRequested();
     // The account deletion's steps, each with the uid it runs for.
     void deleteConfirmationRequested(const QString& uid);
     void otpRequested(const QString& uid);
     // The code was refused or could not be checked: the code dialog stays open with this text.
-    void deletionRefused(const QString& message);
+    void codeRefusalRequested(const QString& message);
     // The account is gone and its user signed out: show "Account Deleted", then the sign-in.
-    void accountDeleted();
+    void accountDeletedDialogRequested();
 
 private:
     // The screen has its store id: follow the owner's records, read the figures.

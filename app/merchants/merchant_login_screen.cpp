@@ -70,7 +70,6 @@ void MerchantLoginScreenState::login()
         setErrorMessage(QStringLiteral("Please enter your password."));
         return;
     }
-    setBusy(true);
     setErrorMessage({});
 
     firebase::Auth* auth = AppServices::instance().auth();
@@ -78,14 +77,18 @@ void MerchantLoginScreenState::login()
         fail(kGeneralFailure);
         return;
     }
-    auth->signInWithEmailAndPassword(email, password, this, [this, email](firebase::Result<firebase::User> user) {
-        if (!user.ok()) {
-            fail(isAuthenticationError(user.error()) ? cleanErrorMessage(user.error().code, user.error().message)
-                                                     : kGeneralFailure);
-            return;
-        }
-        readMerchantRecord(user.value().uid, email);
-    });
+    auth->signInWithEmailAndPassword(email, password, this,
+                                     onReply(
+                                         [this, email](firebase::Result<firebase::User> user) {
+                                             if (!user.ok()) {
+                                                 fail(isAuthenticationError(user.error())
+                                                          ? cleanErrorMessage(user.error().code, user.error().message)
+                                                          : kGeneralFailure);
+                                                 return;
+                                             }
+                                             readMerchantRecord(user.value().uid, email);
+                                         },
+                                         {.busy = true}));
 }
 
 void MerchantLoginScreenState::readMerchantRecord(const QString& uid, const QString& email)
@@ -96,30 +99,32 @@ void MerchantLoginScreenState::readMerchantRecord(const QString& uid, const QStr
         return;
     }
     firestore->getDocument(QStringLiteral("merchant_users/") + uid, this,
-                           [this, uid, email](firebase::Result<firebase::DocumentSnapshot> record) {
-                               if (!record.ok()) {
-                                   fail(kGeneralFailure);
-                                   return;
-                               }
-                               if (!record.value().exists()) {
-                                   refuse(QStringLiteral("No merchant account found."));
-                                   return;
-                               }
-                               const QVariantMap data = record.value().data();
-                               const QString role =
-                                   variantAsText(data.value(QStringLiteral("role"))).value_or(QString());
-                               const QString storeId =
-                                   variantAsText(data.value(QStringLiteral("storeId"))).value_or(QString());
-                               if (role.isEmpty()) {
-                                   refuse(QStringLiteral("Merchant account role is missing."));
-                                   return;
-                               }
-                               if (storeId.isEmpty()) {
-                                   refuse(QStringLiteral("Merchant store information is missing."));
-                                   return;
-                               }
-                               checkDevice(uid, email, role, storeId);
-                           });
+                           onReply(
+                               [this, uid, email](firebase::Result<firebase::DocumentSnapshot> record) {
+                                   if (!record.ok()) {
+                                       fail(kGeneralFailure);
+                                       return;
+                                   }
+                                   if (!record.value().exists()) {
+                                       refuse(QStringLiteral("No merchant account found."));
+                                       return;
+                                   }
+                                   const QVariantMap data = record.value().data();
+                                   const QString role =
+                                       variantAsText(data.value(QStringLiteral("role"))).value_or(QString());
+                                   const QString storeId =
+                                       variantAsText(data.value(QStringLiteral("storeId"))).value_or(QString());
+                                   if (role.isEmpty()) {
+                                       refuse(QStringLiteral("Merchant account role is missing."));
+                                       return;
+                                   }
+                                   if (storeId.isEmpty()) {
+                                       refuse(QStringLiteral("Merchant store information is missing."));
+                                       return;
+                                   }
+                                   checkDevice(uid, email, role, storeId);
+                               },
+                               {.busy = true}));
 }
 
 void MerchantLoginScreenState::checkDevice(const QString& uid, const QString& email, const QString& role,
@@ -138,7 +143,9 @@ void MerchantLoginScreenState::checkDevice(const QString& uid, const QString& em
          {"deviceId", device.deviceId.toStdString()},
          {"deviceName", device.deviceName.toStdString()},
          {"platform", device.platform.toStdString()}},
-        this, [this, email, role, storeId](const BackendReply& reply) { deviceChecked(reply, email, role, storeId); });
+        this,
+        onReply([this, email, role, storeId](const BackendReply& reply) { deviceChecked(reply, email, role, storeId); },
+                {.busy = true}));
 }
 
 void MerchantLoginScreenState::deviceChecked(const BackendReply& reply, const QString& email, const QString& role,
@@ -158,11 +165,12 @@ void MerchantLoginScreenState::deviceChecked(const BackendReply& reply, const QS
     }
     AppServices& services = AppServices::instance();
     LoginNotification::send(services.network(), services.settings().webHostUrl, email, role, storeId, this,
-                            [this, role, storeId] {
-                                // The dashboard takes this screen's place: nothing after the signal.
-                                finish();
-                                emit openDashboard(dashboardFor(role), storeId);
-                            });
+                            onReply(
+                                [this, role, storeId] {
+                                    // The dashboard takes this screen's place: nothing after the signal.
+                                    emit dashboardRequested(dashboardFor(role), storeId);
+                                },
+                                {.busy = true}));
 }
 
 void MerchantLoginScreenState::refuse(const QString& message)
@@ -175,34 +183,28 @@ void MerchantLoginScreenState::refuse(const QString& message)
 void MerchantLoginScreenState::fail(const QString& message)
 {
     setErrorMessage(message);
-    finish();
-}
-
-void MerchantLoginScreenState::finish()
-{
-    setBusy(false);
 }
 
 void MerchantLoginScreenState::sendPasswordReset(const QString& email)
 {
     const QString trimmed = email.trimmed();
     if (trimmed.isEmpty()) {
-        emit snackBar(QStringLiteral("Please enter your email."));
+        tell(Notice::Warning, QStringLiteral("Please enter your email."));
         return;
     }
     firebase::Auth* auth = AppServices::instance().auth();
     if (!auth) {
-        emit snackBar(QStringLiteral("Failed to send reset email."));
+        tell(Notice::Error, QStringLiteral("Failed to send reset email."));
         return;
     }
     auth->sendPasswordResetEmail(trimmed, this, [this](firebase::Result<void> sent) {
         if (sent.ok()) {
-            emit passwordResetSent();
-            emit snackBar(QStringLiteral("Reset link sent to email."));
+            emit resetSheetCloseRequested();
+            tell(Notice::Success, QStringLiteral("Reset link sent to email."));
         } else if (isAuthenticationError(sent.error())) {
-            emit snackBar(cleanErrorMessage(sent.error().code, sent.error().message));
+            tell(Notice::Error, cleanErrorMessage(sent.error().code, sent.error().message));
         } else {
-            emit snackBar(QStringLiteral("Failed to send reset email."));
+            tell(Notice::Error, QStringLiteral("Failed to send reset email."));
         }
     });
 }

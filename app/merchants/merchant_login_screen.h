@@ -39,9 +39,9 @@ signals:
     void passwordChanged();
     void passwordHiddenChanged();
     // Replace the sign-in screen with this dashboard for that store.
-    void openDashboard(const QString& screen, const QString& storeId);
-    void snackBar(const QString& message);
-    void passwordResetSent();
+    void dashboardRequested(const QString& screen, const QString& storeId);
+    // The reset link is on its way: the reset sheet closes.
+    void resetSheetCloseRequested();
 
 private:
     void readMerchantRecord(const QString& uid, const QString& email);
@@ -49,7 +49,6 @@ private:
     void deviceChecked(const BackendReply& reply, const QString& email, const QString& role, const QString& storeId);
     void refuse(const QString& message);
     void fail(const QString& message);
-    void finish();
 
     QString m_email;
     QString m_password;

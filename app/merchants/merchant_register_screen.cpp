@@ -6,15 +6,16 @@ MerchantRegisterScreenState::MerchantRegisterScreenState(QObject* parent) : Form
 
 void MerchantRegisterScreenState::registerMerchant()
 {
-    setBusy(true);
+    if (busy())
+        return;
     setErrorMessage({});
     const QString password = m_password.trimmed();
     if (password != m_confirmPassword.trimmed()) {
-        finish(QStringLiteral("Passwords do not match"));
+        setErrorMessage(QStringLiteral("Passwords do not match"));
         return;
     }
     if (password.size() < 6) {
-        finish(QStringLiteral("Password must be at least 6 characters"));
+        setErrorMessage(QStringLiteral("Password must be at least 6 characters"));
         return;
     }
     AppServices::instance().backend().send("merchant_register",
@@ -24,18 +25,14 @@ void MerchantRegisterScreenState::registerMerchant()
                                             {"phone", m_phone.trimmed().toStdString()},
                                             {"contactPerson", m_contactPerson.trimmed().toStdString()},
                                             {"businessDocument", m_businessDocument.trimmed().toStdString()}},
-                                           this, [this](const BackendReply& reply) {
-                                               if (reply.isDone(DoneTest::Status200AndSuccess)) {
-                                                   finish({});
-                                                   emit registered();
-                                               } else {
-                                                   finish(QStringLiteral("Registration failed. Try again."));
-                                               }
-                                           });
-}
-
-void MerchantRegisterScreenState::finish(const QString& errorMessage)
-{
-    setErrorMessage(errorMessage);
-    setBusy(false);
+                                           this,
+                                           onReply(
+                                               [this](const BackendReply& reply) {
+                                                   if (reply.isDone(DoneTest::Status200AndSuccess))
+                                                       emit submittedDialogRequested();
+                                                   else
+                                                       setErrorMessage(
+                                                           QStringLiteral("Registration failed. Try again."));
+                                               },
+                                               {.busy = true}));
 }

@@ -28,11 +28,10 @@ public:
 signals:
     void fieldsChanged();
     void hiddenChanged();
-    void registered();
+    // Show "Registration Submitted"; the screen closes with it.
+    void submittedDialogRequested();
 
 private:
-    void finish(const QString& errorMessage);
-
     QString m_storeName;
     QString m_contactPerson;
     QString m_phone;

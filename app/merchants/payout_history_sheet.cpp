@@ -9,8 +9,8 @@
 #include <firebase/firestore.h>
 #include <firebase/listener_registration.h>
 
-PayoutHistoryState::PayoutHistoryState(QObject* parent)
-    : QObject(parent)
+PayoutHistorySheetState::PayoutHistorySheetState(QObject* parent)
+    : ScreenState(parent)
     , m_payouts(new LiveListModel(
           {QStringLiteral("id"), QStringLiteral("time"), QStringLiteral("status"), QStringLiteral("paid"),
            QStringLiteral("staff"), QStringLiteral("email"), QStringLiteral("net"), QStringLiteral("revenue"),
@@ -19,12 +19,12 @@ PayoutHistoryState::PayoutHistoryState(QObject* parent)
           [](const firebase::DocumentSnapshot& document) { return payoutCard(PayoutRecord::fromSnapshot(document)); },
           this))
 {
-    connect(m_payouts, &LiveListModel::loadedChanged, this, &PayoutHistoryState::payoutsChanged);
+    connect(m_payouts, &LiveListModel::loadedChanged, this, &PayoutHistorySheetState::payoutsChanged);
 }
 
-PayoutHistoryState::~PayoutHistoryState() = default;
+PayoutHistorySheetState::~PayoutHistorySheetState() = default;
 
-void PayoutHistoryState::componentComplete()
+void PayoutHistorySheetState::start()
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!firestore || m_storeId.isEmpty() || !m_since.isValid())
@@ -35,28 +35,5 @@ void PayoutHistoryState::componentComplete()
             return;
         }
         m_payouts->apply(result.value());
-    });
-}
-
-PayoutBreakdownState::PayoutBreakdownState(QObject* parent) : QObject(parent) { }
-
-void PayoutBreakdownState::componentComplete()
-{
-    firebase::Firestore* firestore = AppServices::instance().firestore();
-    if (!firestore) {
-        m_loading = false;
-        m_errorText = QStringLiteral("PAYOUT ITEMS ERROR:\n\nCloud Firestore is not available");
-        emit itemsChanged();
-        return;
-    }
-    firestore->runQuery(payoutItemsOf(m_storeId, m_payoutId), this, [this](auto result) {
-        m_loading = false;
-        if (result.ok()) {
-            for (const firebase::DocumentSnapshot& document : result.value().documents)
-                m_items.append(payoutItemCard(PayoutItemRecord::fromSnapshot(document)));
-        } else {
-            m_errorText = QStringLiteral("PAYOUT ITEMS ERROR:\n\n") + firebaseErrorText(result.error());
-        }
-        emit itemsChanged();
     });
 }

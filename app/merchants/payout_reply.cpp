@@ -6,7 +6,7 @@ namespace {
 
 PayoutDialog errorDialog(const QString& message)
 {
-    return {QStringLiteral("red"), QStringLiteral("Error"), message};
+    return {Notice::Error, QStringLiteral("Error"), message};
 }
 
 QString notTextFailure(const char* key)
@@ -29,11 +29,10 @@ std::variant<PayoutCsv, PayoutDialog> payoutOutcome(const BackendReply& reply, q
     if (!reply.isDone(DoneTest::Status200AndSuccess)) {
         const auto& error = reply.value("error");
         if (error.is_null())
-            return PayoutDialog{QStringLiteral("red"), QStringLiteral("Failed"),
-                                QStringLiteral("Something went wrong")};
+            return PayoutDialog{Notice::Error, QStringLiteral("Failed"), QStringLiteral("Something went wrong")};
         if (!error.is_string())
             return errorDialog(notTextFailure("error"));
-        return PayoutDialog{QStringLiteral("red"), QStringLiteral("Failed"), reply.text("error")};
+        return PayoutDialog{Notice::Error, QStringLiteral("Failed"), reply.text("error")};
     }
 
     const auto& content = reply.value("csvContent");
@@ -43,7 +42,7 @@ std::variant<PayoutCsv, PayoutDialog> payoutOutcome(const BackendReply& reply, q
     if (!fileName.is_null() && !fileName.is_string())
         return errorDialog(notTextFailure("csvFileName"));
     if (!content.is_string() || content.get_ref<const std::string&>().empty())
-        return PayoutDialog{QStringLiteral("orange"), QStringLiteral("Payout Submitted"),
+        return PayoutDialog{Notice::Warning, QStringLiteral("Payout Submitted"),
                             QStringLiteral("Payout sent successfully, but no CSV available.")};
     // The name chooses the file only, never the folder: one that is not a plain name is
     // treated as missing.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend_reply.h"
+#include "notice.h"
 
 #include <QString>
 
@@ -8,9 +9,9 @@
 
 // What the counter does with the backend's answer to a payout request.
 
-// The payout result dialog: "green", "orange" or "red".
+// The payout result dialog.
 struct PayoutDialog {
-    QString colour;
+    Notice::Kind kind;
     QString title;
     QString message;
 };

@@ -53,8 +53,8 @@ PayoutDialog savedCsv(const PayoutCsv& csv)
     const SavedFile saved =
         saveAsNewFile(AppServices::instance().settings().downloadsFolder, csv.fileName, csv.content.toUtf8());
     if (saved.error)
-        return {QStringLiteral("red"), QStringLiteral("Error Saving CSV"), *saved.error};
-    return {QStringLiteral("green"), QStringLiteral("Payout Submitted"),
+        return {Notice::Error, QStringLiteral("Error Saving CSV"), *saved.error};
+    return {Notice::Success, QStringLiteral("Payout Submitted"),
             QStringLiteral("Payout CSV saved to ") + QDir::toNativeSeparators(saved.path)};
 }
 

@@ -7,24 +7,21 @@
 
 #include <firebase/firestore.h>
 
-StaffCardState::StaffCardState(QObject* parent) : QObject(parent)
+StaffCardState::StaffCardState(QObject* parent) : ScreenState(parent)
 {
     connect(this, &StaffCardState::inputsChanged, this, [this] {
-        if (m_complete)
+        if (started())
             reload();
     });
 }
 
-void StaffCardState::componentComplete()
+void StaffCardState::start()
 {
-    m_complete = true;
     reload();
 }
 
 void StaffCardState::reload()
 {
-    // Replies to an earlier round are dropped: the card shows this round's reads only.
-    const quint64 generation = ++m_generation;
     m_device.clear();
     m_deviceError.clear();
     m_stats = {};
@@ -40,26 +37,27 @@ void StaffCardState::reload()
         return;
     const QString staffUid = uid();
     getDevice(*firestore, m_storeId, staffUid, this,
-              deliverTo(generation, m_device, m_deviceError, &StaffCardState::deviceChanged));
+              deliverTo(m_deviceReads, m_device, m_deviceError, &StaffCardState::deviceChanged));
     getStaffStats(*firestore, m_storeId, staffUid, this,
-                  deliverTo(generation, m_stats, m_statsError, &StaffCardState::statsChanged));
+                  deliverTo(m_statsReads, m_stats, m_statsError, &StaffCardState::statsChanged));
     getTodayPayoutStatus(*firestore, staffUid, this,
-                         deliverTo(generation, m_payout, m_payoutError, &StaffCardState::payoutChanged));
+                         deliverTo(m_payoutReads, m_payout, m_payoutError, &StaffCardState::payoutChanged));
 }
 
 template <typename T>
-firebase::Callback<T> StaffCardState::deliverTo(quint64 generation, T& value, QString& error,
+firebase::Callback<T> StaffCardState::deliverTo(RequestLine& line, T& value, QString& error,
                                                 void (StaffCardState::*changed)())
 {
-    return [this, generation, &value, &error, changed](firebase::Result<T> result) {
-        if (generation != m_generation)
-            return;
-        if (result.ok())
-            value = result.value();
-        else
-            error = result.error().message;
-        emit(this->*changed)();
-    };
+    // Replies to an earlier round are dropped: the card shows this round's reads only.
+    return onReply(
+        [this, &value, &error, changed](firebase::Result<T> result) {
+            if (result.ok())
+                value = result.value();
+            else
+                error = result.error().message;
+            emit(this->*changed)();
+        },
+        {.line = &line});
 }
 
 QString StaffCardState::staffText(const char* field) const

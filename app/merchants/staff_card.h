@@ -1,11 +1,11 @@
 #pragma once
 
 #include "manager_console_figures.h"
+#include "screen_state.h"
 
 #include <firebase/result.h>
 
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -15,9 +15,8 @@
 // One staff member on the manager console: their device, today's checked purchases and sales,
 // and today's payout. Each of the three reads starts when the card is made and again at every
 // new revision; until one completes, the card shows its defaults.
-class StaffCardState : public QObject, public QQmlParserStatus {
+class StaffCardState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY inputsChanged)
     Q_PROPERTY(QVariantMap staffRecord MEMBER m_staff NOTIFY inputsChanged)
@@ -47,9 +46,6 @@ class StaffCardState : public QObject, public QQmlParserStatus {
 
 public:
     explicit StaffCardState(QObject* parent = nullptr);
-
-    void classBegin() override { }
-    void componentComplete() override;
 
     QString uid() const;
     QString title() const;
@@ -107,17 +103,20 @@ signals:
     void payoutChanged();
 
 private:
+    void start() override;
+
     void reload();
     // A read's callback: its result, or its failure's text, for this round only.
     template <typename T>
-    firebase::Callback<T> deliverTo(quint64 generation, T& value, QString& error, void (StaffCardState::*changed)());
+    firebase::Callback<T> deliverTo(RequestLine& line, T& value, QString& error, void (StaffCardState::*changed)());
     QString staffText(const char* field) const;
 
     QString m_storeId;
     QVariantMap m_staff;
     int m_revision = 0;
-    bool m_complete = false;
-    quint64 m_generation = 0;
+    RequestLine m_deviceReads;
+    RequestLine m_statsReads;
+    RequestLine m_payoutReads;
 
     QVariantMap m_device;
     QString m_deviceError;

@@ -19,11 +19,11 @@ const QString kNotAvailable = QStringLiteral("N/A");
 
 } // namespace
 
-StaffDetailsPageState::StaffDetailsPageState(QObject* parent) : QObject(parent) { }
+StaffDetailsPageState::StaffDetailsPageState(QObject* parent) : ScreenState(parent) { }
 
 StaffDetailsPageState::~StaffDetailsPageState() = default;
 
-void StaffDetailsPageState::componentComplete()
+void StaffDetailsPageState::start()
 {
     follow();
 }
@@ -126,25 +126,17 @@ QString StaffDetailsPageState::outcomeText(const BackendReply& reply, const QStr
     return reply.isDone(DoneTest::Success) ? done : reply.textOr("error", refusedFallback);
 }
 
-void StaffDetailsPageState::setBusy(bool busy)
+void StaffDetailsPageState::tellOutcome(const BackendReply& reply, const QString& done, const QString& refusedFallback)
 {
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
+    tell(reply.isDone(DoneTest::Success) ? Notice::Success : Notice::Error, outcomeText(reply, done, refusedFallback));
 }
 
 void StaffDetailsPageState::run(std::string_view type, const ActionValues& values,
                                 std::function<void(const BackendReply&)> done)
 {
-    if (m_busy)
+    if (busy())
         return;
-    setBusy(true);
-    AppServices::instance().backend().send(type, values, this,
-                                           [this, done = std::move(done)](const BackendReply& reply) {
-                                               setBusy(false);
-                                               done(reply);
-                                           });
+    AppServices::instance().backend().send(type, values, this, onReply(std::move(done), {.busy = true}));
 }
 
 void StaffDetailsPageState::editStaff(const QString& name, const QString& role)
@@ -156,8 +148,7 @@ void StaffDetailsPageState::editStaff(const QString& name, const QString& role)
          {"name", name.trimmed().toStdString()},
          {"role", role.toStdString()}},
         [this](const BackendReply& reply) {
-            emit message(
-                outcomeText(reply, QStringLiteral("Staff updated successfully"), QStringLiteral("Update failed")));
+            tellOutcome(reply, QStringLiteral("Staff updated successfully"), QStringLiteral("Update failed"));
         });
 }
 
@@ -166,11 +157,9 @@ void StaffDetailsPageState::deleteStaff()
     run("delete_staff",
         {{"storeId", m_storeId.toStdString()}, {"staffId", m_staffId.toStdString()}, {"uid", m_ownerUid.toStdString()}},
         [this](const BackendReply& reply) {
-            const QString text = outcomeText(reply, QStringLiteral("Staff deleted"), QStringLiteral("Delete failed"));
+            tellOutcome(reply, QStringLiteral("Staff deleted"), QStringLiteral("Delete failed"));
             if (reply.isDone(DoneTest::Success))
-                emit staffDeleted(text);
-            else
-                emit message(text);
+                emit closeRequested();
         });
 }
 
@@ -184,7 +173,7 @@ void StaffDetailsPageState::unlockDevice()
          {"email", email.isValid() && !email.isNull() ? nlohmann::ordered_json(variantAsText(email)->toStdString())
                                                       : nlohmann::ordered_json(nullptr)}},
         [this](const BackendReply& reply) {
-            emit message(outcomeText(reply, QStringLiteral("Device unlocked successfully"),
-                                     QStringLiteral("Failed to unlock device")));
+            tellOutcome(reply, QStringLiteral("Device unlocked successfully"),
+                        QStringLiteral("Failed to unlock device"));
         });
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "backend_actions.h"
+#include "screen_state.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -20,14 +20,12 @@ struct BackendReply;
 
 // One staff member of a store, as its owner sees it: the staff record with the merchant user
 // record of the same uid (bound device, last login), and the edit, delete and unlock actions.
-class StaffDetailsPageState : public QObject, public QQmlParserStatus {
+class StaffDetailsPageState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY argumentsChanged)
     Q_PROPERTY(QString staffId MEMBER m_staffId NOTIFY argumentsChanged)
     Q_PROPERTY(QString ownerUid MEMBER m_ownerUid NOTIFY argumentsChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // From the staff record alone.
     Q_PROPERTY(QString staffName READ staffName NOTIFY recordsChanged)
     Q_PROPERTY(QString staffEmail READ staffEmail NOTIFY recordsChanged)
@@ -47,14 +45,6 @@ public:
     explicit StaffDetailsPageState(QObject* parent = nullptr);
     ~StaffDetailsPageState() override;
 
-    void classBegin() override { }
-    // The page is built: follow both records.
-    void componentComplete() override;
-
-    bool busy() const
-    {
-        return m_busy;
-    }
     QString staffName() const;
     QString staffEmail() const;
     QString staffRole() const;
@@ -82,23 +72,23 @@ public:
 
 signals:
     void argumentsChanged();
-    void busyChanged();
     void recordsChanged();
-    // Show that message in a snack bar.
-    void message(const QString& text);
-    // The staff member is gone: close the page and show that message on the screen beneath.
-    void staffDeleted(const QString& text);
+    // The staff member is gone: close the page (its notice stays).
+    void closeRequested();
 
 private:
+    // The page is built: follow both records.
+    void start() override;
+
     void follow();
-    // Sends the action; done(reply) runs while the page lives, with the busy flag already cleared.
+    // Sends the action unless one is out; done(reply) runs while the page lives.
     void run(std::string_view type, const ActionValues& values, std::function<void(const BackendReply&)> done);
-    void setBusy(bool busy);
+    // The outcome as a notice: done's text, or the failure's.
+    void tellOutcome(const BackendReply& reply, const QString& done, const QString& refusedFallback);
 
     QString m_storeId;
     QString m_staffId;
     QString m_ownerUid;
-    bool m_busy = false;
     QVariantMap m_staff;
     QVariantMap m_merchantUser;
     std::unique_ptr<firebase::ListenerRegistration> m_staffStream;

@@ -10,7 +10,7 @@
 #include <QLocale>
 
 StaffPayoutsSheetState::StaffPayoutsSheetState(QObject* parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_payouts(new LiveListModel(
           {QStringLiteral("dateText"), QStringLiteral("statusText"), QStringLiteral("paid"),
            QStringLiteral("amountText"), QStringLiteral("hasBankDetails"), QStringLiteral("bankName"),
@@ -24,7 +24,7 @@ StaffPayoutsSheetState::StaffPayoutsSheetState(QObject* parent)
 
 StaffPayoutsSheetState::~StaffPayoutsSheetState() = default;
 
-void StaffPayoutsSheetState::componentComplete()
+void StaffPayoutsSheetState::start()
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!firestore)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "live_list_model.h"
+#include "screen_state.h"
 
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,9 +16,8 @@ struct PayoutRecord;
 
 // One staff member's payouts of the last seven days (from the moment the sheet opens), newest
 // first, followed live while the sheet is open.
-class StaffPayoutsSheetState : public QObject, public QQmlParserStatus {
+class StaffPayoutsSheetState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString uid MEMBER m_uid NOTIFY inputsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY payoutsChanged)
@@ -30,9 +29,6 @@ class StaffPayoutsSheetState : public QObject, public QQmlParserStatus {
 public:
     explicit StaffPayoutsSheetState(QObject* parent = nullptr);
     ~StaffPayoutsSheetState() override;
-
-    void classBegin() override { }
-    void componentComplete() override;
 
     bool loading() const
     {
@@ -52,6 +48,8 @@ signals:
     void payoutsChanged();
 
 private:
+    void start() override;
+
     QString m_uid;
     QString m_errorText;
     LiveListModel* m_payouts;

@@ -51,8 +51,8 @@ SalesTrend salesTrend(const QList<QPointF>& chart)
 
 } // namespace
 
-StoreAnalyticsState::StoreAnalyticsState(QObject* parent)
-    : QObject(parent)
+StoreAnalyticsScreenState::StoreAnalyticsScreenState(QObject* parent)
+    : ScreenState(parent)
     , m_stores(new LiveListModel({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("address")}, storeEntry,
                                  this))
     , m_storeSearch(new LiveListFilter(
@@ -66,25 +66,24 @@ StoreAnalyticsState::StoreAnalyticsState(QObject* parent)
 {
 }
 
-StoreAnalyticsState::~StoreAnalyticsState() = default;
+StoreAnalyticsScreenState::~StoreAnalyticsScreenState() = default;
 
-void StoreAnalyticsState::componentComplete()
+void StoreAnalyticsScreenState::start()
 {
-    m_started = true;
     storesStream();
 }
 
-void StoreAnalyticsState::setOwnerId(const QString& ownerId)
+void StoreAnalyticsScreenState::setOwnerId(const QString& ownerId)
 {
     if (m_ownerId == ownerId)
         return;
     m_ownerId = ownerId;
     emit ownerIdChanged();
-    if (m_started)
+    if (started())
         storesStream();
 }
 
-void StoreAnalyticsState::setPeriod(const QString& period)
+void StoreAnalyticsScreenState::setPeriod(const QString& period)
 {
     if (m_period == period || !isAnalyticsPeriod(period))
         return;
@@ -94,7 +93,7 @@ void StoreAnalyticsState::setPeriod(const QString& period)
         purchasesStream();
 }
 
-void StoreAnalyticsState::setSearchText(const QString& text)
+void StoreAnalyticsScreenState::setSearchText(const QString& text)
 {
     if (m_searchText == text)
         return;
@@ -103,22 +102,22 @@ void StoreAnalyticsState::setSearchText(const QString& text)
     emit searchTextChanged();
 }
 
-int StoreAnalyticsState::chartFirstX() const
+int StoreAnalyticsScreenState::chartFirstX() const
 {
     return m_period == QLatin1String("day") ? 0 : 1;
 }
 
-int StoreAnalyticsState::chartLastX() const
+int StoreAnalyticsScreenState::chartLastX() const
 {
     return m_period == QLatin1String("day") ? 23 : 31;
 }
 
-QString StoreAnalyticsState::tooltipText(double value) const
+QString StoreAnalyticsScreenState::tooltipText(double value) const
 {
     return chartTooltip(value);
 }
 
-void StoreAnalyticsState::selectStore(const QString& storeId)
+void StoreAnalyticsScreenState::selectStore(const QString& storeId)
 {
     if (m_selectedStore == storeId)
         return;
@@ -127,12 +126,12 @@ void StoreAnalyticsState::selectStore(const QString& storeId)
     emit selectedStoreChanged();
 }
 
-void StoreAnalyticsState::clearSelectedStore()
+void StoreAnalyticsScreenState::clearSelectedStore()
 {
     selectStore(QString());
 }
 
-void StoreAnalyticsState::showPaymentBreakdownSheet()
+void StoreAnalyticsScreenState::showPaymentBreakdownSheet()
 {
     if (!hasSelectedStore())
         return;
@@ -141,7 +140,7 @@ void StoreAnalyticsState::showPaymentBreakdownSheet()
 
 // ---- Live queries ----
 
-void StoreAnalyticsState::storesStream()
+void StoreAnalyticsScreenState::storesStream()
 {
     m_storesQuery.reset();
     m_stores->clear();
@@ -157,7 +156,7 @@ void StoreAnalyticsState::storesStream()
     });
 }
 
-void StoreAnalyticsState::followSelectedStore()
+void StoreAnalyticsScreenState::followSelectedStore()
 {
     clearStoreView();
     if (!hasSelectedStore())
@@ -180,7 +179,7 @@ void StoreAnalyticsState::followSelectedStore()
     payoutStream();
 }
 
-void StoreAnalyticsState::clearStoreView()
+void StoreAnalyticsScreenState::clearStoreView()
 {
     m_storeDocument.reset();
     m_staffQuery.reset();
@@ -198,7 +197,7 @@ void StoreAnalyticsState::clearStoreView()
     showChart({}, 0);
 }
 
-void StoreAnalyticsState::staffCountStream()
+void StoreAnalyticsScreenState::staffCountStream()
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
     const auto query = staffOfStore(m_selectedStore);
@@ -214,7 +213,7 @@ void StoreAnalyticsState::staffCountStream()
         });
 }
 
-void StoreAnalyticsState::purchasesStream()
+void StoreAnalyticsScreenState::purchasesStream()
 {
     m_purchasesQuery.reset();
     showChart({}, 0);
@@ -239,7 +238,7 @@ void StoreAnalyticsState::purchasesStream()
         });
 }
 
-void StoreAnalyticsState::payoutStream()
+void StoreAnalyticsScreenState::payoutStream()
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!firestore)
@@ -258,7 +257,7 @@ void StoreAnalyticsState::payoutStream()
         });
 }
 
-void StoreAnalyticsState::showChart(const QVariantList& points, double largest)
+void StoreAnalyticsScreenState::showChart(const QVariantList& points, double largest)
 {
     m_chartPoints = points;
     m_chartTicks.clear();

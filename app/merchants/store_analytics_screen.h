@@ -1,10 +1,10 @@
 #pragma once
 
 #include "live_list_filter.h"
+#include "screen_state.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -17,9 +17,8 @@ class ListenerRegistration;
 
 // An owner's store analytics: the owner's stores to pick from, then the picked store's figures
 // and its sales trend for the chosen period, all from live queries. It writes nothing.
-class StoreAnalyticsState : public QObject, public QQmlParserStatus {
+class StoreAnalyticsScreenState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString ownerId READ ownerId WRITE setOwnerId NOTIFY ownerIdChanged)
     Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY periodChanged)
@@ -41,11 +40,8 @@ class StoreAnalyticsState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int chartLastX READ chartLastX NOTIFY periodChanged)
 
 public:
-    explicit StoreAnalyticsState(QObject* parent = nullptr);
-    ~StoreAnalyticsState() override;
-
-    void classBegin() override { }
-    void componentComplete() override;
+    explicit StoreAnalyticsScreenState(QObject* parent = nullptr);
+    ~StoreAnalyticsScreenState() override;
 
     QString ownerId() const
     {
@@ -138,6 +134,8 @@ signals:
     void paymentBreakdownRequested(const QString& storeId, const QDateTime& since);
 
 private:
+    void start() override;
+
     void storesStream();
     void followSelectedStore();
     void staffCountStream();
@@ -146,7 +144,6 @@ private:
     void showChart(const QVariantList& points, double largest);
     void clearStoreView();
 
-    bool m_started = false;
     QString m_ownerId;
     QString m_period = QStringLiteral("month");
     QString m_searchText;

@@ -7,11 +7,3 @@ void StoreBoundState::setStoreId(const QString& storeId)
     m_storeId = storeId;
     emit storeIdChanged();
 }
-
-void StoreBoundState::componentComplete()
-{
-    if (m_started)
-        return;
-    m_started = true;
-    start();
-}

@@ -1,20 +1,18 @@
 #pragma once
 
-#include <QObject>
-#include <QQmlParserStatus>
+#include "screen_state.h"
+
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-// A screen's state bound to one store: QML sets the store id, and the state starts its reads once,
-// when its component is complete (so with every property already set).
-class StoreBoundState : public QObject, public QQmlParserStatus {
+// A screen's state bound to one store: QML sets the store id before the state starts.
+class StoreBoundState : public ScreenState {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString storeId READ storeId WRITE setStoreId NOTIFY storeIdChanged)
 
 public:
-    using QObject::QObject;
+    using ScreenState::ScreenState;
 
     QString storeId() const
     {
@@ -22,21 +20,9 @@ public:
     }
     void setStoreId(const QString& storeId);
 
-    void classBegin() override { }
-    void componentComplete() final;
-
 signals:
     void storeIdChanged();
 
-protected:
-    bool started() const
-    {
-        return m_started;
-    }
-    // The first reads; runs once.
-    virtual void start() = 0;
-
 private:
     QString m_storeId;
-    bool m_started = false;
 };

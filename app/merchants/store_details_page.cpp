@@ -39,7 +39,7 @@ QString refusalText(const BackendReply& reply, const QString& fallback)
 } // namespace
 
 StoreDetailsPageState::StoreDetailsPageState(QObject* parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_staffRows(new LiveListModel(
           {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("email"), QStringLiteral("role")}, staffRow,
           this))
@@ -49,7 +49,7 @@ StoreDetailsPageState::StoreDetailsPageState(QObject* parent)
 
 StoreDetailsPageState::~StoreDetailsPageState() = default;
 
-void StoreDetailsPageState::componentComplete()
+void StoreDetailsPageState::start()
 {
     loadStoreRole();
     follow();
@@ -126,11 +126,11 @@ void StoreDetailsPageState::editStore(const QString& name, const QString& addres
          {"address", address.trimmed().toStdString()}},
         this, [this](const BackendReply& reply) {
             if (reply.isDone(DoneTest::Status200AndSuccess)) {
-                emit editSaved();
+                emit editDialogCloseRequested();
                 return;
             }
             const QString refusal = refusalText(reply, QStringLiteral("Update failed"));
-            emit message(reply.isObject() ? exceptionText(refusal) : refusal);
+            tell(Notice::Error, reply.isObject() ? exceptionText(refusal) : refusal);
         });
 }
 
@@ -138,16 +138,16 @@ void StoreDetailsPageState::deleteStore()
 {
     const auto uid = AppServices::instance().signedInUid();
     if (!uid) {
-        emit message(QStringLiteral("You are not logged in."));
+        tell(Notice::Error, QStringLiteral("You are not logged in."));
         return;
     }
     AppServices::instance().backend().send(
         "request_delete_store_token", {{"uid", uid->toStdString()}, {"storeId", m_storeId.toStdString()}}, this,
         [this](const BackendReply& reply) {
             if (reply.isDone(DoneTest::Status200AndSuccess))
-                emit tokenRequested();
+                emit tokenDialogRequested();
             else
-                emit message(refusalText(reply, QStringLiteral("Could not send delete token")));
+                tell(Notice::Error, refusalText(reply, QStringLiteral("Could not send delete token")));
         });
 }
 
@@ -163,17 +163,18 @@ void StoreDetailsPageState::confirmDeletion(const QString& token)
         return;
     const auto uid = AppServices::instance().signedInUid();
     if (!uid) {
-        emit message(QStringLiteral("You are not logged in."));
+        tell(Notice::Error, QStringLiteral("You are not logged in."));
         return;
     }
     AppServices::instance().backend().send(
         "confirm_delete_store",
         {{"uid", uid->toStdString()}, {"storeId", m_storeId.toStdString()}, {"token", trimmed.toStdString()}}, this,
         [this](const BackendReply& reply) {
-            if (reply.isDone(DoneTest::Status200AndSuccess))
-                emit storeDeleted(reply.textOr("message", QStringLiteral("Store deleted successfully.")));
-            else
-                emit message(refusalText(reply, QStringLiteral("Store deletion failed")));
+            if (reply.isDone(DoneTest::Status200AndSuccess)) {
+                tell(Notice::Success, reply.textOr("message", QStringLiteral("Store deleted successfully.")));
+                emit closeRequested();
+            } else
+                tell(Notice::Error, refusalText(reply, QStringLiteral("Store deletion failed")));
         });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "live_list_model.h"
+#include "screen_state.h"
 
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,9 +18,8 @@ struct BackendReply;
 
 // The owner's page for one store: its name, address and staff, editing, and deletion confirmed
 // by a mailed token. The admin store can be neither edited nor deleted.
-class StoreDetailsPageState : public QObject, public QQmlParserStatus {
+class StoreDetailsPageState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY storeIdChanged)
     Q_PROPERTY(bool admin READ admin NOTIFY adminChanged)
@@ -33,10 +32,6 @@ class StoreDetailsPageState : public QObject, public QQmlParserStatus {
 public:
     explicit StoreDetailsPageState(QObject* parent = nullptr);
     ~StoreDetailsPageState() override;
-
-    void classBegin() override { }
-    // The page is built: the admin check, and the store and its staff followed.
-    void componentComplete() override;
 
     bool admin() const
     {
@@ -82,15 +77,16 @@ signals:
     // Ask "Edit Store?"; on yes open the edit dialog with these texts.
     void editConfirmationRequested(const QString& name, const QString& address);
     // The edit is saved: close the dialog.
-    void editSaved();
-    // Open the token dialog.
-    void tokenRequested();
-    // The store is gone: close the page and show that message on the screen beneath.
-    void storeDeleted(const QString& message);
-    void message(const QString& text);
+    void editDialogCloseRequested();
+    void tokenDialogRequested();
+    // The store is gone: close the page (its notice stays).
+    void closeRequested();
     void staffDetailsRequested(const QString& storeId, const QString& staffId, const QString& ownerUid);
 
 private:
+    // The page is built: the admin check, and the store and its staff followed.
+    void start() override;
+
     // One read of the store record; done runs only when it succeeds.
     void readStore(std::function<void(const firebase::DocumentSnapshot&)> done);
     void loadStoreRole();

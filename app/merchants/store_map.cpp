@@ -9,26 +9,26 @@
 
 #include <QJsonObject>
 
-WindowsStoreMapState::WindowsStoreMapState(QObject* parent) : QObject(parent), m_bridge(new MapPageBridge(this))
+StoreMapState::StoreMapState(QObject* parent) : ScreenState(parent), m_bridge(new MapPageBridge(this))
 {
     m_firstLocation.setSingleShot(true);
     m_firstLocation.setInterval(firstLocationDelayMs);
-    connect(&m_firstLocation, &QTimer::timeout, this, &WindowsStoreMapState::sendLocationToWebView);
-    connect(m_bridge, &MapPageBridge::received, this, &WindowsStoreMapState::handleWebMessage);
+    connect(&m_firstLocation, &QTimer::timeout, this, &StoreMapState::sendLocationToWebView);
+    connect(m_bridge, &MapPageBridge::received, this, &StoreMapState::handleWebMessage);
 }
 
 // The bridge goes first, so that nothing reaches a page being torn down.
-WindowsStoreMapState::~WindowsStoreMapState()
+StoreMapState::~StoreMapState()
 {
     delete m_bridge;
 }
 
-QVariant WindowsStoreMapState::initialLocation() const
+QVariant StoreMapState::initialLocation() const
 {
     return m_initialLocation ? QVariant::fromValue(*m_initialLocation) : QVariant();
 }
 
-void WindowsStoreMapState::setInitialLocation(const QVariant& location)
+void StoreMapState::setInitialLocation(const QVariant& location)
 {
     const std::optional<GeoPosition> next = GeoPosition::fromVariant(location);
     if (next == m_initialLocation)
@@ -38,22 +38,22 @@ void WindowsStoreMapState::setInitialLocation(const QVariant& location)
     sendLocationToWebView();
 }
 
-QUrl WindowsStoreMapState::baseUrl() const
+QUrl StoreMapState::baseUrl() const
 {
     return AppServices::instance().settings().mapsUrl;
 }
 
-QObject* WindowsStoreMapState::bridge() const
+QObject* StoreMapState::bridge() const
 {
     return m_bridge;
 }
 
-GeoPosition WindowsStoreMapState::currentPosition() const
+GeoPosition StoreMapState::currentPosition() const
 {
     return m_initialLocation.value_or(GeoPosition::defaultPosition());
 }
 
-void WindowsStoreMapState::initializeWebView()
+void StoreMapState::initializeWebView()
 {
     if (!m_html.isEmpty() || !m_loading)
         return;
@@ -68,7 +68,7 @@ void WindowsStoreMapState::initializeWebView()
     emit htmlChanged();
 }
 
-void WindowsStoreMapState::pageHandedOver()
+void StoreMapState::pageHandedOver()
 {
     if (!m_loading)
         return;
@@ -78,7 +78,7 @@ void WindowsStoreMapState::pageHandedOver()
     m_firstLocation.start();
 }
 
-void WindowsStoreMapState::initializationFailed(const QString& error)
+void StoreMapState::initializationFailed(const QString& error)
 {
     if (!m_loading)
         return;
@@ -87,14 +87,14 @@ void WindowsStoreMapState::initializationFailed(const QString& error)
     emit stateChanged();
 }
 
-void WindowsStoreMapState::sendLocationToWebView()
+void StoreMapState::sendLocationToWebView()
 {
     if (!m_ready || !m_bridge)
         return;
     emit m_bridge->message(setLocationMessage(currentPosition()));
 }
 
-void WindowsStoreMapState::handleWebMessage(const QJsonValue& message)
+void StoreMapState::handleWebMessage(const QJsonValue& message)
 {
     if (!message.isObject() || message[QLatin1String("type")] != QLatin1String("location"))
         return;

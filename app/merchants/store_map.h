@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen_state.h"
+
 #include "geo_position.h"
 
 #include <QJsonValue>
@@ -16,7 +18,7 @@ class MapPageBridge;
 
 // The store map's state: hands the page to the web view, keeps the page's marker on the initial
 // location and turns the page's location messages into positions.
-class WindowsStoreMapState : public QObject {
+class StoreMapState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     // A geoPosition, or null for none (the page then shows the default position).
@@ -29,8 +31,8 @@ class WindowsStoreMapState : public QObject {
     Q_PROPERTY(QObject* bridge READ bridge CONSTANT)
 
 public:
-    explicit WindowsStoreMapState(QObject* parent = nullptr);
-    ~WindowsStoreMapState() override;
+    explicit StoreMapState(QObject* parent = nullptr);
+    ~StoreMapState() override;
 
     QVariant initialLocation() const;
     void setInitialLocation(const QVariant& location);

@@ -64,7 +64,7 @@ QString storeDeletionFailure(const BackendReply& reply, const QString& fallback)
 } // namespace
 
 StoreProductsScreenState::StoreProductsScreenState(QObject* parent)
-    : QObject(parent)
+    : ScreenState(parent)
     , m_products(new LiveListModel(
           {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("priceText"), QStringLiteral("storeNames"),
            QStringLiteral("pictureUrl")},
@@ -84,7 +84,7 @@ StoreProductsScreenState::StoreProductsScreenState(QObject* parent)
 
 StoreProductsScreenState::~StoreProductsScreenState() = default;
 
-void StoreProductsScreenState::componentComplete()
+void StoreProductsScreenState::start()
 {
     listen();
 }
@@ -165,7 +165,7 @@ void StoreProductsScreenState::deleteProduct(const QString& productId)
         {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))}, {"productId", utf8(productId)}},
         this, [this](const BackendReply& reply) {
             if (!reply.isDone(DoneTest::Success))
-                emit message(QStringLiteral("Could not delete the product: ") + reply.failureText());
+                tell(Notice::Error, QStringLiteral("Could not delete the product: ") + reply.failureText());
         });
 }
 
@@ -178,11 +178,11 @@ void StoreProductsScreenState::editStore(const QString& storeId, const QString& 
                                             {"address", utf8(address.trimmed())}},
                                            this, [this](const BackendReply& reply) {
                                                if (!reply.isDone(DoneTest::Success)) {
-                                                   emit message(reply.failureText());
+                                                   tell(Notice::Error, reply.failureText());
                                                    return;
                                                }
-                                               emit storeEdited();
-                                               emit message(QStringLiteral("Store updated"));
+                                               emit editStoreDialogCloseRequested();
+                                               tell(Notice::Success, QStringLiteral("Store updated"));
                                            });
 }
 
@@ -190,16 +190,17 @@ void StoreProductsScreenState::deleteStore(const QString& storeId, const QString
 {
     const std::optional<QString> uid = AppServices::instance().signedInUid();
     if (!uid) {
-        emit message(QStringLiteral("You are not logged in."));
+        tell(Notice::Error, QStringLiteral("You are not logged in."));
         return;
     }
     AppServices::instance().backend().send(
         "request_delete_store_token", {{"uid", utf8(*uid)}, {"storeId", utf8(storeId)}}, this,
         [this, storeId, name](const BackendReply& reply) {
             if (reply.isDone(DoneTest::Status200AndSuccess))
-                emit storeTokenNeeded(storeId, name);
+                emit storeTokenRequested(storeId, name);
             else
-                emit message(storeDeletionFailure(reply, QStringLiteral("Could not send delete confirmation token.")));
+                tell(Notice::Error,
+                     storeDeletionFailure(reply, QStringLiteral("Could not send delete confirmation token.")));
         });
 }
 
@@ -208,7 +209,7 @@ QString StoreProductsScreenState::acceptedStoreToken(const QString& entered)
     const QString token = entered.trimmed();
     if (token.size() == 6)
         return token;
-    emit message(QStringLiteral("Enter the 6-digit token."));
+    tell(Notice::Warning, QStringLiteral("Enter the 6-digit token."));
     return {};
 }
 
@@ -216,22 +217,22 @@ void StoreProductsScreenState::confirmDeleteStore(const QString& storeId, const 
 {
     const std::optional<QString> uid = AppServices::instance().signedInUid();
     if (!uid) {
-        emit message(QStringLiteral("You are not logged in."));
+        tell(Notice::Error, QStringLiteral("You are not logged in."));
         return;
     }
     AppServices::instance().backend().send(
         "confirm_delete_store", {{"uid", utf8(*uid)}, {"storeId", utf8(storeId)}, {"token", utf8(token)}}, this,
         [this](const BackendReply& reply) {
             if (!reply.isDone(DoneTest::Status200AndSuccess)) {
-                emit message(storeDeletionFailure(reply, QStringLiteral("Store deletion failed.")));
+                tell(Notice::Error, storeDeletionFailure(reply, QStringLiteral("Store deletion failed.")));
                 return;
             }
             const auto count = [&](const char* key) {
                 return jsonAsText(reply.value(key)).value_or(QStringLiteral("0"));
             };
-            emit message(QStringLiteral("Store deleted. ") + count("deletedProducts") +
-                         QStringLiteral(" products removed. ") + count("updatedProducts") +
-                         QStringLiteral(" shared products preserved."));
+            tell(Notice::Success, QStringLiteral("Store deleted. ") + count("deletedProducts") +
+                                      QStringLiteral(" products removed. ") + count("updatedProducts") +
+                                      QStringLiteral(" shared products preserved."));
         });
 }
 
@@ -245,10 +246,11 @@ void StoreProductsScreenState::requestDeleteToken()
             if (!reply.arrived())
                 return;
             if (reply.status >= 400)
-                emit message(reply.hasText("error") ? reply.text("error")
-                                                    : QStringLiteral("Could not send delete confirmation token."));
+                tell(Notice::Error, reply.hasText("error")
+                                        ? reply.text("error")
+                                        : QStringLiteral("Could not send delete confirmation token."));
             else
-                emit productsTokenNeeded();
+                emit productsTokenRequested();
         });
 }
 
@@ -259,8 +261,8 @@ void StoreProductsScreenState::confirmDeleteProducts(const QString& token)
         {{"uid", utf8(AppServices::instance().signedInUid().value_or(QString()))}, {"token", utf8(token.trimmed())}},
         this, [this](const BackendReply& reply) {
             if (reply.isDone(DoneTest::Success))
-                emit message(QStringLiteral("All products deleted successfully"));
+                tell(Notice::Success, QStringLiteral("All products deleted successfully"));
             else if (reply.isObject())
-                emit message(reply.hasText("error") ? reply.text("error") : QStringLiteral("Invalid token"));
+                tell(Notice::Error, reply.hasText("error") ? reply.text("error") : QStringLiteral("Invalid token"));
         });
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "live_list_filter.h"
+#include "screen_state.h"
 
 #include <QHash>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -18,10 +18,9 @@ struct QuerySnapshot;
 
 // The owner's catalogue and stores: both lists follow the database, one search filters both,
 // and every change is a backend action.
-class StoreProductsScreenState : public QObject, public QQmlParserStatus {
+class StoreProductsScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     // Handed over by the dashboard; the lists select by the signed-in owner instead.
     Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY storeIdChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
@@ -35,9 +34,6 @@ class StoreProductsScreenState : public QObject, public QQmlParserStatus {
 public:
     explicit StoreProductsScreenState(QObject* parent = nullptr);
     ~StoreProductsScreenState() override;
-
-    void classBegin() override { }
-    void componentComplete() override;
 
     QString searchText() const
     {
@@ -77,13 +73,14 @@ signals:
     void storeIdChanged();
     void searchTextChanged();
     void listsChanged();
-    void message(const QString& text);
     void screenRequested(const QString& screen, const QVariantMap& properties);
-    void storeEdited();
-    void storeTokenNeeded(const QString& storeId, const QString& name);
-    void productsTokenNeeded();
+    void editStoreDialogCloseRequested();
+    void storeTokenRequested(const QString& storeId, const QString& name);
+    void productsTokenRequested();
 
 private:
+    void start() override;
+
     void listen();
     void takeStores(const firebase::QuerySnapshot& result);
     QVariantMap productCard(const firebase::DocumentSnapshot& product) const;

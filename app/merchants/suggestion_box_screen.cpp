@@ -26,7 +26,7 @@ constexpr Category kCategories[] = {
 
 } // namespace
 
-SuggestionBoxScreenState::SuggestionBoxScreenState(QObject* parent) : QObject(parent)
+SuggestionBoxScreenState::SuggestionBoxScreenState(QObject* parent) : ScreenState(parent)
 {
     m_pause.setSingleShot(true);
     m_pause.setInterval(kSubmitPauseMs);

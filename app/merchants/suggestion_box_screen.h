@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen_state.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -8,7 +10,7 @@
 
 // The suggestion box: one suggestion, tagged with a category, becomes a new document of
 // "suggestions". It names no user, store or device.
-class SuggestionBoxScreenState : public QObject {
+class SuggestionBoxScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text MEMBER m_text NOTIFY textChanged)

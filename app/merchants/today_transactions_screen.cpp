@@ -162,8 +162,8 @@ void TodayTransactionsScreenState::confirmPayout()
 {
     if (m_submitting || !m_loaded)
         return;
-    emit payoutConfirmationShown(QStringLiteral("You are about to submit a payout request for ₦") + itemsTotalText() +
-                                 QStringLiteral(".\n\nDo you want to continue?"));
+    emit payoutConfirmationRequested(QStringLiteral("You are about to submit a payout request for ₦") +
+                                     itemsTotalText() + QStringLiteral(".\n\nDo you want to continue?"));
 }
 
 void TodayTransactionsScreenState::submitPayout()
@@ -174,8 +174,7 @@ void TodayTransactionsScreenState::submitPayout()
     firebase::Auth* auth = AppServices::instance().auth();
     const auto user = auth ? auth->currentUser() : std::nullopt;
     if (!user) {
-        showPayoutDialog(QStringLiteral("red"), QStringLiteral("Error"),
-                         exceptionText(QStringLiteral("No user is signed in")));
+        showPayoutDialog(Notice::Error, QStringLiteral("Error"), exceptionText(QStringLiteral("No user is signed in")));
         return;
     }
     const PayoutRequester requester{storeId(), m_storeName, user->uid, m_staffName, m_staffEmail};
@@ -186,12 +185,12 @@ void TodayTransactionsScreenState::submitPayout()
 void TodayTransactionsScreenState::showPayoutResult()
 {
     if (const auto result = PayoutRequests::instance().result(storeId(), m_uid))
-        showPayoutDialog(result->colour, result->title, result->message);
+        showPayoutDialog(result->kind, result->title, result->message);
 }
 
-void TodayTransactionsScreenState::showPayoutDialog(const QString& colour, const QString& title, const QString& message)
+void TodayTransactionsScreenState::showPayoutDialog(Notice::Kind kind, const QString& title, const QString& message)
 {
-    emit payoutDialogShown(colour, title, message);
+    emit payoutResultRequested(kind, title, message);
 }
 
 void TodayTransactionsScreenState::payoutDialogClosed()
@@ -204,7 +203,7 @@ void TodayTransactionsScreenState::copyBarcode(const QString& barcode)
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setText(barcode);
-    emit snackBar(QStringLiteral("Barcode copied"));
+    tell(Notice::Success, QStringLiteral("Barcode copied"));
 }
 
 void TodayTransactionsScreenState::setSubmitting(bool submitting)

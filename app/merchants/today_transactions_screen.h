@@ -83,10 +83,9 @@ signals:
     void loadingChanged();
     void submittingChanged();
 
-    void payoutConfirmationShown(const QString& message);
-    // colour: "green", "orange" or "red"; payoutDialogClosed() when the user closes it.
-    void payoutDialogShown(const QString& colour, const QString& title, const QString& message);
-    void snackBar(const QString& message);
+    void payoutConfirmationRequested(const QString& message);
+    // payoutDialogClosed() when the user closes it.
+    void payoutResultRequested(Notice::Kind kind, const QString& title, const QString& message);
 
 private:
     void start() override
@@ -100,7 +99,7 @@ private:
     void followPurchases(const QString& uid);
     // The result of this staff member's payout request, when it has one that is not closed yet.
     void showPayoutResult();
-    void showPayoutDialog(const QString& colour, const QString& title, const QString& message);
+    void showPayoutDialog(Notice::Kind kind, const QString& title, const QString& message);
     void setSubmitting(bool submitting);
 
     QString m_storeName;

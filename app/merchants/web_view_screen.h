@@ -1,12 +1,14 @@
 #pragma once
 
+#include "screen_state.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 // One web page under a title bar; each opening loads the page afresh.
-class WebViewScreenState : public QObject {
+class WebViewScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString pageAddress READ pageAddress WRITE setPageAddress NOTIFY pageChanged)
@@ -15,7 +17,7 @@ class WebViewScreenState : public QObject {
     Q_PROPERTY(bool failed READ failed NOTIFY loadingChanged)
 
 public:
-    using QObject::QObject;
+    using ScreenState::ScreenState;
 
     QString pageAddress() const
     {

@@ -44,7 +44,7 @@ bool OwnerSession::start()
 bool OwnerSession::showOnly(const QString& screen)
 {
     // A message left from the last test would cover what lies beneath it.
-    for (QObject* bar : m_harness.window()->contentItem()->findChildren<QObject*>(QStringLiteral("snackBar")))
+    for (QObject* bar : m_harness.window()->contentItem()->findChildren<QObject*>(QStringLiteral("noticeSnackBar")))
         QMetaObject::invokeMethod(bar, "close");
     m_harness.showOnly(screen);
     // The screens replaced go, with any dialog they left open.

@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -338,12 +339,14 @@ void ProductFormTest::importShowsTheRepliesCounts()
         QTRY_VERIFY(!dialog->property("visible").toBool());
     } else {
         // A refusal stays in a dialog over the form until closed.
-        QObject* dialog = m_session.harness().findObject("noticeDialog");
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), 10000);
+        // The shell makes the dialog for the notice, and it goes once closed.
+        QPointer<QObject> dialog;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (dialog = m_session.harness().findObject("noticeDialog")) && dialog->property("opened").toBool(), 10000);
         QCOMPARE(dialog->property("heading").toString(), QStringLiteral("Import Failed"));
         QCOMPARE(dialog->property("message").toString(), message);
         QTest::keyClick(m_session.harness().window(), Qt::Key_Return);
-        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTRY_VERIFY(!dialog || !dialog->property("visible").toBool());
     }
     QTRY_VERIFY(!form()->busy());
 }

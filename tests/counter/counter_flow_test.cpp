@@ -6,7 +6,7 @@
 #include "counter_stack.h"
 #include "debug_capture.h"
 #include "pending_purchase.h"
-#include "staff_dashboard_screen.h"
+#include "staff_dashboard.h"
 
 #include "app_services.h"
 #include "app_settings.h"

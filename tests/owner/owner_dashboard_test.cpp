@@ -273,7 +273,7 @@ void OwnerDashboardTest::controlsOpenTheirTargets()
     const auto dashboard = startDashboard();
     // The analytics take the owner who opened the console, whoever is signed in later.
     m_stack.auth().signOut();
-    QSignalSpy opened(dashboard.get(), &MerchantDashboardState::openScreen);
+    QSignalSpy opened(dashboard.get(), &MerchantDashboardState::screenRequested);
     dashboard->openTile(tile);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.first().at(0).toString(), screen);
@@ -353,12 +353,15 @@ void OwnerDashboardTest::pushOutcomes()
         QVERIFY(m_stack.cloud().script(script));
     }
     const auto dashboard = startDashboard();
-    QSignalSpy dialogs(dashboard.get(), &MerchantDashboardState::dialogRequested);
+    QSignalSpy dialogs(dashboard.get(), &MerchantDashboardState::noticeRequested);
     dashboard->sendPushNotification("  Weekend sale  ", "\n20% off rice this weekend. ");
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.size(), 1, 10000);
-    QCOMPARE(dialogs.first().at(0).toString(), title);
-    QCOMPARE(dialogs.first().at(1).toString(), text);
-    QCOMPARE(dialogs.first().at(2).toString(), title == "Request Submitted" ? "OK" : "Close");
+    QCOMPARE(dialogs.first().at(0).value<Notice::Kind>(),
+             title == "Request Submitted" ? Notice::Success : Notice::Error);
+    QCOMPARE(dialogs.first().at(1).value<Notice::Presentation>(), Notice::Dialog);
+    QCOMPARE(dialogs.first().at(2).toString(), title);
+    QCOMPARE(dialogs.first().at(3).toString(), text);
+    QCOMPARE(dialogs.first().at(4).toString(), title == "Request Submitted" ? "OK" : "Close");
 
     const QJsonObject body = m_stack.cloud().lastRequestBody("send_push");
     QCOMPARE(body.keys().size(), 3);
@@ -370,7 +373,7 @@ void OwnerDashboardTest::chatSupportPage()
 {
     newOwner(true);
     const auto dashboard = startDashboard();
-    QSignalSpy opened(dashboard.get(), &MerchantDashboardState::openScreen);
+    QSignalSpy opened(dashboard.get(), &MerchantDashboardState::screenRequested);
     dashboard->openChatSupport();
     // Each opening carries the time it was made.
     const qint64 firstDone = QDateTime::currentMSecsSinceEpoch();
@@ -403,8 +406,8 @@ void OwnerDashboardTest::accountDeletion()
     const auto dashboard = startDashboard();
     QSignalSpy confirm(dashboard.get(), &MerchantDashboardState::deleteConfirmationRequested);
     QSignalSpy codeAsked(dashboard.get(), &MerchantDashboardState::otpRequested);
-    QSignalSpy deleted(dashboard.get(), &MerchantDashboardState::accountDeleted);
-    QSignalSpy refusals(dashboard.get(), &MerchantDashboardState::deletionRefused);
+    QSignalSpy deleted(dashboard.get(), &MerchantDashboardState::accountDeletedDialogRequested);
+    QSignalSpy refusals(dashboard.get(), &MerchantDashboardState::codeRefusalRequested);
 
     dashboard->deleteAccountChosen();
     QCOMPARE(confirm.size(), 1);
@@ -467,8 +470,8 @@ void OwnerDashboardTest::accountDeletionRefusals()
         QVERIFY(m_stack.cloud().script(script));
     }
     const auto dashboard = startDashboard();
-    QSignalSpy deleted(dashboard.get(), &MerchantDashboardState::accountDeleted);
-    QSignalSpy refusals(dashboard.get(), &MerchantDashboardState::deletionRefused);
+    QSignalSpy deleted(dashboard.get(), &MerchantDashboardState::accountDeletedDialogRequested);
+    QSignalSpy refusals(dashboard.get(), &MerchantDashboardState::codeRefusalRequested);
     dashboard->confirmDeleteAccount(m_uid, "   ");
     QTRY_COMPARE_WITH_TIMEOUT(refusals.size(), 1, 10000);
     QCOMPARE(refusals.first().first().toString(), message);
@@ -483,7 +486,7 @@ void OwnerDashboardTest::codeRequestWithoutReplyEndsSilently()
     QVERIFY(m_stack.cloud().script({{"type", "request_delete_account"}, {"drop", true}}));
     const auto dashboard = startDashboard();
     QSignalSpy codeAsked(dashboard.get(), &MerchantDashboardState::otpRequested);
-    QSignalSpy snacks(dashboard.get(), &MerchantDashboardState::snackBar);
+    QSignalSpy snacks(dashboard.get(), &MerchantDashboardState::noticeRequested);
     dashboard->requestDeleteOtp(m_uid);
     QTRY_COMPARE(m_stack.cloud().requests("request_delete_account").size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(moduleNetworkIdle(), 10000);
@@ -500,7 +503,7 @@ void OwnerDashboardTest::logoutSignsOut()
 {
     newOwner(true);
     const auto dashboard = startDashboard();
-    QSignalSpy loggedOut(dashboard.get(), &MerchantDashboardState::loggedOut);
+    QSignalSpy loggedOut(dashboard.get(), &MerchantDashboardState::signInRequested);
     dashboard->logout();
     QCOMPARE(loggedOut.size(), 1);
     QVERIFY(!m_stack.auth().currentUser());

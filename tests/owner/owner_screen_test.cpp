@@ -215,16 +215,16 @@ void OwnerScreenTest::pushSheet()
     saveScreenshot("owner_push_sheet");
     clickItem("sendPushButton");
     QTRY_VERIFY(popupGone("pushSheet"));
-    QTRY_VERIFY(m_harness.findItem("messageDialogText"));
-    QTRY_COMPARE(m_harness.findItem("messageDialogText")->property("text").toString(),
+    QTRY_VERIFY(m_harness.findItem("noticeDialogText"));
+    QTRY_COMPARE(m_harness.findItem("noticeDialogText")->property("text").toString(),
                  "Your notification has been submitted successfully.\n\nIf approved, it will be sent within the next 5 "
                  "minutes.");
     const QJsonArray sent = m_cloud.requests("send_push");
     QCOMPARE(sent.size(), 1);
     const QJsonObject body = QJsonDocument::fromJson(sent.first()["body"].toString().toUtf8()).object();
     QCOMPARE(body["title"].toString(), QString(30, 'T'));
-    clickItem("messageDialogButton");
-    QTRY_VERIFY(!m_harness.findItem("messageDialogText"));
+    clickItem("noticeDialogOk");
+    QTRY_VERIFY(!m_harness.findItem("noticeDialogText"));
     QCOMPARE(m_harness.findItem("navigationBar")->property("currentIndex").toInt(), 1);
 
     // Push again: fields start empty; a sheet closed by a tap outside sends nothing.
@@ -238,7 +238,7 @@ void OwnerScreenTest::pushSheet()
 
 void OwnerScreenTest::supportSheetLeadsToChatAndSuggestions()
 {
-    QSignalSpy opened(dashboardState(), SIGNAL(openScreen(QString, QVariantMap)));
+    QSignalSpy opened(dashboardState(), SIGNAL(screenRequested(QString, QVariantMap)));
     clickItem("navigationSupport");
     QTRY_VERIFY(popupOpen("supportSheet"));
     QCOMPARE(m_harness.findItem("supportEmailLabel")->property("text").toString(),

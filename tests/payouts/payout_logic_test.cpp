@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMetaEnum>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -143,7 +144,7 @@ void PayoutLogicTest::replyOutcomes_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<QString>("colour"); // empty: a CSV to save
+    QTest::addColumn<QString>("kind"); // empty: a CSV to save
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("message"); // or the CSV's file name
     QTest::addColumn<bool>("messageIsPrefix");
@@ -156,31 +157,32 @@ void PayoutLogicTest::replyOutcomes_data()
     QTest::newRow("csv without a name") << 200 << QByteArray(R"({"success":true,"csvContent":"a"})") << ""
                                         << ""
                                         << "payout_1700000000123.csv" << false;
-    QTest::newRow("no csv") << 200 << QByteArray(R"({"success":true})") << "orange"
+    QTest::newRow("no csv") << 200 << QByteArray(R"({"success":true})") << "Warning"
                             << "Payout Submitted"
                             << "Payout sent successfully, but no CSV available." << false;
-    QTest::newRow("empty csv") << 200 << QByteArray(R"({"success":true,"csvContent":""})") << "orange"
+    QTest::newRow("empty csv") << 200 << QByteArray(R"({"success":true,"csvContent":""})") << "Warning"
                                << "Payout Submitted"
                                << "Payout sent successfully, but no CSV available." << false;
-    QTest::newRow("refused with error") << 400 << QByteArray(R"({"success":false,"error":"Store not found"})") << "red"
+    QTest::newRow("refused with error") << 400 << QByteArray(R"({"success":false,"error":"Store not found"})")
+                                        << "Error"
                                         << "Failed"
                                         << "Store not found" << false;
-    QTest::newRow("success but not 200") << 201 << QByteArray(R"({"success":true,"csvContent":"a"})") << "red"
+    QTest::newRow("success but not 200") << 201 << QByteArray(R"({"success":true,"csvContent":"a"})") << "Error"
                                          << "Failed"
                                          << "Something went wrong" << false;
-    QTest::newRow("refused without error") << 500 << QByteArray(R"({"success":false})") << "red"
+    QTest::newRow("refused without error") << 500 << QByteArray(R"({"success":false})") << "Error"
                                            << "Failed"
                                            << "Something went wrong" << false;
-    QTest::newRow("not json") << 502 << QByteArray("<html>Bad gateway</html>") << "red"
+    QTest::newRow("not json") << 502 << QByteArray("<html>Bad gateway</html>") << "Error"
                               << "Error"
                               << "FormatException" << true;
-    QTest::newRow("not an object") << 200 << QByteArray("[1]") << "red"
+    QTest::newRow("not an object") << 200 << QByteArray("[1]") << "Error"
                                    << "Error"
                                    << "FormatException" << true;
-    QTest::newRow("content of another type") << 200 << QByteArray(R"({"success":true,"csvContent":5})") << "red"
+    QTest::newRow("content of another type") << 200 << QByteArray(R"({"success":true,"csvContent":5})") << "Error"
                                              << "Error"
                                              << "TypeError" << true;
-    QTest::newRow("error of another type") << 400 << QByteArray(R"({"success":false,"error":{"code":1}})") << "red"
+    QTest::newRow("error of another type") << 400 << QByteArray(R"({"success":false,"error":{"code":1}})") << "Error"
                                            << "Error"
                                            << "TypeError" << true;
 }
@@ -189,19 +191,19 @@ void PayoutLogicTest::replyOutcomes()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
-    QFETCH(QString, colour);
+    QFETCH(QString, kind);
     QFETCH(QString, title);
     QFETCH(QString, message);
     QFETCH(bool, messageIsPrefix);
     const auto outcome = payoutOutcome(BackendReply::fromHttp(status, body), 1700000000123);
-    if (colour.isEmpty()) {
+    if (kind.isEmpty()) {
         QVERIFY(std::holds_alternative<PayoutCsv>(outcome));
         QCOMPARE(std::get<PayoutCsv>(outcome).fileName, message);
         return;
     }
     QVERIFY(std::holds_alternative<PayoutDialog>(outcome));
     const auto& dialog = std::get<PayoutDialog>(outcome);
-    QCOMPARE(dialog.colour, colour);
+    QCOMPARE(QMetaEnum::fromType<Notice::Kind>().valueToKey(dialog.kind), kind);
     QCOMPARE(dialog.title, title);
     if (messageIsPrefix)
         QVERIFY2(dialog.message.startsWith(message), qPrintable(dialog.message));

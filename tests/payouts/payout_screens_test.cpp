@@ -218,9 +218,9 @@ void PayoutScreensTest::clickInCard(QQuickItem* staffCard, const QString& object
 
 void PayoutScreensTest::closeSnackBar()
 {
-    QVERIFY(QMetaObject::invokeMethod(m_harness.findObject("snackBar"), "close"));
+    QVERIFY(QMetaObject::invokeMethod(m_harness.findObject("noticeSnackBar"), "close"));
     QTRY_VERIFY(!shown("snackBarText"));
-    m_harness.findObject("snackBar")->setProperty("message", QString());
+    m_harness.findObject("noticeSnackBar")->setProperty("message", QString());
 }
 
 void PayoutScreensTest::screenshot(const QString& name)

@@ -94,7 +94,6 @@ void DialogKeysTest::everyDialogAnswersTheKeys_data()
     row("CreateStoreScreen", "bankPickerSheet", "bankSearchField", "");
     row("AddStaffScreen", "storeSheet", "", ""); // its search field waits to be clicked
     row("AddStaffScreen", "successDialog", "successDialogOk", "successDialogOk");
-    row("AddStaffScreen", "errorDialog", "errorDialogOk", "errorDialogOk");
     row("AddEditProductScreen", "importDialog", "importDoneButton", "importDoneButton");
     row("StoreProductsScreen", "deleteProductDialog", "", "confirmDeleteProductButton");
     row("StoreProductsScreen", "editStoreDialog", "storeNameField", "saveStoreButton");

@@ -6,6 +6,8 @@
 // Type sizes, spacing, margins, padding and radii come from AppTheme's tokens too: a number there
 // (other than 0 or 1, or a factor such as the 2 of "width / 2") is refused.
 
+#include "qml_source.h"
+
 #include <QColor>
 #include <QDirIterator>
 #include <QFile>
@@ -19,39 +21,6 @@ const QString kAppFolder = QStringLiteral(BREVLO_APP_QML_DIR);
 const QStringList kPlainComponents{QStringLiteral("PlainLabel.qml"), QStringLiteral("PlainText.qml")};
 // The palette; only it may spell a colour out.
 const QString kTheme = QStringLiteral("AppTheme.qml");
-
-// The source with comments, and string literals unless kept, blanked; lines kept where they were.
-QString codeOnly(const QString& source, bool keepStrings = false)
-{
-    static const QRegularExpression noise(
-        QStringLiteral("//[^\\n]*|/\\*.*?\\*/|\"(?:\\\\.|[^\"\\\\\\n])*\"|'(?:\\\\.|[^'\\\\\\n])*'"),
-        QRegularExpression::DotMatchesEverythingOption);
-    QString code = source;
-    QRegularExpressionMatchIterator it = noise.globalMatch(source);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        if (keepStrings && !match.captured().startsWith(u'/'))
-            continue;
-        for (qsizetype i = match.capturedStart(); i < match.capturedEnd(); ++i) {
-            if (code[i] != u'\n')
-                code[i] = u' ';
-        }
-    }
-    return code;
-}
-
-// "file:line: what" for every place in the code that matches rule.
-QStringList breaches(const QString& file, const QString& code, const QRegularExpression& rule)
-{
-    QStringList found;
-    QRegularExpressionMatchIterator it = rule.globalMatch(code);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        const qsizetype line = code.left(match.capturedStart()).count(u'\n') + 1;
-        found.append(QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(match.captured().simplified()));
-    }
-    return found;
-}
 
 } // namespace
 

@@ -121,15 +121,15 @@ void AddStaffScreenTest::chooseRole(const QString& role)
 QString AddStaffScreenTest::failureShown()
 {
     m_stage.harness().click(item("createButton"));
-    if (!QTest::qWaitFor([this] { return isShown("errorDialog"); }, 20000))
+    if (!QTest::qWaitFor([this] { return isShown("noticeDialog"); }, 20000))
         return QStringLiteral("<no error dialog>");
-    return message("errorDialog");
+    return message("noticeDialog");
 }
 
 void AddStaffScreenTest::closeErrorDialog()
 {
-    m_stage.harness().click(item("errorDialogOk"));
-    QTRY_VERIFY(!isShown("errorDialog"));
+    m_stage.harness().click(item("noticeDialogOk"));
+    QTRY_VERIFY(!isShown("noticeDialog"));
 }
 
 void AddStaffScreenTest::checksStopBeforeAnyRequest_data()

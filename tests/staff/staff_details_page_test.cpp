@@ -65,7 +65,7 @@ void StaffDetailsPageTest::confirm(const QString& button, const QString& dialog)
 
 QString StaffDetailsPageTest::snackBarText() const
 {
-    QObject* bar = m_stage.popup("snackBar");
+    QObject* bar = m_stage.popup("noticeSnackBar");
     return bar && bar->property("visible").toBool() ? bar->property("message").toString() : QString();
 }
 

@@ -55,7 +55,7 @@ void StoreDetailsPageTest::open(const QString& storeId)
 
 QString StoreDetailsPageTest::snackBarText() const
 {
-    QObject* bar = m_stage.popup("snackBar");
+    QObject* bar = m_stage.popup("noticeSnackBar");
     return bar && bar->property("visible").toBool() ? bar->property("message").toString() : QString();
 }
 

@@ -184,7 +184,7 @@ void CreateStoreTest::openReview(const QString& name)
 
 QString CreateStoreTest::snackText() const
 {
-    QObject* snack = m_harness.findObject("snackBar");
+    QObject* snack = m_harness.findObject("noticeSnackBar");
     return snack && snack->property("visible").toBool() ? snack->property("message").toString() : QString();
 }
 
@@ -650,9 +650,9 @@ void CreateStoreTest::reviewMapIgnoresPicks()
     setLocation(6.6142, 3.3581);
     m_harness.click(m_harness.findItem("createStoreButton"));
     QTRY_VERIFY(opened("reviewDialog"));
-    WindowsStoreMapState* reviewMap = nullptr;
+    StoreMapState* reviewMap = nullptr;
     QTRY_VERIFY((reviewMap = m_harness.findItem("reviewMap")
-                                 ? m_harness.findItem("reviewMap")->findChild<WindowsStoreMapState*>()
+                                 ? m_harness.findItem("reviewMap")->findChild<StoreMapState*>()
                                  : nullptr));
     QVERIFY(GeoPosition::fromVariant(reviewMap->initialLocation()) == GeoPosition(6.6142, 3.3581));
     // A position the review's page reports goes nowhere.

@@ -106,8 +106,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QVariant, picked);
         QFETCH(bool, debugLine);
-        WindowsStoreMapState state;
-        QSignalSpy locations(&state, &WindowsStoreMapState::locationPicked);
+        StoreMapState state;
+        QSignalSpy locations(&state, &StoreMapState::locationPicked);
         DebugCapture debug;
         QMetaObject::invokeMethod(state.bridge(), "postMessage", Q_ARG(QString, message));
         const QStringList debugLines = debug.lines();
@@ -125,7 +125,7 @@ private slots:
 
     void locationGoesToThePageOnlyOnceItIsThere()
     {
-        WindowsStoreMapState state;
+        StoreMapState state;
         QSignalSpy sent(state.bridge(), SIGNAL(message(QString)));
         // Before the page is handed over nothing is sent, whatever changes.
         state.setInitialLocation(position(6.6, 3.35));
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(sent[1][0].toString(), setLocationMessage(GeoPosition(6.7, 3.4)));
 
         state.setInitialLocation(position(6.7, 3.4)); // equal: nothing
-        QVERIFY(!sent.wait(WindowsStoreMapState::firstLocationDelayMs + 100));
+        QVERIFY(!sent.wait(StoreMapState::firstLocationDelayMs + 100));
         QCOMPARE(sent.size(), 2);
         state.setInitialLocation(QVariant()); // none: the default position
         QCOMPARE(sent.size(), 3);
@@ -149,17 +149,17 @@ private slots:
 
     void closingDuringTheWaitSendsNothing()
     {
-        auto state = std::make_unique<WindowsStoreMapState>();
+        auto state = std::make_unique<StoreMapState>();
         QSignalSpy sent(state->bridge(), SIGNAL(message(QString)));
         state->pageHandedOver();
         state.reset();
-        QVERIFY(!sent.wait(WindowsStoreMapState::firstLocationDelayMs + 100));
+        QVERIFY(!sent.wait(StoreMapState::firstLocationDelayMs + 100));
         QCOMPARE(sent.size(), 0);
     }
 
     void aFailureIsFinal()
     {
-        WindowsStoreMapState state;
+        StoreMapState state;
         state.initializationFailed("no browser");
         QCOMPARE(state.errorText(), QStringLiteral("no browser"));
         QVERIFY(!state.loading());

@@ -131,6 +131,11 @@ int ModuleHarness::stackDepth() const
 
 void ModuleHarness::showOnly(const QString& screen, const QString& properties)
 {
+    // The shell's notices outlive the screens: one left from the last step would cover the next.
+    for (const QString& notice : {QStringLiteral("noticeSnackBar"), QStringLiteral("noticeDialog")}) {
+        for (QObject* shown : root()->findChildren<QObject*>(notice))
+            QMetaObject::invokeMethod(shown, "close");
+    }
     QQuickItem* navigator = findIn(root(), QStringLiteral("navigator"));
     QQmlExpression(qmlContext(navigator), navigator,
                    QStringLiteral("replace(null, String(Qt.resolvedUrl('merchants/%1.qml')), %2, "

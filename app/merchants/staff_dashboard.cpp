@@ -1,4 +1,4 @@
-#include "staff_dashboard_screen.h"
+#include "staff_dashboard.h"
 
 #include "app_services.h"
 #include "debug_output.h"

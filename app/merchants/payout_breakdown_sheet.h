@@ -1,0 +1,50 @@
+#pragma once
+
+#include "screen_state.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The payout items of one payout, read once when the breakdown sheet opens.
+class PayoutBreakdownSheetState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY storeIdChanged)
+    Q_PROPERTY(QString payoutId MEMBER m_payoutId NOTIFY payoutIdChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY itemsChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY itemsChanged)
+    Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
+
+public:
+    explicit PayoutBreakdownSheetState(QObject* parent = nullptr);
+
+    bool loading() const
+    {
+        return m_loading;
+    }
+    // "PAYOUT ITEMS ERROR:\n\n<error>" when the read failed; empty otherwise.
+    QString errorText() const
+    {
+        return m_errorText;
+    }
+    // The payout item cards (see payoutItemCard), in the order read.
+    QVariantList items() const
+    {
+        return m_items;
+    }
+
+signals:
+    void storeIdChanged();
+    void payoutIdChanged();
+    void itemsChanged();
+
+private:
+    void start() override;
+
+    QString m_storeId;
+    QString m_payoutId;
+    bool m_loading = true;
+    QString m_errorText;
+    QVariantList m_items;
+};
