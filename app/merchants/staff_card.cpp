@@ -7,6 +7,8 @@
 
 #include <firebase/firestore.h>
 
+#include <functional>
+
 StaffCardState::StaffCardState(QObject* parent) : QObject(parent)
 {
     connect(this, &StaffCardState::inputsChanged, this, [this] {
@@ -58,7 +60,7 @@ firebase::Callback<T> StaffCardState::deliverTo(quint64 generation, T& value, QS
             value = result.value();
         else
             error = result.error().message;
-        emit(this->*changed)();
+        emit std::invoke(changed, this);
     };
 }
 
