@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 // What came back for one backend action.
+// The json member's move is noexcept; the check follows throws it never reaches.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct BackendReply {
     // No action's reply comes near these; a larger or deeper one is not read as it stands.
     static constexpr qint64 kMaxBytes = 4 * 1024 * 1024;

@@ -35,7 +35,7 @@ QString DeviceIdService::getDeviceId(QSettings& preferences)
 {
     if (QString id = stored(preferences, kDeviceIdKey); !id.isEmpty())
         return id;
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+    QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
     store(preferences, kDeviceIdKey, id);
     return id;
 }
@@ -45,8 +45,7 @@ QString DeviceIdService::getDeviceName(QSettings& preferences, ComputerName comp
     if (QString name = stored(preferences, kDeviceNameKey); !name.isEmpty())
         return name;
     const QString computer = computerName();
-    const QString name =
-        computer.isEmpty() ? QStringLiteral("Unknown Device") : computer + QStringLiteral(" (Windows)");
+    QString name = computer.isEmpty() ? QStringLiteral("Unknown Device") : computer + QStringLiteral(" (Windows)");
     const QString platform = computer.isEmpty() ? QStringLiteral("unknown") : QStringLiteral("windows");
     store(preferences, kDeviceNameKey, name);
     store(preferences, kPlatformKey, platform);

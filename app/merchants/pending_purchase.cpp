@@ -75,7 +75,7 @@ std::optional<QString> verificationSessionId(const ordered_json& pending)
     const auto found = pending.find("verificationSessionId");
     if (found == pending.end())
         return std::nullopt;
-    const auto text = jsonAsText(*found);
+    auto text = jsonAsText(*found);
     if (!text || text->trimmed().isEmpty())
         return std::nullopt;
     return text;

@@ -72,8 +72,7 @@ SavedPrinter readSavedPrinter(const PosPrinterService::PreferencesOpener& openPr
 {
     const std::unique_ptr<QSettings> preferences = openPreferences();
     const auto read = [&](const QString& key) { return preferences->value(key).toString(); };
-    const SavedPrinter saved{read(kNameKey), read(kAddressKey), read(kTypeKey), read(kVendorIdKey),
-                             read(kProductIdKey)};
+    SavedPrinter saved{read(kNameKey), read(kAddressKey), read(kTypeKey), read(kVendorIdKey), read(kProductIdKey)};
     checkPreferences(*preferences, "the preferences could not be read");
     return saved;
 }

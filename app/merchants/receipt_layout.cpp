@@ -86,7 +86,7 @@ QString money(double amount)
 {
     char digits[400];
     const auto result = std::to_chars(std::begin(digits), std::end(digits), amount, std::chars_format::fixed, 2);
-    const QString fixed = QString::fromLatin1(digits, result.ptr - digits);
+    QString fixed = QString::fromLatin1(digits, result.ptr - digits);
     const qsizetype sign = fixed.startsWith(u'-') ? 1 : 0;
     const qsizetype point = fixed.indexOf(u'.');
     if (point < 0)

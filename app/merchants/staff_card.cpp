@@ -7,6 +7,8 @@
 
 #include <firebase/firestore.h>
 
+#include <functional>
+
 StaffCardState::StaffCardState(QObject* parent) : ScreenState(parent)
 {
     connect(this, &StaffCardState::inputsChanged, this, [this] {
@@ -55,7 +57,7 @@ firebase::Callback<T> StaffCardState::deliverTo(RequestLine& line, T& value, QSt
                 value = result.value();
             else
                 error = result.error().message;
-            emit(this->*changed)();
+            emit std::invoke(changed, this);
         },
         {.line = &line});
 }

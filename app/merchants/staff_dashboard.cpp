@@ -304,7 +304,7 @@ void StaffDashboardState::itemReplied(const QString& code, const BackendReply& r
 void StaffDashboardState::showItemResult(const ItemResultDialog& dialog, ItemScanQueue::Finished closed)
 {
     const int id = ++m_lastResultId;
-    m_openResults.insert(id, std::move(closed));
+    m_openResults.emplace(id, std::move(closed));
     emit itemResultShown(id, dialogModel(dialog));
 }
 

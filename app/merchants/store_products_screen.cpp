@@ -206,7 +206,7 @@ void StoreProductsScreenState::deleteStore(const QString& storeId, const QString
 
 QString StoreProductsScreenState::acceptedStoreToken(const QString& entered)
 {
-    const QString token = entered.trimmed();
+    QString token = entered.trimmed();
     if (token.size() == 6)
         return token;
     tell(Notice::Warning, QStringLiteral("Enter the 6-digit token."));

@@ -128,7 +128,7 @@ std::optional<QString> skipReason(const std::optional<nlohmann::ordered_json>& j
         debugLine(QStringLiteral("Tallyvane export skipped: incomplete backend export data."));
         return QStringLiteral("the backend's export data is incomplete");
     }
-    if (const auto unsafe = unsafeExportPath(block, dropFolder)) {
+    if (auto unsafe = unsafeExportPath(block, dropFolder)) {
         debugLine(QStringLiteral("Tallyvane export skipped: ") + *unsafe + u'.');
         return unsafe;
     }

@@ -43,7 +43,7 @@ bool isDocument(const QJsonValue& value)
 // batchGet answers [{"found": document} or {"missing": name}, ...].
 Result<QJsonValue> documentOfBatchGet(const QJsonValue& reply)
 {
-    for (const QJsonValue& element : reply.toArray()) {
+    for (const QJsonValue element : reply.toArray()) {
         const QJsonObject entry = element.toObject();
         if (isDocument(entry.value(QLatin1String("found"))))
             return QJsonValue(nameAndFields(entry.value(QLatin1String("found")).toObject()));
@@ -59,7 +59,7 @@ Result<QJsonValue> documentsOfRunQuery(const QJsonValue& reply)
     if (!reply.isArray())
         return unexpectedReply();
     QJsonArray documents;
-    for (const QJsonValue& element : reply.toArray()) {
+    for (const QJsonValue element : reply.toArray()) {
         const QJsonValue document = element.toObject().value(QLatin1String("document"));
         if (document.isUndefined())
             continue;
@@ -73,7 +73,7 @@ Result<QJsonValue> documentsOfRunQuery(const QJsonValue& reply)
 // runAggregationQuery answers [{"result": {"aggregateFields": {"count": {"integerValue": "N"}}}, ...}].
 Result<qint64> countOfAggregation(const QJsonValue& reply)
 {
-    for (const QJsonValue& element : reply.toArray()) {
+    for (const QJsonValue element : reply.toArray()) {
         const QJsonValue count = element.toObject()
                                      .value(QLatin1String("result"))
                                      .toObject()
@@ -111,7 +111,7 @@ Result<QuerySnapshot> querySnapshotOf(const Result<QJsonValue>& raw)
     if (!raw.ok())
         return raw.error();
     QuerySnapshot snapshot;
-    for (const QJsonValue& document : raw.value().toArray())
+    for (const QJsonValue document : raw.value().toArray())
         snapshot.documents.append(DocumentSnapshot::fromDocument(document.toObject()));
     return snapshot;
 }

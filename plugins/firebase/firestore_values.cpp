@@ -73,7 +73,7 @@ QVariantList decodeArray(const QJsonArray& values)
 {
     QVariantList list;
     list.reserve(values.size());
-    for (const QJsonValue& element : values)
+    for (const QJsonValue element : values)
         list << decodeValue(element.toObject());
     return list;
 }

@@ -139,12 +139,12 @@ void QtBleLink::write(const GattCharacteristic& characteristic, const QByteArray
         target ? target->characteristic(characteristic.uuid) : QLowEnergyCharacteristic();
     if (!gatt.isValid())
         return done(QStringLiteral("The printer is not connected."));
-    if (withResponse)
-        m_writing = std::move(done);
-    target->writeCharacteristic(
-        gatt, chunk, withResponse ? QLowEnergyService::WriteWithResponse : QLowEnergyService::WriteWithoutResponse);
-    if (!withResponse)
-        done(std::nullopt);
+    if (!withResponse) {
+        target->writeCharacteristic(gatt, chunk, QLowEnergyService::WriteWithoutResponse);
+        return done(std::nullopt);
+    }
+    m_writing = std::move(done);
+    target->writeCharacteristic(gatt, chunk, QLowEnergyService::WriteWithResponse);
 }
 
 void QtBleLink::failWrite(const QString& error)

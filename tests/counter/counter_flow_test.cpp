@@ -403,7 +403,7 @@ void CounterFlowTest::validationAttempts()
     QFETCH(int, attempts);
     QFETCH(QStringList, attemptErrors);
 
-    for (const QJsonValue& reply : replies)
+    for (const QJsonValue reply : replies)
         script("validate_token", reply.toObject());
     auto dashboard = openDashboard();
     QElapsedTimer clock;
@@ -566,7 +566,7 @@ void CounterFlowTest::queueRunsTenAtTheServerInScanOrder()
 
     QList<qint64> arrived;
     QStringList order;
-    for (const QJsonValue& request : sent) {
+    for (const QJsonValue request : sent) {
         arrived.append(request["time"].toInteger());
         order.append(body(request)["barcode"].toString());
     }

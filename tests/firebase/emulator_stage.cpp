@@ -20,7 +20,7 @@ void EmulatorStage::cleanup()
 
 QString EmulatorStage::createUser(const QString& email)
 {
-    const QString uid = m_admin->createUser(email, QString::fromLatin1(kPassword));
+    QString uid = m_admin->createUser(email, QString::fromLatin1(kPassword));
     if (!uid.isEmpty())
         m_createdUids << uid;
     return uid;

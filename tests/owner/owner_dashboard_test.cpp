@@ -425,7 +425,7 @@ void OwnerDashboardTest::accountDeletion()
     dashboard->requestDeleteOtp(m_uid);
     QTRY_COMPARE(codeAsked.size(), 2);
     QString code;
-    for (const QJsonValue& mail : m_stack.cloud().outbox())
+    for (const QJsonValue mail : m_stack.cloud().outbox())
         if (mail["subject"].toString() == m_uid)
             code = mail["code"].toString();
     QCOMPARE(code.size(), 6);

@@ -328,7 +328,7 @@ void OwnerScreenTest::accountDeletion()
     QTRY_VERIFY(popupOpen("otpDialog"));
     saveScreenshot("owner_delete_code");
     QString code;
-    for (const QJsonValue& mail : m_cloud.outbox())
+    for (const QJsonValue mail : m_cloud.outbox())
         if (mail["subject"].toString() == uid)
             code = mail["code"].toString();
     QCOMPARE(code.size(), 6);

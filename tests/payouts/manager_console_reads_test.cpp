@@ -49,14 +49,14 @@ bool ManagerConsoleReadsTest::addStaff(const QString& uid, const QString& name,
 bool ManagerConsoleReadsTest::addPurchase(const QString& staffUid, const QVariant& amount, const QDateTime& usedAt,
                                           const QString& status)
 {
-    return m_stack.writeDocument(
-        QStringLiteral("stores/%1/purchases/console-%2").arg(m_stack.storeId()).arg(++m_purchases),
-        {{"token", QStringLiteral("TOKEN%1").arg(m_purchases)},
-         {"status", status},
-         {"amount", amount},
-         {"staffId", staffUid},
-         {"usedAt", usedAt},
-         {"items", QVariantList{QVariantMap{{"name", "Milk"}, {"qty", qint64(1)}}}}});
+    const int number = ++m_purchases;
+    return m_stack.writeDocument(QStringLiteral("stores/%1/purchases/console-%2").arg(m_stack.storeId()).arg(number),
+                                 {{"token", QStringLiteral("TOKEN%1").arg(number)},
+                                  {"status", status},
+                                  {"amount", amount},
+                                  {"staffId", staffUid},
+                                  {"usedAt", usedAt},
+                                  {"items", QVariantList{QVariantMap{{"name", "Milk"}, {"qty", qint64(1)}}}}});
 }
 
 void ManagerConsoleReadsTest::initTestCase()

@@ -20,17 +20,12 @@ private slots:
         QCOMPARE(harness.stackDepth(), 1);
 
         const QStringList texts = ModuleHarness::visibleTexts(harness.currentScreen());
+        const char* const welcome = "Only approved store owners can access the merchant dashboard.\n\nRegister your "
+                                    "store, get verified, and start selling instantly.";
         const QStringList expected{
-            "Merchant Portal",
-            "Merchant Access",
-            "Only approved store owners can access the merchant dashboard.\n\nRegister your store, "
-            "get verified, and start selling instantly.",
-            "Verified Stores",
-            "Admin approved only",
-            "Secure Access",
-            "Protected login system",
-            "Continue as Merchant",
-            "Access is restricted to approved store owners only",
+            "Merchant Portal",        "Merchant Access",      welcome,
+            "Verified Stores",        "Admin approved only",  "Secure Access",
+            "Protected login system", "Continue as Merchant", "Access is restricted to approved store owners only",
             "Version 1.0.0"};
         for (const QString& text : expected)
             QVERIFY2(texts.contains(text), qPrintable(text));

@@ -124,7 +124,7 @@ QByteArray OutsideTextTest::markedDemo() const
     // Accounts keep their e-mail addresses and passwords, so that they still sign in.
     demo["documents"] = mark({}, demo["documents"]);
     QJsonArray accounts;
-    for (const QJsonValue& account : demo["accounts"].toArray()) {
+    for (const QJsonValue account : demo["accounts"].toArray()) {
         QJsonObject marked = account.toObject();
         marked["displayName"] = marked["displayName"].toString() + markup("displayName");
         accounts.append(marked);

@@ -47,7 +47,7 @@ QString OwnerStage::addStore(const QString& label, const QVariantMap& fields)
 QString OwnerStage::addStaff(const QString& storeId, const QString& label, const QVariantMap& staffFields,
                              const std::optional<QVariantMap>& userFields)
 {
-    const QString uid = m_admin->createUser(email(label), QString::fromLatin1(kPassword));
+    QString uid = m_admin->createUser(email(label), QString::fromLatin1(kPassword));
     if (uid.isEmpty())
         return {};
     QVariantMap staff = staffFields;
@@ -80,7 +80,7 @@ QString OwnerStage::staffUidByEmail(const QString& storeId, const QString& email
     const QJsonArray staff = m_admin->documentAsStored(kProject, QStringLiteral("stores/%1/staff").arg(storeId))
                                  .value("documents")
                                  .toArray();
-    for (const QJsonValue& member : staff) {
+    for (const QJsonValue member : staff) {
         if (storedText(member["fields"].toObject(), QStringLiteral("email")) == email)
             return member["name"].toString().section(u'/', -1);
     }

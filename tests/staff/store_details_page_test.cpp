@@ -232,7 +232,7 @@ void StoreDetailsPageTest::deletionWithTheMailedToken()
     startDeletion();
     QTRY_VERIFY_WITH_TIMEOUT(m_stage.isOpen("tokenDialog"), 20000);
     QString code;
-    for (const QJsonValue& mail : m_stage.cloud().outbox()) {
+    for (const QJsonValue mail : m_stage.cloud().outbox()) {
         if (mail["subject"].toString().endsWith("/" + store))
             code = mail["code"].toString();
     }
@@ -291,7 +291,7 @@ void StoreDetailsPageTest::deletionFailures()
     open(store);
     QTRY_COMPARE_WITH_TIMEOUT(m_stage.text("storeName"), QStringLiteral("Failing Shop"), 10000);
     QTRY_VERIFY(m_stage.harness().navigationSettled());
-    for (const QJsonValue& next : scripted)
+    for (const QJsonValue next : scripted)
         QVERIFY(m_stage.cloud().script(next.toObject()));
     startDeletion();
     if (!token.isEmpty()) {

@@ -213,7 +213,7 @@ QJsonArray CreateStoreTest::ownerStores()
     if (!finished)
         return {};
     QJsonArray mine;
-    for (const QJsonValue& store : QJsonDocument::fromJson(reply->readAll()).array()) {
+    for (const QJsonValue store : QJsonDocument::fromJson(reply->readAll()).array()) {
         if (store.toObject()["fields"].toObject()["ownerId"].toString() == m_uid)
             mine.append(store);
     }
@@ -450,7 +450,7 @@ void CreateStoreTest::storeIsCreatedAsEntered()
             R"j("bankDetails":{"accountName":"Ngozi Eze","accountNumber":"0123456789","bankName":"Zenith Bank"}})j")
             .arg(kMallDescription));
     bool bearer = false;
-    for (const QJsonValue& header : sent[0].toObject()["headers"].toArray())
+    for (const QJsonValue header : sent[0].toObject()["headers"].toArray())
         bearer |= header[0].toString().compare("Authorization", Qt::CaseInsensitive) == 0 &&
                   header[1].toString().startsWith("Bearer ") && header[1].toString().size() > 20;
     QVERIFY(bearer);

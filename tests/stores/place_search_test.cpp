@@ -85,7 +85,7 @@ private slots:
         }
         QVERIFY(answer);
         QStringList got;
-        for (const QJsonValue& prediction : *answer)
+        for (const QJsonValue prediction : *answer)
             got.append(prediction.toObject()["description"].toString());
         QCOMPARE(got, descriptions);
     }

@@ -84,7 +84,7 @@ QStringList EmulatorAdmin::passwordResetEmails()
     const Reply reply = call("GET", "http://" + m_endpoints.authEmulatorHost.toUtf8() + "/emulator/v1/projects/" +
                                         authProject().toUtf8() + "/oobCodes");
     QStringList emails;
-    for (const QJsonValue& code : reply.body.object().value(QStringLiteral("oobCodes")).toArray()) {
+    for (const QJsonValue code : reply.body.object().value(QStringLiteral("oobCodes")).toArray()) {
         if (code.toObject().value(QStringLiteral("requestType")).toString() == QLatin1String("PASSWORD_RESET"))
             emails << code.toObject().value(QStringLiteral("email")).toString();
     }

@@ -58,7 +58,7 @@ QJsonArray LocalCloudControl::requests(const QString& type)
 QStringList LocalCloudControl::requestBodies(const QString& type)
 {
     QStringList bodies;
-    for (const QJsonValue& request : requests(type))
+    for (const QJsonValue request : requests(type))
         bodies.append(request.toObject().value("body").toString());
     return bodies;
 }

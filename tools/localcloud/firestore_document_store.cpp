@@ -144,7 +144,7 @@ void FirestoreDocumentStore::set(const std::string &collection, const std::strin
 
 std::string FirestoreDocumentStore::add(const std::string &collection, const Json &fields)
 {
-    const std::string id = new_document_id();
+    std::string id = new_document_id();
     set(collection, id, fields);
     return id;
 }

@@ -25,7 +25,7 @@ std::string six_digits()
 
 std::string OneTimeCodes::issue(const std::string &purpose, const std::string &subject, const std::string &recipient)
 {
-    const std::string code = six_digits();
+    std::string code = six_digits();
     const std::int64_t now = now_ms();
     std::lock_guard lock(m_mutex);
     m_live_codes[purpose + '\n' + subject] = {code, now, 0};
