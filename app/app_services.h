@@ -22,7 +22,7 @@ public:
     static AppServices& instance();
     static void install(std::unique_ptr<AppServices> services);
 
-    const AppSettings& settings() const
+    [[nodiscard]] const AppSettings& settings() const
     {
         return m_settings;
     }
@@ -34,16 +34,16 @@ public:
     {
         return m_backend;
     }
-    firebase::Auth* auth() const
+    [[nodiscard]] firebase::Auth* auth() const
     {
         return m_auth;
     }
-    firebase::Firestore* firestore() const
+    [[nodiscard]] firebase::Firestore* firestore() const
     {
         return m_firestore;
     }
     // The uid of the user signed in now, if any.
-    std::optional<QString> signedInUid() const;
+    [[nodiscard]] std::optional<QString> signedInUid() const;
 
 private:
     AppSettings m_settings;

@@ -38,5 +38,5 @@ struct AppSettings {
     void applyEnvironment();
     // Why an address setting may not be used (it would carry the user's credentials in the clear),
     // or empty: https, or http to this computer only.
-    QString addressProblem() const;
+    [[nodiscard]] QString addressProblem() const;
 };

@@ -61,7 +61,7 @@ public:
         // Installed after the dashboard's scanner: filters run newest first.
         QCoreApplication::instance()->installEventFilter(this);
     }
-    std::int64_t lastKeyMicros() const
+    [[nodiscard]] std::int64_t lastKeyMicros() const
     {
         return m_lastKey;
     }

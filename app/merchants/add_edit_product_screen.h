@@ -38,42 +38,42 @@ class AddEditProductScreenState : public FormState {
 public:
     explicit AddEditProductScreenState(QObject* parent = nullptr);
 
-    QVariant product() const
+    [[nodiscard]] QVariant product() const
     {
         return m_product;
     }
     void setProduct(const QVariant& product);
-    bool editMode() const
+    [[nodiscard]] bool editMode() const
     {
         return m_product.isValid() && !m_product.isNull();
     }
-    QString price() const
+    [[nodiscard]] QString price() const
     {
         return m_price;
     }
-    bool applyToAll() const
+    [[nodiscard]] bool applyToAll() const
     {
         return m_applyToAll;
     }
-    QVariantList storeOptions() const;
-    QStringList storeSelection() const
+    [[nodiscard]] QVariantList storeOptions() const;
+    [[nodiscard]] QStringList storeSelection() const
     {
         return m_selection;
     }
-    QVariantList selectedStores() const;
-    bool storesLoading() const
+    [[nodiscard]] QVariantList selectedStores() const;
+    [[nodiscard]] bool storesLoading() const
     {
         return m_storesLoading;
     }
-    bool hasStoreLoadError() const
+    [[nodiscard]] bool hasStoreLoadError() const
     {
         return m_storeLoadError.has_value();
     }
-    QString storeLoadError() const
+    [[nodiscard]] QString storeLoadError() const
     {
         return m_storeLoadError.value_or(QString());
     }
-    QUrl pictureSource() const;
+    [[nodiscard]] QUrl pictureSource() const;
 
     // The price field's change handler.
     Q_INVOKABLE void editPrice(const QString& typed);

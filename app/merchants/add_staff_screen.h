@@ -41,25 +41,25 @@ public:
     explicit AddStaffScreenState(QObject* parent = nullptr);
     ~AddStaffScreenState() override;
 
-    bool storesLoaded() const
+    [[nodiscard]] bool storesLoaded() const
     {
         return m_storesLoaded;
     }
-    QString selectedStoreId() const
+    [[nodiscard]] QString selectedStoreId() const
     {
         return m_selectedStoreId;
     }
-    bool hasSelectedStore() const
+    [[nodiscard]] bool hasSelectedStore() const
     {
         return !m_selectedStoreId.isEmpty();
     }
-    QString selectedStoreName() const;
-    QString searchText() const
+    [[nodiscard]] QString selectedStoreName() const;
+    [[nodiscard]] QString searchText() const
     {
         return m_searchText;
     }
     void setSearchText(const QString& text);
-    QVariantList shownStores() const
+    [[nodiscard]] QVariantList shownStores() const
     {
         return m_shownStores;
     }
@@ -92,7 +92,7 @@ private:
     void followOwnerStores();
     void applySearch();
     // The first failing check's message, or empty when every check passes.
-    QString checkForm() const;
+    [[nodiscard]] QString checkForm() const;
 
     QString m_name;
     QString m_email;

@@ -29,7 +29,7 @@ public:
     void send(std::string_view type, const ActionValues& values, QObject* context, Done done);
     void sendBody(nlohmann::ordered_json body, QObject* context, Done done);
 
-    QUrl endpoint() const;
+    [[nodiscard]] QUrl endpoint() const;
 
 private:
     // refused: the first reply, when this is the retry after the session was refused.

@@ -29,20 +29,20 @@ struct BackendReply {
     static constexpr int kSessionRefused = 401;
     static QString signInAgainText();
 
-    bool arrived() const
+    [[nodiscard]] bool arrived() const
     {
         return transportError.isEmpty();
     }
-    bool isJson() const
+    [[nodiscard]] bool isJson() const
     {
         return !json.is_discarded();
     }
-    bool isObject() const
+    [[nodiscard]] bool isObject() const
     {
         return json.is_object();
     }
     // "success" is the boolean true; anything else, or no object, is not.
-    bool success() const;
+    [[nodiscard]] bool success() const;
     // The text under key in the reply object, empty when missing or not a text.
     QString text(const char* key) const;
     bool hasText(const char* key) const;
@@ -52,7 +52,7 @@ struct BackendReply {
     // The value under key, or null.
     const nlohmann::ordered_json& value(const char* key) const;
 
-    bool isDone(DoneTest test) const;
+    [[nodiscard]] bool isDone(DoneTest test) const;
 
     // "Exception: <key's text>", or "Exception" without one; the transport's or the
     // decoder's own description when there is no reply object to read.

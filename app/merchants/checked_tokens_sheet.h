@@ -33,16 +33,16 @@ public:
     explicit CheckedTokensSheetState(QObject* parent = nullptr);
     ~CheckedTokensSheetState() override;
 
-    QString searchText() const
+    [[nodiscard]] QString searchText() const
     {
         return m_searchText;
     }
     void setSearchText(const QString& text);
-    bool loading() const
+    [[nodiscard]] bool loading() const
     {
         return !m_records->loaded();
     }
-    LiveListFilter* purchases() const
+    [[nodiscard]] LiveListFilter* purchases() const
     {
         return m_search;
     }

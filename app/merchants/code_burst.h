@@ -15,7 +15,7 @@ public:
     bool changed(bool fieldEmpty, qint64 nowMicros);
     // The field was cleared by the clear button: the next change starts afresh.
     void forget();
-    bool inBurst() const
+    [[nodiscard]] bool inBurst() const
     {
         return m_burst;
     }

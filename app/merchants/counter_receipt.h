@@ -22,11 +22,11 @@ public:
     using QObject::QObject;
 
     // Why the last receipt was not printed; empty when it was.
-    QString failure() const
+    [[nodiscard]] QString failure() const
     {
         return m_failure;
     }
-    bool reprinting() const
+    [[nodiscard]] bool reprinting() const
     {
         return m_reprinting;
     }

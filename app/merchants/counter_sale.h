@@ -54,7 +54,7 @@ public:
         Effects effects;
     };
 
-    Phase phase() const
+    [[nodiscard]] Phase phase() const
     {
         return m_phase;
     }
@@ -62,25 +62,25 @@ public:
     bool apply(Event event);
 
     // The hardware scanner may start a token.
-    bool acceptsScans() const
+    [[nodiscard]] bool acceptsScans() const
     {
         return m_phase == Phase::Idle;
     }
     // Item codes may be queued and checked.
-    bool acceptsItems() const;
+    [[nodiscard]] bool acceptsItems() const;
     // The purchase may be let go: no completion is in flight or failing on screen.
-    bool canAbandon() const
+    [[nodiscard]] bool canAbandon() const
     {
         return m_phase == Phase::Verifying || m_phase == Phase::NotCompleted;
     }
     // The completion may be posted again.
-    bool canRetry() const
+    [[nodiscard]] bool canRetry() const
     {
         return m_phase == Phase::NotCompleted;
     }
 
     // The purchase under verification, from Verifying until the sale ends.
-    const std::optional<PendingPurchase>& pending() const
+    [[nodiscard]] const std::optional<PendingPurchase>& pending() const
     {
         return m_pending;
     }
@@ -93,7 +93,7 @@ public:
         m_pending = std::move(pending);
     }
     // The backend reported every item verified.
-    bool allVerified() const
+    [[nodiscard]] bool allVerified() const
     {
         return m_allVerified;
     }
@@ -102,7 +102,7 @@ public:
         m_allVerified = true;
     }
     // Raised by every new sale: replies that belong to an earlier one change nothing.
-    quint64 run() const
+    [[nodiscard]] quint64 run() const
     {
         return m_run;
     }

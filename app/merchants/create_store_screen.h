@@ -40,21 +40,21 @@ public:
     explicit CreateStoreScreenState(QObject* parent = nullptr);
     ~CreateStoreScreenState() override;
 
-    QString bankName() const
+    [[nodiscard]] QString bankName() const
     {
         return m_bankName;
     }
-    QVariantList businessHours() const;
-    QVariant location() const;
-    QVariantList predictions() const
+    [[nodiscard]] QVariantList businessHours() const;
+    [[nodiscard]] QVariant location() const;
+    [[nodiscard]] QVariantList predictions() const
     {
         return m_predictions;
     }
-    bool saving() const
+    [[nodiscard]] bool saving() const
     {
         return m_saving;
     }
-    bool ownsAnotherStore() const
+    [[nodiscard]] bool ownsAnotherStore() const
     {
         return m_ownsAnotherStore;
     }
@@ -62,7 +62,7 @@ public:
     Q_INVOKABLE void checkExistingStore();
     Q_INVOKABLE void addHours();
     Q_INVOKABLE void removeHours(int index);
-    Q_INVOKABLE QStringList banksMatching(const QString& search) const;
+    Q_INVOKABLE [[nodiscard]] QStringList banksMatching(const QString& search) const;
     Q_INVOKABLE void chooseBank(const QString& bank);
     // A picked time of day as the form shows it: 9:05 AM.
     Q_INVOKABLE static QString timeText(int hour, int minute);

@@ -16,7 +16,7 @@ class ElapsedSeconds : public QObject {
 public:
     explicit ElapsedSeconds(QObject* parent = nullptr);
 
-    int seconds() const
+    [[nodiscard]] int seconds() const
     {
         return m_seconds;
     }

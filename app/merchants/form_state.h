@@ -14,7 +14,7 @@ class FormState : public ScreenState {
 public:
     using ScreenState::ScreenState;
 
-    QString errorMessage() const
+    [[nodiscard]] QString errorMessage() const
     {
         return m_errorMessage;
     }

@@ -17,11 +17,11 @@ public:
     GeoPosition() = default;
     GeoPosition(double latitude, double longitude);
 
-    double latitude() const
+    [[nodiscard]] double latitude() const
     {
         return m_latitude;
     }
-    double longitude() const
+    [[nodiscard]] double longitude() const
     {
         return m_longitude;
     }

@@ -22,11 +22,11 @@ public:
     // Forgets the queued codes; requests still running no longer count or call back.
     void reset();
 
-    bool isEmpty() const
+    [[nodiscard]] bool isEmpty() const
     {
         return m_codes.isEmpty();
     }
-    int running() const
+    [[nodiscard]] int running() const
     {
         return m_running;
     }

@@ -23,24 +23,24 @@ class ItemVerificationDialogState : public QObject {
 public:
     explicit ItemVerificationDialogState(QObject* parent = nullptr);
 
-    StaffDashboardState* dashboard() const
+    [[nodiscard]] StaffDashboardState* dashboard() const
     {
         return m_dashboard;
     }
     void setDashboard(StaffDashboardState* dashboard);
-    QVariantList rows() const
+    [[nodiscard]] QVariantList rows() const
     {
         return m_rows;
     }
-    qint64 totalScanned() const
+    [[nodiscard]] qint64 totalScanned() const
     {
         return m_totalScanned;
     }
-    qint64 totalRequired() const
+    [[nodiscard]] qint64 totalRequired() const
     {
         return m_totalRequired;
     }
-    bool allVerified() const
+    [[nodiscard]] bool allVerified() const
     {
         return m_allVerified;
     }

@@ -21,7 +21,7 @@ public:
 
     static KeyContract* qmlAttachedProperties(QObject* popup);
 
-    QQuickItem* initialFocus() const;
+    [[nodiscard]] QQuickItem* initialFocus() const;
     void setInitialFocus(QQuickItem* item);
 
 signals:
@@ -38,7 +38,7 @@ private slots:
     void closed();
 
 private:
-    QQuickItem* popupItem() const;
+    [[nodiscard]] QQuickItem* popupItem() const;
     void focusInitial();
     void takeDefaultAction();
     void cancel();

@@ -22,17 +22,17 @@ public:
     LiveListFilter(LiveListModel* list, Match match, QObject* parent = nullptr);
 
     void setSearchText(const QString& text);
-    int count() const
+    [[nodiscard]] int count() const
     {
         return rowCount();
     }
-    Q_INVOKABLE QVariantMap get(int row) const;
+    Q_INVOKABLE [[nodiscard]] QVariantMap get(int row) const;
 
 signals:
     void countChanged();
 
 protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    [[nodiscard]] bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 
 private:
     LiveListModel* m_list;

@@ -38,27 +38,27 @@ public:
     // the rows that differ change.
     void remakeRows();
 
-    bool loaded() const
+    [[nodiscard]] bool loaded() const
     {
         return m_loaded;
     }
-    int count() const
+    [[nodiscard]] int count() const
     {
         return int(m_rows.size());
     }
-    const firebase::DocumentSnapshot& document(int row) const
+    [[nodiscard]] const firebase::DocumentSnapshot& document(int row) const
     {
         return m_documents.at(row);
     }
-    const QList<firebase::DocumentSnapshot>& documents() const
+    [[nodiscard]] const QList<firebase::DocumentSnapshot>& documents() const
     {
         return m_documents;
     }
-    Q_INVOKABLE QVariantMap get(int row) const;
+    Q_INVOKABLE [[nodiscard]] QVariantMap get(int row) const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void countChanged();

@@ -37,37 +37,37 @@ public:
     explicit ManagerDashboardScreenState(QObject* parent = nullptr);
     ~ManagerDashboardScreenState() override;
 
-    bool figuresLoading() const
+    [[nodiscard]] bool figuresLoading() const
     {
         return m_figuresLoading;
     }
-    QString salesText() const;
-    QString tokensText() const
+    [[nodiscard]] QString salesText() const;
+    [[nodiscard]] QString tokensText() const
     {
         return QString::number(m_figures.tokens);
     }
-    QString staffText() const
+    [[nodiscard]] QString staffText() const
     {
         return QString::number(m_figures.staff);
     }
-    QString activeText() const
+    [[nodiscard]] QString activeText() const
     {
         return QString::number(m_figures.active);
     }
-    QString managerName() const
+    [[nodiscard]] QString managerName() const
     {
         return m_managerName;
     }
-    QString managerInitial() const;
-    bool staffLoaded() const
+    [[nodiscard]] QString managerInitial() const;
+    [[nodiscard]] bool staffLoaded() const
     {
         return m_staffRecords->loaded();
     }
-    LiveListModel* staffRecords() const
+    [[nodiscard]] LiveListModel* staffRecords() const
     {
         return m_staffRecords;
     }
-    int revision() const
+    [[nodiscard]] int revision() const
     {
         return m_revision;
     }

@@ -30,7 +30,7 @@ public:
     void addressAt(const GeoPosition& position, QObject* context, std::function<void(const QString&)> done) const;
 
     // The request address: <address><path>?<keys in order, values percent-encoded>.
-    QUrl requestUrl(const QString& path, const QList<std::pair<QString, QString>>& query) const;
+    [[nodiscard]] QUrl requestUrl(const QString& path, const QList<std::pair<QString, QString>>& query) const;
 
 private:
     void get(const QUrl& url, QObject* context, std::function<void(const QJsonValue&)> done) const;

@@ -46,52 +46,52 @@ public:
     explicit MerchantDashboardState(QObject* parent = nullptr);
     ~MerchantDashboardState() override;
 
-    QString searchText() const
+    [[nodiscard]] QString searchText() const
     {
         return m_searchText;
     }
-    QString listMode() const
+    [[nodiscard]] QString listMode() const
     {
         return m_listMode;
     }
-    int selectedNavigationIndex() const
+    [[nodiscard]] int selectedNavigationIndex() const
     {
         return m_navigationIndex;
     }
-    QString title() const;
-    QString headerStoreName() const;
-    QString ownerName() const;
-    QString initials() const;
-    int storesCount() const
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString headerStoreName() const;
+    [[nodiscard]] QString ownerName() const;
+    [[nodiscard]] QString initials() const;
+    [[nodiscard]] int storesCount() const
     {
         return m_stores->count();
     }
-    bool storesLoaded() const
+    [[nodiscard]] bool storesLoaded() const
     {
         return m_stores->loaded();
     }
-    LiveListFilter* stores() const
+    [[nodiscard]] LiveListFilter* stores() const
     {
         return m_storeSearch;
     }
-    QString productsText() const
+    [[nodiscard]] QString productsText() const
     {
         return m_productsText;
     }
-    QString staffCountText() const;
-    bool staffLoading() const
+    [[nodiscard]] QString staffCountText() const;
+    [[nodiscard]] bool staffLoading() const
     {
         return !m_staff->loaded() && !m_staffError;
     }
-    QString staffError() const
+    [[nodiscard]] QString staffError() const
     {
         return m_staffError.value_or(QString());
     }
-    LiveListFilter* staff() const
+    [[nodiscard]] LiveListFilter* staff() const
     {
         return m_staffSearch;
     }
-    QString supportEmail() const;
+    [[nodiscard]] QString supportEmail() const;
 
     Q_INVOKABLE void searchEdited(const QString& text);
     // "stores" or "staff".
@@ -107,7 +107,7 @@ public:
     Q_INVOKABLE void logout();
 
     // The push sheet's refusal of these texts, or empty when it may close and send them.
-    Q_INVOKABLE QString pushSheetProblem(const QString& title, const QString& body) const;
+    Q_INVOKABLE [[nodiscard]] QString pushSheetProblem(const QString& title, const QString& body) const;
     // Sends the texts trimmed; the outcome comes as a dialog.
     Q_INVOKABLE void sendPushNotification(const QString& title, const QString& body);
 

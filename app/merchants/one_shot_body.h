@@ -13,7 +13,7 @@ public:
         open(QIODevice::ReadOnly);
     }
 
-    bool isSequential() const override
+    [[nodiscard]] bool isSequential() const override
     {
         return true;
     }
@@ -21,7 +21,7 @@ public:
     {
         return false;
     }
-    qint64 bytesAvailable() const override
+    [[nodiscard]] qint64 bytesAvailable() const override
     {
         return m_bytes.size() - m_read + QIODevice::bytesAvailable();
     }

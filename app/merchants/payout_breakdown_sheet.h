@@ -19,17 +19,17 @@ class PayoutBreakdownSheetState : public ScreenState {
 public:
     explicit PayoutBreakdownSheetState(QObject* parent = nullptr);
 
-    bool loading() const
+    [[nodiscard]] bool loading() const
     {
         return m_loading;
     }
     // "PAYOUT ITEMS ERROR:\n\n<error>" when the read failed; empty otherwise.
-    QString errorText() const
+    [[nodiscard]] QString errorText() const
     {
         return m_errorText;
     }
     // The payout item cards (see payoutItemCard), in the order read.
-    QVariantList items() const
+    [[nodiscard]] QVariantList items() const
     {
         return m_items;
     }

@@ -29,11 +29,11 @@ public:
     explicit PayoutHistorySheetState(QObject* parent = nullptr);
     ~PayoutHistorySheetState() override;
 
-    bool loading() const
+    [[nodiscard]] bool loading() const
     {
         return !m_payouts->loaded();
     }
-    LiveListModel* payouts() const
+    [[nodiscard]] LiveListModel* payouts() const
     {
         return m_payouts;
     }

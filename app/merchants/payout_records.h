@@ -44,9 +44,9 @@ struct PayoutRecord {
     static PayoutRecord fromSnapshot(const firebase::DocumentSnapshot& document);
 
     // "paid" is the one status the screens know; every other one is not yet paid.
-    bool isPaid() const;
+    [[nodiscard]] bool isPaid() const;
     // The status as shown: upper-cased ("PENDING" when missing).
-    QString statusLabel() const;
+    [[nodiscard]] QString statusLabel() const;
 };
 
 struct PayoutItemRecord {

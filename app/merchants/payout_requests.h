@@ -20,9 +20,9 @@ public:
     // result has not been closed yet; true when sent.
     bool submit(const PayoutRequester& requester, const PayoutSummary& summary);
     // A request is under way, or its result waits to be closed.
-    bool busy(const QString& storeId, const QString& staffId) const;
+    [[nodiscard]] bool busy(const QString& storeId, const QString& staffId) const;
     // The result of the request, once it has one.
-    std::optional<PayoutDialog> result(const QString& storeId, const QString& staffId) const;
+    [[nodiscard]] std::optional<PayoutDialog> result(const QString& storeId, const QString& staffId) const;
     // The staff member closed the result: the next request may go.
     void resultClosed(const QString& storeId, const QString& staffId);
 

@@ -38,7 +38,7 @@ struct VerificationProgress {
     qint64 itemsShort = 0; // items scanned fewer times than that
     QVariantList rows; // per item: name, scanned, required, verified
     // Item by item: scans beyond one item's count never stand in for another item's.
-    bool allVerified() const
+    [[nodiscard]] bool allVerified() const
     {
         return required > 0 && itemsShort == 0;
     }
@@ -57,15 +57,15 @@ public:
     static firebase::Result<std::optional<PendingPurchase>> fromView(const nlohmann::ordered_json& view,
                                                                      const QString& token);
 
-    const nlohmann::ordered_json& json() const
+    [[nodiscard]] const nlohmann::ordered_json& json() const
     {
         return m_json;
     }
-    nlohmann::ordered_json items() const
+    [[nodiscard]] nlohmann::ordered_json items() const
     {
         return m_json.value("items", nlohmann::ordered_json());
     }
-    std::optional<QString> sessionId() const
+    [[nodiscard]] std::optional<QString> sessionId() const
     {
         return verificationSessionId(m_json);
     }
@@ -74,11 +74,11 @@ public:
     {
         return applyItemCounts(m_json, index, scanned, required);
     }
-    VerificationProgress progress() const
+    [[nodiscard]] VerificationProgress progress() const
     {
         return dialogProgress(m_json);
     }
-    VerificationProgress summary() const
+    [[nodiscard]] VerificationProgress summary() const
     {
         return summaryProgress(m_json);
     }

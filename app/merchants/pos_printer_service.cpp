@@ -54,7 +54,7 @@ struct SavedPrinter {
     QString productId;
 
     // Address first, then vendor and product id, then name; empty saved values never match.
-    bool matches(const PosPrinterService::Printer& printer) const
+    [[nodiscard]] bool matches(const PosPrinterService::Printer& printer) const
     {
         if (receipt_printer::connectionTypeName(printer.connectionType) != type)
             return false;

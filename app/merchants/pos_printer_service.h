@@ -35,15 +35,15 @@ public:
     // Puts another service in its place, as tests do.
     static void install(std::unique_ptr<PosPrinterService> service);
 
-    std::optional<Printer> printer() const
+    [[nodiscard]] std::optional<Printer> printer() const
     {
         return m_printer;
     }
-    bool isPrinting() const
+    [[nodiscard]] bool isPrinting() const
     {
         return m_printing;
     }
-    receipt_printer::PrinterLibrary* library() const
+    [[nodiscard]] receipt_printer::PrinterLibrary* library() const
     {
         return m_library;
     }

@@ -47,31 +47,31 @@ public:
     }
     void initState();
 
-    QVariantList printers() const;
-    bool hasSelectedPrinter() const
+    [[nodiscard]] QVariantList printers() const;
+    [[nodiscard]] bool hasSelectedPrinter() const
     {
         return m_selectedPrinter.has_value();
     }
-    QVariantMap selectedPrinter() const;
-    bool scanning() const
+    [[nodiscard]] QVariantMap selectedPrinter() const;
+    [[nodiscard]] bool scanning() const
     {
         return m_scanning;
     }
-    bool connecting() const
+    [[nodiscard]] bool connecting() const
     {
         return m_connecting;
     }
-    bool testPrinting() const
+    [[nodiscard]] bool testPrinting() const
     {
         return m_testPrinting;
     }
-    bool printing() const;
-    QString statusMessage() const
+    [[nodiscard]] bool printing() const;
+    [[nodiscard]] QString statusMessage() const
     {
         return m_statusMessage;
     }
     // The status reports something that went wrong.
-    bool statusIsError() const
+    [[nodiscard]] bool statusIsError() const
     {
         return m_statusIsError;
     }
@@ -99,10 +99,10 @@ private:
     void printersDiscovered(const receipt_printer::PrinterList& printers);
     void scanFailed(const QString& error);
     void setStatus(const QString& message, bool isError = false);
-    QString foundMessage(const QString& some, const QString& none) const;
-    bool isSelected(const Printer& printer) const;
-    QVariantMap describe(const Printer& printer) const;
-    std::optional<Printer> printerAt(int index) const;
+    [[nodiscard]] QString foundMessage(const QString& some, const QString& none) const;
+    [[nodiscard]] bool isSelected(const Printer& printer) const;
+    [[nodiscard]] QVariantMap describe(const Printer& printer) const;
+    [[nodiscard]] std::optional<Printer> printerAt(int index) const;
 
     QPointer<PosPrinterService> m_service;
     QPointer<receipt_printer::PrinterLibrary> m_library;

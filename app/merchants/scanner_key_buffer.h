@@ -31,7 +31,7 @@ public:
 
 private:
     // Two characters have come within the pause: the keys are a scanner's.
-    bool bursting() const;
+    [[nodiscard]] bool bursting() const;
 
     QString m_buffer;
     std::optional<qint64> m_lastKeyMicros;

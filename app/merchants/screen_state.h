@@ -24,7 +24,7 @@ class ScreenState : public QObject, public QQmlParserStatus {
 public:
     explicit ScreenState(QObject* parent = nullptr);
 
-    bool busy() const
+    [[nodiscard]] bool busy() const
     {
         return m_busyRequests > 0;
     }
@@ -45,7 +45,7 @@ signals:
                          const QString& text, const QString& button);
 
 protected:
-    bool started() const
+    [[nodiscard]] bool started() const
     {
         return m_started;
     }
@@ -85,7 +85,7 @@ private:
         Ticket(const Ticket&) = delete;
         Ticket& operator=(const Ticket&) = delete;
         // The reply is the first, the screen is there and no newer request on the line was made.
-        bool counts() const;
+        [[nodiscard]] bool counts() const;
         void end();
 
     private:

@@ -47,54 +47,54 @@ class StaffCardState : public ScreenState {
 public:
     explicit StaffCardState(QObject* parent = nullptr);
 
-    QString uid() const;
-    QString title() const;
-    QString initial() const;
-    QString email() const;
-    QString roleText() const;
-    QString deviceError() const
+    [[nodiscard]] QString uid() const;
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString initial() const;
+    [[nodiscard]] QString email() const;
+    [[nodiscard]] QString roleText() const;
+    [[nodiscard]] QString deviceError() const
     {
         return m_deviceError;
     }
-    QString deviceState() const;
-    bool loginRecent() const;
-    QString deviceName() const;
-    QString statsError() const
+    [[nodiscard]] QString deviceState() const;
+    [[nodiscard]] bool loginRecent() const;
+    [[nodiscard]] QString deviceName() const;
+    [[nodiscard]] QString statsError() const
     {
         return m_statsError;
     }
-    QString checkedCount() const
+    [[nodiscard]] QString checkedCount() const
     {
         return QString::number(m_stats.count);
     }
-    QString salesText() const;
-    QString payoutError() const
+    [[nodiscard]] QString salesText() const;
+    [[nodiscard]] QString payoutError() const
     {
         return m_payoutError;
     }
-    bool payoutSubmitted() const
+    [[nodiscard]] bool payoutSubmitted() const
     {
         return m_payout.submitted;
     }
-    QString payoutStatus() const
+    [[nodiscard]] QString payoutStatus() const
     {
         return m_payout.status.toUpper();
     }
-    bool payoutPaid() const
+    [[nodiscard]] bool payoutPaid() const
     {
         return m_payout.status == QLatin1String("paid");
     }
-    QString payoutAmountText() const;
-    bool hasBankDetails() const
+    [[nodiscard]] QString payoutAmountText() const;
+    [[nodiscard]] bool hasBankDetails() const
     {
         return m_payout.bankDetails.has_value();
     }
-    QString bankName() const;
-    QString accountNumber() const;
-    QString accountName() const;
+    [[nodiscard]] QString bankName() const;
+    [[nodiscard]] QString accountNumber() const;
+    [[nodiscard]] QString accountName() const;
 
     // What an unlock is about: the staff record with the card data over it, and the staff uid.
-    Q_INVOKABLE QVariantMap unlockData() const;
+    Q_INVOKABLE [[nodiscard]] QVariantMap unlockData() const;
 
 signals:
     void inputsChanged();

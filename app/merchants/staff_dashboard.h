@@ -67,89 +67,89 @@ public:
     explicit StaffDashboardState(QObject* parent = nullptr);
     ~StaffDashboardState() override;
 
-    bool loading() const
+    [[nodiscard]] bool loading() const
     {
         return m_loading;
     }
-    QString storeName() const
+    [[nodiscard]] QString storeName() const
     {
         return m_storeName;
     }
-    QString staffName() const
+    [[nodiscard]] QString staffName() const
     {
         return m_staffName;
     }
-    bool online() const
+    [[nodiscard]] bool online() const
     {
         return m_online;
     }
-    QString statusMessage() const
+    [[nodiscard]] QString statusMessage() const
     {
         return m_statusMessage.value_or(QString());
     }
-    bool hasStatusMessage() const
+    [[nodiscard]] bool hasStatusMessage() const
     {
         return m_statusMessage.has_value();
     }
-    CounterStatus::Kind statusKind() const
+    [[nodiscard]] CounterStatus::Kind statusKind() const
     {
         return m_statusKind;
     }
-    CounterPhase::Phase phase() const
+    [[nodiscard]] CounterPhase::Phase phase() const
     {
         return m_sale.phase();
     }
-    bool validating() const
+    [[nodiscard]] bool validating() const
     {
         return m_sale.phase() == CounterPhase::Validating;
     }
-    bool working() const
+    [[nodiscard]] bool working() const
     {
         return m_working;
     }
-    QString earningsText() const
+    [[nodiscard]] QString earningsText() const
     {
         return m_figures.earningsText();
     }
-    QString itemsSoldText() const
+    [[nodiscard]] QString itemsSoldText() const
     {
         return m_figures.itemsSoldText();
     }
-    bool figuresFailed() const
+    [[nodiscard]] bool figuresFailed() const
     {
         return m_figures.failed();
     }
-    bool figuresCurrent() const
+    [[nodiscard]] bool figuresCurrent() const
     {
         return m_figures.current();
     }
-    bool hasPendingPurchase() const
+    [[nodiscard]] bool hasPendingPurchase() const
     {
         return m_sale.pending().has_value();
     }
-    int scanRevision() const
+    [[nodiscard]] int scanRevision() const
     {
         return m_scanRevision;
     }
-    QVariantList summaryRows() const
+    [[nodiscard]] QVariantList summaryRows() const
     {
         return m_summary.rows;
     }
-    qint64 summaryScanned() const
+    [[nodiscard]] qint64 summaryScanned() const
     {
         return m_summary.scanned;
     }
-    qint64 summaryRequired() const
+    [[nodiscard]] qint64 summaryRequired() const
     {
         return m_summary.required;
     }
-    double summaryFraction() const;
+    [[nodiscard]] double summaryFraction() const;
     // The last completion failed and its dialog was closed: it may be posted again.
-    bool completionFailed() const
+    [[nodiscard]] bool completionFailed() const
     {
         return m_sale.canRetry();
     }
-    bool canAbandon() const
+    [[nodiscard]] bool canAbandon() const
     {
         return m_sale.canAbandon();
     }
@@ -159,7 +159,7 @@ public:
         return &m_completionWait;
     }
     // An item request is waiting for its reply (not for its result dialog to close).
-    bool checkingItem() const
+    [[nodiscard]] bool checkingItem() const
     {
         return m_itemRequests > 0;
     }
@@ -173,12 +173,12 @@ public:
         return &m_tokenEntry;
     }
     // Why the last sale is not in the back office yet; empty when its file was saved.
-    QString exportNotice() const
+    [[nodiscard]] QString exportNotice() const
     {
         return m_exportNotice;
     }
     // The purchase under verification; the verification dialog only reads it.
-    const std::optional<PendingPurchase>& pendingPurchase() const
+    [[nodiscard]] const std::optional<PendingPurchase>& pendingPurchase() const
     {
         return m_sale.pending();
     }

@@ -45,17 +45,17 @@ public:
     explicit StaffDetailsPageState(QObject* parent = nullptr);
     ~StaffDetailsPageState() override;
 
-    QString staffName() const;
-    QString staffEmail() const;
-    QString staffRole() const;
-    QString avatarLetter() const;
-    QString mergedName() const;
-    QString mergedRole() const;
-    QString mergedEmail() const;
-    QString lastLogin() const;
-    QString deviceName() const;
-    QString platform() const;
-    QString deviceId() const;
+    [[nodiscard]] QString staffName() const;
+    [[nodiscard]] QString staffEmail() const;
+    [[nodiscard]] QString staffRole() const;
+    [[nodiscard]] QString avatarLetter() const;
+    [[nodiscard]] QString mergedName() const;
+    [[nodiscard]] QString mergedRole() const;
+    [[nodiscard]] QString mergedEmail() const;
+    [[nodiscard]] QString lastLogin() const;
+    [[nodiscard]] QString deviceName() const;
+    [[nodiscard]] QString platform() const;
+    [[nodiscard]] QString deviceId() const;
 
     // Each runs after the user has confirmed its dialog.
     Q_INVOKABLE void editStaff(const QString& name, const QString& role);

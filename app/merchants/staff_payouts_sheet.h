@@ -30,15 +30,15 @@ public:
     explicit StaffPayoutsSheetState(QObject* parent = nullptr);
     ~StaffPayoutsSheetState() override;
 
-    bool loading() const
+    [[nodiscard]] bool loading() const
     {
         return !m_payouts->loaded() && m_errorText.isEmpty();
     }
-    QString errorText() const
+    [[nodiscard]] QString errorText() const
     {
         return m_errorText;
     }
-    LiveListModel* payouts() const
+    [[nodiscard]] LiveListModel* payouts() const
     {
         return m_payouts;
     }

@@ -43,83 +43,83 @@ public:
     explicit StoreAnalyticsScreenState(QObject* parent = nullptr);
     ~StoreAnalyticsScreenState() override;
 
-    QString ownerId() const
+    [[nodiscard]] QString ownerId() const
     {
         return m_ownerId;
     }
     void setOwnerId(const QString& ownerId);
-    QString period() const
+    [[nodiscard]] QString period() const
     {
         return m_period;
     }
     // One of "day", "month" and "year"; anything else is ignored.
     void setPeriod(const QString& period);
-    QString searchText() const
+    [[nodiscard]] QString searchText() const
     {
         return m_searchText;
     }
     void setSearchText(const QString& text);
-    LiveListFilter* stores() const
+    [[nodiscard]] LiveListFilter* stores() const
     {
         return m_storeSearch;
     }
-    QString selectedStore() const
+    [[nodiscard]] QString selectedStore() const
     {
         return m_selectedStore;
     }
-    bool hasSelectedStore() const
+    [[nodiscard]] bool hasSelectedStore() const
     {
         return !m_selectedStore.isEmpty();
     }
-    bool storeLoaded() const
+    [[nodiscard]] bool storeLoaded() const
     {
         return m_storeLoaded;
     }
-    QString storeName() const
+    [[nodiscard]] QString storeName() const
     {
         return m_storeName;
     }
-    QString storeAddress() const
+    [[nodiscard]] QString storeAddress() const
     {
         return m_storeAddress;
     }
-    QString staffCount() const
+    [[nodiscard]] QString staffCount() const
     {
         return m_staffCount;
     }
-    QString totalSales() const
+    [[nodiscard]] QString totalSales() const
     {
         return m_totalSales;
     }
     // "PAYOUT ERROR:\n\n<error>" once the payout query failed; empty otherwise.
-    QString payoutError() const
+    [[nodiscard]] QString payoutError() const
     {
         return m_payoutError;
     }
     // Points {x, y} of the sales trend, by x.
-    QVariantList chartPoints() const
+    [[nodiscard]] QVariantList chartPoints() const
     {
         return m_chartPoints;
     }
     // The value axis: {value, label}, from 0 up.
-    QVariantList chartTicks() const
+    [[nodiscard]] QVariantList chartTicks() const
     {
         return m_chartTicks;
     }
-    double chartTop() const
+    [[nodiscard]] double chartTop() const
     {
         return m_chartTop;
     }
     // The bottom axis: the hours of a day, or the days of a month.
-    int chartFirstX() const;
-    int chartLastX() const;
+    [[nodiscard]] int chartFirstX() const;
+    [[nodiscard]] int chartLastX() const;
 
     Q_INVOKABLE void selectStore(const QString& storeId);
     // Back to the store picker; the period and the search text stay.
     Q_INVOKABLE void clearSelectedStore();
     // Opens the payout history of the period for the selected store; nothing without one.
     Q_INVOKABLE void showPaymentBreakdownSheet();
-    Q_INVOKABLE QString tooltipText(double value) const;
+    Q_INVOKABLE [[nodiscard]] QString tooltipText(double value) const;
 
 signals:
     void ownerIdChanged();

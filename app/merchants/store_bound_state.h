@@ -14,7 +14,7 @@ class StoreBoundState : public ScreenState {
 public:
     using ScreenState::ScreenState;
 
-    QString storeId() const
+    [[nodiscard]] QString storeId() const
     {
         return m_storeId;
     }

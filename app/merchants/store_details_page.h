@@ -33,23 +33,23 @@ public:
     explicit StoreDetailsPageState(QObject* parent = nullptr);
     ~StoreDetailsPageState() override;
 
-    bool admin() const
+    [[nodiscard]] bool admin() const
     {
         return m_admin;
     }
-    QString storeName() const
+    [[nodiscard]] QString storeName() const
     {
         return m_storeName;
     }
-    QString storeAddress() const
+    [[nodiscard]] QString storeAddress() const
     {
         return m_storeAddress;
     }
-    int staffCount() const
+    [[nodiscard]] int staffCount() const
     {
         return m_staffRows->count();
     }
-    LiveListModel* staffRows() const
+    [[nodiscard]] LiveListModel* staffRows() const
     {
         return m_staffRows;
     }

@@ -34,26 +34,26 @@ public:
     explicit StoreMapState(QObject* parent = nullptr);
     ~StoreMapState() override;
 
-    QVariant initialLocation() const;
+    [[nodiscard]] QVariant initialLocation() const;
     void setInitialLocation(const QVariant& location);
-    bool ready() const
+    [[nodiscard]] bool ready() const
     {
         return m_ready;
     }
-    bool loading() const
+    [[nodiscard]] bool loading() const
     {
         return m_loading;
     }
-    QString errorText() const
+    [[nodiscard]] QString errorText() const
     {
         return m_errorText;
     }
-    QString html() const
+    [[nodiscard]] QString html() const
     {
         return m_html;
     }
-    QUrl baseUrl() const;
-    QObject* bridge() const;
+    [[nodiscard]] QUrl baseUrl() const;
+    [[nodiscard]] QObject* bridge() const;
 
     // Builds the page for the current initial location; the view then loads it into its web view.
     Q_INVOKABLE void initializeWebView();
@@ -76,7 +76,7 @@ signals:
     void locationPicked(const QVariant& position);
 
 private:
-    GeoPosition currentPosition() const;
+    [[nodiscard]] GeoPosition currentPosition() const;
 
     std::optional<GeoPosition> m_initialLocation;
     bool m_ready = false;

@@ -35,24 +35,24 @@ public:
     explicit StoreProductsScreenState(QObject* parent = nullptr);
     ~StoreProductsScreenState() override;
 
-    QString searchText() const
+    [[nodiscard]] QString searchText() const
     {
         return m_searchText;
     }
     void setSearchText(const QString& text);
-    LiveListFilter* products() const
+    [[nodiscard]] LiveListFilter* products() const
     {
         return m_productSearch;
     }
-    LiveListFilter* stores() const
+    [[nodiscard]] LiveListFilter* stores() const
     {
         return m_storeSearch;
     }
-    bool productsLoaded() const
+    [[nodiscard]] bool productsLoaded() const
     {
         return m_products->loaded();
     }
-    bool storesLoaded() const
+    [[nodiscard]] bool storesLoaded() const
     {
         return m_stores->loaded();
     }
@@ -83,7 +83,7 @@ private:
 
     void listen();
     void takeStores(const firebase::QuerySnapshot& result);
-    QVariantMap productCard(const firebase::DocumentSnapshot& product) const;
+    [[nodiscard]] QVariantMap productCard(const firebase::DocumentSnapshot& product) const;
 
     QString m_storeId;
     QString m_searchText;

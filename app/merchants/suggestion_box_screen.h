@@ -27,16 +27,16 @@ public:
     explicit SuggestionBoxScreenState(QObject* parent = nullptr);
 
     static QVariantList categories();
-    int selectedCategory() const
+    [[nodiscard]] int selectedCategory() const
     {
         return m_selectedCategory;
     }
     void selectCategory(int index);
-    bool submitting() const
+    [[nodiscard]] bool submitting() const
     {
         return m_submitting;
     }
-    bool submitted() const
+    [[nodiscard]] bool submitted() const
     {
         return m_submitted;
     }

@@ -21,7 +21,7 @@ struct TallyvaneExport {
 
     // Every key read as text; a missing or null value is an empty text.
     static TallyvaneExport fromJson(const nlohmann::ordered_json& block);
-    bool isComplete() const;
+    [[nodiscard]] bool isComplete() const;
 };
 
 // What became of a sale's CSV.
@@ -29,7 +29,7 @@ struct TallyvaneOutcome {
     QString csvFilePath; // where it was saved
     std::optional<QString> failure; // otherwise why not, in a few plain words
 
-    bool saved() const
+    [[nodiscard]] bool saved() const
     {
         return !failure;
     }

@@ -35,36 +35,36 @@ public:
     explicit TodayTransactionsScreenState(QObject* parent = nullptr);
     ~TodayTransactionsScreenState() override;
 
-    QString storeName() const
+    [[nodiscard]] QString storeName() const
     {
         return m_storeName;
     }
-    QString staffName() const
+    [[nodiscard]] QString staffName() const
     {
         return m_staffName;
     }
-    LiveListModel* rows() const
+    [[nodiscard]] LiveListModel* rows() const
     {
         return m_rows;
     }
-    QString itemsTotalText() const;
-    bool loading() const
+    [[nodiscard]] QString itemsTotalText() const;
+    [[nodiscard]] bool loading() const
     {
         return m_loading;
     }
-    QString loadError() const
+    [[nodiscard]] QString loadError() const
     {
         return m_loadError;
     }
-    bool loaded() const
+    [[nodiscard]] bool loaded() const
     {
         return m_loaded;
     }
-    bool submitting() const
+    [[nodiscard]] bool submitting() const
     {
         return m_submitting;
     }
-    const PayoutSummary& summary() const
+    [[nodiscard]] const PayoutSummary& summary() const
     {
         return m_summary;
     }

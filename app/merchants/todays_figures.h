@@ -26,22 +26,22 @@ public:
     // Starts following the signed-in staff member's sales at the store.
     void follow(const QString& storeId);
 
-    QString earningsText() const
+    [[nodiscard]] QString earningsText() const
     {
         return m_earningsText;
     }
-    QString itemsSoldText() const
+    [[nodiscard]] QString itemsSoldText() const
     {
         return m_itemsSoldText;
     }
     // No figures could be read: both show "ERR".
-    bool failed() const
+    [[nodiscard]] bool failed() const
     {
         return m_failed;
     }
     // The last snapshot is still what the store holds: false from a query's error until the
     // next snapshot arrives.
-    bool current() const
+    [[nodiscard]] bool current() const
     {
         return m_current;
     }

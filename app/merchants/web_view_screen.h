@@ -19,18 +19,18 @@ class WebViewScreenState : public ScreenState {
 public:
     using ScreenState::ScreenState;
 
-    QString pageAddress() const
+    [[nodiscard]] QString pageAddress() const
     {
         return m_pageAddress;
     }
     void setPageAddress(const QString& address);
     // Empty for an address that is not one.
-    QUrl pageUrl() const;
-    bool loading() const
+    [[nodiscard]] QUrl pageUrl() const;
+    [[nodiscard]] bool loading() const
     {
         return m_loading;
     }
-    bool failed() const
+    [[nodiscard]] bool failed() const
     {
         return m_failed;
     }

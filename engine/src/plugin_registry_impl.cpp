@@ -9,7 +9,7 @@ namespace engine {
 class PluginRegistryImpl::Registrar final : public PluginRegistrar {
 public:
     explicit Registrar(std::string name) : m_name(std::move(name)) { }
-    const std::string& pluginName() const override
+    [[nodiscard]] const std::string& pluginName() const override
     {
         return m_name;
     }
@@ -19,7 +19,7 @@ public:
         m_service = service;
         trace("published " + m_name + " " + (service ? service->metaObject()->className() : "nothing"));
     }
-    QObject* service() const
+    [[nodiscard]] QObject* service() const
     {
         return m_service.data();
     }

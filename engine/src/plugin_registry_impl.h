@@ -19,9 +19,9 @@ public:
 
     PluginRegistrar* registrarForPlugin(const std::string& pluginName) override;
 
-    QObject* service(const std::string& pluginName) const;
+    [[nodiscard]] QObject* service(const std::string& pluginName) const;
     // Plug-in names in the order their registrars were first asked for.
-    const std::vector<std::string>& registrationOrder() const
+    [[nodiscard]] const std::vector<std::string>& registrationOrder() const
     {
         return m_order;
     }

@@ -29,27 +29,27 @@ public:
     void setNextFrameCallback(std::function<void()> callback) override;
     void reloadSystemFonts() override;
 
-    QQmlEngine* qmlEngine() const
+    [[nodiscard]] QQmlEngine* qmlEngine() const
     {
         return m_qml.get();
     }
-    QQuickWindow* window() const
+    [[nodiscard]] QQuickWindow* window() const
     {
         return m_window.get();
     }
-    const std::vector<std::string>& entryArguments() const
+    [[nodiscard]] const std::vector<std::string>& entryArguments() const
     {
         return m_project.entryArguments;
     }
-    QObject* service(const std::string& pluginName) const
+    [[nodiscard]] QObject* service(const std::string& pluginName) const
     {
         return m_registry.service(pluginName);
     }
-    const PluginRegistryImpl& registry() const
+    [[nodiscard]] const PluginRegistryImpl& registry() const
     {
         return m_registry;
     }
-    QString moduleFolder() const;
+    [[nodiscard]] QString moduleFolder() const;
 
     bool runApp(const QUrl& rootComponent);
     void forceRedraw();

@@ -10,7 +10,7 @@ namespace {
 class QtView final : public View {
 public:
     explicit QtView(QQuickWindow* window) : m_window(window) { }
-    NativeWindow nativeWindow() const override
+    [[nodiscard]] NativeWindow nativeWindow() const override
     {
 #ifdef Q_OS_WIN
         // The Win32 host parents the view by its window handle.

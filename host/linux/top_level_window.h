@@ -11,7 +11,7 @@ public:
     // Creates the window in logical pixels; false when it or OnCreate fails.
     bool create(const QString& title, QPoint origin, QSize size);
     void attachContent(QWindow* content);
-    QRect clientRect() const
+    [[nodiscard]] QRect clientRect() const
     {
         return QRect(QPoint(0, 0), size());
     }

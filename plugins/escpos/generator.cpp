@@ -40,16 +40,16 @@ struct CellGeometry {
     int end;
     int characterWidth;
 
-    int room() const
+    [[nodiscard]] int room() const
     {
         return end - kColumnGap - start;
     }
-    int capacity() const
+    [[nodiscard]] int capacity() const
     {
         return std::max(1, room() / characterWidth);
     }
 
-    int position(Align align, std::size_t characters) const
+    [[nodiscard]] int position(Align align, std::size_t characters) const
     {
         const int textWidth = static_cast<int>(characters) * characterWidth;
         switch (align) {

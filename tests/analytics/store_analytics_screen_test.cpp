@@ -62,22 +62,22 @@ private slots:
     void failingBreakdownQueryShowsItsError();
 
 private:
-    QString id(const QString& label) const
+    [[nodiscard]] QString id(const QString& label) const
     {
         return m_prefix + label;
     }
     void seed(const QString& path, const QJsonObject& fields);
-    QObject* analytics() const
+    [[nodiscard]] QObject* analytics() const
     {
         return m_harness->findObject("analyticsState");
     }
     void openStore(const QString& label);
     // The bottom sheet of that name (on the screen, else over the history) once it is fully open.
-    QObject* findSheet(const QString& name) const;
-    QObject* openedSheet(const QString& name) const;
+    [[nodiscard]] QObject* findSheet(const QString& name) const;
+    [[nodiscard]] QObject* openedSheet(const QString& name) const;
     void closeSheet(const QString& name) const;
     QQuickItem* openHistory(const QString& period);
-    QStringList textsOf(const QString& objectName) const;
+    [[nodiscard]] QStringList textsOf(const QString& objectName) const;
     void typeText(const QByteArray& keys) const;
     // With BREVLO_SCREENSHOT_DIR set (and a real display), keeps a picture of the window for review.
     void snap(const QString& name) const;

@@ -40,7 +40,7 @@ public:
     {
         return m_harness;
     }
-    const ModuleHarness& harness() const
+    [[nodiscard]] const ModuleHarness& harness() const
     {
         return m_harness;
     }
@@ -55,7 +55,7 @@ public:
 
     // Shows that screen alone, with properties, once the navigation has settled.
     bool showOnly(const QString& screen);
-    QQuickItem* item(const QString& objectName) const
+    [[nodiscard]] QQuickItem* item(const QString& objectName) const
     {
         return m_harness.findItem(objectName);
     }
@@ -65,8 +65,8 @@ public:
     {
         click(item(objectName));
     }
-    bool isShown(const QString& objectName) const;
-    QString snackBarText() const;
+    [[nodiscard]] bool isShown(const QString& objectName) const;
+    [[nodiscard]] QString snackBarText() const;
     // Focuses the field and empties it as a user would (select all, delete).
     void clearField(const QString& objectName);
     // Types the text key by key into the focused item.

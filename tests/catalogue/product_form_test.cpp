@@ -48,7 +48,7 @@ private:
     // The list, then its add button (or a product card's edit button) opens the form.
     void openForm(const QString& productName = {});
     void type(const QString& field, const QString& text);
-    AddEditProductScreenState* form() const;
+    [[nodiscard]] AddEditProductScreenState* form() const;
     void waitForStores();
     nlohmann::ordered_json lastBody(const QString& type);
     QString writeFile(const QString& name, const QByteArray& bytes);

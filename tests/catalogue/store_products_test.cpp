@@ -33,12 +33,12 @@ private slots:
     void refusedProductsTokenRequestSaysSo();
 
 private:
-    StoreProductsScreenState* lists() const;
+    [[nodiscard]] StoreProductsScreenState* lists() const;
     void showStoresTab();
-    QStringList shownCards(const QString& listName) const;
+    [[nodiscard]] QStringList shownCards(const QString& listName) const;
     // Writes the owner's product p-<n>, named as told (a product of another owner when owner is).
     void writeItem(int n, const QString& name, const QString& owner = OwnerSession::kOwnerUid);
-    QQuickItem* button(const QString& card, const QString& name) const;
+    [[nodiscard]] QQuickItem* button(const QString& card, const QString& name) const;
     // How many codes for that purpose the outbox holds.
     qsizetype mailedCodes(const QString& purpose);
     // Waits until a code for that purpose beyond the first `before` is mailed and returns the newest;
@@ -47,8 +47,8 @@ private:
     void typeInto(const QString& field, const QString& text);
     // Opens the deletion of that store and answers its first dialog.
     void startStoreDeletion(const QString& storeId);
-    bool dialogShown(const QString& name) const;
-    QStringList dialogTexts(const QString& name) const;
+    [[nodiscard]] bool dialogShown(const QString& name) const;
+    [[nodiscard]] QStringList dialogTexts(const QString& name) const;
 
     OwnerSession m_session;
 };

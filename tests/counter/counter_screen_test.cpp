@@ -75,7 +75,7 @@ private:
     // withOilAndSugar, two more lines.
     void addPurchase(const QString& token, bool withOilAndSugar = false);
     // The item is shown whole inside the window.
-    bool inView(const QString& objectName) const;
+    [[nodiscard]] bool inView(const QString& objectName) const;
     // Signed in as Chidi, the token field waiting for a token.
     void atTheCounter();
     // The token scanned, its verification dialog open with nothing verified yet.
@@ -86,10 +86,10 @@ private:
     void scan(const QString& code, bool withEnter);
     // A person: 120 ms between keys.
     void typeSlowly(const QByteArray& text);
-    QString shownText(const QString& objectName) const;
-    bool shown(const QString& objectName) const;
+    [[nodiscard]] QString shownText(const QString& objectName) const;
+    [[nodiscard]] bool shown(const QString& objectName) const;
     // The receipt queue's jobs, oldest first; empty without the queue.
-    QList<QByteArray> printedJobs() const;
+    [[nodiscard]] QList<QByteArray> printedJobs() const;
 
     std::optional<QDir> m_cupsJobs;
     QTemporaryDir m_preferences;

@@ -22,7 +22,7 @@ public:
 
     // False, with the reason in error(), when the stack cannot be reached or set up.
     bool start();
-    QString error() const
+    [[nodiscard]] QString error() const
     {
         return m_error;
     }
@@ -39,11 +39,11 @@ public:
     {
         return *m_firestore;
     }
-    QString uid() const
+    [[nodiscard]] QString uid() const
     {
         return m_uid;
     }
-    QString storeId() const
+    [[nodiscard]] QString storeId() const
     {
         return m_storeId;
     }

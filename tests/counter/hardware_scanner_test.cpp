@@ -52,7 +52,7 @@ private slots:
 private:
     void press(Qt::Key key, const QString& text = {}, bool autoRepeat = false, QObject* to = nullptr);
     void type(const QString& text); // one key per character, 10 ms apart
-    QString fieldText() const
+    [[nodiscard]] QString fieldText() const
     {
         return m_field->property("text").toString();
     }

@@ -17,7 +17,7 @@ public:
     bool start();
     void cleanup();
 
-    const firebase::EndpointConfig& endpoints() const
+    [[nodiscard]] const firebase::EndpointConfig& endpoints() const
     {
         return *m_endpoints;
     }

@@ -14,7 +14,7 @@ class FreezingProxy : public QObject {
 public:
     FreezingProxy(QString targetHost, quint16 targetPort);
 
-    QString hostAndPort() const;
+    [[nodiscard]] QString hostAndPort() const;
     void freeze();
     void thaw();
 

@@ -63,7 +63,7 @@ public:
         stop();
     }
 
-    QString hostAndPort() const
+    [[nodiscard]] QString hostAndPort() const
     {
         return QStringLiteral("127.0.0.1:%1").arg(m_port);
     }

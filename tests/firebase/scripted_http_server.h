@@ -30,9 +30,9 @@ public:
 
     explicit ScriptedHttpServer(Responder responder);
 
-    quint16 port() const;
-    QString hostAndPort() const;
-    const QList<Request>& requests() const;
+    [[nodiscard]] quint16 port() const;
+    [[nodiscard]] QString hostAndPort() const;
+    [[nodiscard]] const QList<Request>& requests() const;
 
 private:
     void serve(QTcpSocket* socket);

@@ -26,7 +26,7 @@ public:
         // The client's next request; false when the client has gone.
         bool next(Request& request);
         void send(const Response& response);
-        std::string metadata(const std::string& key) const;
+        [[nodiscard]] std::string metadata(const std::string& key) const;
 
         Stream(grpc::ServerContext* context, grpc::ServerReaderWriter<Response, Request>* stream);
 
@@ -40,9 +40,9 @@ public:
     explicit ScriptedListenServer(std::vector<Script> scripts);
     ~ScriptedListenServer();
 
-    QString hostAndPort() const;
+    [[nodiscard]] QString hostAndPort() const;
     // Streams opened so far.
-    int streamsOpened() const;
+    [[nodiscard]] int streamsOpened() const;
 
 private:
     class Service;

@@ -91,7 +91,7 @@ private slots:
     }
 
 private:
-    QString path() const
+    [[nodiscard]] QString path() const
     {
         return m_folder.filePath("brevlo.ini");
     }

@@ -21,7 +21,7 @@ public:
     StackCalls();
 
     // False when the stack's environment is not set.
-    bool configured() const;
+    [[nodiscard]] bool configured() const;
 
     // A sign-in account with that uid; false when the Auth emulator refused it.
     bool createUser(const std::string& uid, const std::string& email, const std::string& password);

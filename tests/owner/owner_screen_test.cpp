@@ -46,17 +46,17 @@ private slots:
 
 private:
     void signIn(const QString& email, const QString& password);
-    QObject* dashboardState() const
+    [[nodiscard]] QObject* dashboardState() const
     {
         return m_harness.findObject(QStringLiteral("dashboardState"));
     }
-    QStringList textsOf(const QString& objectName) const
+    [[nodiscard]] QStringList textsOf(const QString& objectName) const
     {
         return ModuleHarness::visibleTexts(m_harness.findItem(objectName));
     }
-    bool popupOpen(const QString& objectName) const;
+    [[nodiscard]] bool popupOpen(const QString& objectName) const;
     // Closed, its closing transition over.
-    bool popupGone(const QString& objectName) const;
+    [[nodiscard]] bool popupGone(const QString& objectName) const;
     void clickItem(const QString& objectName);
     // Back from whatever screen a control opened over the dashboard.
     void popToDashboard();

@@ -91,7 +91,7 @@ private slots:
     void ownersListsKeepTheirPlace();
 
 private:
-    QQuickItem* staffCard(int n) const
+    [[nodiscard]] QQuickItem* staffCard(int n) const
     {
         return m_harness.findItem(QStringLiteral("staffCard_s-%1").arg(n, 2, 10, QChar(u'0')));
     }

@@ -51,14 +51,14 @@ private:
     // Signs the manager in on fresh demo data with Chidi's payout of today (what the staff case submits),
     // unless the console is already shown.
     void openManagerConsole();
-    QString shownText(const QString& objectName) const;
-    bool shown(const QString& objectName) const;
+    [[nodiscard]] QString shownText(const QString& objectName) const;
+    [[nodiscard]] bool shown(const QString& objectName) const;
     // The dialog of that name has finished opening.
-    bool opened(const QString& dialogName) const;
+    [[nodiscard]] bool opened(const QString& dialogName) const;
     // The item of that name inside item (a card, a sheet).
     static QQuickItem* childItem(QQuickItem* item, const QString& objectName);
     static QString childText(QQuickItem* item, const QString& objectName);
-    QQuickItem* card(const QString& uid) const;
+    [[nodiscard]] QQuickItem* card(const QString& uid) const;
     // Presses "Submit for Payout", then "Submit", and waits for the result dialog.
     void submitPayout();
     // By OK, or by that key.
@@ -74,7 +74,7 @@ private:
     void screenshot(const QString& name);
     // The snack bar lies over the controls at the bottom: it goes before the next click.
     void closeSnackBar();
-    QStringList downloads() const;
+    [[nodiscard]] QStringList downloads() const;
 
     QTemporaryDir m_downloads;
     LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};

@@ -53,11 +53,11 @@ public:
             done(m_open ? Error() : Error(m_device.openError));
         });
     }
-    QList<GattCharacteristic> characteristics() const override
+    [[nodiscard]] QList<GattCharacteristic> characteristics() const override
     {
         return m_device.characteristics;
     }
-    int mtu() const override
+    [[nodiscard]] int mtu() const override
     {
         return m_device.mtu;
     }

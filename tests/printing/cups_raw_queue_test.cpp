@@ -70,7 +70,7 @@ private slots:
 private:
     void addFailingQueue();
     // The jobs' bytes in the order CUPS numbered them.
-    QList<QByteArray> jobs() const;
+    [[nodiscard]] QList<QByteArray> jobs() const;
     std::unique_ptr<PosPrinterService> serviceFor(PrinterLibrary* library);
 
     QDir m_jobs;

@@ -42,7 +42,7 @@ public:
 
     void startDiscovery(receipt_printer::Done done) override;
     void stopDiscovery(receipt_printer::Done done) override;
-    receipt_printer::PrinterList discoveredPrinters() const override
+    [[nodiscard]] receipt_printer::PrinterList discoveredPrinters() const override
     {
         return m_printers;
     }

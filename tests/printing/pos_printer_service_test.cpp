@@ -77,9 +77,9 @@ private slots:
     void savedBluetoothPrinterIsFoundBeforeTheFirstReceipt();
 
 private:
-    std::unique_ptr<QSettings> openPreferences() const;
+    [[nodiscard]] std::unique_ptr<QSettings> openPreferences() const;
     void writePreferences(const Preferences& values) const;
-    Preferences storedPreferences() const;
+    [[nodiscard]] Preferences storedPreferences() const;
     std::optional<bool> printAndWait(PosPrinterService& service, const SaleReceipt& sale);
 
     std::unique_ptr<QTemporaryDir> m_folder;

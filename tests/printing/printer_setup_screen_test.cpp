@@ -67,11 +67,11 @@ private slots:
 
 private:
     void openScreen();
-    QString status() const;
-    QStringList texts() const;
-    QQuickItem* tile(int index) const;
+    [[nodiscard]] QString status() const;
+    [[nodiscard]] QStringList texts() const;
+    [[nodiscard]] QQuickItem* tile(int index) const;
     // A tile's texts after its icon.
-    QStringList tileTexts(int index) const;
+    [[nodiscard]] QStringList tileTexts(int index) const;
     void clickIn(QQuickItem* parent, const QString& name);
     void click(QQuickItem* item);
     void selectFirst();

@@ -54,7 +54,7 @@ public:
     }
 
     // The paths of the shared libraries mapped into the process.
-    QStringList libraries() const
+    [[nodiscard]] QStringList libraries() const
     {
         QFile maps(QStringLiteral("/proc/%1/maps").arg(m_process.processId()));
         if (!maps.open(QIODevice::ReadOnly))
@@ -69,7 +69,7 @@ public:
         return found;
     }
 
-    bool hasLoaded(const QString& library) const
+    [[nodiscard]] bool hasLoaded(const QString& library) const
     {
         const QString slashName = u'/' + library;
         for (const QString& path : libraries()) {

@@ -268,7 +268,7 @@ private slots:
     }
 
 private:
-    nlohmann::ordered_json blockJson(const QString& folder) const
+    [[nodiscard]] nlohmann::ordered_json blockJson(const QString& folder) const
     {
         return blockJsonAt(m_drop->filePath(folder));
     }

@@ -73,16 +73,16 @@ private slots:
     void screenShowsOutsideTextAsTyped();
 
 private:
-    QByteArray markedDemo() const;
-    QString markup(const QString& field) const;
+    [[nodiscard]] QByteArray markedDemo() const;
+    [[nodiscard]] QString markup(const QString& field) const;
     void signInAs(const Account& account);
     // Text items whose text carries the markup, by where they are: drawn as rich text, shown.
-    QStringList richTexts() const;
+    [[nodiscard]] QStringList richTexts() const;
     // Shown on screen, in the item of that name (anywhere when none).
-    bool markupShown(const QString& part = {}) const;
+    [[nodiscard]] bool markupShown(const QString& part = {}) const;
     // A screen still loading shows a running busy indicator; its actions wait for it.
-    bool busyIndicatorShown() const;
-    QStringList localPictures() const;
+    [[nodiscard]] bool busyIndicatorShown() const;
+    [[nodiscard]] QStringList localPictures() const;
 
     ProbeServer m_probe;
     LocalCloudControl m_cloud{LocalCloudControl::addressFromEnvironment()};

@@ -174,7 +174,7 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 15000);
     }
 
-    QString shownError() const
+    [[nodiscard]] QString shownError() const
     {
         QQuickItem* error = m_harness.findItem("errorText");
         return error->isVisible() ? error->property("text").toString() : QString();

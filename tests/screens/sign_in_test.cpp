@@ -43,17 +43,17 @@ private slots:
     void resetSheet();
 
 private:
-    QString account(const QString& label) const
+    [[nodiscard]] QString account(const QString& label) const
     {
         return m_prefix + label + "@test.brevlo";
     }
     void addAccount(const QString& label, const QJsonObject& record, bool withRecord = true);
     void openSignIn();
     void attempt(const QString& email, const QString& password);
-    QString shownError() const;
+    [[nodiscard]] QString shownError() const;
     // Keys typed into the window, one character after the other.
     void typeKeys(const QString& text) const;
-    bool signedIn() const
+    [[nodiscard]] bool signedIn() const
     {
         return AppServices::instance().auth()->currentUser().has_value();
     }

@@ -21,7 +21,7 @@ public:
 
     // False, with the reason in error(), when the stack cannot be reached or set up.
     bool start();
-    QString error() const
+    [[nodiscard]] QString error() const
     {
         return m_error;
     }
@@ -38,17 +38,17 @@ public:
     {
         return *m_admin;
     }
-    QString ownerUid() const
+    [[nodiscard]] QString ownerUid() const
     {
         return m_ownerUid;
     }
 
     // Names unique to this run: "<label>-<run>", and "<label>-<run>@test.brevlo".
-    QString id(const QString& label) const
+    [[nodiscard]] QString id(const QString& label) const
     {
         return label + "-" + m_run;
     }
-    QString email(const QString& label) const
+    [[nodiscard]] QString email(const QString& label) const
     {
         return id(label) + "@test.brevlo";
     }

@@ -97,7 +97,7 @@ private slots:
     void mapPageKeepsItsDocument();
 
 private:
-    QObject* state() const
+    [[nodiscard]] QObject* state() const
     {
         return m_harness.findObject("createStoreState");
     }
@@ -106,12 +106,12 @@ private:
     void setLocation(double lat, double lng);
     // The form with that name and a location, at its review.
     void openReview(const QString& name);
-    QString snackText() const;
-    bool shown(const QString& name) const;
+    [[nodiscard]] QString snackText() const;
+    [[nodiscard]] bool shown(const QString& name) const;
     // The popup of that name is open and its opening transition is over.
-    bool opened(const QString& name) const;
+    [[nodiscard]] bool opened(const QString& name) const;
     QJsonArray ownerStores();
-    QQuickItem* screenMap() const;
+    [[nodiscard]] QQuickItem* screenMap() const;
     // Wheel notches over the middle of that item; positive turns away from the user (up).
     void wheel(QQuickItem* over, int notches);
 

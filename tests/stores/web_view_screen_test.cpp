@@ -74,7 +74,7 @@ private slots:
     }
 
 private:
-    QString chatAddress(const QString& email) const
+    [[nodiscard]] QString chatAddress(const QString& email) const
     {
         QUrl url = m_cloud.address();
         url.setPath("/chat-support");

@@ -13,11 +13,11 @@ public:
     DebugCapture& operator=(const DebugCapture&) = delete;
 
     // The qDebug lines.
-    QStringList lines() const;
+    [[nodiscard]] QStringList lines() const;
     // The qDebug lines that begin with the prefix.
-    QStringList linesStartingWith(const QString& prefix) const;
+    [[nodiscard]] QStringList linesStartingWith(const QString& prefix) const;
     // Every message, of any level (warnings from QML, say).
-    QStringList messages() const;
+    [[nodiscard]] QStringList messages() const;
     void clear();
 
 private:

@@ -47,8 +47,8 @@ private:
         QJsonDocument body;
     };
     Reply call(const QByteArray& method, const QByteArray& url, const QJsonObject& body = {});
-    QByteArray authBase() const;
-    QByteArray documentUrl(const QString& projectId, const QString& documentPath) const;
+    [[nodiscard]] QByteArray authBase() const;
+    [[nodiscard]] QByteArray documentUrl(const QString& projectId, const QString& documentPath) const;
 
     firebase::EndpointConfig m_endpoints;
     QNetworkAccessManager m_network;

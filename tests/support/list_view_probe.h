@@ -7,17 +7,17 @@ class ListViewProbe {
 public:
     explicit ListViewProbe(QQuickItem* list) : m_list(list) { }
 
-    bool isValid() const
+    [[nodiscard]] bool isValid() const
     {
         return m_list != nullptr;
     }
     // Scrolls until that row is at the top.
     void scrollTo(int row);
     // The row at the top edge of the view, -1 when none.
-    int firstVisibleRow() const;
+    [[nodiscard]] int firstVisibleRow() const;
     // The delegate item made for that row, null when none.
-    QQuickItem* rowItem(int row) const;
-    qreal contentY() const;
+    [[nodiscard]] QQuickItem* rowItem(int row) const;
+    [[nodiscard]] qreal contentY() const;
 
 private:
     QQuickItem* m_list;

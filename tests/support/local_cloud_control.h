@@ -14,11 +14,11 @@ public:
 
     explicit LocalCloudControl(QUrl address);
 
-    bool isValid() const
+    [[nodiscard]] bool isValid() const
     {
         return m_address.isValid();
     }
-    QUrl address() const
+    [[nodiscard]] QUrl address() const
     {
         return m_address;
     }

@@ -23,20 +23,20 @@ public:
     // Starts the engine and waits until the module shows its root; false on failure.
     bool start();
 
-    QQuickWindow* window() const;
-    QQuickItem* root() const;
+    [[nodiscard]] QQuickWindow* window() const;
+    [[nodiscard]] QQuickItem* root() const;
     // The item of that name on the top screen, else anywhere in the window (popups).
-    QQuickItem* findItem(const QString& objectName) const;
+    [[nodiscard]] QQuickItem* findItem(const QString& objectName) const;
     // As findItem, but a missing item fails the running test and yields a detached stand-in, so
     // that a failed look-up is a failure, not a crash.
-    QQuickItem* requireItem(const QString& objectName) const;
+    [[nodiscard]] QQuickItem* requireItem(const QString& objectName) const;
     // Any object of that name under the root, popups and dialogs among them.
-    QObject* findObject(const QString& objectName) const;
+    [[nodiscard]] QObject* findObject(const QString& objectName) const;
     // The screen on top of the navigation stack.
-    QQuickItem* currentScreen() const;
+    [[nodiscard]] QQuickItem* currentScreen() const;
     // Its object name; empty when there is none.
-    QString currentScreenName() const;
-    int stackDepth() const;
+    [[nodiscard]] QString currentScreenName() const;
+    [[nodiscard]] int stackDepth() const;
     // Makes that screen (a file under merchants/) the only one on the stack, at once, with those
     // properties (a JavaScript object literal).
     void showOnly(const QString& screen, const QString& properties = QStringLiteral("{}"));
@@ -46,7 +46,7 @@ public:
     // dashboard; false when it is not.
     bool signIn(const QString& email, const QString& password, const QString& dashboard);
     // True once the navigation stack has finished its transition.
-    bool navigationSettled() const;
+    [[nodiscard]] bool navigationSettled() const;
 
     // The item of that name at or under item, else null.
     static QQuickItem* findIn(QQuickItem* item, const QString& objectName);
@@ -55,11 +55,11 @@ public:
     // Clicks the item's centre once it has been laid out; no item fails the running test.
     void click(QQuickItem* item);
     // The colour of that name in the module's palette, AppTheme.
-    QColor themeColour(const QString& name) const;
+    [[nodiscard]] QColor themeColour(const QString& name) const;
 
     // Lines written to the debug output since start; QML warnings among them.
-    QStringList debugLines() const;
-    QStringList qmlWarnings() const;
+    [[nodiscard]] QStringList debugLines() const;
+    [[nodiscard]] QStringList qmlWarnings() const;
 
 private:
     std::optional<DebugCapture> m_debug; // from start on

@@ -12,19 +12,19 @@ class ProbeServer : public QObject {
 public:
     ProbeServer();
 
-    bool isListening() const
+    [[nodiscard]] bool isListening() const
     {
         return m_server.isListening();
     }
     // http://127.0.0.1:<port>/<path>
-    QUrl address(const QString& path) const;
+    [[nodiscard]] QUrl address(const QString& path) const;
     // The request lines received ("GET /x HTTP/1.1"); connections() counts every connection, also one
     // that has sent nothing yet.
-    QStringList requests() const
+    [[nodiscard]] QStringList requests() const
     {
         return m_requests;
     }
-    int connections() const
+    [[nodiscard]] int connections() const
     {
         return m_connections;
     }

@@ -37,7 +37,7 @@ private:
         Json body;
     };
     Reply call(const std::string &method, const std::string &target, const Json &body = nullptr);
-    std::string resource_name(const std::string &collection, const std::string &id) const;
+    [[nodiscard]] std::string resource_name(const std::string &collection, const std::string &id) const;
     std::unique_ptr<httplib::Client> take_client();
     void return_client(std::unique_ptr<httplib::Client> client);
 

@@ -18,7 +18,7 @@ struct ScriptedReply {
     std::optional<std::string> body;
     std::string content_type;
 
-    bool replaces_reply() const
+    [[nodiscard]] bool replaces_reply() const
     {
         return drop || headers_never || status || body;
     }

@@ -10,7 +10,7 @@ namespace engine {
 class PluginRegistrar {
 public:
     virtual ~PluginRegistrar() = default;
-    virtual const std::string& pluginName() const = 0;
+    [[nodiscard]] virtual const std::string& pluginName() const = 0;
     // The engine owns the service and deletes it when it stops, the last registered first,
     // unless another service that owned it is already gone with it.
     virtual void publish(QObject* service) = 0;

@@ -25,7 +25,7 @@ public:
 class View {
 public:
     virtual ~View() = default;
-    virtual NativeWindow nativeWindow() const = 0;
+    [[nodiscard]] virtual NativeWindow nativeWindow() const = 0;
 };
 
 // Creates the engine from a project and a view of the given pixel size, and runs the
@@ -37,8 +37,8 @@ public:
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;
 
-    Engine* engine() const;
-    View* view() const;
+    [[nodiscard]] Engine* engine() const;
+    [[nodiscard]] View* view() const;
     void forceRedraw();
 
     // First refusal of a top-level window message; a value when the engine handled it.

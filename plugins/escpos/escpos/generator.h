@@ -43,7 +43,7 @@ public:
     // Feeds the paper past the cutter, then a full cut.
     void cut();
 
-    const std::string& bytes() const
+    [[nodiscard]] const std::string& bytes() const
     {
         return m_bytes;
     }
@@ -51,8 +51,8 @@ public:
 private:
     void applyStyle(const TextStyle& style);
     void setPosition(int dot);
-    int charactersPerLine(Font font) const;
-    int characterWidth(const TextStyle& style) const;
+    [[nodiscard]] int charactersPerLine(Font font) const;
+    [[nodiscard]] int characterWidth(const TextStyle& style) const;
 
     Paper m_paper;
     TextStyle m_current;

@@ -29,13 +29,13 @@ public:
                                     Callback<User> done);
     void sendPasswordResetEmail(const QString& email, QObject* context, Callback<void> done);
     void signOut();
-    std::optional<User> currentUser() const;
+    [[nodiscard]] std::optional<User> currentUser() const;
 
     // The user's ID token, refreshed first when forced or when it expires within five minutes.
     void getIdToken(bool forceRefresh, QObject* context, Callback<QString> done);
     // The ID token at once while it does not expire within five minutes; none otherwise, when
     // getIdToken would refresh it first.
-    std::optional<QString> freshIdToken() const;
+    [[nodiscard]] std::optional<QString> freshIdToken() const;
 
     // The time source for token expiry; the system clock unless replaced.
     void setClock(std::function<QDateTime()> clock);

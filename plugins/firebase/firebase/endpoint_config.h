@@ -22,12 +22,12 @@ struct EndpointConfig {
     static EndpointConfig fromEnvironment();
 
     // Plain HTTP must not leave this computer: an emulator host has to be a loopback address.
-    std::optional<Error> check() const;
+    [[nodiscard]] std::optional<Error> check() const;
 
     // Encoded URL prefixes, without a trailing slash.
-    QByteArray identityToolkitBase() const;
-    QByteArray secureTokenBase() const;
-    QByteArray firestoreBase() const;
+    [[nodiscard]] QByteArray identityToolkitBase() const;
+    [[nodiscard]] QByteArray secureTokenBase() const;
+    [[nodiscard]] QByteArray firestoreBase() const;
 };
 
 } // namespace firebase

@@ -28,21 +28,21 @@ public:
     // Refuses options without a usable API key, app id or project id, a bad emulator host, and a
     // second initialisation, as the SDKs do.
     Result<void> initializeApp(const FirebaseOptions& options);
-    bool isInitialized() const;
+    [[nodiscard]] bool isInitialized() const;
 
     // Points the services at other hosts (the emulators); only before initialisation.
     Result<void> useEndpoints(EndpointConfig endpoints);
 
     // The options, or the error every service call reports before initialisation.
-    Result<FirebaseOptions> options() const;
-    const EndpointConfig& endpoints() const;
-    HttpClient& http() const;
+    [[nodiscard]] Result<FirebaseOptions> options() const;
+    [[nodiscard]] const EndpointConfig& endpoints() const;
+    [[nodiscard]] HttpClient& http() const;
 
     // Applies to every Firebase request, so that a silent server cannot stall a call for ever.
     void setTimeLimits(const TimeLimits& limits);
     // For the Listen streams opened from now on.
     void setKeepalivePings(const KeepalivePings& pings);
-    const KeepalivePings& keepalivePings() const;
+    [[nodiscard]] const KeepalivePings& keepalivePings() const;
 
 private:
     EndpointConfig m_endpoints;

@@ -18,7 +18,7 @@ public:
 
     void cancel();
     // False once cancelled or ended by an error.
-    bool isActive() const;
+    [[nodiscard]] bool isActive() const;
 
 private:
     QPointer<LiveListening> m_live;

@@ -23,7 +23,7 @@ public:
     // A document listener: its snapshot holds this one document, existing or not.
     virtual int addDocument(const QString& documentPath, SnapshotReducer reduce, ReducedDelivery deliver) = 0;
     virtual void remove(int id) = 0;
-    virtual bool isListening(int id) const = 0;
+    [[nodiscard]] virtual bool isListening(int id) const = 0;
 };
 
 // Loads the live library (from the folder this library was loaded from) and makes its listeners,

@@ -34,7 +34,7 @@ public:
     int addQuery(const Query& query, SnapshotReducer reduce, ReducedDelivery deliver) override;
     int addDocument(const QString& documentPath, SnapshotReducer reduce, ReducedDelivery deliver) override;
     void remove(int id) override;
-    bool isListening(int id) const override;
+    [[nodiscard]] bool isListening(int id) const override;
 
 private:
     int add(Result<WatchTarget> target, SnapshotReducer reduce, ReducedDelivery deliver);

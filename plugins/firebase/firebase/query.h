@@ -24,18 +24,18 @@ public:
 
     explicit Query(QString collectionPath);
 
-    Query where(const QString& fieldPath, Operator op, const QVariant& value) const;
-    Query orderBy(const QString& fieldPath, Direction direction = Direction::Ascending) const;
-    Query limit(int count) const;
+    [[nodiscard]] Query where(const QString& fieldPath, Operator op, const QVariant& value) const;
+    [[nodiscard]] Query orderBy(const QString& fieldPath, Direction direction = Direction::Ascending) const;
+    [[nodiscard]] Query limit(int count) const;
 
-    const QString& collectionPath() const;
+    [[nodiscard]] const QString& collectionPath() const;
 
     // The order Firestore returns the documents in before their names: the explicit orders, or
     // else the field of the first range filter.
-    QList<SortKey> sortKeys() const;
+    [[nodiscard]] QList<SortKey> sortKeys() const;
 
     // The runQuery request's structuredQuery, or why this query cannot run.
-    Result<QJsonObject> structuredQuery() const;
+    [[nodiscard]] Result<QJsonObject> structuredQuery() const;
 
 private:
     struct Filter {

@@ -24,7 +24,7 @@ public:
     static ReplyTimeLimit* attach(QNetworkReply* reply, const TimeLimits& limits);
 
     // The reply was aborted for taking too long.
-    bool expired() const
+    [[nodiscard]] bool expired() const
     {
         return m_expired;
     }

@@ -27,11 +27,11 @@ public:
     Result(T value) : m_state(std::move(value)) { }
     Result(Error error) : m_state(std::move(error)) { }
 
-    bool ok() const
+    [[nodiscard]] bool ok() const
     {
         return std::holds_alternative<T>(m_state);
     }
-    const T& value() const
+    [[nodiscard]] const T& value() const
     {
         return std::get<T>(m_state);
     }
@@ -39,7 +39,7 @@ public:
     {
         return std::get<T>(m_state);
     }
-    const Error& error() const
+    [[nodiscard]] const Error& error() const
     {
         return std::get<Error>(m_state);
     }
@@ -53,11 +53,11 @@ public:
     Result() = default;
     Result(Error error) : m_error(std::move(error)) { }
 
-    bool ok() const
+    [[nodiscard]] bool ok() const
     {
         return !m_error.has_value();
     }
-    const Error& error() const
+    [[nodiscard]] const Error& error() const
     {
         return *m_error;
     }

@@ -16,13 +16,13 @@ public:
     static DocumentSnapshot missing(const QString& path);
     static DocumentSnapshot existing(QString path, QVariantMap data);
 
-    QString id() const;
+    [[nodiscard]] QString id() const;
     // Below the documents root: "stores/S/purchases/P".
-    const QString& path() const;
-    bool exists() const;
-    const QVariantMap& data() const;
+    [[nodiscard]] const QString& path() const;
+    [[nodiscard]] bool exists() const;
+    [[nodiscard]] const QVariantMap& data() const;
     // A top-level field, invalid when absent.
-    QVariant value(const QString& field) const;
+    [[nodiscard]] QVariant value(const QString& field) const;
 
 private:
     QString m_path;

@@ -99,8 +99,8 @@ private:
 
     static void beginResync(Target& target);
     static void endResync(Target& target);
-    google::firestore::v1::ListenRequest addRequest(int targetId, const Target& target) const;
-    google::firestore::v1::ListenRequest removeRequest(int targetId) const;
+    [[nodiscard]] google::firestore::v1::ListenRequest addRequest(int targetId, const Target& target) const;
+    [[nodiscard]] google::firestore::v1::ListenRequest removeRequest(int targetId) const;
     Target* activeTarget(int targetId);
     void handleTargetChange(const google::firestore::v1::TargetChange& change, WatchEvents& events);
     void handleDocumentChange(const google::firestore::v1::DocumentChange& change);

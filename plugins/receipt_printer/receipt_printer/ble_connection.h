@@ -20,7 +20,7 @@ public:
     BleConnection(QString address, BleLinkFactory makeLink, QObject* parent = nullptr);
     ~BleConnection() override;
 
-    bool isOpen() const
+    [[nodiscard]] bool isOpen() const
     {
         return m_open;
     }
@@ -40,7 +40,7 @@ private:
     void writeNext();
     void reopenForJob();
     void finishJob(Error error);
-    bool isCurrentJob(std::uint64_t serial) const;
+    [[nodiscard]] bool isCurrentJob(std::uint64_t serial) const;
     void dropLink();
 
     QString m_address;

@@ -29,9 +29,9 @@ public:
 
     // Connects, then learns the device's services and their characteristics.
     virtual void open(Done done) = 0;
-    virtual QList<GattCharacteristic> characteristics() const = 0;
+    [[nodiscard]] virtual QList<GattCharacteristic> characteristics() const = 0;
     // The negotiated ATT MTU; a write carries at most this less 3 bytes.
-    virtual int mtu() const = 0;
+    [[nodiscard]] virtual int mtu() const = 0;
     // Without response, done comes as soon as the stack took the chunk.
     virtual void write(const GattCharacteristic& characteristic, const QByteArray& chunk, bool withResponse,
                        Done done) = 0;

@@ -23,7 +23,7 @@ public:
 
     void startDiscovery(Done done) override;
     void stopDiscovery(Done done) override;
-    PrinterList discoveredPrinters() const override;
+    [[nodiscard]] PrinterList discoveredPrinters() const override;
     void connectPrinter(const PrinterRecord& printer, ConnectDone done) override;
     void disconnectPrinter(const PrinterRecord& printer, Done done) override;
     void sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool longData, Done done) override;
@@ -33,7 +33,7 @@ private:
     void discoveryError();
     void publish();
     BleConnection* connectionFor(const QString& address);
-    QBluetoothDeviceInfo deviceAt(const QString& address) const;
+    [[nodiscard]] QBluetoothDeviceInfo deviceAt(const QString& address) const;
 
     BleLinkFactory m_makeLink;
     QBluetoothDeviceDiscoveryAgent* m_agent = nullptr;

@@ -28,7 +28,7 @@ public:
     virtual void startDiscovery(Done done) = 0;
     virtual void stopDiscovery(Done done) = 0;
     // The list of the last discoveredPrintersChanged.
-    virtual PrinterList discoveredPrinters() const = 0;
+    [[nodiscard]] virtual PrinterList discoveredPrinters() const = 0;
 
     virtual void connectPrinter(const PrinterRecord& printer, ConnectDone done) = 0;
     virtual void disconnectPrinter(const PrinterRecord& printer, Done done) = 0;

@@ -22,7 +22,7 @@ struct PrinterRecord {
     std::optional<QString> productId;
     bool connected = false;
 
-    PrinterRecord withConnected(bool isConnected) const;
+    [[nodiscard]] PrinterRecord withConnected(bool isConnected) const;
     bool operator==(const PrinterRecord&) const = default;
 };
 

@@ -21,8 +21,8 @@ public:
     ~QtBleLink() override;
 
     void open(Done done) override;
-    QList<GattCharacteristic> characteristics() const override;
-    int mtu() const override;
+    [[nodiscard]] QList<GattCharacteristic> characteristics() const override;
+    [[nodiscard]] int mtu() const override;
     void write(const GattCharacteristic& characteristic, const QByteArray& chunk, bool withResponse,
                Done done) override;
     void close() override;
@@ -32,7 +32,7 @@ private:
     void serviceSettled();
     void finishOpening(Error error);
     void failWrite(const QString& error);
-    QLowEnergyService* service(const QBluetoothUuid& uuid) const;
+    [[nodiscard]] QLowEnergyService* service(const QBluetoothUuid& uuid) const;
 
     QBluetoothDeviceInfo m_device;
     QLowEnergyController* m_controller = nullptr;

@@ -16,14 +16,14 @@ public:
 
     void startDiscovery(Done done) override;
     void stopDiscovery(Done done) override;
-    PrinterList discoveredPrinters() const override;
+    [[nodiscard]] PrinterList discoveredPrinters() const override;
     void connectPrinter(const PrinterRecord& printer, ConnectDone done) override;
     void disconnectPrinter(const PrinterRecord& printer, Done done) override;
     void sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool longData, Done done) override;
 
 private:
-    QList<PrinterLibrary*> backEnds() const;
-    PrinterLibrary* backEndFor(const PrinterRecord& printer) const;
+    [[nodiscard]] QList<PrinterLibrary*> backEnds() const;
+    [[nodiscard]] PrinterLibrary* backEndFor(const PrinterRecord& printer) const;
     // Runs one operation on every back end; done once all have ended, with the first error.
     void onAll(const std::function<void(PrinterLibrary*, Done)>& operation, Done done);
 

@@ -18,7 +18,7 @@ struct Queue {
 // What a call reports: the spooler's error text, empty when it succeeded.
 struct Status {
     std::string error;
-    bool ok() const
+    [[nodiscard]] bool ok() const
     {
         return error.empty();
     }

@@ -21,7 +21,7 @@ public:
 
     void startDiscovery(Done done) override;
     void stopDiscovery(Done done) override;
-    PrinterList discoveredPrinters() const override;
+    [[nodiscard]] PrinterList discoveredPrinters() const override;
     void connectPrinter(const PrinterRecord& printer, ConnectDone done) override;
     void disconnectPrinter(const PrinterRecord& printer, Done done) override;
     void sendBytes(const PrinterRecord& printer, const QByteArray& bytes, bool longData, Done done) override;
@@ -32,7 +32,7 @@ private:
     // announce: tell the list even when it did not change.
     void listQueues(bool announce, Done done);
     void publish(const PrinterList& printers, bool always);
-    PrinterList withConnectedFlags(PrinterList printers) const;
+    [[nodiscard]] PrinterList withConnectedFlags(PrinterList printers) const;
 
     QThreadPool m_worker;
     QTimer m_relist;

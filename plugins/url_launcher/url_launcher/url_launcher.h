@@ -19,9 +19,9 @@ public:
     // Without an opener, the desktop's own (QDesktopServices).
     explicit UrlLauncher(Opener opener = {}, QObject* parent = nullptr);
 
-    bool canLaunch(const QUrl& url) const;
+    [[nodiscard]] bool canLaunch(const QUrl& url) const;
     // False when the address is refused or the desktop could not open it.
-    bool launch(const QUrl& url) const;
+    [[nodiscard]] bool launch(const QUrl& url) const;
 
 private:
     Opener m_opener;
