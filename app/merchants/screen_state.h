@@ -65,7 +65,12 @@ protected:
     };
     // Wraps the handler of one request's single reply with those rules; the handler runs only
     // while the screen is there.
-    template <typename Handler> auto onReply(Handler handler, ReplyRules rules = {})
+    template <typename Handler> auto onReply(Handler handler)
+    {
+        // Not a default argument: clang needs the enclosing class complete to use ReplyRules' initializers.
+        return onReply(std::move(handler), ReplyRules());
+    }
+    template <typename Handler> auto onReply(Handler handler, ReplyRules rules)
     {
         auto ticket = std::make_shared<Ticket>(this, rules);
         return [ticket, handler = std::move(handler)](auto&&... reply) mutable {

@@ -5,6 +5,7 @@
 #include "owner_stage.h"
 
 #include "app_services.h"
+#include "live_list_filter.h"
 
 #include <firebase/auth.h>
 
@@ -12,8 +13,6 @@
 #include <QJsonArray>
 #include <QStyleHints>
 #include <QTest>
-
-#include <algorithm>
 
 class AddStaffScreenTest : public QObject {
     Q_OBJECT
@@ -278,14 +277,18 @@ void AddStaffScreenTest::createdAccountSignsIn()
     console = m_stage.harness().findObject(QStringLiteral("dashboardState"));
     QVERIFY(console);
     // The console lists and counts the new member at once, with no search typed.
+    const auto* listed = console->property("staff").value<LiveListFilter*>();
+    QVERIFY(listed);
     const auto listsNewMember = [&] {
-        const QVariantList listed = console->property("staff").toList();
-        return std::any_of(listed.cbegin(), listed.cend(),
-                           [&](const QVariant& entry) { return entry.toMap().value("email").toString() == email; });
+        for (int row = 0; row < listed->count(); ++row) {
+            if (listed->get(row).value("email").toString() == email)
+                return true;
+        }
+        return false;
     };
     QTRY_VERIFY_WITH_TIMEOUT(listsNewMember(), 20000);
     QVERIFY(console->property("staffCountText").toInt() > staffBefore);
-    QCOMPARE(console->property("staffCountText").toInt(), console->property("staff").toList().size());
+    QCOMPARE(console->property("staffCountText").toInt(), listed->count());
 
     // The new account signs in through the sign-in screen and reaches its dashboard.
     AppServices::instance().auth()->signOut();
