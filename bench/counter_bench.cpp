@@ -131,7 +131,7 @@ bool CounterBench::openDashboard()
     dashboard->setStoreId(m_stack.storeId());
     QObject::connect(dashboard, &StaffDashboardState::itemVerificationRequested, dashboard,
                      [dashboard] { dashboard->itemVerificationShown(); });
-    QObject::connect(dashboard, &StaffDashboardState::itemResultShown, dashboard,
+    QObject::connect(dashboard, &StaffDashboardState::itemResultRequested, dashboard,
                      [dashboard](int id, const QVariantMap&) { dashboard->closeItemResult(id); });
     dashboard->componentComplete();
     return waitUntil([dashboard] { return !dashboard->loading(); }, 10000);

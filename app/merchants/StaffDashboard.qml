@@ -20,13 +20,13 @@ Page {
         tokenEntry.fieldHasFocus: tokenField.activeFocus
         // Printer setup or Today's Transactions pushed over the counter take their own keys.
         tokenEntry.onTop: screen.StackView.view ? screen.StackView.status === StackView.Active : true
-        onTokenTextSet: text => tokenField.text = text
-        onTokenFocusReleased: tokenField.focus = false
+        onTokenTextSetRequested: text => tokenField.text = text
+        onTokenFocusReleaseRequested: tokenField.focus = false
         onItemVerificationRequested: verificationDialog.open()
         onItemVerificationCloseRequested: verificationDialog.close()
-        onSaleCompleteShown: saleCompleteDialog.open()
+        onSaleCompleteRequested: saleCompleteDialog.open()
         onTokenFocusRequested: tokenField.forceActiveFocus()
-        onItemResultShown: (id, result) => {
+        onItemResultRequested: (id, result) => {
             const dialog = resultDialogComponent.createObject(screen, { "result": result })
             dialog.closed.connect(() => {
                 // A dialog still open when the screen goes is closed as it is deleted with the
@@ -39,7 +39,7 @@ Page {
             dialog.passOn = text => verificationDialog.takeKeys(text)
             dialog.open()
         }
-        onLoggedOut: screen.StackView.view.replace(screen, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
+        onSignInRequested: screen.StackView.view.replace(screen, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
     }
 
     background: Rectangle { color: AppTheme.background }

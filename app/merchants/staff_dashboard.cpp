@@ -56,9 +56,9 @@ StaffDashboardState::StaffDashboardState(QObject* parent)
           })
 {
     connect(&m_figures, &TodaysFigures::changed, this, &StaffDashboardState::figuresChanged);
-    connect(&m_tokenEntry, &TokenEntry::textSetRequested, this, &StaffDashboardState::tokenTextSet);
+    connect(&m_tokenEntry, &TokenEntry::textSetRequested, this, &StaffDashboardState::tokenTextSetRequested);
     connect(&m_tokenEntry, &TokenEntry::focusRequested, this, &StaffDashboardState::tokenFocusRequested);
-    connect(&m_tokenEntry, &TokenEntry::focusReleaseRequested, this, &StaffDashboardState::tokenFocusReleased);
+    connect(&m_tokenEntry, &TokenEntry::focusReleaseRequested, this, &StaffDashboardState::tokenFocusReleaseRequested);
 }
 
 StaffDashboardState::~StaffDashboardState() = default;
@@ -305,7 +305,7 @@ void StaffDashboardState::showItemResult(const ItemResultDialog& dialog, ItemSca
 {
     const int id = ++m_lastResultId;
     m_openResults.emplace(id, std::move(closed));
-    emit itemResultShown(id, dialogModel(dialog));
+    emit itemResultRequested(id, dialogModel(dialog));
 }
 
 void StaffDashboardState::closeItemResult(int id)
@@ -366,7 +366,7 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
 
     move(CounterSale::Event::SaleCompleted);
     setWorking(false);
-    emit tokenTextSet(QString());
+    emit tokenTextSetRequested(QString());
     setStatus(CounterStatus::Success, QStringLiteral("✅ Sale completed successfully"));
     m_tokenEntry.resetScanner();
     emit itemVerificationCloseRequested();
@@ -374,7 +374,7 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
     exportTallyvane(read.exportBlock, AppServices::instance().settings().tallyvaneDropFolder, this,
                     [this](const TallyvaneOutcome& outcome) { exportEnded(outcome.failure); });
     // Printed or not, the sale is complete.
-    m_receipt.print(receipt, [this] { emit saleCompleteShown(); });
+    m_receipt.print(receipt, [this] { emit saleCompleteRequested(); });
 }
 
 void StaffDashboardState::exportEnded(const std::optional<QString>& failure)
@@ -428,7 +428,7 @@ void StaffDashboardState::abandonPurchase()
     // Replies still on their way belong to the abandoned purchase.
     if (!move(CounterSale::Event::Abandoned))
         return;
-    emit tokenTextSet(QString());
+    emit tokenTextSetRequested(QString());
     emit itemVerificationCloseRequested();
     keepScannerReady();
 }
@@ -450,7 +450,7 @@ void StaffDashboardState::logout()
 {
     if (firebase::Auth* auth = AppServices::instance().auth())
         auth->signOut();
-    emit loggedOut();
+    emit signInRequested();
 }
 
 // ---- State ----

@@ -222,20 +222,20 @@ signals:
     void exportNoticeChanged();
 
     // The program puts a scanned code into the token field.
-    void tokenTextSet(const QString& text);
-    void tokenFocusReleased();
+    void tokenTextSetRequested(const QString& text);
+    void tokenFocusReleaseRequested();
     // Show the item verification dialog over whatever screen is on top.
     void itemVerificationRequested();
     // Show a result dialog; closeItemResult(id) when the user closes it.
-    void itemResultShown(int id, const QVariantMap& dialog);
+    void itemResultRequested(int id, const QVariantMap& dialog);
     // Replace this screen with the sign-in screen.
-    void loggedOut();
+    void signInRequested();
     // Every item is verified and no request is queued or running: the sale goes to completion.
     void saleCompletionStarted();
     // Close the item verification dialog, the navigator's topmost route.
     void itemVerificationCloseRequested();
     // Show the sale-complete dialog; saleCompleteClosed() when the user closes it.
-    void saleCompleteShown();
+    void saleCompleteRequested();
     // Give the token field the keyboard focus.
     void tokenFocusRequested();
 

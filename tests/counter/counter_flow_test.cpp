@@ -134,7 +134,7 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::openDashboard(const QStrin
         if (m_dialogOpens)
             state->itemVerificationShown();
     });
-    connect(state, &StaffDashboardState::itemResultShown, state, [this, state](int id, const QVariantMap& dialog) {
+    connect(state, &StaffDashboardState::itemResultRequested, state, [this, state](int id, const QVariantMap& dialog) {
         m_results.append({id, dialog});
         if (m_closeResultsAtOnce)
             QMetaObject::invokeMethod(
@@ -144,7 +144,7 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::openDashboard(const QStrin
         ++m_verificationCloses;
         state->itemVerificationClosed();
     });
-    connect(state, &StaffDashboardState::saleCompleteShown, state, [this, state] {
+    connect(state, &StaffDashboardState::saleCompleteRequested, state, [this, state] {
         ++m_saleCompleteDialogs;
         QMetaObject::invokeMethod(
             state, [state] { state->saleCompleteClosed(); }, Qt::QueuedConnection);
@@ -444,7 +444,7 @@ void CounterFlowTest::validatedPurchaseOpensTheDialog()
     QVERIFY(!token.isEmpty());
     auto dashboard = openDashboard();
     QSignalSpy requested(dashboard.get(), &StaffDashboardState::itemVerificationRequested);
-    QSignalSpy focusReleased(dashboard.get(), &StaffDashboardState::tokenFocusReleased);
+    QSignalSpy focusReleased(dashboard.get(), &StaffDashboardState::tokenFocusReleaseRequested);
     QVERIFY(validate(*dashboard, token.toLower()));
 
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("🔍 Verify every purchased item"));
@@ -491,7 +491,7 @@ void CounterFlowTest::scannerTakesCodesOnlyWhileIdle()
 {
     QWindow window;
     auto dashboard = openDashboard();
-    QSignalSpy tokenSet(dashboard.get(), &StaffDashboardState::tokenTextSet);
+    QSignalSpy tokenSet(dashboard.get(), &StaffDashboardState::tokenTextSetRequested);
     auto scan = [&window](const QString& code) {
         for (const QChar character : code) {
             QKeyEvent key(QEvent::KeyPress, Qt::Key(character.toUpper().unicode()), Qt::NoModifier, character);
@@ -944,7 +944,7 @@ void CounterFlowTest::failedCompletionCanBeAbandoned()
     QVERIFY(dashboard);
     QTRY_VERIFY(dashboard->completionFailed());
     QSignalSpy focus(dashboard.get(), &StaffDashboardState::tokenFocusRequested);
-    QSignalSpy tokenText(dashboard.get(), &StaffDashboardState::tokenTextSet);
+    QSignalSpy tokenText(dashboard.get(), &StaffDashboardState::tokenTextSetRequested);
 
     dashboard->abandonPurchase();
     QVERIFY(!dashboard->hasPendingPurchase());
@@ -991,7 +991,7 @@ void CounterFlowTest::purchaseCanBeAbandonedWhileNoCompletionRuns()
 void CounterFlowTest::scanAfterARefusedTokenStartsANewOne()
 {
     auto dashboard = openDashboard();
-    QSignalSpy fieldSet(dashboard.get(), &StaffDashboardState::tokenTextSet);
+    QSignalSpy fieldSet(dashboard.get(), &StaffDashboardState::tokenTextSetRequested);
     script("validate_token", {{"status", 200}, {"body", R"({"success":false})"}});
     QVERIFY(validate(*dashboard, "ZZZZ1ZZZZ9"));
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Purchase cannot be verified"));

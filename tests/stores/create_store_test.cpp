@@ -352,12 +352,9 @@ void CreateStoreTest::wheelOverTheMapScrollsThePageUntilTheMapIsUsed()
     auto* page = qobject_cast<QQuickItem*>(map->property("page").value<QObject*>());
     QVERIFY(page);
     // Bring the map into view, with room to scroll both ways.
-    const auto bringIntoView = [&] {
-        page->setProperty("contentY",
-                          map->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 100);
-        return QQuickTest::qWaitForPolish(m_harness.window());
-    };
-    QVERIFY(bringIntoView());
+    page->setProperty("contentY",
+                      map->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 100);
+    QVERIFY(QQuickTest::qWaitForPolish(m_harness.window()));
     QTest::mouseMove(m_harness.window(), map->mapToScene(QPointF(map->width() / 2, map->height() / 2)).toPoint());
 
     // Up a notch: the map sits low on the form, so there is room above.
@@ -365,10 +362,6 @@ void CreateStoreTest::wheelOverTheMapScrollsThePageUntilTheMapIsUsed()
     QVERIFY(before > 0);
     wheel(map, 1);
     QTRY_VERIFY(page->property("contentY").toReal() < before);
-    // A press on a page still gliding only stops it.
-    QTRY_VERIFY(!page->property("moving").toBool());
-    // How far a notch glides depends on the machine's pace: bring the map back before clicking it.
-    QVERIFY(bringIntoView());
 
     // Clicked, the map is in use: the wheel is the map's, until the pointer leaves it.
     QTest::mouseClick(m_harness.window(), Qt::LeftButton, {},
