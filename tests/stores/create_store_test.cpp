@@ -351,21 +351,27 @@ void CreateStoreTest::wheelOverTheMapScrollsThePageUntilTheMapIsUsed()
     QTRY_VERIFY_WITH_TIMEOUT(screenMap() && map->findChild<QQuickItem*>("mapWebViewLoader")->isVisible(), 20000);
     auto* page = qobject_cast<QQuickItem*>(map->property("page").value<QObject*>());
     QVERIFY(page);
+    // The resize lands when the display server answers: a page scrolled before it still has the tall
+    // window's bounds, and the scroll is clamped away under the pointer.
+    QTRY_VERIFY(page->height() < 720);
+    const auto mapCentre = [&] { return map->mapToScene(QPointF(map->width() / 2, map->height() / 2)).toPoint(); };
+    const auto mapInView = [&] { return QRect(QPoint(), m_harness.window()->size()).contains(mapCentre()); };
     // Bring the map into view, with room to scroll both ways.
     page->setProperty("contentY",
                       map->mapToItem(page->property("contentItem").value<QQuickItem*>(), QPointF()).y() - 100);
     QVERIFY(QQuickTest::qWaitForPolish(m_harness.window()));
-    QTest::mouseMove(m_harness.window(), map->mapToScene(QPointF(map->width() / 2, map->height() / 2)).toPoint());
+    QVERIFY(mapInView());
+    QTest::mouseMove(m_harness.window(), mapCentre());
 
     // Up a notch: the map sits low on the form, so there is room above.
     qreal before = page->property("contentY").toReal();
     QVERIFY(before > 0);
     wheel(map, 1);
     QTRY_VERIFY(page->property("contentY").toReal() < before);
+    QVERIFY(mapInView());
 
     // Clicked, the map is in use: the wheel is the map's, until the pointer leaves it.
-    QTest::mouseClick(m_harness.window(), Qt::LeftButton, {},
-                      map->mapToScene(QPointF(map->width() / 2, map->height() / 2)).toPoint());
+    QTest::mouseClick(m_harness.window(), Qt::LeftButton, {}, mapCentre());
     QTRY_VERIFY(map->property("inUse").toBool());
     before = page->property("contentY").toReal();
     wheel(map, 1);
