@@ -131,8 +131,8 @@ bool CounterBench::openDashboard()
     dashboard->setStoreId(m_stack.storeId());
     QObject::connect(dashboard, &StaffDashboardState::itemVerificationRequested, dashboard,
                      [dashboard] { dashboard->itemVerificationShown(); });
-    QObject::connect(dashboard, &StaffDashboardState::itemResultRequested, dashboard,
-                     [dashboard](int id, const QVariantMap&) { dashboard->closeItemResult(id); });
+    QObject::connect(dashboard->itemChecks(), &ItemChecks::resultRequested, dashboard,
+                     [dashboard](int id, const QVariantMap&) { dashboard->itemChecks()->closeResult(id); });
     dashboard->componentComplete();
     return waitUntil([dashboard] { return !dashboard->loading(); }, 10000);
 }
@@ -234,15 +234,15 @@ double CounterBench::verifyPurchase(bool queued, bool fixedReplies)
     if (!queued) {
         oneAtATime = QObject::connect(m_dashboard.get(), &StaffDashboardState::scanRevisionChanged, [&] {
             if (next < codes.size())
-                m_dashboard->enqueueItemScan(codes[next++]);
+                m_dashboard->itemChecks()->enqueue(codes[next++]);
         });
     }
     const std::int64_t started = FirstByteProxy::nowMicros();
     if (queued) {
         for (const QString& code : std::as_const(codes))
-            m_dashboard->enqueueItemScan(code);
+            m_dashboard->itemChecks()->enqueue(code);
     } else {
-        m_dashboard->enqueueItemScan(codes[next++]);
+        m_dashboard->itemChecks()->enqueue(codes[next++]);
     }
     const bool finished = waitUntil([&handedOver] { return handedOver; }, 120000);
     const std::int64_t ended = FirstByteProxy::nowMicros();

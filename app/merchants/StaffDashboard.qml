@@ -26,20 +26,24 @@ Page {
         onItemVerificationCloseRequested: verificationDialog.close()
         onSaleCompleteRequested: saleCompleteDialog.open()
         onTokenFocusRequested: tokenField.forceActiveFocus()
-        onItemResultRequested: (id, result) => {
+        onSignInRequested: screen.StackView.view.replace(screen, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
+    }
+
+    Connections {
+        target: dashboardState.itemChecks
+        function onResultRequested(id, result) {
             const dialog = resultDialogComponent.createObject(screen, { "result": result })
             dialog.closed.connect(() => {
                 // A dialog still open when the screen goes is closed as it is deleted with the
                 // screen, whose ids are already gone.
                 if (!dashboardState)
                     return
-                dashboardState.closeItemResult(id)
+                dashboardState.itemChecks.closeResult(id)
                 dialog.destroy()
             })
             dialog.passOn = text => verificationDialog.takeKeys(text)
             dialog.open()
         }
-        onSignInRequested: screen.StackView.view.replace(screen, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
     }
 
     background: Rectangle { color: AppTheme.background }

@@ -24,37 +24,25 @@ namespace {
 // The one text for a staff session that is gone or that the backend refused.
 const QString kSignInAgain = QStringLiteral("❌ Staff session expired. Please sign in again.");
 
-QVariantMap dialogModel(const ItemResultDialog& dialog)
-{
-    QVariantMap model{{QStringLiteral("title"), dialog.title},
-                      {QStringLiteral("message"), dialog.message},
-                      {QStringLiteral("code"), dialog.code}};
-    if (dialog.itemName)
-        model.insert(QStringLiteral("itemName"), *dialog.itemName);
-    if (dialog.quantity && dialog.requiredQuantity) {
-        model.insert(QStringLiteral("quantity"), *dialog.quantity);
-        model.insert(QStringLiteral("requiredQuantity"), *dialog.requiredQuantity);
-    }
-    return model;
-}
-
 } // namespace
 
 StaffDashboardState::StaffDashboardState(QObject* parent)
     : StoreBoundState(parent)
     , m_tokenEntry(m_sale, [this](const QString& token) { autoValidate(token); })
     , m_tokens(AppServices::instance().auth())
-    , m_itemBackend(kParallelItemRequests, AppServices::instance().settings().backendUrl, &m_tokens,
+    , m_itemBackend(ItemChecks::kParallelRequests, AppServices::instance().settings().backendUrl, &m_tokens,
                     AppServices::instance().settings().backendLimits)
-    , m_queue(
-          kParallelItemRequests,
-          [this](const QString& code, ItemScanQueue::Finished finished) { processItemScan(code, std::move(finished)); },
-          [this] { return m_sale.acceptsItems(); },
-          [this] {
-              pumpItemScanQueue();
-              tryCompleteItemVerification();
-          })
+    , m_itemChecks(m_sale, {[] { return AppServices::instance().signedInUid(); },
+                            [this](const ActionValues& values, QObject* context, BackendClient::Done done) {
+                                m_itemBackend.send("items_validation", values, context, std::move(done));
+                            }})
 {
+    connect(&m_itemChecks, &ItemChecks::statusReported, this, &StaffDashboardState::setStatus);
+    connect(&m_itemChecks, &ItemChecks::sessionLost, this, &StaffDashboardState::sessionLost);
+    connect(&m_itemChecks, &ItemChecks::countsChanged, this, &StaffDashboardState::updateSummary);
+    connect(&m_itemChecks, &ItemChecks::revisionChanged, this, &StaffDashboardState::scanRevisionChanged);
+    connect(&m_itemChecks, &ItemChecks::queueMoved, this, &StaffDashboardState::tryCompleteItemVerification);
+    connect(&m_itemChecks, &ItemChecks::checkingChanged, this, [this] { setWorking(m_itemChecks.checking()); });
     connect(&m_figures, &TodaysFigures::changed, this, &StaffDashboardState::figuresChanged);
     connect(&m_tokenEntry, &TokenEntry::textSetRequested, this, &StaffDashboardState::tokenTextSetRequested);
     connect(&m_tokenEntry, &TokenEntry::focusRequested, this, &StaffDashboardState::tokenFocusRequested);
@@ -66,6 +54,7 @@ StaffDashboardState::~StaffDashboardState() = default;
 void StaffDashboardState::start()
 {
     m_tokenEntry.listen();
+    m_itemChecks.setStoreId(storeId());
     loadStaffInfo();
     m_figures.follow(storeId());
     PosPrinterService::instance().lookForSavedPrinter();
@@ -208,117 +197,10 @@ void StaffDashboardState::itemVerificationClosed()
 
 // ---- Item verification ----
 
-void StaffDashboardState::enqueueItemScan(const QString& code)
-{
-    const QString normalized = normalizeCode(code);
-    if (normalized.isEmpty() || !m_sale.acceptsItems())
-        return;
-    m_queue.enqueue(normalized);
-    pumpItemScanQueue();
-}
-
-void StaffDashboardState::pumpItemScanQueue()
-{
-    if (!m_sale.acceptsItems())
-        return;
-    m_queue.pump();
-    tryCompleteItemVerification();
-}
-
-void StaffDashboardState::processItemScan(const QString& code, ItemScanQueue::Finished finished)
-{
-    const auto uid = AppServices::instance().signedInUid();
-    if (!uid)
-        sessionLost();
-    if (!m_sale.pending() || !uid) {
-        finished();
-        return;
-    }
-    const auto session = m_sale.pending()->sessionId();
-    if (!session) {
-        showItemResult(missingSessionDialog(code), std::move(finished));
-        return;
-    }
-    const QString normalized = normalizeCode(code);
-    if (normalized.isEmpty()) {
-        finished();
-        return;
-    }
-    setWorking(true);
-    setStatus(CounterStatus::Progress, QStringLiteral("⏳ Verifying item..."));
-    ++m_itemRequests;
-    emit checkingItemChanged();
-    const std::string barcode = normalized.toStdString();
-    m_itemBackend.send(
-        "items_validation",
-        {{"storeId", storeId().toStdString()},
-         {"staffUid", uid->toStdString()},
-         {"verificationSessionId", session->toStdString()},
-         {"barcode", barcode},
-         {"productName", barcode}},
-        this, [this, normalized, run = m_sale.run(), finished = std::move(finished)](const BackendReply& reply) {
-            // A reply for a purchase that is no longer pending changes nothing.
-            if (run != m_sale.run())
-                return;
-            --m_itemRequests;
-            emit checkingItemChanged();
-            itemReplied(normalized, reply, finished);
-        });
-}
-
-void StaffDashboardState::itemReplied(const QString& code, const BackendReply& reply, ItemScanQueue::Finished finished)
-{
-    if (reply.arrived()) {
-        debugLine(QStringLiteral("ITEM VALIDATION STATUS => %1").arg(reply.status));
-        debugLine(QStringLiteral("ITEM VALIDATION BODY => ") + QString::fromUtf8(reply.body));
-    }
-    setWorking(false);
-    if (reply.status == BackendReply::kSessionRefused) {
-        // The code is not counted; the purchase stays as it is for after the new sign-in.
-        sessionLost();
-        finished();
-        return;
-    }
-    const ordered_json items = m_sale.pending() ? m_sale.pending()->items() : ordered_json();
-    const ItemValidationResult result = readItemValidationReply(reply, items, code);
-    if (result.kind == ItemValidationResult::Kind::Failed)
-        debugLine(QStringLiteral("ITEM VALIDATION ERROR => ") + result.error);
-    setStatus(result.kind == ItemValidationResult::Kind::Accepted ? CounterStatus::Success : CounterStatus::Error,
-              result.status);
-    if (result.dialog) {
-        showItemResult(*result.dialog, std::move(finished));
-        return;
-    }
-    if (result.matchedItem && m_sale.pending() &&
-        m_sale.pending()->applyCounts(*result.matchedItem, result.scanned, result.required))
-        updateSummary();
-    ++m_scanRevision;
-    emit scanRevisionChanged();
-    if (result.allItemsVerified)
-        m_sale.setAllVerified();
-    // This request still counts as running: the completion waits until it has finished.
-    tryCompleteItemVerification();
-    finished();
-}
-
-void StaffDashboardState::showItemResult(const ItemResultDialog& dialog, ItemScanQueue::Finished closed)
-{
-    const int id = ++m_lastResultId;
-    m_openResults.emplace(id, std::move(closed));
-    emit itemResultRequested(id, dialogModel(dialog));
-}
-
-void StaffDashboardState::closeItemResult(int id)
-{
-    const ItemScanQueue::Finished closed = m_openResults.take(id);
-    if (closed)
-        closed();
-}
-
 void StaffDashboardState::tryCompleteItemVerification()
 {
     const bool waiting = m_sale.phase() == CounterPhase::Verifying || m_sale.canRetry();
-    if (!waiting || !m_sale.pending() || !m_sale.allVerified() || !m_queue.isEmpty() || m_queue.running() != 0)
+    if (!waiting || !m_sale.pending() || !m_sale.allVerified() || !m_itemChecks.settled())
         return;
     completeItemVerification();
 }
@@ -407,14 +289,14 @@ void StaffDashboardState::completionFailedWith(const QString& error)
     setWorking(false);
     setStatus(CounterStatus::Error, shown);
     move(CounterSale::Event::CompletionFailed);
-    showItemResult({QStringLiteral("SALE NOT COMPLETED"),
-                    QStringLiteral("All items were verified, but the sale could not be completed.\n\n"
-                                   "Please do not rescan the items. Try completing the sale again."),
-                    QString(), std::nullopt, std::nullopt, std::nullopt},
-                   [this, run = m_sale.run()] {
-                       if (run == m_sale.run())
-                           move(CounterSale::Event::FailureSeen);
-                   });
+    m_itemChecks.showResult({QStringLiteral("SALE NOT COMPLETED"),
+                             QStringLiteral("All items were verified, but the sale could not be completed.\n\n"
+                                            "Please do not rescan the items. Try completing the sale again."),
+                             QString(), std::nullopt, std::nullopt, std::nullopt},
+                            [this, run = m_sale.run()] {
+                                if (run == m_sale.run())
+                                    move(CounterSale::Event::FailureSeen);
+                            });
 }
 
 void StaffDashboardState::retryCompletion()
@@ -485,10 +367,8 @@ bool StaffDashboardState::move(CounterSale::Event event)
     if (!m_sale.apply(event))
         return false;
     if (run != m_sale.run()) {
-        m_queue.reset();
-        m_itemRequests = 0;
+        m_itemChecks.reset();
         updateSummary();
-        emit checkingItemChanged();
     }
     emit phaseChanged();
     return true;

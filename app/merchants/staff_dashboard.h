@@ -6,15 +6,13 @@
 #include "counter_status.h"
 #include "elapsed_seconds.h"
 #include "firebase_id_token_source.h"
-#include "item_scan_queue.h"
-#include "item_validation_result.h"
+#include "item_checks.h"
 #include "purchase_token_check.h"
 #include "receipt_layout.h"
 #include "store_bound_state.h"
 #include "todays_figures.h"
 #include "token_entry.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -56,14 +54,11 @@ class StaffDashboardState : public StoreBoundState {
     Q_PROPERTY(bool completionFailed READ completionFailed NOTIFY phaseChanged)
     Q_PROPERTY(bool canAbandon READ canAbandon NOTIFY phaseChanged)
     Q_PROPERTY(ElapsedSeconds* completionWait READ completionWait CONSTANT)
-    Q_PROPERTY(bool checkingItem READ checkingItem NOTIFY checkingItemChanged)
+    Q_PROPERTY(ItemChecks* itemChecks READ itemChecks CONSTANT)
     Q_PROPERTY(CounterReceipt* receipt READ receipt CONSTANT)
     Q_PROPERTY(QString exportNotice READ exportNotice NOTIFY exportNoticeChanged)
 
 public:
-    // Item requests that run at once; more codes wait in the queue.
-    static constexpr int kParallelItemRequests = 10;
-
     explicit StaffDashboardState(QObject* parent = nullptr);
     ~StaffDashboardState() override;
 
@@ -129,7 +124,7 @@ public:
     }
     [[nodiscard]] int scanRevision() const
     {
-        return m_scanRevision;
+        return m_itemChecks.revision();
     }
     [[nodiscard]] QVariantList summaryRows() const
     {
@@ -158,10 +153,10 @@ public:
     {
         return &m_completionWait;
     }
-    // An item request is waiting for its reply (not for its result dialog to close).
-    [[nodiscard]] bool checkingItem() const
+    // The purchase's item codes on their way to the backend.
+    ItemChecks* itemChecks()
     {
-        return m_itemRequests > 0;
+        return &m_itemChecks;
     }
     // The last sale's receipt.
     CounterReceipt* receipt()
@@ -192,10 +187,6 @@ public:
     // The view answers itemVerificationRequested: the dialog is being shown, and later closed.
     Q_INVOKABLE void itemVerificationShown();
     Q_INVOKABLE void itemVerificationClosed();
-    // A code the verification dialog submitted.
-    void enqueueItemScan(const QString& code);
-    // The user closed the result dialog of that id.
-    Q_INVOKABLE void closeItemResult(int id);
     // After a failed completion: post it again with the same session, once its result dialog
     // is closed and no item request is queued or running.
     Q_INVOKABLE void retryCompletion();
@@ -218,7 +209,6 @@ signals:
     void scanRevisionChanged();
     void summaryChanged();
     void phaseChanged();
-    void checkingItemChanged();
     void exportNoticeChanged();
 
     // The program puts a scanned code into the token field.
@@ -226,8 +216,6 @@ signals:
     void tokenFocusReleaseRequested();
     // Show the item verification dialog over whatever screen is on top.
     void itemVerificationRequested();
-    // Show a result dialog; closeItemResult(id) when the user closes it.
-    void itemResultRequested(int id, const QVariantMap& dialog);
     // Replace this screen with the sign-in screen.
     void signInRequested();
     // Every item is verified and no request is queued or running: the sale goes to completion.
@@ -252,10 +240,6 @@ private:
     // False when the view did not show the dialog.
     bool openItemVerification();
 
-    void pumpItemScanQueue();
-    void processItemScan(const QString& code, ItemScanQueue::Finished finished);
-    void itemReplied(const QString& code, const BackendReply& reply, ItemScanQueue::Finished finished);
-    void showItemResult(const ItemResultDialog& dialog, ItemScanQueue::Finished closed);
     void tryCompleteItemVerification();
     void completeItemVerification();
     void completionReplied(const BackendReply& reply);
@@ -279,7 +263,6 @@ private:
     CounterStatus::Kind m_statusKind = CounterStatus::Info;
     // The view shows the item verification dialog.
     bool m_verificationOpen = false;
-    int m_scanRevision = 0;
     CounterSale m_sale;
     TokenEntry m_tokenEntry;
     CounterReceipt m_receipt;
@@ -295,8 +278,5 @@ private:
 
     FirebaseIdTokenSource m_tokens;
     BackendClientPool m_itemBackend;
-    ItemScanQueue m_queue;
-    int m_itemRequests = 0;
-    QHash<int, ItemScanQueue::Finished> m_openResults;
-    int m_lastResultId = 0;
+    ItemChecks m_itemChecks;
 };

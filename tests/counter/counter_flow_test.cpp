@@ -134,11 +134,11 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::openDashboard(const QStrin
         if (m_dialogOpens)
             state->itemVerificationShown();
     });
-    connect(state, &StaffDashboardState::itemResultRequested, state, [this, state](int id, const QVariantMap& dialog) {
+    connect(state->itemChecks(), &ItemChecks::resultRequested, state, [this, state](int id, const QVariantMap& dialog) {
         m_results.append({id, dialog});
         if (m_closeResultsAtOnce)
             QMetaObject::invokeMethod(
-                state, [state, id] { state->closeItemResult(id); }, Qt::QueuedConnection);
+                state, [state, id] { state->itemChecks()->closeResult(id); }, Qt::QueuedConnection);
     });
     connect(state, &StaffDashboardState::itemVerificationCloseRequested, state, [this, state] {
         ++m_verificationCloses;
@@ -171,7 +171,7 @@ void CounterFlowTest::script(const QString& type, const QJsonObject& reply)
 void CounterFlowTest::closeResults(StaffDashboardState& dashboard)
 {
     for (const ShownResult& result : std::as_const(m_results))
-        dashboard.closeItemResult(result.id);
+        dashboard.itemChecks()->closeResult(result.id);
 }
 
 // ---- Names and figures ----
@@ -557,7 +557,7 @@ void CounterFlowTest::queueRunsTenAtTheServerInScanOrder()
         statusAtHandOver = dashboard->statusMessage();
     });
     for (const QString& code : std::as_const(scanned))
-        dashboard->enqueueItemScan(code);
+        dashboard->itemChecks()->enqueue(code);
 
     QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, 30000);
     QCOMPARE(revisionAtHandOver, 25); // every reply handled first
@@ -598,7 +598,7 @@ void CounterFlowTest::queueRunsTenAtTheServerInScanOrder()
     QVERIFY(m_results.isEmpty());
 
     // Codes after the hand-over are dropped.
-    dashboard->enqueueItemScan("1001");
+    dashboard->itemChecks()->enqueue("1001");
     QVERIFY(!QTest::qWaitFor([&] { return m_stack.cloud().requests("items_validation").size() > 25; }, 200));
     QCOMPARE(m_stack.cloud().requests("items_validation").size(), qsizetype(25));
     QCOMPARE(handedOver.size(), 1);
@@ -614,7 +614,7 @@ void CounterFlowTest::itemResults()
     QSignalSpy revisions(dashboard.get(), &StaffDashboardState::scanRevisionChanged);
 
     // Accepted by name: one of one.
-    dashboard->enqueueItemScan(" milk ");
+    dashboard->itemChecks()->enqueue(" milk ");
     QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 1, 10000);
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("✅ Milk verified"));
     QCOMPARE(
@@ -625,7 +625,7 @@ void CounterFlowTest::itemResults()
     QCOMPARE(m_debug->linesStartingWith("ITEM VALIDATION STATUS => "), QStringList{"ITEM VALIDATION STATUS => 200"});
 
     // Scanned again: refused, and it matches an item.
-    dashboard->enqueueItemScan("6151234500034");
+    dashboard->itemChecks()->enqueue("6151234500034");
     QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 10000);
     QCOMPARE(m_results[0].dialog["title"].toString(), QStringLiteral("Milk ALREADY VERIFIED"));
     QCOMPARE(m_results[0].dialog["message"].toString(), QStringLiteral("Item already fully verified"));
@@ -636,14 +636,14 @@ void CounterFlowTest::itemResults()
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("Item already fully verified"));
 
     // Not part of the purchase.
-    dashboard->enqueueItemScan("999");
+    dashboard->itemChecks()->enqueue("999");
     QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 2, 10000);
     QCOMPARE(m_results[1].dialog["title"].toString(), QStringLiteral("NOT VERIFIED"));
     QVERIFY(!m_results[1].dialog.contains("quantity"));
 
     // The server fails: nothing changes, the staff member scans again.
     script("items_validation", {{"status", 500}, {"body", R"({"success":true,"verified":true})"}});
-    dashboard->enqueueItemScan("6151234500010");
+    dashboard->itemChecks()->enqueue("6151234500010");
     QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 3, 10000);
     QCOMPARE(m_results[2].dialog["title"].toString(), QStringLiteral("VALIDATION ERROR"));
     QCOMPARE(m_results[2].dialog["message"].toString(),
@@ -659,7 +659,7 @@ void CounterFlowTest::itemResults()
         {{"status", 200},
          {"body",
           R"({"success":true,"verified":true,"data":{"itemName":"Milk","scannedQty":0,"requiredQty":1,"allItemsVerified":false}})"}});
-    dashboard->enqueueItemScan("MILK");
+    dashboard->itemChecks()->enqueue("MILK");
     QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 2, 10000);
     QCOMPARE(dashboard->summaryScanned(), qint64(0));
     QVERIFY(!dashboard->working());
@@ -675,11 +675,11 @@ void CounterFlowTest::completionWaitsForOpenResultDialogs()
     QSignalSpy handedOver(dashboard.get(), &StaffDashboardState::saleCompletionStarted);
     QSignalSpy revisions(dashboard.get(), &StaffDashboardState::scanRevisionChanged);
 
-    dashboard->enqueueItemScan("MILK-1");
-    dashboard->enqueueItemScan("NOT-HERE");
+    dashboard->itemChecks()->enqueue("MILK-1");
+    dashboard->itemChecks()->enqueue("NOT-HERE");
     QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 1, 10000);
-    dashboard->enqueueItemScan("RICE-1");
+    dashboard->itemChecks()->enqueue("RICE-1");
     QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 2, 10000);
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("✅ All items verified"));
     QVERIFY(!handedOver.wait(300)); // the refusal's dialog is still open
@@ -699,7 +699,7 @@ void CounterFlowTest::purchaseWithoutSessionShowsVerificationError()
     QVERIFY(dashboard->hasPendingPurchase());
     const QString statusBefore = dashboard->statusMessage();
 
-    dashboard->enqueueItemScan("MILK");
+    dashboard->itemChecks()->enqueue("MILK");
     QTRY_COMPARE(m_results.size(), 1);
     QCOMPARE(m_results[0].dialog["title"].toString(), QStringLiteral("VERIFICATION ERROR"));
     QCOMPARE(m_results[0].dialog["message"].toString(),
@@ -748,7 +748,7 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::verifyWholePurchase()
     auto dashboard = openDashboard();
     if (!validate(*dashboard, token) || !dashboard->hasPendingPurchase())
         return nullptr;
-    dashboard->enqueueItemScan("MILK-1");
+    dashboard->itemChecks()->enqueue("MILK-1");
     if (!QTest::qWaitFor(
             [this] {
                 return !m_debug->linesStartingWith("COMPLETE SALE STATUS => ").isEmpty() ||
@@ -978,8 +978,8 @@ void CounterFlowTest::purchaseCanBeAbandonedWhileNoCompletionRuns()
                                                       CounterStack::item("Rice", "RICE-1", 1)})));
     QVERIFY(dashboard->hasPendingPurchase());
     script("complete_items_validation", {{"delayMs", 600}});
-    dashboard->enqueueItemScan("MILK-1");
-    dashboard->enqueueItemScan("RICE-1");
+    dashboard->itemChecks()->enqueue("MILK-1");
+    dashboard->itemChecks()->enqueue("RICE-1");
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), QStringLiteral("⏳ Completing sale..."), 10000);
     QVERIFY(!dashboard->canAbandon());
     dashboard->abandonPurchase();
@@ -1019,11 +1019,11 @@ void CounterFlowTest::itemBeingCheckedIsShown()
     const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 2)});
     auto dashboard = openDashboard();
     QVERIFY(validate(*dashboard, token));
-    QVERIFY(!dashboard->checkingItem());
+    QVERIFY(!dashboard->itemChecks()->checking());
     script("items_validation", {{"delayMs", 500}});
-    dashboard->enqueueItemScan("MILK-1");
-    QVERIFY(dashboard->checkingItem());
-    QTRY_VERIFY_WITH_TIMEOUT(!dashboard->checkingItem(), 10000);
+    dashboard->itemChecks()->enqueue("MILK-1");
+    QVERIFY(dashboard->itemChecks()->checking());
+    QTRY_VERIFY_WITH_TIMEOUT(!dashboard->itemChecks()->checking(), 10000);
     QCOMPARE(dashboard->summaryScanned(), qint64(1));
 }
 
@@ -1034,7 +1034,7 @@ void CounterFlowTest::sessionLostDuringVerificationAsksToSignInAgain()
     QVERIFY(validate(*dashboard, token));
     m_stack.auth().signOut();
 
-    dashboard->enqueueItemScan("MILK-1");
+    dashboard->itemChecks()->enqueue("MILK-1");
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Staff session expired. Please sign in again."));
     QCOMPARE(m_stack.cloud().requests("items_validation").size(), 0);
     // The purchase can still be let go, so that the staff member can sign in again.
@@ -1063,7 +1063,7 @@ void CounterFlowTest::refusedSessionAsksToSignInAgain()
     QVERIFY(validate(*dashboard, token));
     if (refused != "validate_token") {
         QVERIFY(dashboard->hasPendingPurchase());
-        dashboard->enqueueItemScan("MILK-1");
+        dashboard->itemChecks()->enqueue("MILK-1");
     }
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), kSignInAgain, 10000);
     QCOMPARE(dashboard->statusKind(), CounterStatus::Error);
@@ -1079,7 +1079,7 @@ void CounterFlowTest::refusedSessionAsksToSignInAgain()
     if (refused == "items_validation") {
         QCOMPARE(dashboard->summaryScanned(), qint64(0));
         QVERIFY(m_results.isEmpty());
-        dashboard->enqueueItemScan("MILK-1");
+        dashboard->itemChecks()->enqueue("MILK-1");
     } else {
         QTRY_VERIFY(dashboard->completionFailed());
         dashboard->retryCompletion();
@@ -1094,7 +1094,7 @@ void CounterFlowTest::waitingCompletionThatDropsCanBePostedAgain()
     const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1)});
     auto dashboard = openDashboard();
     QVERIFY(validate(*dashboard, token));
-    dashboard->enqueueItemScan("MILK-1");
+    dashboard->itemChecks()->enqueue("MILK-1");
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->phase(), CounterPhase::Completing, 10000);
     QCOMPARE(dashboard->completionWait()->seconds(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(dashboard->completionWait()->seconds() >= 2, 5000);
