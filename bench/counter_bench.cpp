@@ -129,8 +129,10 @@ bool CounterBench::openDashboard()
     m_dashboard = std::make_unique<StaffDashboardState>();
     StaffDashboardState* dashboard = m_dashboard.get();
     dashboard->setStoreId(m_stack.storeId());
-    QObject::connect(dashboard, &StaffDashboardState::itemVerificationRequested, dashboard,
-                     [dashboard] { dashboard->itemVerificationShown(); });
+    QObject::connect(dashboard, &StaffDashboardState::phaseChanged, dashboard, [dashboard] {
+        if (dashboard->phase() == CounterPhase::Opening)
+            dashboard->itemVerificationShown();
+    });
     QObject::connect(dashboard->itemChecks(), &ItemChecks::resultRequested, dashboard,
                      [dashboard](int id, const QVariantMap&) { dashboard->itemChecks()->closeResult(id); });
     dashboard->componentComplete();
@@ -248,7 +250,6 @@ double CounterBench::verifyPurchase(bool queued, bool fixedReplies)
     const std::int64_t ended = FirstByteProxy::nowMicros();
     QObject::disconnect(done);
     QObject::disconnect(oneAtATime);
-    m_dashboard->itemVerificationClosed();
     return finished ? double(ended - started) / 1000.0 : -1;
 }
 

@@ -29,7 +29,6 @@ Popup {
     }
     onOpened: codeField.forceActiveFocus()
     onAboutToHide: dialogState.closing()
-    onClosed: dashboard.itemVerificationClosed()
 
     // Keys of a scan that closed a result dialog above this one ("" for Enter).
     function takeKeys(text) {

@@ -22,8 +22,14 @@ Page {
         tokenEntry.onTop: screen.StackView.view ? screen.StackView.status === StackView.Active : true
         onTokenTextSetRequested: text => tokenField.text = text
         onTokenFocusReleaseRequested: tokenField.focus = false
-        onItemVerificationRequested: verificationDialog.open()
-        onItemVerificationCloseRequested: verificationDialog.close()
+        // The verification dialog follows the sale: asked for on Opening, closed once the
+        // purchase is completed or let go.
+        onPhaseChanged: {
+            if (phase === CounterPhase.Opening)
+                verificationDialog.open()
+            else if (!verificationOpen)
+                verificationDialog.close()
+        }
         onSaleCompleteRequested: saleCompleteDialog.open()
         onTokenFocusRequested: tokenField.forceActiveFocus()
         onSignInRequested: screen.StackView.view.replace(screen, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))

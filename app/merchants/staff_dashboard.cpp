@@ -42,7 +42,8 @@ StaffDashboardState::StaffDashboardState(QObject* parent)
     connect(&m_itemChecks, &ItemChecks::countsChanged, this, &StaffDashboardState::updateSummary);
     connect(&m_itemChecks, &ItemChecks::revisionChanged, this, &StaffDashboardState::scanRevisionChanged);
     connect(&m_itemChecks, &ItemChecks::queueMoved, this, &StaffDashboardState::tryCompleteItemVerification);
-    connect(&m_itemChecks, &ItemChecks::checkingChanged, this, [this] { setWorking(m_itemChecks.checking()); });
+    connect(&m_itemChecks, &ItemChecks::checkingChanged, this, &StaffDashboardState::workingChanged);
+    connect(this, &StaffDashboardState::phaseChanged, this, &StaffDashboardState::workingChanged);
     connect(&m_figures, &TodaysFigures::changed, this, &StaffDashboardState::figuresChanged);
     connect(&m_tokenEntry, &TokenEntry::textSetRequested, this, &StaffDashboardState::tokenTextSetRequested);
     connect(&m_tokenEntry, &TokenEntry::focusRequested, this, &StaffDashboardState::tokenFocusRequested);
@@ -153,17 +154,17 @@ void StaffDashboardState::tokenChecked(const QString& token, const PurchaseToken
     } else {
         emit m_tokenEntry.focusReleaseRequested();
         m_sale.setPending(std::move(pending.value()));
-        move(CounterSale::Event::PurchaseOpened);
         updateSummary();
         setStatus(CounterStatus::Info, QStringLiteral("🔍 Verify every purchased item"));
-        if (openItemVerification())
+        // The view shows the dialog as the phase asks, and says so at once.
+        move(CounterSale::Event::PurchaseOpened);
+        if (m_sale.phase() != CounterPhase::Opening)
             return;
         failure = QStringLiteral("the item verification dialog could not be shown");
     }
     debugLine(QStringLiteral("VALIDATION ERROR => ") + failure);
     // A purchase left pending without its dialog would keep the scanner and the token field
     // from the next shopper.
-    setWorking(false);
     validationFailed(token, CounterStatus::Error, QStringLiteral("❌ Network error"));
 }
 
@@ -171,28 +172,12 @@ void StaffDashboardState::validationFailed(const QString& token, CounterStatus::
 {
     m_tokenEntry.refused(token);
     setStatus(kind, status);
-    // From Verifying when the dialog could not be shown: the purchase is let go.
-    if (!move(CounterSale::Event::TokenRefused))
-        move(CounterSale::Event::Abandoned);
-}
-
-bool StaffDashboardState::openItemVerification()
-{
-    setWorking(true);
-    m_verificationOpen = false;
-    emit itemVerificationRequested();
-    return m_verificationOpen;
+    move(CounterSale::Event::TokenRefused);
 }
 
 void StaffDashboardState::itemVerificationShown()
 {
-    m_verificationOpen = true;
-}
-
-void StaffDashboardState::itemVerificationClosed()
-{
-    m_verificationOpen = false;
-    setWorking(false);
+    move(CounterSale::Event::DialogShown);
 }
 
 // ---- Item verification ----
@@ -217,7 +202,6 @@ void StaffDashboardState::completeItemVerification()
         sessionLost();
     if (!uid || !session || !move(CounterSale::Event::CompletionStarted))
         return;
-    setWorking(true);
     setStatus(CounterStatus::Progress, QStringLiteral("⏳ Completing sale..."));
     m_completionWait.start();
     AppServices::instance().backend().send("complete_items_validation",
@@ -246,12 +230,11 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
         receiptData(m_sale.pending() ? m_sale.pending()->json() : ordered_json::object(), read.data);
     const SaleReceipt receipt = saleReceipt(data, m_staffName, m_storeName, QDateTime::currentDateTime());
 
+    // Completed closes the verification dialog.
     move(CounterSale::Event::SaleCompleted);
-    setWorking(false);
     emit tokenTextSetRequested(QString());
     setStatus(CounterStatus::Success, QStringLiteral("✅ Sale completed successfully"));
     m_tokenEntry.resetScanner();
-    emit itemVerificationCloseRequested();
 
     exportTallyvane(read.exportBlock, AppServices::instance().settings().tallyvaneDropFolder, this,
                     [this](const TallyvaneOutcome& outcome) { exportEnded(outcome.failure); });
@@ -286,7 +269,6 @@ void StaffDashboardState::completionFailedWith(const QString& error)
         shown.remove(at, QStringLiteral("Exception: ").size());
     if (!shown.startsWith(QStringLiteral("❌ ")))
         shown.prepend(QStringLiteral("❌ "));
-    setWorking(false);
     setStatus(CounterStatus::Error, shown);
     move(CounterSale::Event::CompletionFailed);
     m_itemChecks.showResult({QStringLiteral("SALE NOT COMPLETED"),
@@ -311,7 +293,6 @@ void StaffDashboardState::abandonPurchase()
     if (!move(CounterSale::Event::Abandoned))
         return;
     emit tokenTextSetRequested(QString());
-    emit itemVerificationCloseRequested();
     keepScannerReady();
 }
 
@@ -372,14 +353,6 @@ bool StaffDashboardState::move(CounterSale::Event event)
     }
     emit phaseChanged();
     return true;
-}
-
-void StaffDashboardState::setWorking(bool working)
-{
-    if (m_working == working)
-        return;
-    m_working = working;
-    emit workingChanged();
 }
 
 void StaffDashboardState::updateSummary()

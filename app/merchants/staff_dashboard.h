@@ -40,6 +40,7 @@ class StaffDashboardState : public StoreBoundState {
     Q_PROPERTY(CounterPhase::Phase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(bool validating READ validating NOTIFY phaseChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
+    Q_PROPERTY(bool verificationOpen READ verificationOpen NOTIFY phaseChanged)
     Q_PROPERTY(QString earningsText READ earningsText NOTIFY figuresChanged)
     Q_PROPERTY(QString itemsSoldText READ itemsSoldText NOTIFY figuresChanged)
     Q_PROPERTY(bool figuresFailed READ figuresFailed NOTIFY figuresChanged)
@@ -100,7 +101,13 @@ public:
     }
     [[nodiscard]] bool working() const
     {
-        return m_working;
+        return m_sale.phase() == CounterPhase::Opening || m_sale.phase() == CounterPhase::Completing ||
+               m_itemChecks.checking();
+    }
+    // The item verification dialog is up, or asked for.
+    [[nodiscard]] bool verificationOpen() const
+    {
+        return m_sale.verificationOpen();
     }
     [[nodiscard]] QString earningsText() const
     {
@@ -184,9 +191,8 @@ public:
         m_tokenEntry.edited(text);
     }
     Q_INVOKABLE void logout();
-    // The view answers itemVerificationRequested: the dialog is being shown, and later closed.
+    // The view shows the item verification dialog the Opening phase asks for.
     Q_INVOKABLE void itemVerificationShown();
-    Q_INVOKABLE void itemVerificationClosed();
     // After a failed completion: post it again with the same session, once its result dialog
     // is closed and no item request is queued or running.
     Q_INVOKABLE void retryCompletion();
@@ -214,14 +220,10 @@ signals:
     // The program puts a scanned code into the token field.
     void tokenTextSetRequested(const QString& text);
     void tokenFocusReleaseRequested();
-    // Show the item verification dialog over whatever screen is on top.
-    void itemVerificationRequested();
     // Replace this screen with the sign-in screen.
     void signInRequested();
     // Every item is verified and no request is queued or running: the sale goes to completion.
     void saleCompletionStarted();
-    // Close the item verification dialog, the navigator's topmost route.
-    void itemVerificationCloseRequested();
     // Show the sale-complete dialog; saleCompleteClosed() when the user closes it.
     void saleCompleteRequested();
     // Give the token field the keyboard focus.
@@ -237,8 +239,6 @@ private:
     void autoValidate(const QString& token);
     void tokenChecked(const QString& token, const PurchaseTokenCheck::Outcome& outcome);
     void validationFailed(const QString& token, CounterStatus::Kind kind, const QString& status);
-    // False when the view did not show the dialog.
-    bool openItemVerification();
 
     void tryCompleteItemVerification();
     void completeItemVerification();
@@ -251,7 +251,6 @@ private:
     void setStatus(CounterStatus::Kind kind, const QString& message);
     // False, with nothing changed, when the sale's phase does not allow the event.
     bool move(CounterSale::Event event);
-    void setWorking(bool working);
     void updateSummary();
 
     bool m_loading = true;
@@ -259,10 +258,7 @@ private:
     QString m_staffName = QStringLiteral("Staff");
     bool m_online = true;
     std::optional<QString> m_statusMessage;
-    bool m_working = false;
     CounterStatus::Kind m_statusKind = CounterStatus::Info;
-    // The view shows the item verification dialog.
-    bool m_verificationOpen = false;
     CounterSale m_sale;
     TokenEntry m_tokenEntry;
     CounterReceipt m_receipt;

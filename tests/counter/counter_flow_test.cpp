@@ -91,6 +91,9 @@ private:
     bool m_dialogOpens = true;
     bool m_closeResultsAtOnce = true;
     QList<ShownResult> m_results;
+    int m_verificationOpens = 0;
+    bool m_verificationShown = false;
+    bool m_workingWhileOpening = false;
     int m_verificationCloses = 0;
     int m_saleCompleteDialogs = 0;
 };
@@ -110,6 +113,9 @@ void CounterFlowTest::init()
     m_dialogOpens = true;
     m_closeResultsAtOnce = true;
     m_results.clear();
+    m_verificationOpens = 0;
+    m_verificationShown = false;
+    m_workingWhileOpening = false;
     m_verificationCloses = 0;
     m_saleCompleteDialogs = 0;
     m_debug->clear();
@@ -128,21 +134,25 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::openDashboard(const QStrin
     auto dashboard = std::make_unique<StaffDashboardState>();
     StaffDashboardState* state = dashboard.get();
     state->setStoreId(storeId.isEmpty() ? m_stack.storeId() : storeId);
-    // The view's part: the dialog shows when asked (unless a test says it cannot), result
-    // dialogs are noted and, unless a test holds them, closed at once.
-    connect(state, &StaffDashboardState::itemVerificationRequested, state, [this, state] {
-        if (m_dialogOpens)
-            state->itemVerificationShown();
+    // The view's part: the verification dialog follows the phase and shows when asked (unless a
+    // test says it cannot), result dialogs are noted and, unless a test holds them, closed at once.
+    connect(state, &StaffDashboardState::phaseChanged, state, [this, state] {
+        if (state->phase() == CounterPhase::Opening) {
+            ++m_verificationOpens;
+            m_workingWhileOpening = state->working();
+            m_verificationShown = m_dialogOpens;
+            if (m_dialogOpens)
+                state->itemVerificationShown();
+        } else if (m_verificationShown && !state->verificationOpen()) {
+            m_verificationShown = false;
+            ++m_verificationCloses;
+        }
     });
     connect(state->itemChecks(), &ItemChecks::resultRequested, state, [this, state](int id, const QVariantMap& dialog) {
         m_results.append({id, dialog});
         if (m_closeResultsAtOnce)
             QMetaObject::invokeMethod(
                 state, [state, id] { state->itemChecks()->closeResult(id); }, Qt::QueuedConnection);
-    });
-    connect(state, &StaffDashboardState::itemVerificationCloseRequested, state, [this, state] {
-        ++m_verificationCloses;
-        state->itemVerificationClosed();
     });
     connect(state, &StaffDashboardState::saleCompleteRequested, state, [this, state] {
         ++m_saleCompleteDialogs;
@@ -443,15 +453,18 @@ void CounterFlowTest::validatedPurchaseOpensTheDialog()
         {CounterStack::item("Milk", "6151234500034", 2), CounterStack::item("Rice 5kg", "6151234500010", 1)});
     QVERIFY(!token.isEmpty());
     auto dashboard = openDashboard();
-    QSignalSpy requested(dashboard.get(), &StaffDashboardState::itemVerificationRequested);
     QSignalSpy focusReleased(dashboard.get(), &StaffDashboardState::tokenFocusReleaseRequested);
     QVERIFY(validate(*dashboard, token.toLower()));
 
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("🔍 Verify every purchased item"));
     QVERIFY(dashboard->hasPendingPurchase());
-    QCOMPARE(requested.size(), 1);
+    QCOMPARE(m_verificationOpens, 1);
+    QVERIFY(dashboard->verificationOpen());
     QCOMPARE(focusReleased.size(), 1);
-    QVERIFY(dashboard->working());
+    // Working while the dialog opens; once it is up the summary behind it shows until an item
+    // request goes out.
+    QVERIFY(m_workingWhileOpening);
+    QVERIFY(!dashboard->working());
     QCOMPARE(m_debug->linesStartingWith("VALIDATE STATUS => "), QStringList{"VALIDATE STATUS => 200"});
     QCOMPARE(m_debug->linesStartingWith("VALIDATE BODY => ").size(), 1);
 
@@ -462,10 +475,6 @@ void CounterFlowTest::validatedPurchaseOpensTheDialog()
     QVERIFY(verificationSessionId(pending).has_value());
     QCOMPARE(dashboard->summaryScanned(), qint64(0));
     QCOMPARE(dashboard->summaryRequired(), qint64(3));
-
-    // The dialog closes (the completed sale closes it): the working flag goes.
-    dashboard->itemVerificationClosed();
-    QVERIFY(!dashboard->working());
 }
 
 void CounterFlowTest::failureBeforeTheDialogLeavesTheCounterReady()
@@ -1023,6 +1032,7 @@ void CounterFlowTest::itemBeingCheckedIsShown()
     script("items_validation", {{"delayMs", 500}});
     dashboard->itemChecks()->enqueue("MILK-1");
     QVERIFY(dashboard->itemChecks()->checking());
+    QVERIFY(dashboard->working());
     QTRY_VERIFY_WITH_TIMEOUT(!dashboard->itemChecks()->checking(), 10000);
     QCOMPARE(dashboard->summaryScanned(), qint64(1));
 }
@@ -1099,6 +1109,7 @@ void CounterFlowTest::waitingCompletionThatDropsCanBePostedAgain()
     QCOMPARE(dashboard->completionWait()->seconds(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(dashboard->completionWait()->seconds() >= 2, 5000);
     QVERIFY(!dashboard->canAbandon());
+    QVERIFY(dashboard->working());
 
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->phase(), CounterPhase::NotCompleted, 10000);
     QCOMPARE(dashboard->completionWait()->seconds(), 0);

@@ -32,6 +32,7 @@ void openPurchase(CounterSale& sale, const QString& session)
     sale.apply(Event::TokenSubmitted);
     sale.setPending(purchase(session));
     sale.apply(Event::PurchaseOpened);
+    sale.apply(Event::DialogShown);
 }
 
 // "ok CODE n/m", "all CODE n/m" (the backend reports every item verified), "refused CODE",
