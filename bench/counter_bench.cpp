@@ -136,7 +136,7 @@ bool CounterBench::openDashboard()
     QObject::connect(dashboard->itemChecks(), &ItemChecks::resultRequested, dashboard,
                      [dashboard](int id, const QVariantMap&) { dashboard->itemChecks()->closeResult(id); });
     dashboard->componentComplete();
-    return waitUntil([dashboard] { return !dashboard->loading(); }, 10000);
+    return waitUntil([dashboard] { return dashboard->staff()->status() != CounterStaff::Loading; }, 10000);
 }
 
 bool CounterBench::validate(const QString& token)
@@ -269,8 +269,12 @@ bool CounterBench::openWindow()
     m_screenState = m_window->findChild<StaffDashboardState*>(QStringLiteral("dashboardState"));
     auto* tokenField = m_window->findChild<QQuickItem*>(QStringLiteral("tokenField"));
     if (!m_screenState || !tokenField ||
-        !waitUntil([&] { return m_window->isExposed() && !m_screenState->loading() && tokenField->hasActiveFocus(); },
-                   10000))
+        !waitUntil(
+            [&] {
+                return m_window->isExposed() && m_screenState->staff()->status() != CounterStaff::Loading &&
+                       tokenField->hasActiveFocus();
+            },
+            10000))
         return false;
     // The scanner listens while the token field does not have the focus.
     tokenField->setFocus(false);

@@ -71,7 +71,7 @@ Page {
                 objectName: "storeNameLabel"
                 Layout.fillWidth: true
                 Layout.leftMargin: screen.StackView.index > 0 ? 0 : AppTheme.spacingXLarge
-                text: dashboardState.storeName
+                text: dashboardState.staff.storeName
                 font.pixelSize: AppTheme.fontTitle
                 font.bold: true
                 color: AppTheme.accentText
@@ -80,13 +80,13 @@ Page {
             Rectangle {
                 objectName: "onlineDot"
                 width: 10; height: 10; radius: width / 2
-                color: dashboardState.online ? AppTheme.success : AppTheme.muted
+                color: dashboardState.staff.status !== CounterStaff.Offline ? AppTheme.success : AppTheme.muted
                 border.color: AppTheme.accentText
                 border.width: 1
             }
             PlainLabel {
                 objectName: "staffNameLabel"
-                text: dashboardState.staffName
+                text: dashboardState.staff.staffName
                 font.pixelSize: AppTheme.fontBody
                 color: AppTheme.accentText
             }
@@ -104,15 +104,15 @@ Page {
     BusyIndicator {
         objectName: "loadingIndicator"
         anchors.centerIn: parent
-        visible: dashboardState.loading
-        running: dashboardState.loading
+        visible: dashboardState.staff.status === CounterStaff.Loading
+        running: visible
     }
 
     ScrollView {
         id: scroller
         anchors.fill: parent
         contentWidth: availableWidth
-        visible: !dashboardState.loading
+        visible: dashboardState.staff.status !== CounterStaff.Loading
 
         ColumnLayout {
             width: Math.min(scroller.availableWidth - 40, 760)

@@ -2,18 +2,14 @@
 
 #include "app_services.h"
 #include "debug_output.h"
-#include "firebase_error_text.h"
 #include "item_codes.h"
-#include "json_text.h"
 #include "pending_purchase.h"
 #include "pos_printer_service.h"
 #include "purchase_record.h"
 #include "sale_completion.h"
-#include "store_records.h"
 #include "tallyvane_export.h"
 
 #include <firebase/auth.h>
-#include <firebase/firestore.h>
 
 #include <algorithm>
 
@@ -56,60 +52,9 @@ void StaffDashboardState::start()
 {
     m_tokenEntry.listen();
     m_itemChecks.setStoreId(storeId());
-    loadStaffInfo();
+    m_staff.load(storeId());
     m_figures.follow(storeId());
     PosPrinterService::instance().lookForSavedPrinter();
-}
-
-// ---- Store and staff names ----
-
-void StaffDashboardState::loadStaffInfo()
-{
-    const auto uid = AppServices::instance().signedInUid();
-    if (!uid) {
-        setLoading(false);
-        return;
-    }
-    firebase::Firestore* firestore = AppServices::instance().firestore();
-    const auto storePath = storeRecordPath(storeId());
-    const auto staffPath = staffRecordPath(storeId(), *uid);
-    if (!firestore || !storePath || !staffPath) {
-        staffInfoFailed(firestore ? QStringLiteral("the store id is not a record id")
-                                  : QStringLiteral("Cloud Firestore is not available"));
-        return;
-    }
-    firestore->getDocument(
-        *storePath, this, [this, firestore, staffPath](firebase::Result<firebase::DocumentSnapshot> store) {
-            if (!store.ok()) {
-                staffInfoFailed(firebaseErrorText(store.error()));
-                return;
-            }
-            firestore->getDocument(*staffPath, this,
-                                   [this, store = store.value()](firebase::Result<firebase::DocumentSnapshot> staff) {
-                                       if (staff.ok())
-                                           staffInfoLoaded(store, staff.value());
-                                       else
-                                           staffInfoFailed(firebaseErrorText(staff.error()));
-                                   });
-        });
-}
-
-void StaffDashboardState::staffInfoLoaded(const firebase::DocumentSnapshot& store,
-                                          const firebase::DocumentSnapshot& staff)
-{
-    m_storeName = variantAsText(store.value(QStringLiteral("name"))).value_or(QStringLiteral("Store"));
-    if (staff.exists()) {
-        m_staffName = variantAsText(staff.value(QStringLiteral("name"))).value_or(QStringLiteral("Staff"));
-        m_online = staffOnline(staff.value(QStringLiteral("online")));
-    }
-    emit namesChanged();
-    setLoading(false);
-}
-
-void StaffDashboardState::staffInfoFailed(const QString& error)
-{
-    debugLine(QStringLiteral("LOAD STAFF ERROR: ") + error);
-    setLoading(false);
 }
 
 // ---- Purchase token ----
@@ -228,7 +173,8 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
     }
     const ordered_json data =
         receiptData(m_sale.pending() ? m_sale.pending()->json() : ordered_json::object(), read.data);
-    const SaleReceipt receipt = saleReceipt(data, m_staffName, m_storeName, QDateTime::currentDateTime());
+    const SaleReceipt receipt =
+        saleReceipt(data, m_staff.staffName(), m_staff.storeName(), QDateTime::currentDateTime());
 
     // Completed closes the verification dialog.
     move(CounterSale::Event::SaleCompleted);
@@ -323,14 +269,6 @@ double StaffDashboardState::summaryFraction() const
     if (m_summary.required <= 0)
         return 0;
     return std::clamp(double(m_summary.scanned) / double(m_summary.required), 0.0, 1.0);
-}
-
-void StaffDashboardState::setLoading(bool loading)
-{
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    emit loadingChanged();
 }
 
 void StaffDashboardState::setStatus(CounterStatus::Kind kind, const QString& message)

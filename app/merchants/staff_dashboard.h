@@ -3,6 +3,7 @@
 #include "backend_client_pool.h"
 #include "counter_receipt.h"
 #include "counter_sale.h"
+#include "counter_staff.h"
 #include "counter_status.h"
 #include "elapsed_seconds.h"
 #include "firebase_id_token_source.h"
@@ -21,19 +22,12 @@
 
 #include <optional>
 
-namespace firebase {
-class DocumentSnapshot;
-} // namespace firebase
-
 // The counter staff member's home: the store, today's figures, the purchase token (typed or
 // scanned), and the verification of every item of the purchase until it can be completed.
 class StaffDashboardState : public StoreBoundState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(QString storeName READ storeName NOTIFY namesChanged)
-    Q_PROPERTY(QString staffName READ staffName NOTIFY namesChanged)
-    Q_PROPERTY(bool online READ online NOTIFY namesChanged)
+    Q_PROPERTY(CounterStaff* staff READ staff CONSTANT)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
     Q_PROPERTY(bool hasStatusMessage READ hasStatusMessage NOTIFY statusMessageChanged)
     Q_PROPERTY(CounterStatus::Kind statusKind READ statusKind NOTIFY statusMessageChanged)
@@ -63,21 +57,10 @@ public:
     explicit StaffDashboardState(QObject* parent = nullptr);
     ~StaffDashboardState() override;
 
-    [[nodiscard]] bool loading() const
+    // The store's and the staff member's names.
+    CounterStaff* staff()
     {
-        return m_loading;
-    }
-    [[nodiscard]] QString storeName() const
-    {
-        return m_storeName;
-    }
-    [[nodiscard]] QString staffName() const
-    {
-        return m_staffName;
-    }
-    [[nodiscard]] bool online() const
-    {
-        return m_online;
+        return &m_staff;
     }
     [[nodiscard]] QString statusMessage() const
     {
@@ -207,8 +190,6 @@ public:
     Q_INVOKABLE void keepScannerReady();
 
 signals:
-    void loadingChanged();
-    void namesChanged();
     void statusMessageChanged();
     void workingChanged();
     void figuresChanged();
@@ -232,9 +213,6 @@ signals:
 private:
     // The screen has its store id: listen to the scanner, load the names, follow the figures.
     void start() override;
-    void loadStaffInfo();
-    void staffInfoLoaded(const firebase::DocumentSnapshot& store, const firebase::DocumentSnapshot& staff);
-    void staffInfoFailed(const QString& error);
 
     void autoValidate(const QString& token);
     void tokenChecked(const QString& token, const PurchaseTokenCheck::Outcome& outcome);
@@ -247,16 +225,12 @@ private:
     void exportEnded(const std::optional<QString>& failure);
     void sessionLost();
 
-    void setLoading(bool loading);
     void setStatus(CounterStatus::Kind kind, const QString& message);
     // False, with nothing changed, when the sale's phase does not allow the event.
     bool move(CounterSale::Event event);
     void updateSummary();
 
-    bool m_loading = true;
-    QString m_storeName = QStringLiteral("Store");
-    QString m_staffName = QStringLiteral("Staff");
-    bool m_online = true;
+    CounterStaff m_staff;
     std::optional<QString> m_statusMessage;
     CounterStatus::Kind m_statusKind = CounterStatus::Info;
     CounterSale m_sale;

@@ -160,7 +160,7 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::openDashboard(const QStrin
             state, [state] { state->saleCompleteClosed(); }, Qt::QueuedConnection);
     });
     state->componentComplete();
-    if (!QTest::qWaitFor([state] { return !state->loading(); }, 10000))
+    if (!QTest::qWaitFor([state] { return state->staff()->status() != CounterStaff::Loading; }, 10000))
         qWarning("the dashboard is still loading");
     return dashboard;
 }
@@ -228,10 +228,10 @@ void CounterFlowTest::staffInfo()
         QVERIFY(m_stack.writeDocument(QStringLiteral("stores/%1/staff/%2").arg(storeId, m_stack.uid()), staff));
 
     auto dashboard = openDashboard(storeId);
-    QVERIFY(!dashboard->loading());
-    QCOMPARE(dashboard->storeName(), storeName);
-    QCOMPARE(dashboard->staffName(), staffName);
-    QCOMPARE(dashboard->online(), online);
+    QVERIFY(dashboard->staff()->status() != CounterStaff::Loading);
+    QCOMPARE(dashboard->staff()->storeName(), storeName);
+    QCOMPARE(dashboard->staff()->staffName(), staffName);
+    QCOMPARE(dashboard->staff()->status() == CounterStaff::Online, online);
     QVERIFY(m_debug->linesStartingWith("LOAD STAFF ERROR: ").isEmpty());
 }
 
@@ -239,9 +239,9 @@ void CounterFlowTest::noSignedInUser()
 {
     m_stack.auth().signOut();
     auto dashboard = openDashboard();
-    QVERIFY(!dashboard->loading());
-    QCOMPARE(dashboard->storeName(), QStringLiteral("Store"));
-    QCOMPARE(dashboard->staffName(), QStringLiteral("Staff"));
+    QVERIFY(dashboard->staff()->status() != CounterStaff::Loading);
+    QCOMPARE(dashboard->staff()->storeName(), QStringLiteral("Store"));
+    QCOMPARE(dashboard->staff()->staffName(), QStringLiteral("Staff"));
     QCOMPARE(dashboard->earningsText(), QStringLiteral("₦0"));
     QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("0"));
 
@@ -322,9 +322,9 @@ service cloud.firestore {
         QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("ERR"));
         QVERIFY(dashboard->figuresFailed());
         QVERIFY(!dashboard->figuresCurrent());
-        QCOMPARE(dashboard->storeName(), QStringLiteral("Store"));
-        QCOMPARE(dashboard->staffName(), QStringLiteral("Staff"));
-        QVERIFY(dashboard->online());
+        QCOMPARE(dashboard->staff()->storeName(), QStringLiteral("Store"));
+        QCOMPARE(dashboard->staff()->staffName(), QStringLiteral("Staff"));
+        QCOMPARE(dashboard->staff()->status(), CounterStaff::Online);
         QCOMPARE(m_debug->linesStartingWith("LOAD STAFF ERROR: ").size(), 1);
 
         // Reads allowed again: the query is made again by itself and the mark goes.
