@@ -172,18 +172,18 @@ Page {
                 FigureCard {
                     objectName: "earningsCard"
                     Layout.fillWidth: true
-                    icon: dashboardState.figuresFailed ? "error" : "payments"
-                    value: dashboardState.earningsText
-                    current: dashboardState.figuresCurrent
+                    icon: dashboardState.figures.failed ? "error" : "payments"
+                    value: dashboardState.figures.earningsText
+                    current: dashboardState.figures.current
                     label: "Valid Earnings"
                     tint: AppTheme.success
                 }
                 FigureCard {
                     objectName: "itemsSoldCard"
                     Layout.fillWidth: true
-                    icon: dashboardState.figuresFailed ? "error" : "shopping_cart"
-                    value: dashboardState.itemsSoldText
-                    current: dashboardState.figuresCurrent
+                    icon: dashboardState.figures.failed ? "error" : "shopping_cart"
+                    value: dashboardState.figures.itemsSoldText
+                    current: dashboardState.figures.current
                     label: "Items Sold"
                     tint: AppTheme.accentDark
                 }

@@ -40,7 +40,6 @@ StaffDashboardState::StaffDashboardState(QObject* parent)
     connect(&m_itemChecks, &ItemChecks::queueMoved, this, &StaffDashboardState::tryCompleteItemVerification);
     connect(&m_itemChecks, &ItemChecks::checkingChanged, this, &StaffDashboardState::workingChanged);
     connect(this, &StaffDashboardState::phaseChanged, this, &StaffDashboardState::workingChanged);
-    connect(&m_figures, &TodaysFigures::changed, this, &StaffDashboardState::figuresChanged);
     connect(&m_tokenEntry, &TokenEntry::textSetRequested, this, &StaffDashboardState::tokenTextSetRequested);
     connect(&m_tokenEntry, &TokenEntry::focusRequested, this, &StaffDashboardState::tokenFocusRequested);
     connect(&m_tokenEntry, &TokenEntry::focusReleaseRequested, this, &StaffDashboardState::tokenFocusReleaseRequested);

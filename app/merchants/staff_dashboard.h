@@ -35,10 +35,7 @@ class StaffDashboardState : public StoreBoundState {
     Q_PROPERTY(bool validating READ validating NOTIFY phaseChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
     Q_PROPERTY(bool verificationOpen READ verificationOpen NOTIFY phaseChanged)
-    Q_PROPERTY(QString earningsText READ earningsText NOTIFY figuresChanged)
-    Q_PROPERTY(QString itemsSoldText READ itemsSoldText NOTIFY figuresChanged)
-    Q_PROPERTY(bool figuresFailed READ figuresFailed NOTIFY figuresChanged)
-    Q_PROPERTY(bool figuresCurrent READ figuresCurrent NOTIFY figuresChanged)
+    Q_PROPERTY(TodaysFigures* figures READ figures CONSTANT)
     Q_PROPERTY(bool hasPendingPurchase READ hasPendingPurchase NOTIFY phaseChanged)
     Q_PROPERTY(int scanRevision READ scanRevision NOTIFY scanRevisionChanged)
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY summaryChanged)
@@ -92,21 +89,9 @@ public:
     {
         return m_sale.verificationOpen();
     }
-    [[nodiscard]] QString earningsText() const
+    TodaysFigures* figures()
     {
-        return m_figures.earningsText();
-    }
-    [[nodiscard]] QString itemsSoldText() const
-    {
-        return m_figures.itemsSoldText();
-    }
-    [[nodiscard]] bool figuresFailed() const
-    {
-        return m_figures.failed();
-    }
-    [[nodiscard]] bool figuresCurrent() const
-    {
-        return m_figures.current();
+        return &m_figures;
     }
     [[nodiscard]] bool hasPendingPurchase() const
     {
@@ -192,7 +177,6 @@ public:
 signals:
     void statusMessageChanged();
     void workingChanged();
-    void figuresChanged();
     void scanRevisionChanged();
     void summaryChanged();
     void phaseChanged();

@@ -242,8 +242,8 @@ void CounterFlowTest::noSignedInUser()
     QVERIFY(dashboard->staff()->status() != CounterStaff::Loading);
     QCOMPARE(dashboard->staff()->storeName(), QStringLiteral("Store"));
     QCOMPARE(dashboard->staff()->staffName(), QStringLiteral("Staff"));
-    QCOMPARE(dashboard->earningsText(), QStringLiteral("₦0"));
-    QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("0"));
+    QCOMPARE(dashboard->figures()->earningsText(), QStringLiteral("₦0"));
+    QCOMPARE(dashboard->figures()->itemsSoldText(), QStringLiteral("0"));
 
     // A token then meets an expired session, and nothing is sent.
     QCOMPARE(QString(), dashboard->statusMessage());
@@ -278,14 +278,14 @@ void CounterFlowTest::figuresFollowTodaysSales()
 
     auto dashboard = openDashboard(storeId);
     // 800 + 1800 + 0 + 1000.5; 3 + 1 + 1 items.
-    QTRY_COMPARE_WITH_TIMEOUT(dashboard->earningsText(), QStringLiteral("₦3,600.5"), 10000);
-    QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("5"));
-    QVERIFY(!dashboard->figuresFailed());
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->figures()->earningsText(), QStringLiteral("₦3,600.5"), 10000);
+    QCOMPARE(dashboard->figures()->itemsSoldText(), QStringLiteral("5"));
+    QVERIFY(!dashboard->figures()->failed());
 
     // A sale completed while the dashboard is shown appears by itself.
     purchase("p8", {{"amount", qint64(1200)}, {"items", QVariantList{QVariantMap{{"qty", qint64(4)}}}}});
-    QTRY_COMPARE_WITH_TIMEOUT(dashboard->earningsText(), QStringLiteral("₦4,600.5"), 10000);
-    QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("9"));
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->figures()->earningsText(), QStringLiteral("₦4,600.5"), 10000);
+    QCOMPARE(dashboard->figures()->itemsSoldText(), QStringLiteral("9"));
 }
 
 void CounterFlowTest::figuresShowErrWhenTheQueryFails()
@@ -318,10 +318,10 @@ service cloud.firestore {
 
     {
         auto dashboard = openDashboard();
-        QTRY_COMPARE_WITH_TIMEOUT(dashboard->earningsText(), QStringLiteral("ERR"), 10000);
-        QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("ERR"));
-        QVERIFY(dashboard->figuresFailed());
-        QVERIFY(!dashboard->figuresCurrent());
+        QTRY_COMPARE_WITH_TIMEOUT(dashboard->figures()->earningsText(), QStringLiteral("ERR"), 10000);
+        QCOMPARE(dashboard->figures()->itemsSoldText(), QStringLiteral("ERR"));
+        QVERIFY(dashboard->figures()->failed());
+        QVERIFY(!dashboard->figures()->current());
         QCOMPARE(dashboard->staff()->storeName(), QStringLiteral("Store"));
         QCOMPARE(dashboard->staff()->staffName(), QStringLiteral("Staff"));
         QCOMPARE(dashboard->staff()->status(), CounterStaff::Online);
@@ -329,9 +329,9 @@ service cloud.firestore {
 
         // Reads allowed again: the query is made again by itself and the mark goes.
         QVERIFY(allowEverything(true));
-        QTRY_VERIFY_WITH_TIMEOUT(dashboard->figuresCurrent(), 3 * TodaysFigures::kRetryMs);
-        QCOMPARE(dashboard->earningsText(), QStringLiteral("₦0"));
-        QVERIFY(!dashboard->figuresFailed());
+        QTRY_VERIFY_WITH_TIMEOUT(dashboard->figures()->current(), 3 * TodaysFigures::kRetryMs);
+        QCOMPARE(dashboard->figures()->earningsText(), QStringLiteral("₦0"));
+        QVERIFY(!dashboard->figures()->failed());
     }
     AppServices::install(std::make_unique<AppServices>(settings, &m_stack.auth(), &m_stack.firestore()));
 }
