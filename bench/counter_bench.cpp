@@ -129,12 +129,14 @@ bool CounterBench::openDashboard()
     m_dashboard = std::make_unique<StaffDashboardState>();
     StaffDashboardState* dashboard = m_dashboard.get();
     dashboard->setStoreId(m_stack.storeId());
-    QObject::connect(dashboard, &StaffDashboardState::itemVerificationRequested, dashboard,
-                     [dashboard] { dashboard->itemVerificationShown(); });
-    QObject::connect(dashboard, &StaffDashboardState::itemResultRequested, dashboard,
-                     [dashboard](int id, const QVariantMap&) { dashboard->closeItemResult(id); });
+    QObject::connect(dashboard, &StaffDashboardState::phaseChanged, dashboard, [dashboard] {
+        if (dashboard->phase() == CounterPhase::Opening)
+            dashboard->itemVerificationShown();
+    });
+    QObject::connect(dashboard->itemChecks(), &ItemChecks::resultRequested, dashboard,
+                     [dashboard](int id, const QVariantMap&) { dashboard->itemChecks()->closeResult(id); });
     dashboard->componentComplete();
-    return waitUntil([dashboard] { return !dashboard->loading(); }, 10000);
+    return waitUntil([dashboard] { return dashboard->staff()->status() != CounterStaff::Loading; }, 10000);
 }
 
 bool CounterBench::validate(const QString& token)
@@ -234,21 +236,20 @@ double CounterBench::verifyPurchase(bool queued, bool fixedReplies)
     if (!queued) {
         oneAtATime = QObject::connect(m_dashboard.get(), &StaffDashboardState::scanRevisionChanged, [&] {
             if (next < codes.size())
-                m_dashboard->enqueueItemScan(codes[next++]);
+                m_dashboard->itemChecks()->enqueue(codes[next++]);
         });
     }
     const std::int64_t started = FirstByteProxy::nowMicros();
     if (queued) {
         for (const QString& code : std::as_const(codes))
-            m_dashboard->enqueueItemScan(code);
+            m_dashboard->itemChecks()->enqueue(code);
     } else {
-        m_dashboard->enqueueItemScan(codes[next++]);
+        m_dashboard->itemChecks()->enqueue(codes[next++]);
     }
     const bool finished = waitUntil([&handedOver] { return handedOver; }, 120000);
     const std::int64_t ended = FirstByteProxy::nowMicros();
     QObject::disconnect(done);
     QObject::disconnect(oneAtATime);
-    m_dashboard->itemVerificationClosed();
     return finished ? double(ended - started) / 1000.0 : -1;
 }
 
@@ -268,8 +269,12 @@ bool CounterBench::openWindow()
     m_screenState = m_window->findChild<StaffDashboardState*>(QStringLiteral("dashboardState"));
     auto* tokenField = m_window->findChild<QQuickItem*>(QStringLiteral("tokenField"));
     if (!m_screenState || !tokenField ||
-        !waitUntil([&] { return m_window->isExposed() && !m_screenState->loading() && tokenField->hasActiveFocus(); },
-                   10000))
+        !waitUntil(
+            [&] {
+                return m_window->isExposed() && m_screenState->staff()->status() != CounterStaff::Loading &&
+                       tokenField->hasActiveFocus();
+            },
+            10000))
         return false;
     // The scanner listens while the token field does not have the focus.
     tokenField->setFocus(false);

@@ -29,7 +29,6 @@ Popup {
     }
     onOpened: codeField.forceActiveFocus()
     onAboutToHide: dialogState.closing()
-    onClosed: dashboard.itemVerificationClosed()
 
     // Keys of a scan that closed a result dialog above this one ("" for Enter).
     function takeKeys(text) {
@@ -125,22 +124,22 @@ Popup {
         RowLayout {
             objectName: "verificationStatus"
             Layout.fillWidth: true
-            visible: dialog.dashboard.checkingItem || dialog.dashboard.statusKind === CounterStatus.Error
+            visible: dialog.dashboard.itemChecks.checking || dialog.dashboard.statusKind === CounterStatus.Error
             spacing: AppTheme.spacingMedium
             BusyIndicator {
                 objectName: "checkingItemIndicator"
                 Layout.preferredWidth: 28
                 Layout.preferredHeight: 28
                 padding: 0
-                visible: dialog.dashboard.checkingItem
+                visible: dialog.dashboard.itemChecks.checking
                 running: visible
             }
             PlainLabel {
                 objectName: "verificationStatusText"
                 Layout.fillWidth: true
-                text: dialog.dashboard.checkingItem ? "Checking item..." : dialog.dashboard.statusMessage
+                text: dialog.dashboard.itemChecks.checking ? "Checking item..." : dialog.dashboard.statusMessage
                 font.bold: true
-                color: dialog.dashboard.checkingItem ? AppTheme.accentContainerText : AppTheme.danger
+                color: dialog.dashboard.itemChecks.checking ? AppTheme.accentContainerText : AppTheme.danger
                 wrapMode: Text.WordWrap
             }
         }

@@ -22,24 +22,34 @@ Page {
         tokenEntry.onTop: screen.StackView.view ? screen.StackView.status === StackView.Active : true
         onTokenTextSetRequested: text => tokenField.text = text
         onTokenFocusReleaseRequested: tokenField.focus = false
-        onItemVerificationRequested: verificationDialog.open()
-        onItemVerificationCloseRequested: verificationDialog.close()
+        // The verification dialog follows the sale: asked for on Opening, closed once the
+        // purchase is completed or let go.
+        onPhaseChanged: {
+            if (phase === CounterPhase.Opening)
+                verificationDialog.open()
+            else if (!verificationOpen)
+                verificationDialog.close()
+        }
         onSaleCompleteRequested: saleCompleteDialog.open()
         onTokenFocusRequested: tokenField.forceActiveFocus()
-        onItemResultRequested: (id, result) => {
+        onSignInRequested: screen.StackView.view.replace(screen, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
+    }
+
+    Connections {
+        target: dashboardState.itemChecks
+        function onResultRequested(id, result) {
             const dialog = resultDialogComponent.createObject(screen, { "result": result })
             dialog.closed.connect(() => {
                 // A dialog still open when the screen goes is closed as it is deleted with the
                 // screen, whose ids are already gone.
                 if (!dashboardState)
                     return
-                dashboardState.closeItemResult(id)
+                dashboardState.itemChecks.closeResult(id)
                 dialog.destroy()
             })
             dialog.passOn = text => verificationDialog.takeKeys(text)
             dialog.open()
         }
-        onSignInRequested: screen.StackView.view.replace(screen, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
     }
 
     background: Rectangle { color: AppTheme.background }
@@ -61,7 +71,7 @@ Page {
                 objectName: "storeNameLabel"
                 Layout.fillWidth: true
                 Layout.leftMargin: screen.StackView.index > 0 ? 0 : AppTheme.spacingXLarge
-                text: dashboardState.storeName
+                text: dashboardState.staff.storeName
                 font.pixelSize: AppTheme.fontTitle
                 font.bold: true
                 color: AppTheme.accentText
@@ -70,13 +80,13 @@ Page {
             Rectangle {
                 objectName: "onlineDot"
                 width: 10; height: 10; radius: width / 2
-                color: dashboardState.online ? AppTheme.success : AppTheme.muted
+                color: dashboardState.staff.status !== CounterStaff.Offline ? AppTheme.success : AppTheme.muted
                 border.color: AppTheme.accentText
                 border.width: 1
             }
             PlainLabel {
                 objectName: "staffNameLabel"
-                text: dashboardState.staffName
+                text: dashboardState.staff.staffName
                 font.pixelSize: AppTheme.fontBody
                 color: AppTheme.accentText
             }
@@ -94,15 +104,15 @@ Page {
     BusyIndicator {
         objectName: "loadingIndicator"
         anchors.centerIn: parent
-        visible: dashboardState.loading
-        running: dashboardState.loading
+        visible: dashboardState.staff.status === CounterStaff.Loading
+        running: visible
     }
 
     ScrollView {
         id: scroller
         anchors.fill: parent
         contentWidth: availableWidth
-        visible: !dashboardState.loading
+        visible: dashboardState.staff.status !== CounterStaff.Loading
 
         ColumnLayout {
             width: Math.min(scroller.availableWidth - 40, 760)
@@ -162,18 +172,18 @@ Page {
                 FigureCard {
                     objectName: "earningsCard"
                     Layout.fillWidth: true
-                    icon: dashboardState.figuresFailed ? "error" : "payments"
-                    value: dashboardState.earningsText
-                    current: dashboardState.figuresCurrent
+                    icon: dashboardState.figures.failed ? "error" : "payments"
+                    value: dashboardState.figures.earningsText
+                    current: dashboardState.figures.current
                     label: "Valid Earnings"
                     tint: AppTheme.success
                 }
                 FigureCard {
                     objectName: "itemsSoldCard"
                     Layout.fillWidth: true
-                    icon: dashboardState.figuresFailed ? "error" : "shopping_cart"
-                    value: dashboardState.itemsSoldText
-                    current: dashboardState.figuresCurrent
+                    icon: dashboardState.figures.failed ? "error" : "shopping_cart"
+                    value: dashboardState.figures.itemsSoldText
+                    current: dashboardState.figures.current
                     label: "Items Sold"
                     tint: AppTheme.accentDark
                 }

@@ -15,7 +15,10 @@ constexpr CounterSale::Transition kTransitions[] = {
     // A token scanned into "Sale Completed" starts the next sale.
     {Phase::Completed, Event::TokenSubmitted, Phase::Validating, kNewSale},
     {Phase::Validating, Event::TokenRefused, Phase::Idle, kNewSale},
-    {Phase::Validating, Event::PurchaseOpened, Phase::Verifying, {}},
+    {Phase::Validating, Event::PurchaseOpened, Phase::Opening, {}},
+    {Phase::Opening, Event::DialogShown, Phase::Verifying, {}},
+    // The view could not show the dialog: the purchase is let go.
+    {Phase::Opening, Event::TokenRefused, Phase::Idle, kNewSale},
     {Phase::Verifying, Event::CompletionStarted, Phase::Completing, {}},
     {Phase::NotCompleted, Event::CompletionStarted, Phase::Completing, {}},
     {Phase::Completing, Event::CompletionFailed, Phase::CompletionFailed, {}},
@@ -48,4 +51,10 @@ bool CounterSale::acceptsItems() const
 {
     return m_pending &&
            (m_phase == Phase::Verifying || m_phase == Phase::CompletionFailed || m_phase == Phase::NotCompleted);
+}
+
+bool CounterSale::verificationOpen() const
+{
+    return m_phase == Phase::Opening || m_phase == Phase::Verifying || m_phase == Phase::Completing ||
+           m_phase == Phase::CompletionFailed || m_phase == Phase::NotCompleted;
 }

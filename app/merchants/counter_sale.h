@@ -15,6 +15,7 @@ QML_ELEMENT
 enum Phase {
     Idle, // ready for a token
     Validating, // the token is with the backend
+    Opening, // the purchase is pending and its verification dialog is asked for
     Verifying, // the purchase is pending and its items are being scanned
     Completing, // the completion request is in flight
     CompletionFailed, // the completion failed and "SALE NOT COMPLETED" is open
@@ -34,7 +35,8 @@ public:
     enum class Event {
         TokenSubmitted, // a token is sent for checking
         TokenRefused, // the token check failed, or its purchase could not be opened
-        PurchaseOpened, // the token's purchase is pending and its dialog shown
+        PurchaseOpened, // the token's purchase is pending: its dialog is asked for
+        DialogShown, // the view shows the verification dialog
         CompletionStarted, // every item is verified: the completion is posted
         CompletionFailed, // the completion failed or ran out of time
         FailureSeen, // "SALE NOT COMPLETED" was closed
@@ -78,6 +80,8 @@ public:
     {
         return m_phase == Phase::NotCompleted;
     }
+    // The verification dialog is up, or asked for.
+    [[nodiscard]] bool verificationOpen() const;
 
     // The purchase under verification, from Verifying until the sale ends.
     [[nodiscard]] const std::optional<PendingPurchase>& pending() const

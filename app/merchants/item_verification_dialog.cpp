@@ -78,7 +78,7 @@ void ItemVerificationDialogState::verifyEnteredItem()
     m_burstTimer.stop();
     emptyCodeField();
     if (m_dashboard)
-        m_dashboard->enqueueItemScan(code);
+        m_dashboard->itemChecks()->enqueue(code);
     if (!m_closing)
         emit codeFocusRequested();
 }

@@ -2,18 +2,14 @@
 
 #include "app_services.h"
 #include "debug_output.h"
-#include "firebase_error_text.h"
 #include "item_codes.h"
-#include "json_text.h"
 #include "pending_purchase.h"
 #include "pos_printer_service.h"
 #include "purchase_record.h"
 #include "sale_completion.h"
-#include "store_records.h"
 #include "tallyvane_export.h"
 
 #include <firebase/auth.h>
-#include <firebase/firestore.h>
 
 #include <algorithm>
 
@@ -24,38 +20,26 @@ namespace {
 // The one text for a staff session that is gone or that the backend refused.
 const QString kSignInAgain = QStringLiteral("❌ Staff session expired. Please sign in again.");
 
-QVariantMap dialogModel(const ItemResultDialog& dialog)
-{
-    QVariantMap model{{QStringLiteral("title"), dialog.title},
-                      {QStringLiteral("message"), dialog.message},
-                      {QStringLiteral("code"), dialog.code}};
-    if (dialog.itemName)
-        model.insert(QStringLiteral("itemName"), *dialog.itemName);
-    if (dialog.quantity && dialog.requiredQuantity) {
-        model.insert(QStringLiteral("quantity"), *dialog.quantity);
-        model.insert(QStringLiteral("requiredQuantity"), *dialog.requiredQuantity);
-    }
-    return model;
-}
-
 } // namespace
 
 StaffDashboardState::StaffDashboardState(QObject* parent)
     : StoreBoundState(parent)
     , m_tokenEntry(m_sale, [this](const QString& token) { autoValidate(token); })
     , m_tokens(AppServices::instance().auth())
-    , m_itemBackend(kParallelItemRequests, AppServices::instance().settings().backendUrl, &m_tokens,
+    , m_itemBackend(ItemChecks::kParallelRequests, AppServices::instance().settings().backendUrl, &m_tokens,
                     AppServices::instance().settings().backendLimits)
-    , m_queue(
-          kParallelItemRequests,
-          [this](const QString& code, ItemScanQueue::Finished finished) { processItemScan(code, std::move(finished)); },
-          [this] { return m_sale.acceptsItems(); },
-          [this] {
-              pumpItemScanQueue();
-              tryCompleteItemVerification();
-          })
+    , m_itemChecks(m_sale, {[] { return AppServices::instance().signedInUid(); },
+                            [this](const ActionValues& values, QObject* context, BackendClient::Done done) {
+                                m_itemBackend.send("items_validation", values, context, std::move(done));
+                            }})
 {
-    connect(&m_figures, &TodaysFigures::changed, this, &StaffDashboardState::figuresChanged);
+    connect(&m_itemChecks, &ItemChecks::statusReported, this, &StaffDashboardState::setStatus);
+    connect(&m_itemChecks, &ItemChecks::sessionLost, this, &StaffDashboardState::sessionLost);
+    connect(&m_itemChecks, &ItemChecks::countsChanged, this, &StaffDashboardState::updateSummary);
+    connect(&m_itemChecks, &ItemChecks::revisionChanged, this, &StaffDashboardState::scanRevisionChanged);
+    connect(&m_itemChecks, &ItemChecks::queueMoved, this, &StaffDashboardState::tryCompleteItemVerification);
+    connect(&m_itemChecks, &ItemChecks::checkingChanged, this, &StaffDashboardState::workingChanged);
+    connect(this, &StaffDashboardState::phaseChanged, this, &StaffDashboardState::workingChanged);
     connect(&m_tokenEntry, &TokenEntry::textSetRequested, this, &StaffDashboardState::tokenTextSetRequested);
     connect(&m_tokenEntry, &TokenEntry::focusRequested, this, &StaffDashboardState::tokenFocusRequested);
     connect(&m_tokenEntry, &TokenEntry::focusReleaseRequested, this, &StaffDashboardState::tokenFocusReleaseRequested);
@@ -66,60 +50,10 @@ StaffDashboardState::~StaffDashboardState() = default;
 void StaffDashboardState::start()
 {
     m_tokenEntry.listen();
-    loadStaffInfo();
+    m_itemChecks.setStoreId(storeId());
+    m_staff.load(storeId());
     m_figures.follow(storeId());
     PosPrinterService::instance().lookForSavedPrinter();
-}
-
-// ---- Store and staff names ----
-
-void StaffDashboardState::loadStaffInfo()
-{
-    const auto uid = AppServices::instance().signedInUid();
-    if (!uid) {
-        setLoading(false);
-        return;
-    }
-    firebase::Firestore* firestore = AppServices::instance().firestore();
-    const auto storePath = storeRecordPath(storeId());
-    const auto staffPath = staffRecordPath(storeId(), *uid);
-    if (!firestore || !storePath || !staffPath) {
-        staffInfoFailed(firestore ? QStringLiteral("the store id is not a record id")
-                                  : QStringLiteral("Cloud Firestore is not available"));
-        return;
-    }
-    firestore->getDocument(
-        *storePath, this, [this, firestore, staffPath](firebase::Result<firebase::DocumentSnapshot> store) {
-            if (!store.ok()) {
-                staffInfoFailed(firebaseErrorText(store.error()));
-                return;
-            }
-            firestore->getDocument(*staffPath, this,
-                                   [this, store = store.value()](firebase::Result<firebase::DocumentSnapshot> staff) {
-                                       if (staff.ok())
-                                           staffInfoLoaded(store, staff.value());
-                                       else
-                                           staffInfoFailed(firebaseErrorText(staff.error()));
-                                   });
-        });
-}
-
-void StaffDashboardState::staffInfoLoaded(const firebase::DocumentSnapshot& store,
-                                          const firebase::DocumentSnapshot& staff)
-{
-    m_storeName = variantAsText(store.value(QStringLiteral("name"))).value_or(QStringLiteral("Store"));
-    if (staff.exists()) {
-        m_staffName = variantAsText(staff.value(QStringLiteral("name"))).value_or(QStringLiteral("Staff"));
-        m_online = staffOnline(staff.value(QStringLiteral("online")));
-    }
-    emit namesChanged();
-    setLoading(false);
-}
-
-void StaffDashboardState::staffInfoFailed(const QString& error)
-{
-    debugLine(QStringLiteral("LOAD STAFF ERROR: ") + error);
-    setLoading(false);
 }
 
 // ---- Purchase token ----
@@ -164,17 +98,17 @@ void StaffDashboardState::tokenChecked(const QString& token, const PurchaseToken
     } else {
         emit m_tokenEntry.focusReleaseRequested();
         m_sale.setPending(std::move(pending.value()));
-        move(CounterSale::Event::PurchaseOpened);
         updateSummary();
         setStatus(CounterStatus::Info, QStringLiteral("🔍 Verify every purchased item"));
-        if (openItemVerification())
+        // The view shows the dialog as the phase asks, and says so at once.
+        move(CounterSale::Event::PurchaseOpened);
+        if (m_sale.phase() != CounterPhase::Opening)
             return;
         failure = QStringLiteral("the item verification dialog could not be shown");
     }
     debugLine(QStringLiteral("VALIDATION ERROR => ") + failure);
     // A purchase left pending without its dialog would keep the scanner and the token field
     // from the next shopper.
-    setWorking(false);
     validationFailed(token, CounterStatus::Error, QStringLiteral("❌ Network error"));
 }
 
@@ -182,143 +116,20 @@ void StaffDashboardState::validationFailed(const QString& token, CounterStatus::
 {
     m_tokenEntry.refused(token);
     setStatus(kind, status);
-    // From Verifying when the dialog could not be shown: the purchase is let go.
-    if (!move(CounterSale::Event::TokenRefused))
-        move(CounterSale::Event::Abandoned);
-}
-
-bool StaffDashboardState::openItemVerification()
-{
-    setWorking(true);
-    m_verificationOpen = false;
-    emit itemVerificationRequested();
-    return m_verificationOpen;
+    move(CounterSale::Event::TokenRefused);
 }
 
 void StaffDashboardState::itemVerificationShown()
 {
-    m_verificationOpen = true;
-}
-
-void StaffDashboardState::itemVerificationClosed()
-{
-    m_verificationOpen = false;
-    setWorking(false);
+    move(CounterSale::Event::DialogShown);
 }
 
 // ---- Item verification ----
 
-void StaffDashboardState::enqueueItemScan(const QString& code)
-{
-    const QString normalized = normalizeCode(code);
-    if (normalized.isEmpty() || !m_sale.acceptsItems())
-        return;
-    m_queue.enqueue(normalized);
-    pumpItemScanQueue();
-}
-
-void StaffDashboardState::pumpItemScanQueue()
-{
-    if (!m_sale.acceptsItems())
-        return;
-    m_queue.pump();
-    tryCompleteItemVerification();
-}
-
-void StaffDashboardState::processItemScan(const QString& code, ItemScanQueue::Finished finished)
-{
-    const auto uid = AppServices::instance().signedInUid();
-    if (!uid)
-        sessionLost();
-    if (!m_sale.pending() || !uid) {
-        finished();
-        return;
-    }
-    const auto session = m_sale.pending()->sessionId();
-    if (!session) {
-        showItemResult(missingSessionDialog(code), std::move(finished));
-        return;
-    }
-    const QString normalized = normalizeCode(code);
-    if (normalized.isEmpty()) {
-        finished();
-        return;
-    }
-    setWorking(true);
-    setStatus(CounterStatus::Progress, QStringLiteral("⏳ Verifying item..."));
-    ++m_itemRequests;
-    emit checkingItemChanged();
-    const std::string barcode = normalized.toStdString();
-    m_itemBackend.send(
-        "items_validation",
-        {{"storeId", storeId().toStdString()},
-         {"staffUid", uid->toStdString()},
-         {"verificationSessionId", session->toStdString()},
-         {"barcode", barcode},
-         {"productName", barcode}},
-        this, [this, normalized, run = m_sale.run(), finished = std::move(finished)](const BackendReply& reply) {
-            // A reply for a purchase that is no longer pending changes nothing.
-            if (run != m_sale.run())
-                return;
-            --m_itemRequests;
-            emit checkingItemChanged();
-            itemReplied(normalized, reply, finished);
-        });
-}
-
-void StaffDashboardState::itemReplied(const QString& code, const BackendReply& reply, ItemScanQueue::Finished finished)
-{
-    if (reply.arrived()) {
-        debugLine(QStringLiteral("ITEM VALIDATION STATUS => %1").arg(reply.status));
-        debugLine(QStringLiteral("ITEM VALIDATION BODY => ") + QString::fromUtf8(reply.body));
-    }
-    setWorking(false);
-    if (reply.status == BackendReply::kSessionRefused) {
-        // The code is not counted; the purchase stays as it is for after the new sign-in.
-        sessionLost();
-        finished();
-        return;
-    }
-    const ordered_json items = m_sale.pending() ? m_sale.pending()->items() : ordered_json();
-    const ItemValidationResult result = readItemValidationReply(reply, items, code);
-    if (result.kind == ItemValidationResult::Kind::Failed)
-        debugLine(QStringLiteral("ITEM VALIDATION ERROR => ") + result.error);
-    setStatus(result.kind == ItemValidationResult::Kind::Accepted ? CounterStatus::Success : CounterStatus::Error,
-              result.status);
-    if (result.dialog) {
-        showItemResult(*result.dialog, std::move(finished));
-        return;
-    }
-    if (result.matchedItem && m_sale.pending() &&
-        m_sale.pending()->applyCounts(*result.matchedItem, result.scanned, result.required))
-        updateSummary();
-    ++m_scanRevision;
-    emit scanRevisionChanged();
-    if (result.allItemsVerified)
-        m_sale.setAllVerified();
-    // This request still counts as running: the completion waits until it has finished.
-    tryCompleteItemVerification();
-    finished();
-}
-
-void StaffDashboardState::showItemResult(const ItemResultDialog& dialog, ItemScanQueue::Finished closed)
-{
-    const int id = ++m_lastResultId;
-    m_openResults.emplace(id, std::move(closed));
-    emit itemResultRequested(id, dialogModel(dialog));
-}
-
-void StaffDashboardState::closeItemResult(int id)
-{
-    const ItemScanQueue::Finished closed = m_openResults.take(id);
-    if (closed)
-        closed();
-}
-
 void StaffDashboardState::tryCompleteItemVerification()
 {
     const bool waiting = m_sale.phase() == CounterPhase::Verifying || m_sale.canRetry();
-    if (!waiting || !m_sale.pending() || !m_sale.allVerified() || !m_queue.isEmpty() || m_queue.running() != 0)
+    if (!waiting || !m_sale.pending() || !m_sale.allVerified() || !m_itemChecks.settled())
         return;
     completeItemVerification();
 }
@@ -335,7 +146,6 @@ void StaffDashboardState::completeItemVerification()
         sessionLost();
     if (!uid || !session || !move(CounterSale::Event::CompletionStarted))
         return;
-    setWorking(true);
     setStatus(CounterStatus::Progress, QStringLiteral("⏳ Completing sale..."));
     m_completionWait.start();
     AppServices::instance().backend().send("complete_items_validation",
@@ -362,14 +172,14 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
     }
     const ordered_json data =
         receiptData(m_sale.pending() ? m_sale.pending()->json() : ordered_json::object(), read.data);
-    const SaleReceipt receipt = saleReceipt(data, m_staffName, m_storeName, QDateTime::currentDateTime());
+    const SaleReceipt receipt =
+        saleReceipt(data, m_staff.staffName(), m_staff.storeName(), QDateTime::currentDateTime());
 
+    // Completed closes the verification dialog.
     move(CounterSale::Event::SaleCompleted);
-    setWorking(false);
     emit tokenTextSetRequested(QString());
     setStatus(CounterStatus::Success, QStringLiteral("✅ Sale completed successfully"));
     m_tokenEntry.resetScanner();
-    emit itemVerificationCloseRequested();
 
     exportTallyvane(read.exportBlock, AppServices::instance().settings().tallyvaneDropFolder, this,
                     [this](const TallyvaneOutcome& outcome) { exportEnded(outcome.failure); });
@@ -404,17 +214,16 @@ void StaffDashboardState::completionFailedWith(const QString& error)
         shown.remove(at, QStringLiteral("Exception: ").size());
     if (!shown.startsWith(QStringLiteral("❌ ")))
         shown.prepend(QStringLiteral("❌ "));
-    setWorking(false);
     setStatus(CounterStatus::Error, shown);
     move(CounterSale::Event::CompletionFailed);
-    showItemResult({QStringLiteral("SALE NOT COMPLETED"),
-                    QStringLiteral("All items were verified, but the sale could not be completed.\n\n"
-                                   "Please do not rescan the items. Try completing the sale again."),
-                    QString(), std::nullopt, std::nullopt, std::nullopt},
-                   [this, run = m_sale.run()] {
-                       if (run == m_sale.run())
-                           move(CounterSale::Event::FailureSeen);
-                   });
+    m_itemChecks.showResult({QStringLiteral("SALE NOT COMPLETED"),
+                             QStringLiteral("All items were verified, but the sale could not be completed.\n\n"
+                                            "Please do not rescan the items. Try completing the sale again."),
+                             QString(), std::nullopt, std::nullopt, std::nullopt},
+                            [this, run = m_sale.run()] {
+                                if (run == m_sale.run())
+                                    move(CounterSale::Event::FailureSeen);
+                            });
 }
 
 void StaffDashboardState::retryCompletion()
@@ -429,7 +238,6 @@ void StaffDashboardState::abandonPurchase()
     if (!move(CounterSale::Event::Abandoned))
         return;
     emit tokenTextSetRequested(QString());
-    emit itemVerificationCloseRequested();
     keepScannerReady();
 }
 
@@ -462,14 +270,6 @@ double StaffDashboardState::summaryFraction() const
     return std::clamp(double(m_summary.scanned) / double(m_summary.required), 0.0, 1.0);
 }
 
-void StaffDashboardState::setLoading(bool loading)
-{
-    if (m_loading == loading)
-        return;
-    m_loading = loading;
-    emit loadingChanged();
-}
-
 void StaffDashboardState::setStatus(CounterStatus::Kind kind, const QString& message)
 {
     if (m_statusMessage == message && m_statusKind == kind)
@@ -485,21 +285,11 @@ bool StaffDashboardState::move(CounterSale::Event event)
     if (!m_sale.apply(event))
         return false;
     if (run != m_sale.run()) {
-        m_queue.reset();
-        m_itemRequests = 0;
+        m_itemChecks.reset();
         updateSummary();
-        emit checkingItemChanged();
     }
     emit phaseChanged();
     return true;
-}
-
-void StaffDashboardState::setWorking(bool working)
-{
-    if (m_working == working)
-        return;
-    m_working = working;
-    emit workingChanged();
 }
 
 void StaffDashboardState::updateSummary()

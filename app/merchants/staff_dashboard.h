@@ -3,18 +3,17 @@
 #include "backend_client_pool.h"
 #include "counter_receipt.h"
 #include "counter_sale.h"
+#include "counter_staff.h"
 #include "counter_status.h"
 #include "elapsed_seconds.h"
 #include "firebase_id_token_source.h"
-#include "item_scan_queue.h"
-#include "item_validation_result.h"
+#include "item_checks.h"
 #include "purchase_token_check.h"
 #include "receipt_layout.h"
 #include "store_bound_state.h"
 #include "todays_figures.h"
 #include "token_entry.h"
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -23,29 +22,20 @@
 
 #include <optional>
 
-namespace firebase {
-class DocumentSnapshot;
-} // namespace firebase
-
 // The counter staff member's home: the store, today's figures, the purchase token (typed or
 // scanned), and the verification of every item of the purchase until it can be completed.
 class StaffDashboardState : public StoreBoundState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(QString storeName READ storeName NOTIFY namesChanged)
-    Q_PROPERTY(QString staffName READ staffName NOTIFY namesChanged)
-    Q_PROPERTY(bool online READ online NOTIFY namesChanged)
+    Q_PROPERTY(CounterStaff* staff READ staff CONSTANT)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
     Q_PROPERTY(bool hasStatusMessage READ hasStatusMessage NOTIFY statusMessageChanged)
     Q_PROPERTY(CounterStatus::Kind statusKind READ statusKind NOTIFY statusMessageChanged)
     Q_PROPERTY(CounterPhase::Phase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(bool validating READ validating NOTIFY phaseChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
-    Q_PROPERTY(QString earningsText READ earningsText NOTIFY figuresChanged)
-    Q_PROPERTY(QString itemsSoldText READ itemsSoldText NOTIFY figuresChanged)
-    Q_PROPERTY(bool figuresFailed READ figuresFailed NOTIFY figuresChanged)
-    Q_PROPERTY(bool figuresCurrent READ figuresCurrent NOTIFY figuresChanged)
+    Q_PROPERTY(bool verificationOpen READ verificationOpen NOTIFY phaseChanged)
+    Q_PROPERTY(TodaysFigures* figures READ figures CONSTANT)
     Q_PROPERTY(bool hasPendingPurchase READ hasPendingPurchase NOTIFY phaseChanged)
     Q_PROPERTY(int scanRevision READ scanRevision NOTIFY scanRevisionChanged)
     Q_PROPERTY(QVariantList summaryRows READ summaryRows NOTIFY summaryChanged)
@@ -56,32 +46,18 @@ class StaffDashboardState : public StoreBoundState {
     Q_PROPERTY(bool completionFailed READ completionFailed NOTIFY phaseChanged)
     Q_PROPERTY(bool canAbandon READ canAbandon NOTIFY phaseChanged)
     Q_PROPERTY(ElapsedSeconds* completionWait READ completionWait CONSTANT)
-    Q_PROPERTY(bool checkingItem READ checkingItem NOTIFY checkingItemChanged)
+    Q_PROPERTY(ItemChecks* itemChecks READ itemChecks CONSTANT)
     Q_PROPERTY(CounterReceipt* receipt READ receipt CONSTANT)
     Q_PROPERTY(QString exportNotice READ exportNotice NOTIFY exportNoticeChanged)
 
 public:
-    // Item requests that run at once; more codes wait in the queue.
-    static constexpr int kParallelItemRequests = 10;
-
     explicit StaffDashboardState(QObject* parent = nullptr);
     ~StaffDashboardState() override;
 
-    [[nodiscard]] bool loading() const
+    // The store's and the staff member's names.
+    CounterStaff* staff()
     {
-        return m_loading;
-    }
-    [[nodiscard]] QString storeName() const
-    {
-        return m_storeName;
-    }
-    [[nodiscard]] QString staffName() const
-    {
-        return m_staffName;
-    }
-    [[nodiscard]] bool online() const
-    {
-        return m_online;
+        return &m_staff;
     }
     [[nodiscard]] QString statusMessage() const
     {
@@ -105,23 +81,17 @@ public:
     }
     [[nodiscard]] bool working() const
     {
-        return m_working;
+        return m_sale.phase() == CounterPhase::Opening || m_sale.phase() == CounterPhase::Completing ||
+               m_itemChecks.checking();
     }
-    [[nodiscard]] QString earningsText() const
+    // The item verification dialog is up, or asked for.
+    [[nodiscard]] bool verificationOpen() const
     {
-        return m_figures.earningsText();
+        return m_sale.verificationOpen();
     }
-    [[nodiscard]] QString itemsSoldText() const
+    TodaysFigures* figures()
     {
-        return m_figures.itemsSoldText();
-    }
-    [[nodiscard]] bool figuresFailed() const
-    {
-        return m_figures.failed();
-    }
-    [[nodiscard]] bool figuresCurrent() const
-    {
-        return m_figures.current();
+        return &m_figures;
     }
     [[nodiscard]] bool hasPendingPurchase() const
     {
@@ -129,7 +99,7 @@ public:
     }
     [[nodiscard]] int scanRevision() const
     {
-        return m_scanRevision;
+        return m_itemChecks.revision();
     }
     [[nodiscard]] QVariantList summaryRows() const
     {
@@ -158,10 +128,10 @@ public:
     {
         return &m_completionWait;
     }
-    // An item request is waiting for its reply (not for its result dialog to close).
-    [[nodiscard]] bool checkingItem() const
+    // The purchase's item codes on their way to the backend.
+    ItemChecks* itemChecks()
     {
-        return m_itemRequests > 0;
+        return &m_itemChecks;
     }
     // The last sale's receipt.
     CounterReceipt* receipt()
@@ -189,13 +159,8 @@ public:
         m_tokenEntry.edited(text);
     }
     Q_INVOKABLE void logout();
-    // The view answers itemVerificationRequested: the dialog is being shown, and later closed.
+    // The view shows the item verification dialog the Opening phase asks for.
     Q_INVOKABLE void itemVerificationShown();
-    Q_INVOKABLE void itemVerificationClosed();
-    // A code the verification dialog submitted.
-    void enqueueItemScan(const QString& code);
-    // The user closed the result dialog of that id.
-    Q_INVOKABLE void closeItemResult(int id);
     // After a failed completion: post it again with the same session, once its result dialog
     // is closed and no item request is queued or running.
     Q_INVOKABLE void retryCompletion();
@@ -210,30 +175,20 @@ public:
     Q_INVOKABLE void keepScannerReady();
 
 signals:
-    void loadingChanged();
-    void namesChanged();
     void statusMessageChanged();
     void workingChanged();
-    void figuresChanged();
     void scanRevisionChanged();
     void summaryChanged();
     void phaseChanged();
-    void checkingItemChanged();
     void exportNoticeChanged();
 
     // The program puts a scanned code into the token field.
     void tokenTextSetRequested(const QString& text);
     void tokenFocusReleaseRequested();
-    // Show the item verification dialog over whatever screen is on top.
-    void itemVerificationRequested();
-    // Show a result dialog; closeItemResult(id) when the user closes it.
-    void itemResultRequested(int id, const QVariantMap& dialog);
     // Replace this screen with the sign-in screen.
     void signInRequested();
     // Every item is verified and no request is queued or running: the sale goes to completion.
     void saleCompletionStarted();
-    // Close the item verification dialog, the navigator's topmost route.
-    void itemVerificationCloseRequested();
     // Show the sale-complete dialog; saleCompleteClosed() when the user closes it.
     void saleCompleteRequested();
     // Give the token field the keyboard focus.
@@ -242,20 +197,11 @@ signals:
 private:
     // The screen has its store id: listen to the scanner, load the names, follow the figures.
     void start() override;
-    void loadStaffInfo();
-    void staffInfoLoaded(const firebase::DocumentSnapshot& store, const firebase::DocumentSnapshot& staff);
-    void staffInfoFailed(const QString& error);
 
     void autoValidate(const QString& token);
     void tokenChecked(const QString& token, const PurchaseTokenCheck::Outcome& outcome);
     void validationFailed(const QString& token, CounterStatus::Kind kind, const QString& status);
-    // False when the view did not show the dialog.
-    bool openItemVerification();
 
-    void pumpItemScanQueue();
-    void processItemScan(const QString& code, ItemScanQueue::Finished finished);
-    void itemReplied(const QString& code, const BackendReply& reply, ItemScanQueue::Finished finished);
-    void showItemResult(const ItemResultDialog& dialog, ItemScanQueue::Finished closed);
     void tryCompleteItemVerification();
     void completeItemVerification();
     void completionReplied(const BackendReply& reply);
@@ -263,23 +209,14 @@ private:
     void exportEnded(const std::optional<QString>& failure);
     void sessionLost();
 
-    void setLoading(bool loading);
     void setStatus(CounterStatus::Kind kind, const QString& message);
     // False, with nothing changed, when the sale's phase does not allow the event.
     bool move(CounterSale::Event event);
-    void setWorking(bool working);
     void updateSummary();
 
-    bool m_loading = true;
-    QString m_storeName = QStringLiteral("Store");
-    QString m_staffName = QStringLiteral("Staff");
-    bool m_online = true;
+    CounterStaff m_staff;
     std::optional<QString> m_statusMessage;
-    bool m_working = false;
     CounterStatus::Kind m_statusKind = CounterStatus::Info;
-    // The view shows the item verification dialog.
-    bool m_verificationOpen = false;
-    int m_scanRevision = 0;
     CounterSale m_sale;
     TokenEntry m_tokenEntry;
     CounterReceipt m_receipt;
@@ -295,8 +232,5 @@ private:
 
     FirebaseIdTokenSource m_tokens;
     BackendClientPool m_itemBackend;
-    ItemScanQueue m_queue;
-    int m_itemRequests = 0;
-    QHash<int, ItemScanQueue::Finished> m_openResults;
-    int m_lastResultId = 0;
+    ItemChecks m_itemChecks;
 };

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -15,6 +16,12 @@ class ListenerRegistration;
 // midnight and after it failed. Figures that may be behind are marked as not current.
 class TodaysFigures : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the counter")
+    Q_PROPERTY(QString earningsText READ earningsText NOTIFY changed)
+    Q_PROPERTY(QString itemsSoldText READ itemsSoldText NOTIFY changed)
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
+    Q_PROPERTY(bool current READ current NOTIFY changed)
 
 public:
     // A failed query is made again after this long.

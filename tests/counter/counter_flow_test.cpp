@@ -91,6 +91,9 @@ private:
     bool m_dialogOpens = true;
     bool m_closeResultsAtOnce = true;
     QList<ShownResult> m_results;
+    int m_verificationOpens = 0;
+    bool m_verificationShown = false;
+    bool m_workingWhileOpening = false;
     int m_verificationCloses = 0;
     int m_saleCompleteDialogs = 0;
 };
@@ -110,6 +113,9 @@ void CounterFlowTest::init()
     m_dialogOpens = true;
     m_closeResultsAtOnce = true;
     m_results.clear();
+    m_verificationOpens = 0;
+    m_verificationShown = false;
+    m_workingWhileOpening = false;
     m_verificationCloses = 0;
     m_saleCompleteDialogs = 0;
     m_debug->clear();
@@ -128,21 +134,25 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::openDashboard(const QStrin
     auto dashboard = std::make_unique<StaffDashboardState>();
     StaffDashboardState* state = dashboard.get();
     state->setStoreId(storeId.isEmpty() ? m_stack.storeId() : storeId);
-    // The view's part: the dialog shows when asked (unless a test says it cannot), result
-    // dialogs are noted and, unless a test holds them, closed at once.
-    connect(state, &StaffDashboardState::itemVerificationRequested, state, [this, state] {
-        if (m_dialogOpens)
-            state->itemVerificationShown();
+    // The view's part: the verification dialog follows the phase and shows when asked (unless a
+    // test says it cannot), result dialogs are noted and, unless a test holds them, closed at once.
+    connect(state, &StaffDashboardState::phaseChanged, state, [this, state] {
+        if (state->phase() == CounterPhase::Opening) {
+            ++m_verificationOpens;
+            m_workingWhileOpening = state->working();
+            m_verificationShown = m_dialogOpens;
+            if (m_dialogOpens)
+                state->itemVerificationShown();
+        } else if (m_verificationShown && !state->verificationOpen()) {
+            m_verificationShown = false;
+            ++m_verificationCloses;
+        }
     });
-    connect(state, &StaffDashboardState::itemResultRequested, state, [this, state](int id, const QVariantMap& dialog) {
+    connect(state->itemChecks(), &ItemChecks::resultRequested, state, [this, state](int id, const QVariantMap& dialog) {
         m_results.append({id, dialog});
         if (m_closeResultsAtOnce)
             QMetaObject::invokeMethod(
-                state, [state, id] { state->closeItemResult(id); }, Qt::QueuedConnection);
-    });
-    connect(state, &StaffDashboardState::itemVerificationCloseRequested, state, [this, state] {
-        ++m_verificationCloses;
-        state->itemVerificationClosed();
+                state, [state, id] { state->itemChecks()->closeResult(id); }, Qt::QueuedConnection);
     });
     connect(state, &StaffDashboardState::saleCompleteRequested, state, [this, state] {
         ++m_saleCompleteDialogs;
@@ -150,7 +160,7 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::openDashboard(const QStrin
             state, [state] { state->saleCompleteClosed(); }, Qt::QueuedConnection);
     });
     state->componentComplete();
-    if (!QTest::qWaitFor([state] { return !state->loading(); }, 10000))
+    if (!QTest::qWaitFor([state] { return state->staff()->status() != CounterStaff::Loading; }, 10000))
         qWarning("the dashboard is still loading");
     return dashboard;
 }
@@ -171,7 +181,7 @@ void CounterFlowTest::script(const QString& type, const QJsonObject& reply)
 void CounterFlowTest::closeResults(StaffDashboardState& dashboard)
 {
     for (const ShownResult& result : std::as_const(m_results))
-        dashboard.closeItemResult(result.id);
+        dashboard.itemChecks()->closeResult(result.id);
 }
 
 // ---- Names and figures ----
@@ -218,10 +228,10 @@ void CounterFlowTest::staffInfo()
         QVERIFY(m_stack.writeDocument(QStringLiteral("stores/%1/staff/%2").arg(storeId, m_stack.uid()), staff));
 
     auto dashboard = openDashboard(storeId);
-    QVERIFY(!dashboard->loading());
-    QCOMPARE(dashboard->storeName(), storeName);
-    QCOMPARE(dashboard->staffName(), staffName);
-    QCOMPARE(dashboard->online(), online);
+    QVERIFY(dashboard->staff()->status() != CounterStaff::Loading);
+    QCOMPARE(dashboard->staff()->storeName(), storeName);
+    QCOMPARE(dashboard->staff()->staffName(), staffName);
+    QCOMPARE(dashboard->staff()->status() == CounterStaff::Online, online);
     QVERIFY(m_debug->linesStartingWith("LOAD STAFF ERROR: ").isEmpty());
 }
 
@@ -229,11 +239,11 @@ void CounterFlowTest::noSignedInUser()
 {
     m_stack.auth().signOut();
     auto dashboard = openDashboard();
-    QVERIFY(!dashboard->loading());
-    QCOMPARE(dashboard->storeName(), QStringLiteral("Store"));
-    QCOMPARE(dashboard->staffName(), QStringLiteral("Staff"));
-    QCOMPARE(dashboard->earningsText(), QStringLiteral("₦0"));
-    QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("0"));
+    QVERIFY(dashboard->staff()->status() != CounterStaff::Loading);
+    QCOMPARE(dashboard->staff()->storeName(), QStringLiteral("Store"));
+    QCOMPARE(dashboard->staff()->staffName(), QStringLiteral("Staff"));
+    QCOMPARE(dashboard->figures()->earningsText(), QStringLiteral("₦0"));
+    QCOMPARE(dashboard->figures()->itemsSoldText(), QStringLiteral("0"));
 
     // A token then meets an expired session, and nothing is sent.
     QCOMPARE(QString(), dashboard->statusMessage());
@@ -268,14 +278,14 @@ void CounterFlowTest::figuresFollowTodaysSales()
 
     auto dashboard = openDashboard(storeId);
     // 800 + 1800 + 0 + 1000.5; 3 + 1 + 1 items.
-    QTRY_COMPARE_WITH_TIMEOUT(dashboard->earningsText(), QStringLiteral("₦3,600.5"), 10000);
-    QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("5"));
-    QVERIFY(!dashboard->figuresFailed());
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->figures()->earningsText(), QStringLiteral("₦3,600.5"), 10000);
+    QCOMPARE(dashboard->figures()->itemsSoldText(), QStringLiteral("5"));
+    QVERIFY(!dashboard->figures()->failed());
 
     // A sale completed while the dashboard is shown appears by itself.
     purchase("p8", {{"amount", qint64(1200)}, {"items", QVariantList{QVariantMap{{"qty", qint64(4)}}}}});
-    QTRY_COMPARE_WITH_TIMEOUT(dashboard->earningsText(), QStringLiteral("₦4,600.5"), 10000);
-    QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("9"));
+    QTRY_COMPARE_WITH_TIMEOUT(dashboard->figures()->earningsText(), QStringLiteral("₦4,600.5"), 10000);
+    QCOMPARE(dashboard->figures()->itemsSoldText(), QStringLiteral("9"));
 }
 
 void CounterFlowTest::figuresShowErrWhenTheQueryFails()
@@ -308,20 +318,20 @@ service cloud.firestore {
 
     {
         auto dashboard = openDashboard();
-        QTRY_COMPARE_WITH_TIMEOUT(dashboard->earningsText(), QStringLiteral("ERR"), 10000);
-        QCOMPARE(dashboard->itemsSoldText(), QStringLiteral("ERR"));
-        QVERIFY(dashboard->figuresFailed());
-        QVERIFY(!dashboard->figuresCurrent());
-        QCOMPARE(dashboard->storeName(), QStringLiteral("Store"));
-        QCOMPARE(dashboard->staffName(), QStringLiteral("Staff"));
-        QVERIFY(dashboard->online());
+        QTRY_COMPARE_WITH_TIMEOUT(dashboard->figures()->earningsText(), QStringLiteral("ERR"), 10000);
+        QCOMPARE(dashboard->figures()->itemsSoldText(), QStringLiteral("ERR"));
+        QVERIFY(dashboard->figures()->failed());
+        QVERIFY(!dashboard->figures()->current());
+        QCOMPARE(dashboard->staff()->storeName(), QStringLiteral("Store"));
+        QCOMPARE(dashboard->staff()->staffName(), QStringLiteral("Staff"));
+        QCOMPARE(dashboard->staff()->status(), CounterStaff::Online);
         QCOMPARE(m_debug->linesStartingWith("LOAD STAFF ERROR: ").size(), 1);
 
         // Reads allowed again: the query is made again by itself and the mark goes.
         QVERIFY(allowEverything(true));
-        QTRY_VERIFY_WITH_TIMEOUT(dashboard->figuresCurrent(), 3 * TodaysFigures::kRetryMs);
-        QCOMPARE(dashboard->earningsText(), QStringLiteral("₦0"));
-        QVERIFY(!dashboard->figuresFailed());
+        QTRY_VERIFY_WITH_TIMEOUT(dashboard->figures()->current(), 3 * TodaysFigures::kRetryMs);
+        QCOMPARE(dashboard->figures()->earningsText(), QStringLiteral("₦0"));
+        QVERIFY(!dashboard->figures()->failed());
     }
     AppServices::install(std::make_unique<AppServices>(settings, &m_stack.auth(), &m_stack.firestore()));
 }
@@ -443,15 +453,18 @@ void CounterFlowTest::validatedPurchaseOpensTheDialog()
         {CounterStack::item("Milk", "6151234500034", 2), CounterStack::item("Rice 5kg", "6151234500010", 1)});
     QVERIFY(!token.isEmpty());
     auto dashboard = openDashboard();
-    QSignalSpy requested(dashboard.get(), &StaffDashboardState::itemVerificationRequested);
     QSignalSpy focusReleased(dashboard.get(), &StaffDashboardState::tokenFocusReleaseRequested);
     QVERIFY(validate(*dashboard, token.toLower()));
 
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("🔍 Verify every purchased item"));
     QVERIFY(dashboard->hasPendingPurchase());
-    QCOMPARE(requested.size(), 1);
+    QCOMPARE(m_verificationOpens, 1);
+    QVERIFY(dashboard->verificationOpen());
     QCOMPARE(focusReleased.size(), 1);
-    QVERIFY(dashboard->working());
+    // Working while the dialog opens; once it is up the summary behind it shows until an item
+    // request goes out.
+    QVERIFY(m_workingWhileOpening);
+    QVERIFY(!dashboard->working());
     QCOMPARE(m_debug->linesStartingWith("VALIDATE STATUS => "), QStringList{"VALIDATE STATUS => 200"});
     QCOMPARE(m_debug->linesStartingWith("VALIDATE BODY => ").size(), 1);
 
@@ -462,10 +475,6 @@ void CounterFlowTest::validatedPurchaseOpensTheDialog()
     QVERIFY(verificationSessionId(pending).has_value());
     QCOMPARE(dashboard->summaryScanned(), qint64(0));
     QCOMPARE(dashboard->summaryRequired(), qint64(3));
-
-    // The dialog closes (the completed sale closes it): the working flag goes.
-    dashboard->itemVerificationClosed();
-    QVERIFY(!dashboard->working());
 }
 
 void CounterFlowTest::failureBeforeTheDialogLeavesTheCounterReady()
@@ -557,7 +566,7 @@ void CounterFlowTest::queueRunsTenAtTheServerInScanOrder()
         statusAtHandOver = dashboard->statusMessage();
     });
     for (const QString& code : std::as_const(scanned))
-        dashboard->enqueueItemScan(code);
+        dashboard->itemChecks()->enqueue(code);
 
     QTRY_COMPARE_WITH_TIMEOUT(handedOver.size(), 1, 30000);
     QCOMPARE(revisionAtHandOver, 25); // every reply handled first
@@ -598,7 +607,7 @@ void CounterFlowTest::queueRunsTenAtTheServerInScanOrder()
     QVERIFY(m_results.isEmpty());
 
     // Codes after the hand-over are dropped.
-    dashboard->enqueueItemScan("1001");
+    dashboard->itemChecks()->enqueue("1001");
     QVERIFY(!QTest::qWaitFor([&] { return m_stack.cloud().requests("items_validation").size() > 25; }, 200));
     QCOMPARE(m_stack.cloud().requests("items_validation").size(), qsizetype(25));
     QCOMPARE(handedOver.size(), 1);
@@ -614,7 +623,7 @@ void CounterFlowTest::itemResults()
     QSignalSpy revisions(dashboard.get(), &StaffDashboardState::scanRevisionChanged);
 
     // Accepted by name: one of one.
-    dashboard->enqueueItemScan(" milk ");
+    dashboard->itemChecks()->enqueue(" milk ");
     QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 1, 10000);
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("✅ Milk verified"));
     QCOMPARE(
@@ -625,7 +634,7 @@ void CounterFlowTest::itemResults()
     QCOMPARE(m_debug->linesStartingWith("ITEM VALIDATION STATUS => "), QStringList{"ITEM VALIDATION STATUS => 200"});
 
     // Scanned again: refused, and it matches an item.
-    dashboard->enqueueItemScan("6151234500034");
+    dashboard->itemChecks()->enqueue("6151234500034");
     QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 10000);
     QCOMPARE(m_results[0].dialog["title"].toString(), QStringLiteral("Milk ALREADY VERIFIED"));
     QCOMPARE(m_results[0].dialog["message"].toString(), QStringLiteral("Item already fully verified"));
@@ -636,14 +645,14 @@ void CounterFlowTest::itemResults()
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("Item already fully verified"));
 
     // Not part of the purchase.
-    dashboard->enqueueItemScan("999");
+    dashboard->itemChecks()->enqueue("999");
     QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 2, 10000);
     QCOMPARE(m_results[1].dialog["title"].toString(), QStringLiteral("NOT VERIFIED"));
     QVERIFY(!m_results[1].dialog.contains("quantity"));
 
     // The server fails: nothing changes, the staff member scans again.
     script("items_validation", {{"status", 500}, {"body", R"({"success":true,"verified":true})"}});
-    dashboard->enqueueItemScan("6151234500010");
+    dashboard->itemChecks()->enqueue("6151234500010");
     QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 3, 10000);
     QCOMPARE(m_results[2].dialog["title"].toString(), QStringLiteral("VALIDATION ERROR"));
     QCOMPARE(m_results[2].dialog["message"].toString(),
@@ -659,7 +668,7 @@ void CounterFlowTest::itemResults()
         {{"status", 200},
          {"body",
           R"({"success":true,"verified":true,"data":{"itemName":"Milk","scannedQty":0,"requiredQty":1,"allItemsVerified":false}})"}});
-    dashboard->enqueueItemScan("MILK");
+    dashboard->itemChecks()->enqueue("MILK");
     QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 2, 10000);
     QCOMPARE(dashboard->summaryScanned(), qint64(0));
     QVERIFY(!dashboard->working());
@@ -675,11 +684,11 @@ void CounterFlowTest::completionWaitsForOpenResultDialogs()
     QSignalSpy handedOver(dashboard.get(), &StaffDashboardState::saleCompletionStarted);
     QSignalSpy revisions(dashboard.get(), &StaffDashboardState::scanRevisionChanged);
 
-    dashboard->enqueueItemScan("MILK-1");
-    dashboard->enqueueItemScan("NOT-HERE");
+    dashboard->itemChecks()->enqueue("MILK-1");
+    dashboard->itemChecks()->enqueue("NOT-HERE");
     QTRY_COMPARE_WITH_TIMEOUT(m_results.size(), 1, 10000);
     QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 1, 10000);
-    dashboard->enqueueItemScan("RICE-1");
+    dashboard->itemChecks()->enqueue("RICE-1");
     QTRY_COMPARE_WITH_TIMEOUT(revisions.size(), 2, 10000);
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("✅ All items verified"));
     QVERIFY(!handedOver.wait(300)); // the refusal's dialog is still open
@@ -699,7 +708,7 @@ void CounterFlowTest::purchaseWithoutSessionShowsVerificationError()
     QVERIFY(dashboard->hasPendingPurchase());
     const QString statusBefore = dashboard->statusMessage();
 
-    dashboard->enqueueItemScan("MILK");
+    dashboard->itemChecks()->enqueue("MILK");
     QTRY_COMPARE(m_results.size(), 1);
     QCOMPARE(m_results[0].dialog["title"].toString(), QStringLiteral("VERIFICATION ERROR"));
     QCOMPARE(m_results[0].dialog["message"].toString(),
@@ -748,7 +757,7 @@ std::unique_ptr<StaffDashboardState> CounterFlowTest::verifyWholePurchase()
     auto dashboard = openDashboard();
     if (!validate(*dashboard, token) || !dashboard->hasPendingPurchase())
         return nullptr;
-    dashboard->enqueueItemScan("MILK-1");
+    dashboard->itemChecks()->enqueue("MILK-1");
     if (!QTest::qWaitFor(
             [this] {
                 return !m_debug->linesStartingWith("COMPLETE SALE STATUS => ").isEmpty() ||
@@ -978,8 +987,8 @@ void CounterFlowTest::purchaseCanBeAbandonedWhileNoCompletionRuns()
                                                       CounterStack::item("Rice", "RICE-1", 1)})));
     QVERIFY(dashboard->hasPendingPurchase());
     script("complete_items_validation", {{"delayMs", 600}});
-    dashboard->enqueueItemScan("MILK-1");
-    dashboard->enqueueItemScan("RICE-1");
+    dashboard->itemChecks()->enqueue("MILK-1");
+    dashboard->itemChecks()->enqueue("RICE-1");
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), QStringLiteral("⏳ Completing sale..."), 10000);
     QVERIFY(!dashboard->canAbandon());
     dashboard->abandonPurchase();
@@ -1019,11 +1028,12 @@ void CounterFlowTest::itemBeingCheckedIsShown()
     const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 2)});
     auto dashboard = openDashboard();
     QVERIFY(validate(*dashboard, token));
-    QVERIFY(!dashboard->checkingItem());
+    QVERIFY(!dashboard->itemChecks()->checking());
     script("items_validation", {{"delayMs", 500}});
-    dashboard->enqueueItemScan("MILK-1");
-    QVERIFY(dashboard->checkingItem());
-    QTRY_VERIFY_WITH_TIMEOUT(!dashboard->checkingItem(), 10000);
+    dashboard->itemChecks()->enqueue("MILK-1");
+    QVERIFY(dashboard->itemChecks()->checking());
+    QVERIFY(dashboard->working());
+    QTRY_VERIFY_WITH_TIMEOUT(!dashboard->itemChecks()->checking(), 10000);
     QCOMPARE(dashboard->summaryScanned(), qint64(1));
 }
 
@@ -1034,7 +1044,7 @@ void CounterFlowTest::sessionLostDuringVerificationAsksToSignInAgain()
     QVERIFY(validate(*dashboard, token));
     m_stack.auth().signOut();
 
-    dashboard->enqueueItemScan("MILK-1");
+    dashboard->itemChecks()->enqueue("MILK-1");
     QCOMPARE(dashboard->statusMessage(), QStringLiteral("❌ Staff session expired. Please sign in again."));
     QCOMPARE(m_stack.cloud().requests("items_validation").size(), 0);
     // The purchase can still be let go, so that the staff member can sign in again.
@@ -1063,7 +1073,7 @@ void CounterFlowTest::refusedSessionAsksToSignInAgain()
     QVERIFY(validate(*dashboard, token));
     if (refused != "validate_token") {
         QVERIFY(dashboard->hasPendingPurchase());
-        dashboard->enqueueItemScan("MILK-1");
+        dashboard->itemChecks()->enqueue("MILK-1");
     }
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), kSignInAgain, 10000);
     QCOMPARE(dashboard->statusKind(), CounterStatus::Error);
@@ -1079,7 +1089,7 @@ void CounterFlowTest::refusedSessionAsksToSignInAgain()
     if (refused == "items_validation") {
         QCOMPARE(dashboard->summaryScanned(), qint64(0));
         QVERIFY(m_results.isEmpty());
-        dashboard->enqueueItemScan("MILK-1");
+        dashboard->itemChecks()->enqueue("MILK-1");
     } else {
         QTRY_VERIFY(dashboard->completionFailed());
         dashboard->retryCompletion();
@@ -1094,11 +1104,12 @@ void CounterFlowTest::waitingCompletionThatDropsCanBePostedAgain()
     const QString token = m_stack.addPurchase({CounterStack::item("Milk", "MILK-1", 1)});
     auto dashboard = openDashboard();
     QVERIFY(validate(*dashboard, token));
-    dashboard->enqueueItemScan("MILK-1");
+    dashboard->itemChecks()->enqueue("MILK-1");
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->phase(), CounterPhase::Completing, 10000);
     QCOMPARE(dashboard->completionWait()->seconds(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(dashboard->completionWait()->seconds() >= 2, 5000);
     QVERIFY(!dashboard->canAbandon());
+    QVERIFY(dashboard->working());
 
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->phase(), CounterPhase::NotCompleted, 10000);
     QCOMPARE(dashboard->completionWait()->seconds(), 0);

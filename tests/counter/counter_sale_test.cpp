@@ -18,20 +18,24 @@ const std::map<Phase, QList<Event>>& roads()
     static const std::map<Phase, QList<Event>> roads{
         {Phase::Idle, {}},
         {Phase::Validating, {Event::TokenSubmitted}},
-        {Phase::Verifying, {Event::TokenSubmitted, Event::PurchaseOpened}},
-        {Phase::Completing, {Event::TokenSubmitted, Event::PurchaseOpened, Event::CompletionStarted}},
+        {Phase::Opening, {Event::TokenSubmitted, Event::PurchaseOpened}},
+        {Phase::Verifying, {Event::TokenSubmitted, Event::PurchaseOpened, Event::DialogShown}},
+        {Phase::Completing,
+         {Event::TokenSubmitted, Event::PurchaseOpened, Event::DialogShown, Event::CompletionStarted}},
         {Phase::CompletionFailed,
-         {Event::TokenSubmitted, Event::PurchaseOpened, Event::CompletionStarted, Event::CompletionFailed}},
+         {Event::TokenSubmitted, Event::PurchaseOpened, Event::DialogShown, Event::CompletionStarted,
+          Event::CompletionFailed}},
         {Phase::NotCompleted,
-         {Event::TokenSubmitted, Event::PurchaseOpened, Event::CompletionStarted, Event::CompletionFailed,
-          Event::FailureSeen}},
+         {Event::TokenSubmitted, Event::PurchaseOpened, Event::DialogShown, Event::CompletionStarted,
+          Event::CompletionFailed, Event::FailureSeen}},
         {Phase::Completed,
-         {Event::TokenSubmitted, Event::PurchaseOpened, Event::CompletionStarted, Event::SaleCompleted}},
+         {Event::TokenSubmitted, Event::PurchaseOpened, Event::DialogShown, Event::CompletionStarted,
+          Event::SaleCompleted}},
     };
     return roads;
 }
 
-// A sale in phase, with a purchase pending from Verifying on.
+// A sale in phase, with a purchase pending from Opening on.
 CounterSale saleIn(Phase phase)
 {
     CounterSale sale;
@@ -79,7 +83,18 @@ void CounterSaleTest::transitions_data()
     QTest::newRow("no token while completing")
         << Phase::Completing << Event::TokenSubmitted << Phase::Completing << false << false;
     QTest::newRow("token refused") << Phase::Validating << Event::TokenRefused << Phase::Idle << true << true;
-    QTest::newRow("purchase opened") << Phase::Validating << Event::PurchaseOpened << Phase::Verifying << true << false;
+    QTest::newRow("purchase opened") << Phase::Validating << Event::PurchaseOpened << Phase::Opening << true << false;
+    QTest::newRow("dialog shown") << Phase::Opening << Event::DialogShown << Phase::Verifying << true << false;
+    QTest::newRow("the dialog could not be shown")
+        << Phase::Opening << Event::TokenRefused << Phase::Idle << true << true;
+    QTest::newRow("a dialog shown again changes nothing")
+        << Phase::Verifying << Event::DialogShown << Phase::Verifying << false << false;
+    QTest::newRow("no completion before the dialog is up")
+        << Phase::Opening << Event::CompletionStarted << Phase::Opening << false << false;
+    QTest::newRow("not let go before the dialog is up")
+        << Phase::Opening << Event::Abandoned << Phase::Opening << false << false;
+    QTest::newRow("no token refused over a shown purchase")
+        << Phase::Verifying << Event::TokenRefused << Phase::Verifying << false << false;
     QTest::newRow("all verified") << Phase::Verifying << Event::CompletionStarted << Phase::Completing << true << false;
     QTest::newRow("no completion before a token")
         << Phase::Idle << Event::CompletionStarted << Phase::Idle << false << false;
@@ -131,14 +146,16 @@ void CounterSaleTest::guards_data()
     QTest::addColumn<bool>("acceptsItems");
     QTest::addColumn<bool>("canAbandon");
     QTest::addColumn<bool>("canRetry");
+    QTest::addColumn<bool>("verificationOpen");
 
-    QTest::newRow("idle") << Phase::Idle << true << false << false << false;
-    QTest::newRow("validating") << Phase::Validating << false << false << false << false;
-    QTest::newRow("verifying") << Phase::Verifying << false << true << true << false;
-    QTest::newRow("completing") << Phase::Completing << false << false << false << false;
-    QTest::newRow("completion failed") << Phase::CompletionFailed << false << true << false << false;
-    QTest::newRow("not completed") << Phase::NotCompleted << false << true << true << true;
-    QTest::newRow("completed") << Phase::Completed << false << false << false << false;
+    QTest::newRow("idle") << Phase::Idle << true << false << false << false << false;
+    QTest::newRow("validating") << Phase::Validating << false << false << false << false << false;
+    QTest::newRow("opening") << Phase::Opening << false << false << false << false << true;
+    QTest::newRow("verifying") << Phase::Verifying << false << true << true << false << true;
+    QTest::newRow("completing") << Phase::Completing << false << false << false << false << true;
+    QTest::newRow("completion failed") << Phase::CompletionFailed << false << true << false << false << true;
+    QTest::newRow("not completed") << Phase::NotCompleted << false << true << true << true << true;
+    QTest::newRow("completed") << Phase::Completed << false << false << false << false << false;
 }
 
 void CounterSaleTest::guards()
@@ -148,12 +165,14 @@ void CounterSaleTest::guards()
     QFETCH(bool, acceptsItems);
     QFETCH(bool, canAbandon);
     QFETCH(bool, canRetry);
+    QFETCH(bool, verificationOpen);
 
     const CounterSale sale = saleIn(phase);
     QCOMPARE(sale.acceptsScans(), acceptsScans);
     QCOMPARE(sale.acceptsItems(), acceptsItems);
     QCOMPARE(sale.canAbandon(), canAbandon);
     QCOMPARE(sale.canRetry(), canRetry);
+    QCOMPARE(sale.verificationOpen(), verificationOpen);
 }
 
 void CounterSaleTest::newSaleDropsThePurchase()

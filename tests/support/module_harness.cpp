@@ -12,6 +12,7 @@
 #include <QQmlExpression>
 #include <QStyleHints>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 namespace {
 
@@ -209,13 +210,17 @@ void ModuleHarness::click(QQuickItem* item)
         QTest::qFail("there is no item to click", __FILE__, __LINE__);
         return;
     }
-    // A screen just shown lays its items out with its first polished frame; a click before that
-    // lands beside them (a slow machine takes a while).
+    // A screen just shown lays its items out with its first polished frame, and a layout that
+    // has just changed (a button shown beside another) places its items at the next polish; a
+    // person only ever clicks what a polished frame shows. A click before that lands where the
+    // item was (a slow machine takes a while).
     // Past the wait the click goes ahead anyway: the test then fails on what the click did not do.
     const QPointer<QQuickItem> target(item);
     [[maybe_unused]] const bool laidOut = QTest::qWaitFor([&] {
         if (!target)
             return true;
+        if (QQuickTest::qIsPolishScheduled(window()))
+            return false;
         const QRectF area = target->mapRectToScene(target->boundingRect());
         return area.width() > 0 && area.height() > 0 && QRectF(QPointF(), window()->size()).intersects(area);
     });
