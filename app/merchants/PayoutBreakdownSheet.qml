@@ -30,8 +30,8 @@ Drawer {
     BusyIndicator {
         objectName: "breakdownLoading"
         anchors.centerIn: parent
-        visible: breakdown.loading
-        running: breakdown.loading
+        visible: breakdown.busy
+        running: breakdown.busy
     }
 
     PlainLabel {
@@ -49,7 +49,7 @@ Drawer {
         objectName: "breakdownList"
         anchors.fill: parent
         anchors.margins: AppTheme.spacingXLarge
-        visible: !breakdown.loading && breakdown.errorText === ""
+        visible: !breakdown.busy && breakdown.errorText === ""
         clip: true
         spacing: AppTheme.spacingMedium
         model: breakdown.items

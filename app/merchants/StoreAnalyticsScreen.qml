@@ -205,15 +205,23 @@ Page {
 
                 PlainLabel { text: "Store Analytics"; font.pixelSize: AppTheme.fontTitle; font.bold: true; color: AppTheme.surfaceText }
 
-                // The store, its paid-out sales and its staff, side by side.
+                // The store, its paid-out sales and its staff, side by side: the store takes half
+                // the row, each figure a quarter or, when its value needs more, its full width.
                 RowLayout {
+                    id: figureRow
                     Layout.fillWidth: true
+                    // As tall as its tallest card; the sales trend takes the height left.
+                    Layout.fillHeight: false
                     spacing: AppTheme.spacingLarge
+                    // From the view, not the row's own width, which the layout is still setting.
+                    readonly property real quarter: (storeView.availableWidth - 2 * spacing) / 4
                     FigureCard {
                         objectName: "storeCard"
                         visible: storeAnalytics.storeLoaded
                         Layout.fillWidth: true
-                        Layout.preferredWidth: 2
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: 2 * figureRow.quarter
+                        wraps: true
                         icon: "storefront"
                         value: storeAnalytics.storeName
                         label: storeAnalytics.storeAddress
@@ -221,8 +229,9 @@ Page {
                     }
                     FigureCard {
                         objectName: "totalSalesCard"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
+                        Layout.fillHeight: true
+                        Layout.minimumWidth: implicitWidth
+                        Layout.preferredWidth: Math.max(implicitWidth, figureRow.quarter)
                         icon: "payments"
                         value: storeAnalytics.totalSales
                         label: "Total Sales"
@@ -230,8 +239,9 @@ Page {
                     }
                     FigureCard {
                         objectName: "staffCard"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
+                        Layout.fillHeight: true
+                        Layout.minimumWidth: implicitWidth
+                        Layout.preferredWidth: Math.max(implicitWidth, figureRow.quarter)
                         icon: "groups"
                         value: storeAnalytics.staffCount
                         label: "Staff"
@@ -280,20 +290,24 @@ Page {
         }
     }
 
-    // A figure: an icon, the value in large type and its label beneath.
+    // A figure: an icon, the value in large type and its label beneath, never cut short: a card
+    // that wraps breaks its texts into lines, the others are as wide as their texts.
     component FigureCard: Rectangle {
         id: card
         property string icon
         property string value
         property string label
         property color tint
+        property bool wraps: false
 
-        implicitHeight: 92
+        implicitWidth: figure.implicitWidth + 2 * AppTheme.spacingXLarge
+        implicitHeight: Math.max(92, figure.implicitHeight + 2 * AppTheme.spacingXLarge)
         radius: AppTheme.radiusXLarge
         color: AppTheme.surface
         border.color: AppTheme.divider
 
         RowLayout {
+            id: figure
             anchors.fill: parent
             anchors.margins: AppTheme.spacingXLarge
             spacing: AppTheme.spacingLarge
@@ -312,14 +326,14 @@ Page {
                     font.pixelSize: AppTheme.fontHeadline
                     font.bold: true
                     color: AppTheme.surfaceText
-                    elide: Text.ElideRight
+                    wrapMode: card.wraps ? Text.Wrap : Text.NoWrap
                 }
                 PlainLabel {
                     objectName: card.objectName + "Label"
                     Layout.fillWidth: true
                     text: card.label
                     color: AppTheme.grey
-                    elide: Text.ElideRight
+                    wrapMode: card.wraps ? Text.Wrap : Text.NoWrap
                 }
             }
         }

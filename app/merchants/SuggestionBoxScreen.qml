@@ -154,16 +154,16 @@ Page {
                 objectName: "submitSuggestionButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 52
-                enabled: !boxState.submitting
+                enabled: !boxState.busy
                 onClicked: boxState.submitSuggestion()
                 background: Rectangle { radius: AppTheme.radiusLarge; color: screen.tint; opacity: parent.enabled ? 1 : 0.6 }
                 contentItem: RowLayout {
                     spacing: AppTheme.spacingMedium
                     Item { Layout.fillWidth: true }
-                    BusyIndicator { visible: boxState.submitting; running: visible; Layout.preferredWidth: 24; Layout.preferredHeight: 24 }
+                    BusyIndicator { visible: boxState.busy; running: visible; Layout.preferredWidth: 24; Layout.preferredHeight: 24 }
                     PlainLabel {
                         objectName: "submitLabel"
-                        text: boxState.submitting ? "Submitting..." : "Submit Suggestion"
+                        text: boxState.busy ? "Submitting..." : "Submit Suggestion"
                         color: AppTheme.accentText
                         font.bold: true
                         font.pixelSize: AppTheme.fontBody

@@ -50,6 +50,8 @@ void KeyContract::aboutToShow()
     }
     QQuickItem* focused = item->window() ? item->window()->activeFocusItem() : nullptr;
     m_returnFocusTo = focused && !item->isAncestorOf(focused) ? focused : nullptr;
+    // A control the keyboard had reached gets the focus back the same way, so its ring shows again.
+    m_returnReason = focused && focused->property("visualFocus").toBool() ? Qt::TabFocusReason : Qt::PopupFocusReason;
     // At once, so that keys typed while it opens land in it already.
     focusInitial();
 }
@@ -65,8 +67,9 @@ void KeyContract::opened()
 
 void KeyContract::focusInitial()
 {
+    // As if tabbed to, so the focus shows from the start, however the dialog was opened.
     if (m_initialFocus && m_initialFocus->isEnabled())
-        m_initialFocus->forceActiveFocus(Qt::PopupFocusReason);
+        m_initialFocus->forceActiveFocus(Qt::TabFocusReason);
     else if (QQuickItem* item = popupItem())
         item->forceActiveFocus(Qt::PopupFocusReason);
 }
@@ -82,7 +85,7 @@ void KeyContract::closed()
     const bool claimed = item && focused && focused != window->contentItem() && focused->isVisible() &&
                          focused != item && !item->isAncestorOf(focused);
     if (!claimed && m_returnFocusTo && m_returnFocusTo->isVisible())
-        m_returnFocusTo->forceActiveFocus(Qt::PopupFocusReason);
+        m_returnFocusTo->forceActiveFocus(m_returnReason);
     m_returnFocusTo = nullptr;
 }
 

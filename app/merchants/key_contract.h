@@ -6,8 +6,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // The keys every dialog and sheet answers the same way: its first field (or itself) has the focus
-// once open, Enter takes the default action (the focused button, else enter(), else accept or
-// close), Escape cancels or closes, and the focus goes back where it was when it closes.
+// once open, shown as keyboard focus; Enter takes the default action (the focused button, else
+// enter(), else accept or close), Escape cancels or closes, and the focus goes back where it was
+// when it closes.
 // Used as an attached property on any Popup: `KeyContract.initialFocus: nameField`.
 class KeyContract : public QObject {
     Q_OBJECT
@@ -45,5 +46,6 @@ private:
 
     QPointer<QQuickItem> m_initialFocus;
     QPointer<QQuickItem> m_returnFocusTo;
+    Qt::FocusReason m_returnReason = Qt::PopupFocusReason;
     QPointer<QQuickItem> m_filtered;
 };

@@ -13,19 +13,21 @@ void PayoutBreakdownSheetState::start()
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!firestore) {
-        m_loading = false;
         m_errorText = QStringLiteral("PAYOUT ITEMS ERROR:\n\nCloud Firestore is not available");
         emit itemsChanged();
         return;
     }
-    firestore->runQuery(payoutItemsOf(m_storeId, m_payoutId), this, [this](auto result) {
-        m_loading = false;
-        if (result.ok()) {
-            for (const firebase::DocumentSnapshot& document : result.value().documents)
-                m_items.append(payoutItemCard(PayoutItemRecord::fromSnapshot(document)));
-        } else {
-            m_errorText = QStringLiteral("PAYOUT ITEMS ERROR:\n\n") + firebaseErrorText(result.error());
-        }
-        emit itemsChanged();
-    });
+    firestore->runQuery(payoutItemsOf(m_storeId, m_payoutId), this,
+                        onReply(
+                            [this](const firebase::Result<firebase::QuerySnapshot>& result) {
+                                if (result.ok()) {
+                                    for (const firebase::DocumentSnapshot& document : result.value().documents)
+                                        m_items.append(payoutItemCard(PayoutItemRecord::fromSnapshot(document)));
+                                } else {
+                                    m_errorText =
+                                        QStringLiteral("PAYOUT ITEMS ERROR:\n\n") + firebaseErrorText(result.error());
+                                }
+                                emit itemsChanged();
+                            },
+                            {.busy = true}));
 }

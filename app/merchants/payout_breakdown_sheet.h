@@ -6,23 +6,18 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-// The payout items of one payout, read once when the breakdown sheet opens.
+// The payout items of one payout, read once when the breakdown sheet opens; busy until they come.
 class PayoutBreakdownSheetState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY storeIdChanged)
     Q_PROPERTY(QString payoutId MEMBER m_payoutId NOTIFY payoutIdChanged)
-    Q_PROPERTY(bool loading READ loading NOTIFY itemsChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY itemsChanged)
     Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
 
 public:
     explicit PayoutBreakdownSheetState(QObject* parent = nullptr);
 
-    [[nodiscard]] bool loading() const
-    {
-        return m_loading;
-    }
     // "PAYOUT ITEMS ERROR:\n\n<error>" when the read failed; empty otherwise.
     [[nodiscard]] QString errorText() const
     {
@@ -44,7 +39,6 @@ private:
 
     QString m_storeId;
     QString m_payoutId;
-    bool m_loading = true;
     QString m_errorText;
     QVariantList m_items;
 };

@@ -8,6 +8,7 @@
 #include <firebase/firestore.h>
 
 #include <QColor>
+#include <QTimer>
 
 namespace {
 
@@ -26,11 +27,7 @@ constexpr Category kCategories[] = {
 
 } // namespace
 
-SuggestionBoxScreenState::SuggestionBoxScreenState(QObject* parent) : ScreenState(parent)
-{
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(kSubmitPauseMs);
-}
+SuggestionBoxScreenState::SuggestionBoxScreenState(QObject* parent) : ScreenState(parent) { }
 
 QVariantList SuggestionBoxScreenState::categories()
 {
@@ -53,45 +50,46 @@ void SuggestionBoxScreenState::selectCategory(int index)
 void SuggestionBoxScreenState::submitSuggestion()
 {
     const QString message = m_text.trimmed();
-    if (message.isEmpty() || m_submitting)
+    if (message.isEmpty() || busy())
         return;
-    setSubmitting(true);
+    auto afterPause = onReply(
+        [this, message] {
+            m_pauseDone = true;
+            write(message);
+        },
+        {.busy = true});
     if (m_pauseDone) {
-        write(message);
+        afterPause();
         return;
     }
-    // The pause is the timer's: when the screen goes first, nothing is written.
-    disconnect(&m_pause, &QTimer::timeout, this, nullptr);
-    connect(&m_pause, &QTimer::timeout, this, [this, message] {
-        m_pauseDone = true;
-        write(message);
-    });
-    m_pause.start();
+    // The pause is a timer of this screen: when the screen goes first, nothing is written.
+    QTimer::singleShot(kSubmitPauseMs, this, std::move(afterPause));
 }
 
 void SuggestionBoxScreenState::write(const QString& message)
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
-    if (!firestore) {
-        setSubmitting(false);
+    if (!firestore)
         return;
-    }
     // The category selected now, after the pause; the text taken when the button was pressed.
     const Category& category = kCategories[m_selectedCategory];
     const QVariantMap record{{QStringLiteral("message"), message},
                              {QStringLiteral("category"), QString::fromUtf8(category.title)},
                              {QStringLiteral("emoji"), QString::fromUtf8(category.emoji)},
                              {QStringLiteral("createdAt"), firebase::FieldValue::serverTimestamp()}};
-    firestore->addDocument(QStringLiteral("suggestions"), record, this, [this](firebase::Result<QString> written) {
-        if (!written.ok()) {
-            debugLine(QStringLiteral("SUGGESTION ERROR: ") + firebaseErrorText(written.error()));
-            setSubmitting(false);
-            return;
-        }
-        m_submitted = true;
-        emit submittedChanged();
-        QTimer::singleShot(kThanksMs, this, &SuggestionBoxScreenState::leave);
-    });
+    firestore->addDocument(QStringLiteral("suggestions"), record, this,
+                           onReply(
+                               [this](firebase::Result<QString> written) {
+                                   if (!written.ok()) {
+                                       debugLine(QStringLiteral("SUGGESTION ERROR: ") +
+                                                 firebaseErrorText(written.error()));
+                                       return;
+                                   }
+                                   m_submitted = true;
+                                   emit submittedChanged();
+                                   QTimer::singleShot(kThanksMs, this, &SuggestionBoxScreenState::leave);
+                               },
+                               {.busy = true}));
 }
 
 void SuggestionBoxScreenState::leave()
@@ -100,12 +98,4 @@ void SuggestionBoxScreenState::leave()
         return;
     m_left = true;
     emit closeRequested();
-}
-
-void SuggestionBoxScreenState::setSubmitting(bool submitting)
-{
-    if (m_submitting == submitting)
-        return;
-    m_submitting = submitting;
-    emit submittingChanged();
 }

@@ -4,19 +4,18 @@
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The suggestion box: one suggestion, tagged with a category, becomes a new document of
-// "suggestions". It names no user, store or device.
+// "suggestions". It names no user, store or device. It is busy from the tap through the pause
+// and the write.
 class SuggestionBoxScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString text MEMBER m_text NOTIFY textChanged)
     Q_PROPERTY(int selectedCategory READ selectedCategory WRITE selectCategory NOTIFY selectedCategoryChanged)
     Q_PROPERTY(QVariantList categories READ categories CONSTANT)
-    Q_PROPERTY(bool submitting READ submitting NOTIFY submittingChanged)
     Q_PROPERTY(bool submitted READ submitted NOTIFY submittedChanged)
 
 public:
@@ -32,10 +31,6 @@ public:
         return m_selectedCategory;
     }
     void selectCategory(int index);
-    [[nodiscard]] bool submitting() const
-    {
-        return m_submitting;
-    }
     [[nodiscard]] bool submitted() const
     {
         return m_submitted;
@@ -48,20 +43,16 @@ public:
 signals:
     void textChanged();
     void selectedCategoryChanged();
-    void submittingChanged();
     void submittedChanged();
     // Close the suggestion box (at most once).
     void closeRequested();
 
 private:
     void write(const QString& message);
-    void setSubmitting(bool submitting);
 
     QString m_text;
     int m_selectedCategory = 0;
-    bool m_submitting = false;
     bool m_submitted = false;
     bool m_pauseDone = false;
     bool m_left = false;
-    QTimer m_pause;
 };

@@ -4,6 +4,7 @@
 #include "emulator_admin.h"
 #include "firestore_fields.h"
 #include "module_harness.h"
+#include "payout_breakdown_sheet.h"
 #include "store_analytics.h"
 
 #include <QColor>
@@ -58,6 +59,7 @@ private slots:
     void storeWithoutNameOrAddress();
     void historyOfTodayWithItemsAndBreakdown();
     void historyOfTheMonthHasYesterdayOnlyWithinIt();
+    void breakdownClosedBeforeItsReplyLeavesTheNextAlone();
     void failingPayoutQueryReplacesTheStoreView();
     void failingBreakdownQueryShowsItsError();
 
@@ -506,6 +508,29 @@ void StoreAnalyticsScreenTest::historyOfTheMonthHasYesterdayOnlyWithinIt()
     closeSheet("payoutHistorySheet");
 }
 
+void StoreAnalyticsScreenTest::breakdownClosedBeforeItsReplyLeavesTheNextAlone()
+{
+    const auto opened = [this] {
+        auto state = std::make_unique<PayoutBreakdownSheetState>();
+        state->setProperty("storeId", id("b-ikeja"));
+        state->setProperty("payoutId", id("pay-pending"));
+        state->componentComplete();
+        return state;
+    };
+    // Closed at once: its reply comes to nothing.
+    auto closed = opened();
+    QVERIFY(closed->busy());
+    closed.reset();
+
+    auto reopened = opened();
+    QVERIFY(reopened->busy());
+    QSignalSpy busy(reopened.get(), &PayoutBreakdownSheetState::busyChanged);
+    QTRY_VERIFY_WITH_TIMEOUT(!reopened->busy(), 15000);
+    QCOMPARE(busy.size(), 1);
+    QCOMPARE(reopened->items().size(), 2);
+    QCOMPARE(reopened->errorText(), QString());
+}
+
 void StoreAnalyticsScreenTest::failingPayoutQueryReplacesTheStoreView()
 {
     // Payouts of one store and payout items of another cannot be read.
@@ -544,6 +569,7 @@ void StoreAnalyticsScreenTest::failingBreakdownQueryShowsItsError()
     const QString error = ModuleHarness::findIn(breakdown, "breakdownErrorText")->property("text").toString();
     QVERIFY2(error.startsWith("PAYOUT ITEMS ERROR:\n\n") && error.size() > 22, qPrintable(error));
     QVERIFY(!ModuleHarness::findIn(breakdown, "breakdownList")->isVisible());
+    QVERIFY(!ModuleHarness::findIn(breakdown, "breakdownLoading")->isVisible());
     closeSheet("payoutBreakdownSheet");
     closeSheet("payoutHistorySheet");
 }

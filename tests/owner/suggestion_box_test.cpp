@@ -76,7 +76,7 @@ void SuggestionBoxTest::writesTheTrimmedSuggestionAfterThePause()
     QElapsedTimer clock;
     clock.start();
     box.submitSuggestion();
-    QVERIFY(box.submitting());
+    QVERIFY(box.busy());
     // A second tap while it runs does nothing.
     box.submitSuggestion();
     QTRY_VERIFY_WITH_TIMEOUT(box.submitted(), 10000);
@@ -110,11 +110,11 @@ void SuggestionBoxTest::categoryChosenDuringThePauseIsWritten()
 void SuggestionBoxTest::blankSuggestionDoesNothing()
 {
     SuggestionBoxScreenState box;
-    QSignalSpy submitting(&box, &SuggestionBoxScreenState::submittingChanged);
+    QSignalSpy busy(&box, &SuggestionBoxScreenState::busyChanged);
     box.setProperty("text", " \n\t ");
     box.submitSuggestion();
-    QCOMPARE(submitting.size(), 0);
-    QVERIFY(!box.submitting());
+    QCOMPARE(busy.size(), 0);
+    QVERIFY(!box.busy());
     QVERIFY(!box.submitted());
 }
 
@@ -133,17 +133,17 @@ void SuggestionBoxTest::failedWriteKeepsTheFormAndRetriesAtOnce()
     const QString message = unique("Dark mode");
     box.setProperty("text", message);
     box.setProperty("selectedCategory", 1);
-    QSignalSpy submitting(&box, &SuggestionBoxScreenState::submittingChanged);
+    QSignalSpy busy(&box, &SuggestionBoxScreenState::busyChanged);
     box.submitSuggestion();
-    QTRY_COMPARE_WITH_TIMEOUT(submitting.size(), 2, 10000);
-    QVERIFY(!box.submitting());
+    QTRY_COMPARE_WITH_TIMEOUT(busy.size(), 2, 10000);
+    QVERIFY(!box.busy());
     QVERIFY(!box.submitted());
     QCOMPARE(box.property("text").toString(), message);
     QCOMPARE(box.selectedCategory(), 1);
 
     installFirestore(&m_stack.firestore());
     box.submitSuggestion();
-    QVERIFY(box.submitting());
+    QVERIFY(box.busy());
     QTRY_VERIFY_WITH_TIMEOUT(box.submitted(), 10000);
     const auto records = stored(message);
     QCOMPARE(records.size(), 1);
@@ -179,7 +179,7 @@ void SuggestionBoxTest::screenGoneDuringThePauseWritesNothing()
         SuggestionBoxScreenState box;
         box.setProperty("text", message);
         box.submitSuggestion();
-        QVERIFY(box.submitting());
+        QVERIFY(box.busy());
     }
     QVERIFY(
         !QTest::qWaitFor([&] { return !stored(message).isEmpty(); }, SuggestionBoxScreenState::kSubmitPauseMs + 500));

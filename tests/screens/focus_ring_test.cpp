@@ -1,8 +1,10 @@
 // The keyboard focus shows: a control reached with Tab gets the theme's ring around it, whatever its
 // background (the module's own tiles and round buttons, tool buttons on the app bar, a dialog's
-// buttons); focus given by the mouse or held by a text field draws none.
+// buttons), and so does the first control of a dialog as it opens; focus given by the mouse or held
+// by a text field draws none.
 
 #include "demo_owner.h"
+#include "notices.h"
 
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -43,6 +45,8 @@ private slots:
     void tabbedControlIsRinged_data();
     void tabbedControlIsRinged();
     void noRingForTheMouseOrATextField();
+    void openedDialogRingsItsFirstControl_data();
+    void openedDialogRingsItsFirstControl();
 
 private:
     // A fresh module with the owner signed in, showing that screen (and that popup open).
@@ -137,6 +141,51 @@ void FocusRingTest::noRingForTheMouseOrATextField()
     harness.requireItem(QStringLiteral("avatarButton"))->forceActiveFocus(Qt::MouseFocusReason);
     QCOMPARE(focusedName(harness), QStringLiteral("avatarButton"));
     QTRY_VERIFY(!shownRing(harness));
+}
+
+void FocusRingTest::openedDialogRingsItsFirstControl_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("ringBackOnTheOpener");
+    const auto row = [](const char* name, const char* opening, const char* control, bool ringBackOnTheOpener) {
+        QTest::newRow(name) << opening << control << ringBackOnTheOpener;
+    };
+    // The account menu opens from the avatar button.
+    row("menu opened by a click", "click", "deleteAccountEntry", false);
+    row("menu opened by the keyboard", "key", "deleteAccountEntry", true);
+    row("notice dialog a screen asks for", "notice", "noticeDialogOk", false);
+}
+
+void FocusRingTest::openedDialogRingsItsFirstControl()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, control);
+    QFETCH(bool, ringBackOnTheOpener);
+    ModuleHarness harness;
+    QVERIFY(show(harness, QStringLiteral("MerchantDashboard"), QString()));
+    const QString opener = QStringLiteral("avatarButton");
+    if (opening == QLatin1String("click")) {
+        harness.click(harness.requireItem(opener));
+    } else if (opening == QLatin1String("key")) {
+        QVERIFY(tabTo(harness, opener));
+        QTest::keyClick(harness.window(), Qt::Key_Space);
+    } else {
+        Notices::instance().show(Notice::Info, Notice::Dialog, QStringLiteral("Saved"), QStringLiteral("All done"));
+    }
+
+    QTRY_COMPARE(focusedName(harness), control);
+    QTRY_VERIFY(shownRing(harness));
+    const QRectF target = sceneRect(harness.window()->activeFocusItem());
+    QTRY_VERIFY(sceneRect(shownRing(harness)).contains(target));
+
+    // Closed with Escape: a control the keyboard had reached shows its ring again.
+    QTest::keyClick(harness.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!harness.findItem(control) || !harness.findItem(control)->isVisible());
+    if (opening != QLatin1String("notice"))
+        QTRY_COMPARE(focusedName(harness), opener);
+    QTRY_COMPARE(shownRing(harness) != nullptr, ringBackOnTheOpener);
+    QCOMPARE(harness.qmlWarnings(), QStringList());
 }
 
 QTEST_MAIN(FocusRingTest)

@@ -1,6 +1,7 @@
 // The owner's screens at the window sizes a back office uses, on the demo data: rows of cards share
 // one grid, centred content keeps its footer centred, the floating add button covers no card's
-// buttons, and the sales trend is not squashed flat on a wide screen.
+// buttons, the sales trend is not squashed flat on a wide screen, and no analytics figure is cut
+// short.
 
 #include "demo_owner.h"
 
@@ -46,6 +47,12 @@ private slots:
     void addButtonCoversNoCardButton();
     void salesTrendIsNotSquashed_data();
     void salesTrendIsNotSquashed();
+    void analyticsFiguresShowInFull_data();
+    void analyticsFiguresShowInFull();
+
+private:
+    // The analytics screen of the demo's Ikeja store, its figures arrived.
+    static bool showIkejaAnalytics(ModuleHarness& harness);
 };
 
 void LayoutTest::initTestCase()
@@ -144,16 +151,25 @@ void LayoutTest::salesTrendIsNotSquashed_data()
     addWindowSizes();
 }
 
+bool LayoutTest::showIkejaAnalytics(ModuleHarness& harness)
+{
+    if (!showAsDemoOwner(harness, QStringLiteral("StoreAnalyticsScreen"), QStringLiteral("{ownerId: 'demo-owner'}")))
+        return false;
+    QObject* analytics = harness.findObject(QStringLiteral("analyticsState"));
+    if (!analytics)
+        return false;
+    QMetaObject::invokeMethod(analytics, "selectStore", Q_ARG(QString, QStringLiteral("store-ikeja")));
+    return QTest::qWaitFor([&] {
+        return analytics->property("storeLoaded").toBool() &&
+               analytics->property("totalSales").toString() != QStringLiteral("₦0.00");
+    });
+}
+
 void LayoutTest::salesTrendIsNotSquashed()
 {
     QFETCH(QSize, size);
     ModuleHarness harness(size);
-    QVERIFY(
-        showAsDemoOwner(harness, QStringLiteral("StoreAnalyticsScreen"), QStringLiteral("{ownerId: 'demo-owner'}")));
-    QObject* analytics = harness.findObject(QStringLiteral("analyticsState"));
-    QVERIFY(analytics);
-    QMetaObject::invokeMethod(analytics, "selectStore", Q_ARG(QString, QStringLiteral("store-ikeja")));
-    QTRY_VERIFY(analytics->property("storeLoaded").toBool());
+    QVERIFY(showIkejaAnalytics(harness));
     QQuickItem* chart = harness.requireItem(QStringLiteral("salesTrendChart"));
     QQuickItem* view = harness.requireItem(QStringLiteral("storeView"));
     QTRY_VERIFY(chart->isVisible());
@@ -165,6 +181,35 @@ void LayoutTest::salesTrendIsNotSquashed()
                      sceneRect(view).contains(sceneRect(button)),
                  qPrintable("chart " + describe(sceneRect(chart)) + ", button " + describe(sceneRect(button)) + " in " +
                             describe(sceneRect(view))));
+    QCOMPARE(harness.qmlWarnings(), QStringList());
+}
+
+void LayoutTest::analyticsFiguresShowInFull_data()
+{
+    addWindowSizes();
+}
+
+void LayoutTest::analyticsFiguresShowInFull()
+{
+    QFETCH(QSize, size);
+    ModuleHarness harness(size);
+    QVERIFY(showIkejaAnalytics(harness));
+    for (const QString card : {"storeCard", "totalSalesCard", "staffCard"}) {
+        const QQuickItem* box = harness.requireItem(card);
+        for (const QString part : {"Value", "Label"}) {
+            QQuickItem* text = harness.requireItem(card + part);
+            const QString shown = text->property("text").toString();
+            QVERIFY2(!shown.isEmpty(), qPrintable(card + part));
+            // Neither elided nor running out of its own box or its card's.
+            QTRY_VERIFY2(!text->property("truncated").toBool() &&
+                             text->property("contentWidth").toReal() <= text->width() + 0.5 &&
+                             sceneRect(box).contains(sceneRect(text)),
+                         qPrintable(QStringLiteral("%1 \"%2\" %3 (text %4 wide) in %5")
+                                        .arg(card + part, shown, describe(sceneRect(text)))
+                                        .arg(text->property("contentWidth").toReal())
+                                        .arg(describe(sceneRect(box)))));
+        }
+    }
     QCOMPARE(harness.qmlWarnings(), QStringList());
 }
 
