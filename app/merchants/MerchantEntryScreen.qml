@@ -8,6 +8,9 @@ import Brevlo
 Page {
     id: screen
     objectName: "MerchantEntryScreen"
+    // Covered (it stays under the dashboards), it takes no input, and its raised button lets go of
+    // the layers its shadow is drawn with.
+    enabled: StackView.status !== StackView.Inactive
 
     header: ToolBar {
         implicitHeight: 56

@@ -39,6 +39,12 @@ bool decodedAtItsShownSize(const QQuickItem* banner)
     return covers && (qAbs(decoded.width() - shown.width()) <= 1 || qAbs(decoded.height() - shown.height()) <= 1);
 }
 
+// A raised button's shadow is drawn through layers: offscreen textures the size of the button.
+bool drawsShadowLayer(QQuickItem* button)
+{
+    return QQmlExpression(qmlContext(button), button, QStringLiteral("background.layer.enabled")).evaluate().toBool();
+}
+
 } // namespace
 
 class EntryScreenTest : public QObject {
@@ -82,12 +88,17 @@ private slots:
         QTRY_VERIFY(harness.findItem(QStringLiteral("continueButton")));
         const QPointer<QQuickItem> banner = harness.findItem(QStringLiteral("banner"));
         QVERIFY(banner);
-        harness.click(harness.findItem(QStringLiteral("continueButton")));
+        const QPointer<QQuickItem> continueButton = harness.findItem(QStringLiteral("continueButton"));
+        QVERIFY(drawsShadowLayer(continueButton));
+        harness.click(continueButton);
 
         QTRY_COMPARE(harness.stackDepth(), 2);
         QTRY_COMPARE(harness.currentScreen()->objectName(), QStringLiteral("MerchantLoginScreen"));
-        // Covered, the entry screen lets its banner go; back on top it shows it again.
+        // Covered, the entry screen lets its banner and its button's shadow layers go; back on top
+        // it shows them again.
         QTRY_COMPARE(banner->property("status").toInt(), kImageNull);
+        QVERIFY(continueButton);
+        QTRY_VERIFY(!drawsShadowLayer(continueButton));
 
         QQuickItem* navigator = harness.findItem(QStringLiteral("navigator"));
         QQmlExpression(qmlContext(navigator), navigator, QStringLiteral("pop()")).evaluate();
@@ -96,6 +107,7 @@ private slots:
         QVERIFY(banner);
         QTRY_COMPARE(banner->property("status").toInt(), kImageReady);
         QVERIFY2(decodedAtItsShownSize(banner), qPrintable(decodedSize(banner)));
+        QTRY_VERIFY(drawsShadowLayer(continueButton));
         QCOMPARE(harness.qmlWarnings(), QStringList());
     }
 
