@@ -8,6 +8,9 @@ import Brevlo
 Page {
     id: screen
     objectName: "MerchantEntryScreen"
+    // Covered (it stays under the dashboards), it takes no input, and its raised button lets go of
+    // the layers its shadow is drawn with.
+    enabled: StackView.status !== StackView.Inactive
 
     header: ToolBar {
         implicitHeight: 56
@@ -33,10 +36,21 @@ Page {
             spacing: 0
 
             Image {
+                // The file's own size: decoding it larger would only cost memory.
+                readonly property size fileSize: Qt.size(1600, 440)
+                readonly property real decodeScale: Math.min(1, Math.max(width * Screen.devicePixelRatio / fileSize.width,
+                                                                         height * Screen.devicePixelRatio / fileSize.height))
+
                 objectName: "banner"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 220
-                source: Qt.resolvedUrl("../images/merchants.png")
+                // Let go of while another screen covers this one (it stays under the dashboards), and
+                // not kept in the image cache meanwhile.
+                source: width > 0 && screen.StackView.status !== StackView.Inactive
+                        ? Qt.resolvedUrl("../images/merchants.png") : ""
+                cache: false
+                // Decoded at the size it is shown, not the file's.
+                sourceSize: Qt.size(Math.ceil(fileSize.width * decodeScale), Math.ceil(fileSize.height * decodeScale))
                 fillMode: Image.PreserveAspectCrop
                 clip: true
             }

@@ -9,7 +9,7 @@
 
 #include <engine/module_api.h>
 #include <plugin_names.h>
-#include <receipt_printer/ble_printers.h>
+#include <receipt_printer/loaded_printers.h>
 
 #include <QDir>
 #include <QPointer>
@@ -509,7 +509,7 @@ void PrinterSetupScreenTest::hostPublishesTheLibrary()
 {
     auto* library = engine::pluginService<receipt_printer::PrinterLibrary>(plugin_names::kReceiptPrinter);
     QVERIFY(library);
-    QVERIFY(engine::pluginService<receipt_printer::BlePrinters>(plugin_names::kBluetoothLe));
+    QVERIFY(engine::pluginService<receipt_printer::LoadedPrinters>(plugin_names::kBluetoothLe));
     PosPrinterService::install(nullptr);
     QCOMPARE(PosPrinterService::instance().library(), library);
 }

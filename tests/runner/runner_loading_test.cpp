@@ -1,12 +1,14 @@
 // What the runner has loaded on its way to the counter: the entry screen shows without the libraries
-// that only some screens need (the live-update stream with gRPC, the web engine), and the live stream
-// loads once the signed-in dashboard listens. Signs in through the screens as the start-up benchmark does.
+// that only some screens need (the live-update stream with gRPC, the web engine, the printers' back
+// ends), and the live stream loads once the signed-in dashboard listens, while the printers' back
+// ends wait for a printer. Signs in through the screens as the start-up benchmark does.
 
 #include "local_cloud_control.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>
@@ -15,9 +17,13 @@ namespace {
 
 constexpr int kTimeoutMs = 60000;
 
+// What the printers' back ends bring: loaded when a printer is first used.
+const QStringList kPrinterBackEnds = {QStringLiteral("libbrevlo_receipt_printer_back_ends"),
+                                      QStringLiteral("libQt6Bluetooth"), QStringLiteral("libcups")};
 // Libraries the entry screen must not have loaded.
-const QStringList kNotBeforeNeeded = {QStringLiteral("libbrevlo_firebase_live"), QStringLiteral("libgrpc"),
-                                      QStringLiteral("libprotobuf"), QStringLiteral("libQt6WebEngine")};
+const QStringList kNotBeforeNeeded = QStringList{QStringLiteral("libbrevlo_firebase_live"), QStringLiteral("libgrpc"),
+                                                 QStringLiteral("libprotobuf"), QStringLiteral("libQt6WebEngine")} +
+                                     kPrinterBackEnds;
 
 class RunningRunner {
 public:
@@ -79,6 +85,16 @@ public:
         return false;
     }
 
+    [[nodiscard]] QStringList loadedOf(const QStringList& libraries) const
+    {
+        QStringList loaded;
+        for (const QString& library : libraries) {
+            if (hasLoaded(library))
+                loaded.append(library);
+        }
+        return loaded;
+    }
+
 private:
     QProcess m_process;
 };
@@ -102,21 +118,23 @@ private slots:
     {
         RunningRunner runner({});
         QVERIFY(runner.awaitLine(QStringLiteral("first-frame")));
-        QStringList loaded;
-        for (const QString& library : kNotBeforeNeeded) {
-            if (runner.hasLoaded(library))
-                loaded.append(library);
-        }
+        const QStringList loaded = runner.loadedOf(kNotBeforeNeeded);
         QVERIFY2(loaded.isEmpty(), qPrintable(QStringLiteral("loaded before needed: ") + loaded.join(u' ')));
     }
 
+    // With no printer saved (fresh preferences), the counter has no printer to look for.
     void liveStreamLoadsWhenTheDashboardListens()
     {
+        QTemporaryDir preferences;
+        QVERIFY(preferences.isValid());
         RunningRunner runner({QStringLiteral("BREVLO_RUNNER_SIGN_IN=chidi@example.com"),
-                              QStringLiteral("BREVLO_RUNNER_SIGN_IN_PASSWORD=demo-staff-1")});
+                              QStringLiteral("BREVLO_RUNNER_SIGN_IN_PASSWORD=demo-staff-1"),
+                              QStringLiteral("XDG_CONFIG_HOME=") + preferences.path()});
         QCOMPARE(runner.awaitLine(QStringLiteral("signed-in ")).value_or(QStringLiteral("(no screen)")),
                  QStringLiteral("StaffDashboard"));
         QTRY_VERIFY_WITH_TIMEOUT(runner.hasLoaded(QStringLiteral("libbrevlo_firebase_live")), kTimeoutMs);
+        const QStringList loaded = runner.loadedOf(kPrinterBackEnds);
+        QVERIFY2(loaded.isEmpty(), qPrintable(QStringLiteral("loaded with no printer: ") + loaded.join(u' ')));
     }
 };
 

@@ -118,7 +118,7 @@ private slots:
                                    "brevlo.firebase_auth firebase::Auth",
                                    "brevlo.firebase_core firebase::FirebaseApp",
                                    "brevlo.receipt_printer receipt_printer::ReceiptPrinterLibrary",
-                                   "brevlo.bluetooth_le receipt_printer::BlePrinters",
+                                   "brevlo.bluetooth_le receipt_printer::LoadedPrinters",
                                    "brevlo.url_launcher url_launcher::UrlLauncher"};
         QCOMPARE(traced(run.errorOutput, "engine: published "), expected);
     }
