@@ -83,6 +83,7 @@ void ItemChecks::check(const QString& code, ItemScanQueue::Finished finished)
                        if (run != m_sale.run())
                            return;
                        setInFlight(m_inFlight - 1);
+                       setAnswered(true);
                        replied(code, reply, finished);
                    });
 }
@@ -138,6 +139,15 @@ void ItemChecks::reset()
 {
     m_queue.reset();
     setInFlight(0);
+    setAnswered(false);
+}
+
+void ItemChecks::setAnswered(bool answered)
+{
+    if (m_answered == answered)
+        return;
+    m_answered = answered;
+    emit answeredChanged();
 }
 
 void ItemChecks::setInFlight(int count)

@@ -55,6 +55,11 @@ public:
     {
         return m_inFlight > 0;
     }
+    // An item reply for this sale has come back: until then the opened dialog still counts as work.
+    [[nodiscard]] bool answered() const
+    {
+        return m_answered;
+    }
     // Nothing is queued, waiting for a reply, or waiting for its result dialog to close.
     [[nodiscard]] bool settled() const
     {
@@ -68,6 +73,7 @@ public:
 
 signals:
     void checkingChanged();
+    void answeredChanged();
     void revisionChanged();
     // The item counts of the pending purchase changed.
     void countsChanged();
@@ -84,12 +90,14 @@ private:
     void check(const QString& code, ItemScanQueue::Finished finished);
     void replied(const QString& code, const BackendReply& reply, const ItemScanQueue::Finished& finished);
     void setInFlight(int count);
+    void setAnswered(bool answered);
 
     CounterSale& m_sale;
     Backend m_backend;
     QString m_storeId;
     ItemScanQueue m_queue;
     int m_inFlight = 0;
+    bool m_answered = false;
     int m_revision = 0;
     QHash<int, std::function<void()>> m_openResults;
     int m_lastResultId = 0;

@@ -39,6 +39,7 @@ StaffDashboardState::StaffDashboardState(QObject* parent)
     connect(&m_itemChecks, &ItemChecks::revisionChanged, this, &StaffDashboardState::scanRevisionChanged);
     connect(&m_itemChecks, &ItemChecks::queueMoved, this, &StaffDashboardState::tryCompleteItemVerification);
     connect(&m_itemChecks, &ItemChecks::checkingChanged, this, &StaffDashboardState::workingChanged);
+    connect(&m_itemChecks, &ItemChecks::answeredChanged, this, &StaffDashboardState::workingChanged);
     connect(this, &StaffDashboardState::phaseChanged, this, &StaffDashboardState::workingChanged);
     connect(&m_tokenEntry, &TokenEntry::textSetRequested, this, &StaffDashboardState::tokenTextSetRequested);
     connect(&m_tokenEntry, &TokenEntry::focusRequested, this, &StaffDashboardState::tokenFocusRequested);

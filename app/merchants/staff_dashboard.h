@@ -81,8 +81,10 @@ public:
     }
     [[nodiscard]] bool working() const
     {
-        return m_sale.phase() == CounterPhase::Opening || m_sale.phase() == CounterPhase::Completing ||
-               m_itemChecks.checking();
+        // The dialog counts as opening until the first item reply comes back.
+        const CounterPhase::Phase phase = m_sale.phase();
+        return phase == CounterPhase::Opening || phase == CounterPhase::Completing || m_itemChecks.checking() ||
+               (phase == CounterPhase::Verifying && !m_itemChecks.answered());
     }
     // The item verification dialog is up, or asked for.
     [[nodiscard]] bool verificationOpen() const

@@ -461,10 +461,9 @@ void CounterFlowTest::validatedPurchaseOpensTheDialog()
     QCOMPARE(m_verificationOpens, 1);
     QVERIFY(dashboard->verificationOpen());
     QCOMPARE(focusReleased.size(), 1);
-    // Working while the dialog opens; once it is up the summary behind it shows until an item
-    // request goes out.
+    // Working from the dialog's opening until the first item reply.
     QVERIFY(m_workingWhileOpening);
-    QVERIFY(!dashboard->working());
+    QVERIFY(dashboard->working());
     QCOMPARE(m_debug->linesStartingWith("VALIDATE STATUS => "), QStringList{"VALIDATE STATUS => 200"});
     QCOMPARE(m_debug->linesStartingWith("VALIDATE BODY => ").size(), 1);
 
