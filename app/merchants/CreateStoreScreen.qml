@@ -118,28 +118,13 @@ Page {
                 visible: form.businessHours.length > 0
                 Repeater {
                     model: form.businessHours
-                    delegate: Rectangle {
+                    delegate: RemovableChip {
                         required property var modelData
                         required property int index
                         objectName: "hoursChip" + index
-                        radius: AppTheme.radiusXLarge
-                        color: AppTheme.accentContainer
-                        border.color: AppTheme.accentOutline
-                        implicitWidth: chipRow.implicitWidth + 24
-                        implicitHeight: 32
-                        RowLayout {
-                            id: chipRow
-                            anchors.centerIn: parent
-                            spacing: AppTheme.spacingSmall
-                            PlainLabel { text: modelData.open + " - " + modelData.close }
-                            MaterialIcon {
-                                objectName: "removeHours" + index
-                                name: "close"
-                                size: 16
-                                color: AppTheme.grey
-                                TapHandler { onTapped: form.removeHours(index) }
-                            }
-                        }
+                        text: modelData.open + " - " + modelData.close
+                        removeName: "removeHours" + index
+                        onRemoveRequested: form.removeHours(index)
                     }
                 }
             }
@@ -163,7 +148,7 @@ Page {
                     onTextEdited: form.accountNumber = text
                 }
                 Divider {}
-                ItemDelegate {
+                KeyDelegate {
                     objectName: "bankPicker"
                     Layout.fillWidth: true
                     leftPadding: AppTheme.spacingLarge
