@@ -3,35 +3,13 @@
 // and Enter does what a click does. A long list is one Tab stop whose rows the arrows walk.
 
 #include "demo_owner.h"
+#include "keyboard_focus.h"
 
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QTest>
 
 namespace {
-
-QRectF sceneRect(const QQuickItem* item)
-{
-    return item->mapRectToScene(item->boundingRect());
-}
-
-QString focusedName(const ModuleHarness& harness)
-{
-    const QQuickItem* focused = harness.window()->activeFocusItem();
-    return focused ? focused->objectName() : QString();
-}
-
-// Presses Tab until the control of that name has the focus; false when it never does. At least
-// once: a sheet's first control has the focus without Tab.
-bool tabTo(ModuleHarness& harness, const QString& name)
-{
-    for (int presses = 0; presses < 80; ++presses) {
-        QTest::keyClick(harness.window(), Qt::Key_Tab);
-        if (focusedName(harness) == name)
-            return true;
-    }
-    return false;
-}
 
 // A JavaScript expression evaluated in the top screen's own file, where its ids are known.
 QVariant evaluate(const ModuleHarness& harness, const QString& script)
@@ -42,6 +20,16 @@ QVariant evaluate(const ModuleHarness& harness, const QString& script)
     if (expression.hasError())
         qWarning("%s: %s", qPrintable(script), qPrintable(expression.error().toString()));
     return value;
+}
+
+// The columns that say where a case starts: the screen, its properties, a script run in its file
+// once it shows, and a condition waited for before the first Tab.
+void addStartColumns()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("properties");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("ready");
 }
 
 // Whether the action's work is done: see the tables' "acted" column.
@@ -89,9 +77,10 @@ private slots:
     void arrowsWalkAList();
 
 private:
-    // A fresh module at a small window, the owner signed in, showing that screen after setup.
-    static bool show(ModuleHarness& harness, const QString& screen, const QString& properties, const QString& setup);
-    // The focused item is that row, in view and ringed; fails the running test otherwise.
+    // Shows the case's screen in a small window, the owner signed in, and Tabs from its start to
+    // that row; fails the running test unless Tab reaches it, in view and ringed.
+    static void tabToRow(ModuleHarness& harness, const QString& row);
+    // The focus is on that row, the row is in view and the ring is around it.
     static void verifyFocusedAndRinged(const ModuleHarness& harness, const QString& row);
 };
 
@@ -100,14 +89,21 @@ void RowKeysTest::initTestCase()
     QVERIFY2(loadDemoData(), "the demo data could not be loaded");
 }
 
-bool RowKeysTest::show(ModuleHarness& harness, const QString& screen, const QString& properties, const QString& setup)
+void RowKeysTest::tabToRow(ModuleHarness& harness, const QString& row)
 {
-    if (!showAsDemoOwner(harness, screen, properties))
-        return false;
+    QFETCH(QString, screen);
+    QFETCH(QString, properties);
+    QFETCH(QString, setup);
+    QFETCH(QString, ready);
+    QVERIFY(showAsDemoOwner(harness, screen, properties));
     harness.currentScreen()->forceActiveFocus();
     if (!setup.isEmpty())
         evaluate(harness, setup);
-    return true;
+    QTRY_VERIFY2(evaluate(harness, ready).toBool(), qPrintable(ready));
+    QTRY_VERIFY(harness.findItem(row) && harness.findItem(row)->isVisible());
+
+    QVERIFY2(tabTo(harness, row), qPrintable("Tab never reached " + row + "; it stopped at " + focusedName(harness)));
+    verifyFocusedAndRinged(harness, row);
 }
 
 void RowKeysTest::verifyFocusedAndRinged(const ModuleHarness& harness, const QString& row)
@@ -115,20 +111,16 @@ void RowKeysTest::verifyFocusedAndRinged(const ModuleHarness& harness, const QSt
     QCOMPARE(focusedName(harness), row);
     const QQuickItem* focused = harness.window()->activeFocusItem();
     QTRY_VERIFY2(inView(focused, harness.window()), qPrintable(row + " is out of view"));
-    const QQuickItem* ring = harness.findItem(QStringLiteral("focusRing"));
+    QQuickItem* ring = harness.findItem(QStringLiteral("focusRing"));
     QTRY_VERIFY2(ring && ring->isVisible(), qPrintable(row + " has no ring"));
-    const QQuickItem* outline =
-        ModuleHarness::findIn(const_cast<QQuickItem*>(ring), QStringLiteral("focusRingOutline"));
+    const QQuickItem* outline = ModuleHarness::findIn(ring, QStringLiteral("focusRingOutline"));
     QVERIFY(outline);
     QTRY_VERIFY2(sceneRect(outline).contains(sceneRect(focused)), qPrintable(row + ": the ring is elsewhere"));
 }
 
 void RowKeysTest::tabReachesTheRowAndEnterActs_data()
 {
-    QTest::addColumn<QString>("screen");
-    QTest::addColumn<QString>("properties");
-    QTest::addColumn<QString>("setup"); // run in the screen's file once it shows
-    QTest::addColumn<QString>("ready"); // waited for before the first Tab
+    addStartColumns();
     QTest::addColumn<QString>("row"); // the first row Tab reaches
     // True once Enter has done the click's work; "screen:X" when the work is to show screen X.
     QTest::addColumn<QString>("acted");
@@ -162,19 +154,12 @@ void RowKeysTest::tabReachesTheRowAndEnterActs_data()
 
 void RowKeysTest::tabReachesTheRowAndEnterActs()
 {
-    QFETCH(QString, screen);
-    QFETCH(QString, properties);
-    QFETCH(QString, setup);
-    QFETCH(QString, ready);
     QFETCH(QString, row);
     QFETCH(QString, acted);
     ModuleHarness harness(QSize(1024, 700));
-    QVERIFY(show(harness, screen, properties, setup));
-    QTRY_VERIFY2(evaluate(harness, ready).toBool(), qPrintable(ready));
-    QTRY_VERIFY(harness.findItem(row) && harness.findItem(row)->isVisible());
-
-    QVERIFY2(tabTo(harness, row), qPrintable("Tab never reached " + row + "; it stopped at " + focusedName(harness)));
-    verifyFocusedAndRinged(harness, row);
+    tabToRow(harness, row);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!::acted(harness, acted));
     QTest::keyClick(harness.window(), Qt::Key_Return);
     QTRY_VERIFY2(::acted(harness, acted), qPrintable(acted));
@@ -183,56 +168,40 @@ void RowKeysTest::tabReachesTheRowAndEnterActs()
 
 void RowKeysTest::arrowsWalkAList_data()
 {
-    QTest::addColumn<QString>("screen");
-    QTest::addColumn<QString>("properties");
-    QTest::addColumn<QString>("setup");
-    QTest::addColumn<QString>("ready");
+    addStartColumns();
     QTest::addColumn<QString>("first"); // the row Tab lands on
     QTest::addColumn<int>("arrow");
     QTest::addColumn<QString>("second"); // the row the arrow moves to
     QTest::addColumn<int>("action"); // Enter or Space
     QTest::addColumn<QString>("acted");
-    QTest::newRow("analytics stores, Down, Space")
-        << "StoreAnalyticsScreen"
-        << "{ownerId: 'demo-owner'}"
-        << ""
-        << "storeAnalytics.stores.count > 1"
-        << "store_store-hq" << int(Qt::Key_Down) << "store_store-ikeja" << int(Qt::Key_Space)
-        << "storeAnalytics.selectedStore === 'store-ikeja'";
-    QTest::newRow("suggestion categories, Right, Enter") << "SuggestionBoxScreen"
-                                                         << "{}"
-                                                         << ""
-                                                         << "true"
-                                                         << "categoryIdea" << int(Qt::Key_Right) << "categoryFeature"
-                                                         << int(Qt::Key_Return) << "boxState.selectedCategory === 1";
-    QTest::newRow("add staff store sheet, Down, Enter")
-        << "AddStaffScreen"
-        << "{}"
-        << "staffState.openStorePicker(); storeSheet.open()"
-        << "storeSheet.opened && staffState.shownStores.length > 1"
-        << "storeEntry_store-hq" << int(Qt::Key_Down) << "storeEntry_store-ikeja" << int(Qt::Key_Return)
-        << "staffState.selectedStoreId === 'store-ikeja' && !storeSheet.visible";
+    const auto row = [](const char* name, const char* screen, const char* properties, const char* setup,
+                        const char* ready, const char* first, Qt::Key arrow, const char* second, Qt::Key action,
+                        const char* acted) {
+        QTest::newRow(name) << screen << properties << setup << ready << first << int(arrow) << second << int(action)
+                            << acted;
+    };
+    row("analytics stores", "StoreAnalyticsScreen", "{ownerId: 'demo-owner'}", "", "storeAnalytics.stores.count > 1",
+        "store_store-hq", Qt::Key_Down, "store_store-ikeja", Qt::Key_Space,
+        "storeAnalytics.selectedStore === 'store-ikeja'");
+    row("suggestion categories", "SuggestionBoxScreen", "{}", "", "true", "categoryIdea", Qt::Key_Right,
+        "categoryFeature", Qt::Key_Return, "boxState.selectedCategory === 1");
+    row("add staff store sheet", "AddStaffScreen", "{}", "staffState.openStorePicker(); storeSheet.open()",
+        "storeSheet.opened && staffState.shownStores.length > 1", "storeEntry_store-hq", Qt::Key_Down,
+        "storeEntry_store-ikeja", Qt::Key_Return,
+        "staffState.selectedStoreId === 'store-ikeja' && !storeSheet.visible");
 }
 
 void RowKeysTest::arrowsWalkAList()
 {
-    QFETCH(QString, screen);
-    QFETCH(QString, properties);
-    QFETCH(QString, setup);
-    QFETCH(QString, ready);
     QFETCH(QString, first);
     QFETCH(int, arrow);
     QFETCH(QString, second);
     QFETCH(int, action);
     QFETCH(QString, acted);
     ModuleHarness harness(QSize(1024, 700));
-    QVERIFY(show(harness, screen, properties, setup));
-    QTRY_VERIFY2(evaluate(harness, ready).toBool(), qPrintable(ready));
-    QTRY_VERIFY(harness.findItem(first) && harness.findItem(first)->isVisible());
-
-    QVERIFY2(tabTo(harness, first),
-             qPrintable("Tab never reached " + first + "; it stopped at " + focusedName(harness)));
-    verifyFocusedAndRinged(harness, first);
+    tabToRow(harness, first);
+    if (QTest::currentTestFailed())
+        return;
     QTest::keyClick(harness.window(), Qt::Key(arrow));
     QTRY_COMPARE(focusedName(harness), second);
     verifyFocusedAndRinged(harness, second);
