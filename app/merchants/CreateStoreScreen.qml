@@ -80,22 +80,20 @@ Page {
 
             SectionTitle { text: "Business Hours" }
             InputCard {
-                IconField {
+                TimeField {
                     objectName: "openingTimeField"
                     icon: "wb_sunny"
                     placeholderText: "Opening time"
-                    readOnly: true
                     text: form.openingTime
-                    TapHandler { onTapped: timePicker.pick("opening") }
+                    onPickRequested: timePicker.pick("opening")
                 }
                 Divider {}
-                IconField {
+                TimeField {
                     objectName: "closingTimeField"
                     icon: "nights_stay"
                     placeholderText: "Closing time"
-                    readOnly: true
                     text: form.closingTime
-                    TapHandler { onTapped: timePicker.pick("closing") }
+                    onPickRequested: timePicker.pick("closing")
                 }
                 Button {
                     objectName: "addHoursButton"
@@ -449,5 +447,15 @@ Page {
         leftPadding: AppTheme.iconInset
         background: Item {}
         MaterialIcon { name: parent.icon; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
+    }
+
+    // A time is picked, not typed: a tap, Enter or Space opens the picker.
+    component TimeField: IconField {
+        signal pickRequested()
+        readOnly: true
+        TapHandler { onTapped: parent.pickRequested() }
+        Keys.onReturnPressed: pickRequested()
+        Keys.onEnterPressed: pickRequested()
+        Keys.onSpacePressed: pickRequested()
     }
 }

@@ -31,7 +31,8 @@ Rectangle {
                 objectName: modelData.mode + "Toggle"
                 width: listToggle.width / 2
                 height: listToggle.height
-                background: null
+                // Shapes the focus ring only: the sliding highlight is the look.
+                background: Rectangle { color: "transparent"; radius: height / 2 }
                 onClicked: listToggle.modeSelected(modelData.mode)
                 PlainLabel {
                     anchors.centerIn: parent

@@ -26,7 +26,8 @@ Rectangle {
             implicitWidth: 24
             implicitHeight: 24
             padding: 0
-            background: null
+            // Shapes the focus ring only.
+            background: Rectangle { color: "transparent"; radius: width / 2 }
             contentItem: MaterialIcon { name: "close"; size: 16; color: AppTheme.accentDark }
             onClicked: chip.removeRequested()
             Accessible.name: "Remove"

@@ -80,7 +80,8 @@ private:
     // Shows the case's screen in a small window, the owner signed in, and Tabs from its start to
     // that row; fails the running test unless Tab reaches it, in view and ringed.
     static void tabToRow(ModuleHarness& harness, const QString& row);
-    // The focus is on that row, the row is in view and the ring is around it.
+    // The focus is on that row, the row is in view and the ring is around it (a text field's caret
+    // is its ring).
     static void verifyFocusedAndRinged(const ModuleHarness& harness, const QString& row);
 };
 
@@ -111,6 +112,8 @@ void RowKeysTest::verifyFocusedAndRinged(const ModuleHarness& harness, const QSt
     QCOMPARE(focusedName(harness), row);
     const QQuickItem* focused = harness.window()->activeFocusItem();
     QTRY_VERIFY2(inView(focused, harness.window()), qPrintable(row + " is out of view"));
+    if (focused->inherits("QQuickTextInput"))
+        return; // a text field shows its caret instead
     QQuickItem* ring = harness.findItem(QStringLiteral("focusRing"));
     QTRY_VERIFY2(ring && ring->isVisible(), qPrintable(row + " has no ring"));
     const QQuickItem* outline = ModuleHarness::findIn(ring, QStringLiteral("focusRingOutline"));
@@ -142,6 +145,7 @@ void RowKeysTest::tabReachesTheRowAndEnterActs_data()
     row("hours chip", "CreateStoreScreen", "{}",
         "form.openingTime = '9:00 AM'; form.closingTime = '5:00 PM'; form.addHours()", "true", "removeHours0",
         "form.businessHours.length === 0");
+    row("time field", "CreateStoreScreen", "{}", "", "true", "openingTimeField", "timePicker.visible");
     row("bank row", "CreateStoreScreen", "{}", "", "true", "bankPicker", "bankSheet.visible");
     row("add staff store row", "AddStaffScreen", "{}", "", "staffState.storesLoaded", "storePicker",
         "storeSheet.visible");
