@@ -193,6 +193,8 @@ void RowKeysTest::arrowsWalkAList_data()
         "storeSheet.opened && staffState.shownStores.length > 1", "storeEntry_store-hq", Qt::Key_Down,
         "storeEntry_store-ikeja", Qt::Key_Return,
         "staffState.selectedStoreId === 'store-ikeja' && !storeSheet.visible");
+    row("bank sheet", "CreateStoreScreen", "{}", "bankSheet.open()", "bankSheet.opened", "bank0", Qt::Key_Down, "bank1",
+        Qt::Key_Return, "form.bankName === form.banksMatching('')[1] && !bankSheet.visible");
 }
 
 void RowKeysTest::arrowsWalkAList()
