@@ -55,29 +55,31 @@ Page {
 
             Item { Layout.preferredHeight: 8 }
 
-            Rectangle {
+            KeyDelegate {
                 objectName: "pictureArea"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 200
-                radius: AppTheme.radiusLarge
-                color: AppTheme.divider
+                padding: 0
                 clip: true
-                Image {
-                    id: picture
-                    objectName: "picture"
-                    anchors.fill: parent
-                    source: formState.pictureSource
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                    visible: source.toString() !== ""
+                background: Rectangle { radius: AppTheme.radiusLarge; color: AppTheme.divider }
+                onClicked: formState.pickImage()
+                contentItem: Item {
+                    Image {
+                        id: picture
+                        objectName: "picture"
+                        anchors.fill: parent
+                        source: formState.pictureSource
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                        visible: source.toString() !== ""
+                    }
+                    ColumnLayout {
+                        anchors.centerIn: parent
+                        visible: !picture.visible
+                        MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "camera_alt"; size: 56; color: AppTheme.grey }
+                        PlainLabel { text: "Tap to add product image"; color: AppTheme.grey }
+                    }
                 }
-                ColumnLayout {
-                    anchors.centerIn: parent
-                    visible: !picture.visible
-                    MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "camera_alt"; size: 56; color: AppTheme.grey }
-                    PlainLabel { text: "Tap to add product image"; color: AppTheme.grey }
-                }
-                TapHandler { onTapped: formState.pickImage() }
             }
 
             SectionTitle { text: "Product Details" }
