@@ -4,6 +4,7 @@ import Brevlo
 
 // Two halves, "Stores" and "Staff"; the highlight slides to the chosen one.
 Rectangle {
+    // Not "toggle": inside the halves, which are buttons, that is their own toggle().
     id: listToggle
     property string mode
     signal modeSelected(string mode)
