@@ -22,5 +22,6 @@ Item {
     }
 
     NoticeHost { objectName: "noticeHost"; screen: navigator.currentItem }
-    FocusRing { parent: app.Window.contentItem }
+    FocusRing { id: focusRing; parent: app.Window.contentItem }
+    FocusInView { target: focusRing.target }
 }

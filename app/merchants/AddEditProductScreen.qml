@@ -55,29 +55,31 @@ Page {
 
             Item { Layout.preferredHeight: 8 }
 
-            Rectangle {
+            KeyDelegate {
                 objectName: "pictureArea"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 200
-                radius: AppTheme.radiusLarge
-                color: AppTheme.divider
+                padding: 0
                 clip: true
-                Image {
-                    id: picture
-                    objectName: "picture"
-                    anchors.fill: parent
-                    source: formState.pictureSource
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                    visible: source.toString() !== ""
+                background: Rectangle { radius: AppTheme.radiusLarge; color: AppTheme.divider }
+                onClicked: formState.pickImage()
+                contentItem: Item {
+                    Image {
+                        id: picture
+                        objectName: "picture"
+                        anchors.fill: parent
+                        source: formState.pictureSource
+                        fillMode: Image.PreserveAspectCrop
+                        asynchronous: true
+                        visible: source.toString() !== ""
+                    }
+                    ColumnLayout {
+                        anchors.centerIn: parent
+                        visible: !picture.visible
+                        MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "camera_alt"; size: 56; color: AppTheme.grey }
+                        PlainLabel { text: "Tap to add product image"; color: AppTheme.grey }
+                    }
                 }
-                ColumnLayout {
-                    anchors.centerIn: parent
-                    visible: !picture.visible
-                    MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "camera_alt"; size: 56; color: AppTheme.grey }
-                    PlainLabel { text: "Tap to add product image"; color: AppTheme.grey }
-                }
-                TapHandler { onTapped: formState.pickImage() }
             }
 
             SectionTitle { text: "Product Details" }
@@ -331,27 +333,12 @@ Page {
                         visible: formState.selectedStores.length > 0
                         Repeater {
                             model: formState.selectedStores
-                            delegate: Rectangle {
+                            delegate: RemovableChip {
                                 required property var modelData
                                 objectName: "storeChip_" + modelData.id
-                                height: 32
-                                width: chipRow.implicitWidth + 20
-                                radius: AppTheme.radiusXLarge
-                                color: AppTheme.accentContainer
-                                border.color: AppTheme.accentOutline
-                                RowLayout {
-                                    id: chipRow
-                                    anchors.centerIn: parent
-                                    spacing: AppTheme.spacingSmall
-                                    PlainLabel { text: modelData.name; color: AppTheme.accentDark }
-                                    ToolButton {
-                                        objectName: "removeStoreChip"
-                                        implicitWidth: 24; implicitHeight: 24
-                                        padding: 0
-                                        contentItem: MaterialIcon { name: "close"; size: 16; color: AppTheme.accentDark }
-                                        onClicked: formState.removeStore(modelData.id)
-                                    }
-                                }
+                                text: modelData.name
+                                removeName: "removeStoreChip"
+                                onRemoveRequested: formState.removeStore(modelData.id)
                             }
                         }
                     }
@@ -363,19 +350,19 @@ Page {
                     PlainLabel { Layout.topMargin: AppTheme.spacingSmall; text: "Tap Store To Select"; font.bold: true }
                     Repeater {
                         model: formState.storeOptions
-                        delegate: Rectangle {
+                        delegate: KeyDelegate {
                             required property var modelData
                             objectName: "storeTile_" + modelData.id
                             Layout.fillWidth: true
-                            implicitHeight: tileRow.implicitHeight + 20
-                            radius: AppTheme.radiusMedium
-                            color: modelData.selected ? AppTheme.accentContainer : AppTheme.surface
-                            border.color: modelData.selected ? AppTheme.accent : AppTheme.border
-                            RowLayout {
-                                id: tileRow
-                                x: 12
-                                width: parent.width - 24
-                                anchors.verticalCenter: parent.verticalCenter
+                            horizontalPadding: AppTheme.spacingLarge
+                            verticalPadding: AppTheme.spacingMedium
+                            background: Rectangle {
+                                radius: AppTheme.radiusMedium
+                                color: modelData.selected ? AppTheme.accentContainer : AppTheme.surface
+                                border.color: modelData.selected ? AppTheme.accent : AppTheme.border
+                            }
+                            onClicked: formState.toggleStore(modelData.id)
+                            contentItem: RowLayout {
                                 spacing: AppTheme.spacingLarge
                                 MaterialIcon { name: "store"; color: AppTheme.accent }
                                 ColumnLayout {
@@ -396,7 +383,6 @@ Page {
                                     color: modelData.selected ? AppTheme.success : AppTheme.muted
                                 }
                             }
-                            TapHandler { onTapped: formState.toggleStore(modelData.id) }
                         }
                     }
                 }

@@ -93,7 +93,7 @@ Page {
                         visible: !staffState.storesLoaded
                         running: visible
                     }
-                    ItemDelegate {
+                    KeyDelegate {
                         objectName: "storePicker"
                         Layout.fillWidth: true
                         visible: staffState.storesLoaded
@@ -191,14 +191,14 @@ Page {
                 onTextEdited: staffState.searchText = text
                 MaterialIcon { name: "search"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
             }
-            ListView {
+            KeyList {
                 objectName: "storeList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 implicitHeight: count * 52
                 clip: true
                 model: staffState.shownStores
-                delegate: ItemDelegate {
+                delegate: KeyDelegate {
                     required property var modelData
                     readonly property bool chosen: modelData.id === staffState.selectedStoreId
                     objectName: "storeEntry_" + modelData.id

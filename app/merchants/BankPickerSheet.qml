@@ -60,18 +60,17 @@ Popup {
             onTextChanged: filterDelay.restart()
             Keys.onDownPressed: {
                 list.currentIndex = 0
-                list.forceActiveFocus()
+                list.forceActiveFocus(Qt.TabFocusReason)
             }
             MaterialIcon { name: "search"; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
         }
-        ListView {
+        KeyList {
             id: list
             objectName: "bankList"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            keyNavigationEnabled: true
-            delegate: ItemDelegate {
+            delegate: KeyDelegate {
                 required property string modelData
                 required property int index
                 objectName: "bank" + index

@@ -80,22 +80,20 @@ Page {
 
             SectionTitle { text: "Business Hours" }
             InputCard {
-                IconField {
+                TimeField {
                     objectName: "openingTimeField"
                     icon: "wb_sunny"
                     placeholderText: "Opening time"
-                    readOnly: true
                     text: form.openingTime
-                    TapHandler { onTapped: timePicker.pick("opening") }
+                    onPickRequested: timePicker.pick("opening")
                 }
                 Divider {}
-                IconField {
+                TimeField {
                     objectName: "closingTimeField"
                     icon: "nights_stay"
                     placeholderText: "Closing time"
-                    readOnly: true
                     text: form.closingTime
-                    TapHandler { onTapped: timePicker.pick("closing") }
+                    onPickRequested: timePicker.pick("closing")
                 }
                 Button {
                     objectName: "addHoursButton"
@@ -118,28 +116,13 @@ Page {
                 visible: form.businessHours.length > 0
                 Repeater {
                     model: form.businessHours
-                    delegate: Rectangle {
+                    delegate: RemovableChip {
                         required property var modelData
                         required property int index
                         objectName: "hoursChip" + index
-                        radius: AppTheme.radiusXLarge
-                        color: AppTheme.accentContainer
-                        border.color: AppTheme.accentOutline
-                        implicitWidth: chipRow.implicitWidth + 24
-                        implicitHeight: 32
-                        RowLayout {
-                            id: chipRow
-                            anchors.centerIn: parent
-                            spacing: AppTheme.spacingSmall
-                            PlainLabel { text: modelData.open + " - " + modelData.close }
-                            MaterialIcon {
-                                objectName: "removeHours" + index
-                                name: "close"
-                                size: 16
-                                color: AppTheme.grey
-                                TapHandler { onTapped: form.removeHours(index) }
-                            }
-                        }
+                        text: modelData.open + " - " + modelData.close
+                        removeName: "removeHours" + index
+                        onRemoveRequested: form.removeHours(index)
                     }
                 }
             }
@@ -163,7 +146,7 @@ Page {
                     onTextEdited: form.accountNumber = text
                 }
                 Divider {}
-                ItemDelegate {
+                KeyDelegate {
                     objectName: "bankPicker"
                     Layout.fillWidth: true
                     leftPadding: AppTheme.spacingLarge
@@ -464,5 +447,15 @@ Page {
         leftPadding: AppTheme.iconInset
         background: Item {}
         MaterialIcon { name: parent.icon; x: 12; anchors.verticalCenter: parent.verticalCenter; color: AppTheme.grey }
+    }
+
+    // A time is picked, not typed: a tap, Enter or Space opens the picker.
+    component TimeField: IconField {
+        signal pickRequested()
+        readOnly: true
+        TapHandler { onTapped: parent.pickRequested() }
+        Keys.onReturnPressed: pickRequested()
+        Keys.onEnterPressed: pickRequested()
+        Keys.onSpacePressed: pickRequested()
     }
 }

@@ -56,7 +56,7 @@ Drawer {
             }
             PlainLabel { Layout.alignment: Qt.AlignHCenter; text: "Customer Support"; font.pixelSize: AppTheme.fontHeadline; font.bold: true }
 
-            ItemDelegate {
+            KeyDelegate {
                 id: suggestionBoxCard
                 objectName: "suggestionBoxCard"
                 Layout.fillWidth: true
@@ -105,7 +105,7 @@ Drawer {
                 }
             }
 
-            ItemDelegate {
+            KeyDelegate {
                 objectName: "chatSupportEntry"
                 Layout.fillWidth: true
                 onClicked: {

@@ -256,10 +256,9 @@ Page {
         }
     }
 
-    component GridItem: ItemDelegate {
+    component GridItem: KeyDelegate {
         property string iconName
         property string label
-        focusPolicy: Qt.StrongFocus // delegates take no Tab focus by default; these tiles are buttons
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         Layout.preferredHeight: 120

@@ -26,7 +26,7 @@ ColumnLayout {
     Repeater {
         objectName: "storeCards"
         model: list.stores
-        ItemDelegate {
+        KeyDelegate {
             required property var modelData
             objectName: "storeCard"
             Layout.fillWidth: true

@@ -141,14 +141,14 @@ Page {
                 font.pixelSize: AppTheme.fontBody
             }
 
-            ListView {
+            KeyList {
                 objectName: "storeList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
                 spacing: AppTheme.spacingMedium
                 model: storeAnalytics.stores
-                delegate: ItemDelegate {
+                delegate: KeyDelegate {
                     required property var modelData
                     objectName: "store_" + modelData.id
                     width: ListView.view.width

@@ -137,7 +137,7 @@ Page {
 
             Repeater {
                 model: storeState.staffRows
-                delegate: ItemDelegate {
+                delegate: KeyDelegate {
                     required property var modelData
                     objectName: "staffRow_" + modelData.id
                     Layout.fillWidth: true

@@ -86,7 +86,7 @@ Page {
             }
 
             PlainLabel { text: "Choose Category"; font.pixelSize: AppTheme.fontBody; font.bold: true }
-            ListView {
+            KeyList {
                 objectName: "categoryRow"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 96
@@ -94,7 +94,8 @@ Page {
                 spacing: AppTheme.spacingLarge
                 clip: true
                 model: boxState.categories
-                delegate: ItemDelegate {
+                currentIndex: boxState.selectedCategory
+                delegate: KeyDelegate {
                     required property var modelData
                     required property int index
                     readonly property bool selected: index === boxState.selectedCategory

@@ -42,6 +42,7 @@ private slots:
     void importShowsTheRepliesCounts();
     void cancelledPickerSendsNothing();
     void oversizedFileIsRefusedBeforeSending();
+    void pickedPictureShowsAtOnce_data();
     void pickedPictureShowsAtOnce();
 
 private:
@@ -381,15 +382,28 @@ void ProductFormTest::oversizedFileIsRefusedBeforeSending()
     QCOMPARE(m_session.cloud().requests("import_csv_products").size(), 0);
 }
 
+void ProductFormTest::pickedPictureShowsAtOnce_data()
+{
+    QTest::addColumn<bool>("byKeyboard");
+    QTest::newRow("click") << false;
+    QTest::newRow("Enter") << true;
+}
+
 void ProductFormTest::pickedPictureShowsAtOnce()
 {
+    QFETCH(bool, byKeyboard);
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     const QString path = m_files.filePath("picture.png");
     QVERIFY(image.save(path));
     m_session.picker().answer = path;
     openForm();
-    m_session.click(m_session.item("pictureArea"));
+    if (byKeyboard) {
+        m_session.item("pictureArea")->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(m_session.harness().window(), Qt::Key_Return);
+    } else {
+        m_session.click(m_session.item("pictureArea"));
+    }
     QTRY_COMPARE(form()->pictureSource(), QUrl::fromLocalFile(path));
     QVERIFY(m_session.picker().requests.first().nameFilters.first().contains("*.webp"));
     QTRY_VERIFY(m_session.isShown("picture"));

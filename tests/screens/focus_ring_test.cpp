@@ -4,38 +4,12 @@
 // by a text field draws none.
 
 #include "demo_owner.h"
+#include "keyboard_focus.h"
 #include "notices.h"
 
 #include <QQmlContext>
 #include <QQmlExpression>
 #include <QTest>
-
-namespace {
-
-QRectF sceneRect(const QQuickItem* item)
-{
-    return item->mapRectToScene(item->boundingRect());
-}
-
-QString focusedName(const ModuleHarness& harness)
-{
-    const QQuickItem* focused = harness.window()->activeFocusItem();
-    return focused ? focused->objectName() : QString();
-}
-
-// Presses Tab until the control of that name has the focus; false when a round of the tab chain
-// does not reach it.
-bool tabTo(ModuleHarness& harness, const QString& name)
-{
-    for (int presses = 0; presses < 80; ++presses) {
-        if (focusedName(harness) == name)
-            return true;
-        QTest::keyClick(harness.window(), Qt::Key_Tab);
-    }
-    return focusedName(harness) == name;
-}
-
-} // namespace
 
 class FocusRingTest : public QObject {
     Q_OBJECT
