@@ -149,9 +149,9 @@ void FocusRingTest::openedDialogRingsItsFirstControl()
     }
 
     QTRY_COMPARE(focusedName(harness), control);
-    QTRY_VERIFY(shownRing(harness));
-    const QRectF target = sceneRect(harness.window()->activeFocusItem());
-    QTRY_VERIFY(sceneRect(shownRing(harness)).contains(target));
+    // The menu grows into place as it opens: the ring is judged against where the control ends up.
+    QTRY_VERIFY(shownRing(harness) &&
+                sceneRect(shownRing(harness)).contains(sceneRect(harness.window()->activeFocusItem())));
 
     // Closed with Escape: a control the keyboard had reached shows its ring again.
     QTest::keyClick(harness.window(), Qt::Key_Escape);
