@@ -244,10 +244,7 @@ void StaffDashboardState::processItemScan(const QString& code, ItemScanQueue::Fi
         finished();
         return;
     }
-    setWorking(true);
-    setStatus(CounterStatus::Progress, QStringLiteral("⏳ Verifying item..."));
     ++m_itemRequests;
-    emit checkingItemChanged();
     const std::string barcode = normalized.toStdString();
     m_itemBackend.send(
         "items_validation",
@@ -264,6 +261,10 @@ void StaffDashboardState::processItemScan(const QString& code, ItemScanQueue::Fi
             emit checkingItemChanged();
             itemReplied(normalized, reply, finished);
         });
+    // The view follows once the request is on its way: its bindings would hold the request back.
+    setWorking(true);
+    setStatus(CounterStatus::Progress, QStringLiteral("⏳ Verifying item..."));
+    emit checkingItemChanged();
 }
 
 void StaffDashboardState::itemReplied(const QString& code, const BackendReply& reply, ItemScanQueue::Finished finished)
