@@ -2,9 +2,12 @@
 //  (a) from a scanner burst's last key to the request leaving the program (token scans through
 //      the process-wide scanner, item scans through the verification dialog's field), first on
 //      the dashboard's state alone, then on the counter screen in a real window, where the keys
-//      come through the event loop and the window draws its frames between them;
+//      come through the event loop and the window draws its frames between them. A request has
+//      left when all its bytes have reached the proxy in front of the backend; when its first
+//      bytes arrived is shown beside it;
 //  (b) a 100-item purchase verified through the queue against the same purchase verified one
-//      item at a time.
+//      item at a time, on fixed replies and on the local cloud's own item sessions, which count
+//      every scan in the one Firestore document of the session.
 // Run with the stack up and its environment set: tools/localstack up; . <stack dir>/env;
 // xvfb-run -a env QT_QPA_PLATFORM=xcb build/bench/counter_bench   (or QT_QPA_PLATFORM=offscreen)
 
@@ -78,24 +81,49 @@ private:
     std::int64_t m_lastKey = -1;
 };
 
+// Microseconds from a scanner's last key to a request's first bytes and to all of them arriving.
+struct Leaving {
+    std::vector<double> firstBytes;
+    std::vector<double> whole;
+
+    // false when the request was not seen.
+    bool add(const FirstByteProxy& proxy, std::int64_t lastKeyMicros)
+    {
+        const std::int64_t first = proxy.firstArrivalAfter(lastKeyMicros);
+        const std::int64_t complete = proxy.firstWholeRequestAfter(lastKeyMicros);
+        if (first < 0 || complete < 0)
+            return false;
+        firstBytes.push_back(double(first - lastKeyMicros));
+        whole.push_back(double(complete - lastKeyMicros));
+        return true;
+    }
+    [[nodiscard]] bool empty() const
+    {
+        return whole.empty();
+    }
+};
+
 class CounterBench {
 public:
     bool start();
-    std::vector<double> tokenScanToRequest();
-    std::vector<double> itemScanToRequest();
+    Leaving tokenScanToRequest();
+    Leaving itemScanToRequest();
     double verifyPurchase(bool queued, bool fixedReplies);
     // The same scans on the counter screen in a shown window; false when it cannot be shown.
     bool openWindow();
-    std::vector<double> windowTokenScanToRequest();
-    std::vector<double> windowItemScanToRequest();
+    Leaving windowTokenScanToRequest();
+    Leaving windowItemScanToRequest();
 
 private:
     bool openDashboard();
     bool validate(const QString& token);
+    // Waits for the purchase's completion to answer and lets the sale go, so that the next
+    // purchase starts from an idle counter.
+    bool endSale();
     void scriptItemReplies(int count, bool fixedReplies);
     // A scanner's burst into the window: a key every 2 ms, as the window system delivers them,
-    // then Enter; microseconds from Enter reaching the window to the request leaving, or -1.
-    double burstIntoWindow(const QString& code, const std::function<bool()>& answered);
+    // then Enter; the moment Enter reached the window, or -1 when no answer came.
+    std::int64_t burstIntoWindow(const QString& code, const std::function<bool()>& answered);
 
     std::unique_ptr<FirstByteProxy> m_proxy;
     CounterStack m_stack;
@@ -121,6 +149,9 @@ bool CounterBench::start()
         std::fprintf(stderr, "counter_bench: %s\n", qPrintable(m_stack.error()));
         return false;
     }
+    // Replies scripted by a run that was cut short would answer this run's requests.
+    if (!m_stack.cloud().clearScripts())
+        return false;
     return openDashboard();
 }
 
@@ -145,10 +176,10 @@ bool CounterBench::validate(const QString& token)
     return waitUntil([this] { return !m_dashboard->validating(); }, 15000) && m_dashboard->hasPendingPurchase();
 }
 
-std::vector<double> CounterBench::tokenScanToRequest()
+Leaving CounterBench::tokenScanToRequest()
 {
     QWindow window;
-    std::vector<double> micros;
+    Leaving micros;
     const QString token = QStringLiteral("QZ7K2M9X4T");
     for (int i = 0; i < kKeyTrials; ++i) {
         m_stack.cloud().script({{"type", "validate_token"},
@@ -164,16 +195,14 @@ std::vector<double> CounterBench::tokenScanToRequest()
         QCoreApplication::sendEvent(&window, &enter);
         if (!waitUntil([this] { return !m_dashboard->validating(); }, 10000))
             break;
-        const std::int64_t left = m_proxy->firstArrivalAfter(lastKey);
-        if (left >= 0)
-            micros.push_back(double(left - lastKey));
+        micros.add(*m_proxy, lastKey);
     }
     return micros;
 }
 
-std::vector<double> CounterBench::itemScanToRequest()
+Leaving CounterBench::itemScanToRequest()
 {
-    std::vector<double> micros;
+    Leaving micros;
     const QString token = m_stack.addPurchase({CounterStack::item("Bench item", "6151234599990", 10 * kKeyTrials)});
     if (token.isEmpty() || !validate(token))
         return micros;
@@ -190,10 +219,9 @@ std::vector<double> CounterBench::itemScanToRequest()
         dialog.verifyEnteredItem(); // the scanner's Enter
         if (!waitUntil([&] { return m_dashboard->scanRevision() != revision; }, 10000))
             break;
-        const std::int64_t left = m_proxy->firstArrivalAfter(lastKey);
-        if (left >= 0)
-            micros.push_back(double(left - lastKey));
+        micros.add(*m_proxy, lastKey);
     }
+    m_dashboard->abandonPurchase();
     return micros;
 }
 
@@ -250,7 +278,24 @@ double CounterBench::verifyPurchase(bool queued, bool fixedReplies)
     const std::int64_t ended = FirstByteProxy::nowMicros();
     QObject::disconnect(done);
     QObject::disconnect(oneAtATime);
-    return finished ? double(ended - started) / 1000.0 : -1;
+    return finished && endSale() ? double(ended - started) / 1000.0 : -1;
+}
+
+bool CounterBench::endSale()
+{
+    StaffDashboardState* dashboard = m_dashboard.get();
+    // Fixed replies counted nothing in the session, so its completion is refused and the
+    // purchase let go; the local cloud's own sessions complete.
+    const bool answered = waitUntil(
+        [dashboard] {
+            return dashboard->phase() == CounterPhase::Completed || dashboard->phase() == CounterPhase::NotCompleted;
+        },
+        15000);
+    if (dashboard->phase() == CounterPhase::Completed)
+        dashboard->saleCompleteClosed();
+    else
+        dashboard->abandonPurchase();
+    return answered && dashboard->phase() == CounterPhase::Idle;
 }
 
 bool CounterBench::openWindow()
@@ -281,7 +326,7 @@ bool CounterBench::openWindow()
     return waitUntil([&] { return !tokenField->hasActiveFocus(); }, 1000);
 }
 
-double CounterBench::burstIntoWindow(const QString& code, const std::function<bool()>& answered)
+std::int64_t CounterBench::burstIntoWindow(const QString& code, const std::function<bool()>& answered)
 {
     KeyClock clock;
     for (const QChar character : code) {
@@ -293,14 +338,12 @@ double CounterBench::burstIntoWindow(const QString& code, const std::function<bo
                                 new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
     if (!waitUntil([&] { return clock.lastKeyMicros() >= 0 && answered(); }, 10000))
         return -1;
-    const std::int64_t lastKey = clock.lastKeyMicros();
-    const std::int64_t left = m_proxy->firstArrivalAfter(lastKey);
-    return left >= 0 ? double(left - lastKey) : -1;
+    return clock.lastKeyMicros();
 }
 
-std::vector<double> CounterBench::windowTokenScanToRequest()
+Leaving CounterBench::windowTokenScanToRequest()
 {
-    std::vector<double> micros;
+    Leaving micros;
     for (int i = 0; i < kKeyTrials; ++i) {
         m_stack.cloud().script({{"type", "validate_token"},
                                 {"status", 200},
@@ -309,18 +352,17 @@ std::vector<double> CounterBench::windowTokenScanToRequest()
         bool answered = false;
         const QMetaObject::Connection done = QObject::connect(m_screenState, &StaffDashboardState::phaseChanged,
                                                               [&] { answered = !m_screenState->validating(); });
-        const double left = burstIntoWindow(QStringLiteral("QZ7K2M9X4T"), [&] { return answered; });
+        const std::int64_t lastKey = burstIntoWindow(QStringLiteral("QZ7K2M9X4T"), [&] { return answered; });
         QObject::disconnect(done);
-        if (left < 0)
+        if (lastKey < 0 || !micros.add(*m_proxy, lastKey))
             break;
-        micros.push_back(left);
     }
     return micros;
 }
 
-std::vector<double> CounterBench::windowItemScanToRequest()
+Leaving CounterBench::windowItemScanToRequest()
 {
-    std::vector<double> micros;
+    Leaving micros;
     const QString code = QStringLiteral("6151234599990");
     const QString token = m_stack.addPurchase({CounterStack::item("Bench item", code, 10 * kKeyTrials)});
     auto* codeField = m_window->findChild<QQuickItem*>(QStringLiteral("itemCodeField"));
@@ -332,19 +374,24 @@ std::vector<double> CounterBench::windowItemScanToRequest()
     for (int i = 0; i < kKeyTrials; ++i) {
         m_stack.cloud().script({{"type", "items_validation"}, {"delayMs", kReplyDelayMs}});
         const int revision = m_screenState->scanRevision();
-        const double left = burstIntoWindow(
+        const std::int64_t lastKey = burstIntoWindow(
             code, [&] { return m_screenState->scanRevision() != revision && codeField->hasActiveFocus(); });
-        if (left < 0)
+        if (lastKey < 0 || !micros.add(*m_proxy, lastKey))
             break;
-        micros.push_back(left);
     }
     return micros;
 }
 
-void printLatency(const char* what, const std::vector<double>& micros)
+void printLatency(const char* what, const Leaving& micros)
 {
-    std::printf("  %-34s median %7.0f us   p95 %7.0f us   (%zu scans)\n", what, median(micros), percentile95(micros),
-                micros.size());
+    std::printf("  %-34s median %7.0f us   p95 %7.0f us   (%zu scans; first bytes median %.0f us, p95 %.0f us)\n", what,
+                median(micros.whole), percentile95(micros.whole), micros.whole.size(), median(micros.firstBytes),
+                percentile95(micros.firstBytes));
+}
+
+bool latencyMet(const Leaving& micros)
+{
+    return !micros.empty() && median(micros.whole) < 2000;
 }
 
 } // namespace
@@ -355,6 +402,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     qInstallMessageHandler(quiet);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each line as soon as it is measured
 
     CounterBench bench;
     if (!bench.start())
@@ -363,27 +411,35 @@ int main(int argc, char** argv)
     std::printf("Counter benchmark, every backend reply held %d ms\n\n", kReplyDelayMs);
     std::printf("(a) last key of a scanner burst -> request leaving the program (goal: p50 under 2 ms)\n");
     std::printf("  without a window\n");
-    const std::vector<double> tokens = bench.tokenScanToRequest();
-    const std::vector<double> items = bench.itemScanToRequest();
+    const Leaving tokens = bench.tokenScanToRequest();
+    const Leaving items = bench.itemScanToRequest();
     printLatency("purchase token (scanner handler)", tokens);
     printLatency("item code (verification dialog)", items);
-    bool latencyMet = !tokens.empty() && !items.empty() && median(tokens) < 2000 && median(items) < 2000;
+    bool goalMet = latencyMet(tokens) && latencyMet(items);
 
     std::printf("(b) %d-item purchase, queue of 10 vs one at a time (goal: at least 8x)\n", kPurchaseItems);
     bool ratioMet = true;
     for (const bool fixedReplies : {true, false}) {
         std::vector<double> queued;
         std::vector<double> single;
+        int failed = 0;
         for (int round = 0; round < kRounds; ++round) {
-            queued.push_back(bench.verifyPurchase(true, fixedReplies));
-            single.push_back(bench.verifyPurchase(false, fixedReplies));
+            for (const bool inQueue : {true, false}) {
+                const double ms = bench.verifyPurchase(inQueue, fixedReplies);
+                if (ms < 0)
+                    ++failed;
+                else
+                    (inQueue ? queued : single).push_back(ms);
+            }
         }
-        const double ratio = median(single) / median(queued);
+        const double ratio = queued.empty() || single.empty() ? 0 : median(single) / median(queued);
         std::printf("  %-34s queue %8.1f ms   one at a time %8.1f ms   ratio %5.1fx\n",
                     fixedReplies ? "fixed 5 ms replies" : "local cloud's own item sessions", median(queued),
                     median(single), ratio);
+        if (failed > 0)
+            std::printf("    %d of %d purchases did not finish\n", failed, 2 * kRounds);
         if (fixedReplies)
-            ratioMet = ratio >= 8;
+            ratioMet = failed == 0 && ratio >= 8;
     }
     std::printf("  goal %s (on the fixed replies)\n\n", ratioMet ? "met" : "NOT met");
 
@@ -392,12 +448,11 @@ int main(int argc, char** argv)
         std::printf("  the counter screen could not be shown\n");
         return 1;
     }
-    const std::vector<double> windowTokens = bench.windowTokenScanToRequest();
-    const std::vector<double> windowItems = bench.windowItemScanToRequest();
+    const Leaving windowTokens = bench.windowTokenScanToRequest();
+    const Leaving windowItems = bench.windowItemScanToRequest();
     printLatency("purchase token (scanner handler)", windowTokens);
     printLatency("item code (verification dialog)", windowItems);
-    latencyMet = latencyMet && !windowTokens.empty() && !windowItems.empty() && median(windowTokens) < 2000 &&
-                 median(windowItems) < 2000;
-    std::printf("  goal (both modes) %s\n", latencyMet ? "met" : "NOT met");
+    goalMet = goalMet && latencyMet(windowTokens) && latencyMet(windowItems);
+    std::printf("  goal (both modes) %s\n", goalMet ? "met" : "NOT met");
     return 0;
 }

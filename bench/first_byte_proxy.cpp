@@ -1,10 +1,13 @@
 #include "first_byte_proxy.h"
 
+#include "request_ends.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 FirstByteProxy::FirstByteProxy(QHostAddress upstreamHost, quint16 upstreamPort)
 {
@@ -19,9 +22,11 @@ FirstByteProxy::FirstByteProxy(QHostAddress upstreamHost, quint16 upstreamPort)
                 while (QTcpSocket* client = m_server->nextPendingConnection()) {
                     auto* upstream = new QTcpSocket(client);
                     upstream->connectToHost(upstreamHost, upstreamPort);
-                    QObject::connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream] {
-                        noteArrival();
-                        upstream->write(client->readAll());
+                    auto ends = std::make_shared<RequestEnds>();
+                    QObject::connect(client, &QTcpSocket::readyRead, upstream, [this, client, upstream, ends] {
+                        const QByteArray bytes = client->readAll();
+                        noteArrival(ends->take(bytes));
+                        upstream->write(bytes);
                     });
                     QObject::connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream] {
                         const QByteArray bytes = upstream->readAll();
@@ -53,11 +58,12 @@ std::int64_t FirstByteProxy::nowMicros()
         .count();
 }
 
-void FirstByteProxy::noteArrival()
+void FirstByteProxy::noteArrival(int requestsCompleted)
 {
     const std::int64_t now = nowMicros();
     QMutexLocker lock(&m_lock);
     m_arrivals.push_back(now);
+    m_wholeRequests.insert(m_wholeRequests.end(), requestsCompleted, now);
 }
 
 std::int64_t FirstByteProxy::firstArrivalAfter(std::int64_t sinceMicros) const
@@ -65,4 +71,11 @@ std::int64_t FirstByteProxy::firstArrivalAfter(std::int64_t sinceMicros) const
     QMutexLocker lock(&m_lock);
     const auto found = std::lower_bound(m_arrivals.begin(), m_arrivals.end(), sinceMicros);
     return found == m_arrivals.end() ? -1 : *found;
+}
+
+std::int64_t FirstByteProxy::firstWholeRequestAfter(std::int64_t sinceMicros) const
+{
+    QMutexLocker lock(&m_lock);
+    const auto found = std::lower_bound(m_wholeRequests.begin(), m_wholeRequests.end(), sinceMicros);
+    return found == m_wholeRequests.end() ? -1 : *found;
 }

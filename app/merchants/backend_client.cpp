@@ -3,6 +3,7 @@
 #include "one_shot_body.h"
 #include "url_path.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -164,4 +165,8 @@ void BackendClient::post(const QByteArray& body, const IdToken& token, QObject* 
         const bool cutOff = *tooLarge || reply->bytesAvailable() > BackendReply::kMaxBytes;
         done(cutOff ? BackendReply::fromTransportError(replyTooLargeText()) : readReply(*reply));
     });
+    // Qt starts an upload from a queued call, which would wait behind a frame the window is
+    // about to draw; a scan's request leaves now. Only that call is due: its errors and its reply
+    // still arrive later, through the event loop.
+    QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
 }

@@ -70,8 +70,9 @@ void ItemChecks::check(const QString& code, ItemScanQueue::Finished finished)
         showResult(missingSessionDialog(code), std::move(finished));
         return;
     }
-    emit statusReported(CounterStatus::Progress, QStringLiteral("⏳ Verifying item..."));
-    setInFlight(m_inFlight + 1);
+    // Counted now, told after the send: the view's bindings would hold the request back, and the
+    // reply always comes through the event loop.
+    ++m_inFlight;
     const std::string barcode = code.toStdString();
     m_backend.send({{"storeId", m_storeId.toStdString()},
                     {"staffUid", uid->toStdString()},
@@ -86,6 +87,8 @@ void ItemChecks::check(const QString& code, ItemScanQueue::Finished finished)
                        setAnswered(true);
                        replied(code, reply, finished);
                    });
+    emit statusReported(CounterStatus::Progress, QStringLiteral("⏳ Verifying item..."));
+    emit checkingChanged();
 }
 
 void ItemChecks::replied(const QString& code, const BackendReply& reply, const ItemScanQueue::Finished& finished)

@@ -47,6 +47,7 @@ private slots:
     void oversizedRepliesAreCutOff();
     void aBrokenTransferIsAFailureDespiteItsStatus();
     void aConnectionIdleForSecondsIsStillServed();
+    void aRequestLeavesBeforeWorkAlreadyWaiting();
     void timeLimits_data();
     void timeLimits();
     void refusedSession_data();
@@ -414,6 +415,38 @@ void BackendFrameTest::aConnectionIdleForSecondsIsStillServed()
             failed << QString::number(i) + u' ' + second[i]->failureText();
     }
     QVERIFY2(failed.isEmpty(), qPrintable(failed.join(u'\n')));
+}
+
+// Work the event loop already holds (a frame about to be drawn, say) does not hold a scan's
+// request back: the request is on its way before that work runs, and is answered as usual.
+void BackendFrameTest::aRequestLeavesBeforeWorkAlreadyWaiting()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, &server, [&server] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            if (!socket->readAll().contains("send_push"))
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 16\r\n\r\n"
+                          R"({"success":true})");
+        });
+    });
+    // A manager of its own: no kept-alive connection, so the request opens one.
+    QNetworkAccessManager network;
+    BackendClient backend(&network, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())), nullptr,
+                          AppSettings().backendLimits);
+    QObject context;
+    std::optional<bool> connectedBeforeTheWork;
+    QMetaObject::invokeMethod(
+        &context, [&] { connectedBeforeTheWork = server.waitForNewConnection(5000); }, Qt::QueuedConnection);
+    std::optional<BackendReply> reply;
+    backend.send("send_push", pushValues(), &context, [&](const BackendReply& r) { reply = r; });
+
+    QTRY_VERIFY_WITH_TIMEOUT(reply.has_value(), 30000);
+    QVERIFY(connectedBeforeTheWork.has_value());
+    QVERIFY(*connectedBeforeTheWork);
+    QVERIFY2(reply->isDone(DoneTest::Status200AndSuccess), qPrintable(reply->failureText()));
 }
 
 bool BackendFrameTest::signIn(const QString& email)
