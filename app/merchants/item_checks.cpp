@@ -127,7 +127,7 @@ void ItemChecks::replied(const QString& code, const BackendReply& reply, const I
 void ItemChecks::showResult(const ItemResultDialog& dialog, std::function<void()> closed)
 {
     const int id = ++m_lastResultId;
-    m_openResults.insert(id, std::move(closed));
+    m_openResults.emplace(id, std::move(closed));
     emit resultRequested(id, dialogModel(dialog));
 }
 

@@ -16,7 +16,7 @@ QVariant evaluate(const ModuleHarness& harness, const QString& script)
 {
     QQuickItem* screen = harness.currentScreen();
     QQmlExpression expression(qmlContext(screen), screen, script);
-    const QVariant value = expression.evaluate();
+    QVariant value = expression.evaluate();
     if (expression.hasError())
         qWarning("%s: %s", qPrintable(script), qPrintable(expression.error().toString()));
     return value;
