@@ -1,7 +1,5 @@
 #include "firebase/live_listening.h"
 
-#include <QDir>
-#include <QLibrary>
 #include <library_folder/library_folder.h>
 
 namespace firebase {
@@ -10,19 +8,18 @@ namespace {
 
 using Factory = LiveListening* (*)(FirebaseApp*, Auth*, QObject*);
 
-// Marks this library for libraryFolderOf.
+// Marks this library for resolveBeside.
 const int g_anchor = 0;
 
 } // namespace
 
 Result<LiveListening*> loadLiveListening(FirebaseApp* app, Auth* auth, QObject* parent)
 {
-    // Loaded once for the process and never unloaded: its threads may outlive any one caller.
-    static QLibrary library(QDir(libraryFolderOf(&g_anchor)).filePath(QStringLiteral("brevlo_firebase_live")));
-    const auto factory = reinterpret_cast<Factory>(library.resolve(kLiveListeningFactory));
+    QString error;
+    const auto factory = reinterpret_cast<Factory>(
+        resolveBeside(&g_anchor, QStringLiteral("brevlo_firebase_live"), kLiveListeningFactory, error));
     if (!factory)
-        return Error{QStringLiteral("UNAVAILABLE"),
-                     QStringLiteral("Live updates cannot start: %1").arg(library.errorString())};
+        return Error{QStringLiteral("UNAVAILABLE"), QStringLiteral("Live updates cannot start: %1").arg(error)};
     return factory(app, auth, parent);
 }
 

@@ -1,7 +1,5 @@
 #include "receipt_printer/loaded_printers.h"
 
-#include <QDir>
-#include <QLibrary>
 #include <library_folder/library_folder.h>
 
 namespace receipt_printer {
@@ -9,19 +7,18 @@ namespace {
 
 using Factory = PrinterLibrary* (*)(int kind, QObject* parent);
 
-// Marks this library for libraryFolderOf.
+// Marks this library for resolveBeside.
 const int g_anchor = 0;
 
 } // namespace
 
 LoadedBackEnd loadBackEnd(ConnectionType kind, QObject* parent)
 {
-    // Loaded once for the process and never unloaded: a spooler job's worker may outlive its caller.
-    static QLibrary library(
-        QDir(libraryFolderOf(&g_anchor)).filePath(QStringLiteral("brevlo_receipt_printer_back_ends")));
-    const auto factory = reinterpret_cast<Factory>(library.resolve(kBackEndFactory));
+    QString error;
+    const auto factory = reinterpret_cast<Factory>(
+        resolveBeside(&g_anchor, QStringLiteral("brevlo_receipt_printer_back_ends"), kBackEndFactory, error));
     if (!factory)
-        return {nullptr, QStringLiteral("Printers cannot be used: %1").arg(library.errorString())};
+        return {nullptr, QStringLiteral("Printers cannot be used: %1").arg(error)};
     if (PrinterLibrary* backEnd = factory(int(kind), parent))
         return {backEnd, {}};
     return {nullptr, QStringLiteral("This kind of printer is not supported here.")};

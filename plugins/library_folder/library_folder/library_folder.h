@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QString>
 
 #ifdef Q_OS_WIN
@@ -31,4 +33,16 @@ inline QString libraryFolderOf(const void* address)
         return {};
     return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
 #endif
+}
+
+// Looks symbol up in the library called name that lies beside the library holding anchor; on
+// failure error says why. The library stays loaded for the rest of the process (QLibrary does not
+// unload it when destroyed): what it starts may outlive any one caller.
+inline QFunctionPointer resolveBeside(const void* anchor, const QString& name, const char* symbol, QString& error)
+{
+    QLibrary library(QDir(libraryFolderOf(anchor)).filePath(name));
+    if (const QFunctionPointer found = library.resolve(symbol))
+        return found;
+    error = library.errorString();
+    return nullptr;
 }
