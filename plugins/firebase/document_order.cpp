@@ -37,27 +37,57 @@ int typeRank(const QVariant& value)
     }
 }
 
-std::strong_ordering compareValues(const QVariant& a, const QVariant& b);
+std::weak_ordering compareValues(const QVariant& a, const QVariant& b);
 
-// NaN sorts before every other number; integers and reals compare by value.
-std::strong_ordering compareNumbers(const QVariant& a, const QVariant& b)
+std::weak_ordering compareDoubles(double x, double y)
 {
-    if (a.typeId() == QMetaType::LongLong && b.typeId() == QMetaType::LongLong)
-        return a.toLongLong() <=> b.toLongLong();
-    const double x = a.toDouble();
-    const double y = b.toDouble();
     if (std::isnan(x) || std::isnan(y))
         return std::isnan(y) <=> std::isnan(x);
-    return x < y ? std::strong_ordering::less : x > y ? std::strong_ordering::greater : std::strong_ordering::equal;
+    return x < y ? std::weak_ordering::less : x > y ? std::weak_ordering::greater : std::weak_ordering::equivalent;
 }
 
-std::strong_ordering compareBytes(const QByteArray& a, const QByteArray& b)
+// Exact: converting either side would round an integer beyond 2^53 or a double beyond 2^63.
+std::weak_ordering compareIntegerWithDouble(qint64 i, double d)
+{
+    // 2^63, the first double above every qint64.
+    constexpr double twoTo63 = 9223372036854775808.0;
+    if (std::isnan(d))
+        return std::weak_ordering::greater;
+    if (d >= twoTo63)
+        return std::weak_ordering::less;
+    if (d < -twoTo63)
+        return std::weak_ordering::greater;
+    // Now -2^63 <= d < 2^63: its integral part is a qint64 exactly.
+    const double whole = std::trunc(d);
+    if (const auto order = i <=> qint64(whole); order != 0)
+        return order;
+    const double fraction = d - whole;
+    return fraction > 0   ? std::weak_ordering::less
+           : fraction < 0 ? std::weak_ordering::greater
+                          : std::weak_ordering::equivalent;
+}
+
+// NaN sorts before every other number; integers and reals compare by their exact value.
+std::weak_ordering compareNumbers(const QVariant& a, const QVariant& b)
+{
+    const bool aIsInteger = a.typeId() == QMetaType::LongLong;
+    const bool bIsInteger = b.typeId() == QMetaType::LongLong;
+    if (aIsInteger && bIsInteger)
+        return a.toLongLong() <=> b.toLongLong();
+    if (aIsInteger)
+        return compareIntegerWithDouble(a.toLongLong(), b.toDouble());
+    if (bIsInteger)
+        return 0 <=> compareIntegerWithDouble(b.toLongLong(), a.toDouble());
+    return compareDoubles(a.toDouble(), b.toDouble());
+}
+
+std::weak_ordering compareBytes(const QByteArray& a, const QByteArray& b)
 {
     const int order = a.compare(b);
     return order <=> 0;
 }
 
-std::strong_ordering compareLists(const QVariantList& a, const QVariantList& b)
+std::weak_ordering compareLists(const QVariantList& a, const QVariantList& b)
 {
     for (qsizetype i = 0; i < a.size() && i < b.size(); ++i) {
         if (const auto order = compareValues(a[i], b[i]); order != 0)
@@ -66,7 +96,7 @@ std::strong_ordering compareLists(const QVariantList& a, const QVariantList& b)
     return a.size() <=> b.size();
 }
 
-std::strong_ordering compareMaps(const QVariantMap& a, const QVariantMap& b)
+std::weak_ordering compareMaps(const QVariantMap& a, const QVariantMap& b)
 {
     auto x = a.cbegin();
     auto y = b.cbegin();
@@ -79,7 +109,7 @@ std::strong_ordering compareMaps(const QVariantMap& a, const QVariantMap& b)
     return a.size() <=> b.size();
 }
 
-std::strong_ordering compareValues(const QVariant& a, const QVariant& b)
+std::weak_ordering compareValues(const QVariant& a, const QVariant& b)
 {
     const int rank = typeRank(a);
     if (const auto order = rank <=> typeRank(b); order != 0)
@@ -99,16 +129,16 @@ std::strong_ordering compareValues(const QVariant& a, const QVariant& b)
     case 7: {
         const auto x = a.value<GeoPoint>();
         const auto y = b.value<GeoPoint>();
-        if (const auto order = compareNumbers(x.latitude, y.latitude); order != 0)
+        if (const auto order = compareDoubles(x.latitude, y.latitude); order != 0)
             return order;
-        return compareNumbers(x.longitude, y.longitude);
+        return compareDoubles(x.longitude, y.longitude);
     }
     case 8:
         return compareLists(a.toList(), b.toList());
     case 9:
         return compareMaps(a.toMap(), b.toMap());
     default:
-        return std::strong_ordering::equal;
+        return std::weak_ordering::equivalent;
     }
 }
 
