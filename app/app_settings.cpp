@@ -1,6 +1,6 @@
 #include "app_settings.h"
 
-#include <firebase/endpoint_config.h>
+#include <firebase/address_rule.h>
 
 #include <QDir>
 #include <QFile>
@@ -125,9 +125,7 @@ QString AppSettings::addressProblem() const
         const QUrl& url = this->*address;
         if (url.isEmpty())
             continue;
-        const bool secure = url.scheme() == QLatin1String("https") && !url.host().isEmpty();
-        const bool local = url.scheme() == QLatin1String("http") && firebase::isLoopbackHost(url.host());
-        if (!secure && !local)
+        if (!firebase::mayCarryCredentials(url))
             return QStringLiteral("The setting %1 is \"%2\": addresses must use https (plain http is only "
                                   "allowed to this computer).")
                 .arg(QLatin1String(key), url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));

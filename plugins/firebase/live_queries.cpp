@@ -22,7 +22,7 @@ std::optional<ListenStream::Endpoint> endpointOf(const FirebaseApp& app)
     const auto options = app.options();
     if (!options.ok())
         return std::nullopt;
-    const QString host = app.endpoints().firestoreEmulatorHost;
+    const QString host = app.endpoints().firestoreEmulatorAuthority();
     return ListenStream::Endpoint{
         host.isEmpty() ? std::string("firestore.googleapis.com:443") : host.toStdString(), !host.isEmpty(),
         QStringLiteral("projects/%1/databases/(default)").arg(options.value().projectId).toStdString(),

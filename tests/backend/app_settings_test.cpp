@@ -1,9 +1,13 @@
 // Settings: the file's values, and the environment over them.
 
 #include "app_settings.h"
+#include "firebase_setup.h"
+
+#include <firebase/firebase_app.h>
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -11,7 +15,30 @@ namespace {
 const char kSettingsFile[] = "{\"firebase\":{\"apiKey\":\"file-key\",\"projectId\":\"file-project\","
                              "\"firestoreEmulatorHost\":\"127.0.0.1:1\"},"
                              "\"backendUrl\":\"http://127.0.0.1:2\",\"supportEmail\":\"help@file\"}";
+
+// The settings loaded from a file holding json, as the module loads them.
+AppSettings loadedFrom(const QJsonObject& json)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath("settings.json"));
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    file.write(QJsonDocument(json).toJson());
+    file.close();
+    return AppSettings::load(folder.path());
 }
+
+// Firebase options that initialise, with the emulators' hosts.
+QJsonObject firebaseWithEmulators(const QString& authHost, const QString& firestoreHost)
+{
+    return QJsonObject{{"apiKey", "AIzaSyD-test_key0123456789abcdefghijklmn"},
+                       {"appId", "1:1234567890:web:abcdef"},
+                       {"messagingSenderId", "1234567890"},
+                       {"projectId", "demo-brevlo"},
+                       {"authEmulatorHost", authHost},
+                       {"firestoreEmulatorHost", firestoreHost}};
+}
+} // namespace
 
 class AppSettingsTest : public QObject {
     Q_OBJECT
@@ -72,6 +99,26 @@ private slots:
                                         << "ftp://127.0.0.1/" << false;
         QTest::newRow("https without a host") << "backendUrl"
                                               << "https:///ordana" << false;
+        QTest::newRow("loopback name with a trailing dot") << "backendUrl"
+                                                           << "http://localhost.:8080" << false;
+        QTest::newRow("IPv4 in IPv6 loopback") << "mapsUrl"
+                                               << "http://[::ffff:127.0.0.1]:8080" << true;
+        QTest::newRow("user-info to loopback") << "backendUrl"
+                                               << "http://user:pw@127.0.0.1:2" << false;
+        QTest::newRow("user-info over https") << "webHostUrl"
+                                              << "https://user@w.example/" << false;
+        QTest::newRow("empty user-info") << "mapsUrl"
+                                         << "http://@127.0.0.1:8080" << false;
+        QTest::newRow("backslash before @") << "chatSupportUrl"
+                                            << "http://chat.example\\@127.0.0.1/support" << false;
+        QTest::newRow("NUL before @, loopback first")
+            << "backendUrl" << QStringLiteral("http://127.0.0.1") + QChar(0) + "@example.com:8080" << false;
+        QTest::newRow("NUL before @, loopback last")
+            << "backendUrl" << QStringLiteral("http://example.com") + QChar(0) + "@127.0.0.1:8080" << false;
+        QTest::newRow("CR LF in the path") << "webHostUrl"
+                                           << "http://127.0.0.1:8080/\r\nHost: example.com" << false;
+        QTest::newRow("encoded NUL in the path") << "chatSupportUrl"
+                                                 << "https://c.example/%00" << false;
     }
 
     void addressRule()
@@ -80,15 +127,109 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, accepted);
 
-        const AppSettings settings = AppSettings::fromJson(QJsonObject{{"backendUrl", "https://b.example"},
-                                                                       {"webHostUrl", "https://w.example"},
-                                                                       {"mapsUrl", "https://m.example"},
-                                                                       {"chatSupportUrl", "https://c.example"},
-                                                                       {key, address}});
+        const AppSettings settings = loadedFrom(QJsonObject{{"backendUrl", "https://b.example"},
+                                                            {"webHostUrl", "https://w.example"},
+                                                            {"mapsUrl", "https://m.example"},
+                                                            {"chatSupportUrl", "https://c.example"},
+                                                            {key, address}});
         const QString problem = settings.addressProblem();
         QCOMPARE(problem.isEmpty(), accepted);
         if (!accepted)
             QVERIFY2(problem.startsWith(QStringLiteral("The setting %1 is ").arg(key)), qPrintable(problem));
+    }
+
+    // An emulator host sends the ID token over plain http: only to this computer, judged on the
+    // URLs the requests and the Listen stream use.
+    void emulatorHostRule_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("host");
+        // What requests reach, or empty when the setting is refused.
+        QTest::addColumn<QString>("reached");
+
+        const QString nul(QChar(0));
+        QTest::newRow("loopback") << "firestoreEmulatorHost"
+                                  << "127.0.0.1:8080"
+                                  << "127.0.0.1:8080";
+        QTest::newRow("localhost in capitals") << "authEmulatorHost"
+                                               << "LOCALHOST:9099"
+                                               << "localhost:9099";
+        QTest::newRow("IPv6 loopback") << "firestoreEmulatorHost"
+                                       << "[::1]:8080"
+                                       << "[::1]:8080";
+        QTest::newRow("another machine") << "firestoreEmulatorHost"
+                                         << "example.com:8080"
+                                         << "";
+        QTest::newRow("NUL then user-info, Firestore") << "firestoreEmulatorHost"
+                                                       << "127.0.0.1" + nul + "@example.com:8080"
+                                                       << "";
+        QTest::newRow("NUL then user-info, Auth") << "authEmulatorHost"
+                                                  << "127.0.0.1" + nul + "@example.com:9099"
+                                                  << "";
+        QTest::newRow("NUL after the port") << "firestoreEmulatorHost"
+                                            << "127.0.0.1:8080" + nul + "x"
+                                            << "";
+        QTest::newRow("tab before the port") << "authEmulatorHost"
+                                             << "127.0.0.1\t:9099"
+                                             << "";
+        QTest::newRow("space before the port") << "firestoreEmulatorHost"
+                                               << "127.0.0.1 :8080"
+                                               << "";
+        QTest::newRow("CR LF") << "firestoreEmulatorHost"
+                               << "127.0.0.1\r\n:8080"
+                               << "";
+        QTest::newRow("user-info") << "authEmulatorHost"
+                                   << "evil.example@127.0.0.1:9099"
+                                   << "";
+        QTest::newRow("loopback as user-info") << "firestoreEmulatorHost"
+                                               << "127.0.0.1:8080@example.com:80"
+                                               << "";
+        QTest::newRow("backslash before @") << "firestoreEmulatorHost"
+                                            << "127.0.0.1\\@example.com:8080"
+                                            << "";
+        QTest::newRow("a path") << "firestoreEmulatorHost"
+                                << "127.0.0.1:8080/x"
+                                << "";
+        QTest::newRow("loopback name with a trailing dot") << "authEmulatorHost"
+                                                           << "localhost.:9099"
+                                                           << "";
+        QTest::newRow("IPv6 without brackets") << "firestoreEmulatorHost"
+                                               << "::1:8080"
+                                               << "";
+        QTest::newRow("without port") << "firestoreEmulatorHost"
+                                      << "127.0.0.1"
+                                      << "";
+    }
+
+    void emulatorHostRule()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, host);
+        QFETCH(QString, reached);
+
+        const bool auth = key == u"authEmulatorHost";
+        const QString otherHost = QStringLiteral("127.0.0.1:1");
+        const AppSettings settings = loadedFrom(QJsonObject{
+            {"firebase", auth ? firebaseWithEmulators(host, otherHost) : firebaseWithEmulators(otherHost, host)}});
+        QNetworkAccessManager network;
+        firebase::FirebaseApp app(&network, firebase::EndpointConfig{});
+        const QString error = initializeFirebase(&app, settings.firebase);
+        if (reached.isEmpty()) {
+            const QString variable =
+                auth ? QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST ") : QStringLiteral("FIRESTORE_EMULATOR_HOST ");
+            QVERIFY2(error.startsWith(variable), qPrintable(error));
+            QVERIFY(!app.isInitialized());
+            return;
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const firebase::EndpointConfig& used = app.endpoints();
+        if (auth) {
+            QCOMPARE(QUrl::fromEncoded(used.identityToolkitBase()).authority(), reached);
+            QCOMPARE(QUrl::fromEncoded(used.secureTokenBase()).authority(), reached);
+        } else {
+            QCOMPARE(QUrl::fromEncoded(used.firestoreBase()).authority(), reached);
+            QCOMPARE(used.firestoreEmulatorAuthority(), reached);
+        }
     }
 
     void timeLimits_data()

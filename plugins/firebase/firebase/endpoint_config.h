@@ -9,9 +9,6 @@
 
 namespace firebase {
 
-// localhost, or an address of the loopback network.
-bool isLoopbackHost(const QString& host);
-
 // Where the client sends its requests. An emulator host ("host:port") switches that service to
 // plain HTTP against the host, as Firebase's own SDKs do; empty means the production service.
 struct EndpointConfig {
@@ -28,6 +25,8 @@ struct EndpointConfig {
     [[nodiscard]] QByteArray identityToolkitBase() const;
     [[nodiscard]] QByteArray secureTokenBase() const;
     [[nodiscard]] QByteArray firestoreBase() const;
+    // "host:port" for the Listen stream, as the REST requests reach it; empty for the production service.
+    [[nodiscard]] QString firestoreEmulatorAuthority() const;
 };
 
 } // namespace firebase
