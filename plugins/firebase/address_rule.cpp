@@ -18,7 +18,7 @@ bool hasControlCharacter(const QString& text)
 bool isLoopbackHost(const QString& host)
 {
     // QHostAddress reads up to a NUL and skips surrounding blanks: what it judges is not all of host.
-    if (hasControlCharacter(host) || host.contains(u' '))
+    if (hasControlCharacter(host) || std::any_of(host.cbegin(), host.cend(), [](QChar c) { return c.isSpace(); }))
         return false;
     return host.compare(u"localhost", Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }

@@ -146,12 +146,17 @@ void DocumentOrderTest::watchStateKeepsTheRightRows_data()
 
     // Integer 2^53+1, double 2^53 and integer 2^53: a rounding order makes them a cycle.
     const QString cycle = QStringLiteral("ADD a=i9007199254740993 b=d9007199254740992 c=i9007199254740992 CURRENT");
-    QTest::newRow("the double deleted") << QStringList{cycle, "-b", "d=i1", "-a"}
-                                        << QStringList{"b c a", "c a", "d c a", "d c"};
-    QTest::newRow("the larger integer deleted")
-        << QStringList{cycle, "-a", "e=d9007199254740994", "-c"} << QStringList{"b c a", "b c", "b c e", "b e"};
-    QTest::newRow("the smaller integer deleted")
-        << QStringList{cycle, "-c", "-b", "f=i0"} << QStringList{"b c a", "b a", "a", "f a"};
+    QTest::newRow("all at once, the double deleted")
+        << QStringList{cycle, "-b", "d=i1", "-a"} << QStringList{"b c a", "c a", "d c a", "d c"};
+    QTest::newRow("one by one, the larger integer deleted")
+        << QStringList{"ADD CURRENT",
+                       "a=i9007199254740993",
+                       "b=d9007199254740992",
+                       "c=i9007199254740992",
+                       "d=d9007199254740992",
+                       "-a",
+                       "e=i1"}
+        << QStringList{"", "a", "b a", "b c a", "b c d a", "b c d", "e b c d"};
     QTest::newRow("moved across the others") << QStringList{cycle, "c=d9007199254740994", "a=d-0", "b=i0"}
                                              << QStringList{"b c a", "b a c", "a b c", "a b c"};
 }
@@ -197,7 +202,8 @@ void DocumentOrderTest::watchStateKeepsTheRightRows()
             }
         }
     }
-    QCOMPARE(seen, shown);
+    // Whole, so that a failure shows which rows stayed and which vanished.
+    QCOMPARE(seen.join(u" | "), shown.join(u" | "));
 }
 
 QTEST_GUILESS_MAIN(DocumentOrderTest)
