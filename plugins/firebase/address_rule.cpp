@@ -41,7 +41,7 @@ QUrl emulatorUrl(const QString& hostAndPort)
 {
     if (hasControlCharacter(hostAndPort))
         return {};
-    const QUrl url(QStringLiteral("http://") + hostAndPort, QUrl::StrictMode);
+    QUrl url(QStringLiteral("http://") + hostAndPort, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || url.port() < 1 || url.authority().contains(u'@') ||
         !url.path().isEmpty() || url.hasQuery() || url.hasFragment())
         return {};
