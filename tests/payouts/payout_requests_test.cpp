@@ -98,8 +98,7 @@ void PayoutRequestsTest::oneRequestUntilItsResultIsClosed()
 
     m_backend.answerOldest(kRefused);
     QTRY_VERIFY(requests.result(chidi.storeId, chidi.staffId).has_value());
-    QCOMPARE(requests.result(chidi.storeId, chidi.staffId)->message,
-             QStringLiteral("Payout already requested today"));
+    QCOMPARE(requests.result(chidi.storeId, chidi.staffId)->message, QStringLiteral("Payout already requested today"));
     // The result waits to be closed: still no second request.
     QVERIFY(requests.busy(chidi.storeId, chidi.staffId));
     QVERIFY(!requests.submit(chidi, {}));

@@ -48,8 +48,7 @@ void SaleCompletionTest::replies_data()
     QTest::newRow("message as a list") << 200 << QByteArray(R"({"success":false,"message":[[["x"]]]})")
                                        << "The server's reply could not be understood." << QByteArray("{}") << false;
     QTest::newRow("message as an object") << 200 << QByteArray(R"({"success":false,"message":{"a":1}})")
-                                          << "The server's reply could not be understood." << QByteArray("{}")
-                                          << false;
+                                          << "The server's reply could not be understood." << QByteArray("{}") << false;
     QTest::newRow("no reply") << 0 << QByteArray("Connection refused") << "Connection refused" << QByteArray("{}")
                               << false;
 }

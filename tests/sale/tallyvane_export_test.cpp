@@ -260,7 +260,8 @@ private slots:
             QCOMPARE(QFileInfo(earlier).symLinkTarget(), m_drop->filePath("gone.csv"));
         else
             QCOMPARE(readFile(earlier), QStringLiteral("earlier sale\n"));
-        QCOMPARE(QDir(m_drop->filePath("sales")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(m_drop->filePath("sales"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{"earlier.csv"});
         QVERIFY(!QFileInfo::exists(m_drop->filePath("gone.csv")));
         QVERIFY(m_debug->lines().first().startsWith("Error dropping transaction CSV: "));

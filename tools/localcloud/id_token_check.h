@@ -4,7 +4,8 @@
 #include <string>
 
 // Checks the ID tokens that callers send as "Bearer" credentials against the Auth emulator, which validates
-// its own tokens and knows whether their account is still enabled. Without an emulator every non-empty token passes and no caller uid is known.
+// its own tokens and knows whether their account is still enabled. Without an emulator every non-empty token passes and
+// no caller uid is known.
 class IdTokenCheck {
 public:
     enum class Outcome { valid, invalid, unavailable };
