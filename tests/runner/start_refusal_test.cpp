@@ -1,0 +1,42 @@
+// The window that tells a user started from the desktop why the program will not start: it
+// shows the reason as written and returns once closed.
+
+#include "start_refusal.h"
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+
+class StartRefusalTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTheReasonUntilClosed()
+    {
+        const QString problem =
+            QStringLiteral("The setting backendUrl is \"http://backend.example.com/api\": <b>not</b> private");
+        QString shown;
+        QTimer look;
+        look.setInterval(20);
+        connect(&look, &QTimer::timeout, this, [&] {
+            for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                auto* box = qobject_cast<QQuickWindow*>(window);
+                if (!box || box->objectName() != QLatin1String("startRefusal") || !box->isExposed())
+                    continue;
+                look.stop();
+                shown = box->contentItem()->findChild<QQuickItem*>("startRefusalText")->property("text").toString();
+                QQuickItem* close = box->contentItem()->findChild<QQuickItem*>("startRefusalClose");
+                QTest::mouseClick(box, Qt::LeftButton, {},
+                                  close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
+            }
+        });
+        look.start();
+        showStartRefusal(problem); // returns once the box is closed
+        QCOMPARE(shown, problem);
+    }
+};
+
+QTEST_MAIN(StartRefusalTest)
+#include "start_refusal_test.moc"
