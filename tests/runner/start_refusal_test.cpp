@@ -9,6 +9,22 @@
 #include <QTest>
 #include <QTimer>
 
+namespace {
+
+// Items made in QML hang below the window's content item as visual children only.
+QQuickItem* findItem(QQuickItem* item, const QString& name)
+{
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 class StartRefusalTest : public QObject {
     Q_OBJECT
 
@@ -26,8 +42,13 @@ private slots:
                 if (!box || box->objectName() != QLatin1String("startRefusal") || !box->isExposed())
                     continue;
                 look.stop();
-                shown = box->contentItem()->findChild<QQuickItem*>("startRefusalText")->property("text").toString();
-                QQuickItem* close = box->contentItem()->findChild<QQuickItem*>("startRefusalClose");
+                QQuickItem* text = findItem(box->contentItem(), QStringLiteral("startRefusalText"));
+                QQuickItem* close = findItem(box->contentItem(), QStringLiteral("startRefusalClose"));
+                if (!text || !close) {
+                    box->close(); // the test fails on the text it did not find
+                    return;
+                }
+                shown = text->property("text").toString();
                 QTest::mouseClick(box, Qt::LeftButton, {},
                                   close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
             }
