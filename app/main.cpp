@@ -3,6 +3,7 @@
 #include "app_style.h"
 #include "debug_output.h"
 #include "firebase_setup.h"
+#include "start_refusal.h"
 
 #include <engine/module_api.h>
 #include <firebase/auth.h>
@@ -24,6 +25,9 @@ ENGINE_MODULE_ENTRY(main)
     // The ID token and passwords go to these addresses: never start with one that is not private.
     if (const QString problem = settings.addressProblem(); !problem.isEmpty()) {
         std::fprintf(stderr, "brevlo cannot start: %s\n", qPrintable(problem));
+        // Started from the desktop, nobody reads the error output.
+        if (canShowWindows())
+            showStartRefusal(problem);
         std::exit(1);
     }
     auto* firebaseApp = engine::pluginService<firebase::FirebaseApp>(plugin_names::kFirebaseCore);

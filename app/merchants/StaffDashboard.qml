@@ -282,6 +282,23 @@ Page {
                 }
             }
 
+            RowLayout {
+                objectName: "receiptPrinting"
+                Layout.alignment: Qt.AlignHCenter
+                visible: dashboardState.receipt.printing
+                spacing: AppTheme.spacingMedium
+                BusyIndicator {
+                    running: parent.visible
+                    Layout.preferredWidth: 24
+                    Layout.preferredHeight: 24
+                }
+                PlainLabel {
+                    objectName: "receiptPrintingText"
+                    text: "⏳ Printing the receipt..."
+                    font.pixelSize: AppTheme.fontBody
+                }
+            }
+
             PendingPurchaseSummary {
                 objectName: "pendingPurchaseSummary"
                 Layout.fillWidth: true

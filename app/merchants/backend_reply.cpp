@@ -63,7 +63,7 @@ bool BackendReply::hasText(const char* key) const
 
 QString BackendReply::textOr(const char* key, const QString& fallback) const
 {
-    return jsonAsText(value(key)).value_or(fallback);
+    return messageText(value(key)).value_or(fallback);
 }
 
 bool BackendReply::isDone(DoneTest test) const

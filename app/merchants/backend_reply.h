@@ -46,8 +46,8 @@ struct BackendReply {
     // The text under key in the reply object, empty when missing or not a text.
     QString text(const char* key) const;
     bool hasText(const char* key) const;
-    // The value under key as text (any other value in its written form), or fallback when it is
-    // missing or null.
+    // The message under key as the user reads it (messageText), or fallback when it is missing or
+    // null.
     QString textOr(const char* key, const QString& fallback) const;
     // The value under key, or null.
     const nlohmann::ordered_json& value(const char* key) const;

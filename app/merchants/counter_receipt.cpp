@@ -8,6 +8,8 @@
 void CounterReceipt::print(const SaleReceipt& receipt, std::function<void()> printed)
 {
     m_last = receipt;
+    m_printing = true;
+    emit changed();
     send(std::move(printed));
 }
 
@@ -26,6 +28,7 @@ void CounterReceipt::send(std::function<void()> printed)
         if (!self)
             return;
         self->m_failure = failure.value_or(QString());
+        self->m_printing = false;
         self->m_reprinting = false;
         emit self->changed();
         printed();

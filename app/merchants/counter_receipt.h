@@ -16,6 +16,7 @@ class CounterReceipt : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the counter")
     Q_PROPERTY(QString failure READ failure NOTIFY changed)
+    Q_PROPERTY(bool printing READ printing NOTIFY changed)
     Q_PROPERTY(bool reprinting READ reprinting NOTIFY changed)
 
 public:
@@ -25,6 +26,11 @@ public:
     [[nodiscard]] QString failure() const
     {
         return m_failure;
+    }
+    // The sale's receipt is on its way to the printer, which may take a while to answer.
+    [[nodiscard]] bool printing() const
+    {
+        return m_printing;
     }
     [[nodiscard]] bool reprinting() const
     {
@@ -44,5 +50,6 @@ private:
 
     std::optional<SaleReceipt> m_last;
     QString m_failure;
+    bool m_printing = false;
     bool m_reprinting = false;
 };

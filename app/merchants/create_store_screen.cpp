@@ -257,8 +257,7 @@ void CreateStoreScreenState::handleCreateStoreReply(const BackendReply& reply)
         emit storeCreatedDialogRequested(m_storeName);
         return;
     }
-    const nlohmann::ordered_json& error = reply.value("error");
-    const std::optional<QString> errorText = jsonAsText(error);
+    const std::optional<QString> errorText = messageText(reply.value("error"));
     failSave(exceptionText(errorText ? *errorText : QStringLiteral("Failed to create store (%1)").arg(reply.status)));
 }
 

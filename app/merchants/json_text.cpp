@@ -11,6 +11,13 @@ std::optional<QString> jsonAsText(const nlohmann::ordered_json& value)
     return QString::fromStdString(value.dump());
 }
 
+std::optional<QString> messageText(const nlohmann::ordered_json& value)
+{
+    if (value.is_array() || value.is_object())
+        return QStringLiteral("The server's reply could not be understood.");
+    return jsonAsText(value);
+}
+
 std::optional<QString> variantAsText(const QVariant& value)
 {
     if (!value.isValid() || value.isNull())

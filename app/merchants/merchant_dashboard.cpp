@@ -285,7 +285,7 @@ void MerchantDashboardState::pushReplied(const BackendReply& reply)
                      QStringLiteral("OK"));
         return;
     }
-    const auto error = jsonAsText(reply.value("error"));
+    const auto error = messageText(reply.value("error"));
     tellInDialog(Notice::Error, QStringLiteral("Failed"), error.value_or(QStringLiteral("Unknown error occurred.")),
                  QStringLiteral("Close"));
 }

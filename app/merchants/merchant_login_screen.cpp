@@ -160,7 +160,7 @@ void MerchantLoginScreenState::deviceChecked(const BackendReply& reply, const QS
         return;
     }
     if (reply.status != 200 || !reply.success()) {
-        refuse(jsonAsText(reply.value("message")).value_or(QStringLiteral("This device is not authorized.")));
+        refuse(messageText(reply.value("message")).value_or(QStringLiteral("This device is not authorized.")));
         return;
     }
     AppServices& services = AppServices::instance();

@@ -137,20 +137,25 @@ void PosPrinterService::savePrinter(const Printer& printer)
 
 void PosPrinterService::connect(const Printer& printer, Result done)
 {
+    connectSaying(printer, [done](bool ready, const Error&) { done(ready); });
+}
+
+void PosPrinterService::connectSaying(const Printer& printer, receipt_printer::ConnectDone done)
+{
     if (!m_library) {
         debugLine(QStringLiteral("PRINTER CONNECT ERROR: ") + noLibrary());
-        return done(false);
+        return done(false, noLibrary());
     }
     m_library->connectPrinter(printer, [guard = QPointer(this), printer, done](bool ready, Error error) {
         if (!guard)
             return;
         if (error) {
             debugLine(QStringLiteral("PRINTER CONNECT ERROR: ") + *error);
-            return done(false);
+            return done(false, error);
         }
         if (ready)
             guard->m_printer = printer.withConnected(true);
-        done(ready);
+        done(ready, std::nullopt);
     });
 }
 
@@ -297,11 +302,11 @@ void PosPrinterService::printRestored(const SaleReceipt& sale, Printed done)
     }
     // Asked before every receipt: a queue paused or a printer switched off since the last one
     // would otherwise take the job and keep it.
-    connect(*m_printer, [this, sale, done](bool connected) {
+    connectSaying(*m_printer, [this, sale, done](bool connected, const Error& error) {
         if (!connected) {
             debugLine(QStringLiteral("PRINTER COULD NOT CONNECT"));
             setPrinting(false);
-            return done(QStringLiteral("The printer could not be reached. Check that it is on and connected."));
+            return done(notConnectedText(error));
         }
         const double netAmount = storeShare(sale.total);
         const QByteArray storeCopy = receipt_layout::createReceiptBytes(sale, netAmount, QStringLiteral("STORE COPY"));

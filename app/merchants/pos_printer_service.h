@@ -73,6 +73,8 @@ signals:
 
 private:
     void setPrinting(bool printing);
+    // connect, also telling why the printer is not ready when the library said.
+    void connectSaying(const Printer& printer, receipt_printer::ConnectDone done);
     // Without a printer: a spooler queue by its saved name, a Bluetooth LE printer by a short
     // search for its saved address. done runs in every case.
     void restoreSavedPrinter(std::function<void()> done);

@@ -56,6 +56,12 @@ bool isInsideFolder(const QString& path, const QString& folder)
     return isSamePath(path, folder) || path.startsWith(prefix, kPathCase);
 }
 
+bool nameIsTaken(const QString& path)
+{
+    const QFileInfo name(path);
+    return name.exists() || name.isSymLink();
+}
+
 bool renameToNewName(const QString& from, const QString& to)
 {
     // QFile::rename would fall back to copying, and the copy opens a dangling link's target.

@@ -21,6 +21,9 @@ bool flushToDisk(QFile& file);
 bool isSamePath(const QString& a, const QString& b);
 bool isInsideFolder(const QString& path, const QString& folder);
 
+// Something has this name, even a symbolic link that leads nowhere.
+bool nameIsTaken(const QString& path);
+
 // Renames a file without ever taking a name that exists, not even as a dangling symbolic link
 // (no copy over it either): false leaves both names as they were.
 bool renameToNewName(const QString& from, const QString& to);

@@ -21,7 +21,7 @@ SaleCompletionReply readSaleCompletionReply(const BackendReply& reply)
     } else if (!reply.isObject()) {
         read.error = QStringLiteral("Invalid completion response");
     } else if (!reply.success()) {
-        const QString message = jsonAsText(reply.value("message")).value_or(QString());
+        const QString message = messageText(reply.value("message")).value_or(QString());
         read.error = message.isEmpty() ? QStringLiteral("Sale could not be completed") : message;
     }
     if (read.error)

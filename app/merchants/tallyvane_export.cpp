@@ -84,14 +84,23 @@ TallyvaneOutcome dropTransactionCSV(const TallyvaneExport& block, const QString&
                     QStringLiteral("cannot create the folder ") + block.targetDirectoryPath);
     }
 
-    // NewOnly: a temporary name that is already taken, even by a link, is never opened. Sales
+    const auto taken = [&fail](const QString& path) {
+        return fail(QStringLiteral("a file named %1 exists already").arg(QFileInfo(path).fileName()),
+                    QStringLiteral("%1 exists already").arg(path));
+    };
+    // Both names are looked at before anything is written, so a refused sale leaves no file.
+    for (const QString& path : {block.tempFilePath, block.csvFilePath}) {
+        if (nameIsTaken(path))
+            return taken(path);
+    }
+
+    // NewOnly: a temporary name that is taken meanwhile, even by a link, is never opened. Sales
     // are the owner's alone, like the folder: 0600, whatever the umask.
     constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
     QFile temporary(block.tempFilePath);
     if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly)) {
-        if (QFileInfo::exists(block.tempFilePath))
-            return fail(QStringLiteral("a file named %1 exists already").arg(QFileInfo(block.tempFilePath).fileName()),
-                        QStringLiteral("%1 exists already").arg(block.tempFilePath));
+        if (nameIsTaken(block.tempFilePath))
+            return taken(block.tempFilePath);
         return fail(QStringLiteral("the file cannot be written"),
                     temporary.errorString() + QStringLiteral(": ") + block.tempFilePath);
     }
@@ -101,13 +110,15 @@ TallyvaneOutcome dropTransactionCSV(const TallyvaneExport& block, const QString&
                     temporary.errorString() + QStringLiteral(": ") + block.tempFilePath);
     temporary.close();
 
-    if (QFileInfo::exists(block.csvFilePath))
-        return fail(
-            QStringLiteral("a file named %1 exists already").arg(QFileInfo(block.csvFilePath).fileName()),
-            QStringLiteral("%1 exists already; the sale stays in %2").arg(block.csvFilePath, block.tempFilePath));
-    if (!renameToNewName(block.tempFilePath, block.csvFilePath))
+    if (!renameToNewName(block.tempFilePath, block.csvFilePath)) {
+        if (nameIsTaken(block.csvFilePath)) {
+            // Taken since the look above: the temporary file is ours alone to remove.
+            QFile::remove(block.tempFilePath);
+            return taken(block.csvFilePath);
+        }
         return fail(QStringLiteral("the file cannot be renamed"),
                     QStringLiteral("cannot rename %1 to %2").arg(block.tempFilePath, block.csvFilePath));
+    }
 
     debugLine(QStringLiteral("Transaction ") + block.transactionId + QStringLiteral(" saved as ") + block.fileName);
     return {block.csvFilePath, std::nullopt};

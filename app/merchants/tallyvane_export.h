@@ -47,7 +47,7 @@ std::optional<QString> unsafeExportPath(const TallyvaneExport& block, const QStr
 // Creates the target folder inside the drop folder as the disk has it (a link leading out is
 // refused), writes the content to a new temporary file as UTF-8 and flushes it to the disk,
 // then renames it to the final path. No existing file is ever written over: a temporary or
-// final name that is taken is a failure.
+// final name that is taken, even by a dangling link, is a failure that leaves no file behind.
 TallyvaneOutcome dropTransactionCSV(const TallyvaneExport& block, const QString& dropFolder);
 
 // The whole export of a completion's block (nothing when the backend sent none): checked here,

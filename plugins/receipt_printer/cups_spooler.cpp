@@ -27,6 +27,8 @@ struct IppDelete {
 using Connection = std::unique_ptr<http_t, HttpClose>;
 using Response = std::unique_ptr<ipp_t, IppDelete>;
 
+const std::string kPaused = "the printer is paused";
+
 // A connection of our own for each call: a restarted spooler is found again.
 Connection connectToSpooler(Status& status)
 {
@@ -158,7 +160,7 @@ Verdict judge(http_t* http, const std::string& queue, const JobState& job, Statu
         PrinterState printer;
         status = askPrinterState(http, queue, printer);
         if (status.ok() && printer.stopped)
-            return {withReason("the printer is paused", printer.message), false};
+            return {withReason(kPaused, printer.message), false};
         return {};
     }
     case IPP_JSTATE_PROCESSING:
@@ -242,6 +244,8 @@ Status checkReady(const std::string& queue, bool& ready)
     status = askPrinterState(http.get(), queue, printer);
     // A stopped queue would hold a receipt until someone starts it again.
     ready = printer.found && !printer.stopped && printer.accepting;
+    if (status.ok() && printer.found && printer.stopped)
+        status.error = withReason(kPaused, printer.message);
     return status;
 }
 

@@ -52,6 +52,8 @@ private slots:
     void timeLimits();
     void refusedSession_data();
     void refusedSession();
+    void accountClosedMidSession_data();
+    void accountClosedMidSession();
 
 private:
     BackendReply sendAndWait(std::string_view type, const ActionValues& values);
@@ -539,6 +541,35 @@ void BackendFrameTest::refusedSession()
         QCOMPARE(reply.text("error"), BackendReply::signInAgainText());
         QCOMPARE(reply.failureText(), QStringLiteral("Exception: ") + BackendReply::signInAgainText());
     }
+}
+
+// Nothing scripted: the local cloud itself refuses the token of an account disabled or deleted
+// since the last action it accepted from that same token.
+void BackendFrameTest::accountClosedMidSession_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("disabled") << false;
+    QTest::newRow("deleted") << true;
+}
+
+void BackendFrameTest::accountClosedMidSession()
+{
+    QFETCH(bool, deleted);
+    const auto endpoints = EmulatorAdmin::endpointsFromEnvironment();
+    const QString email = QStringLiteral("closed-%1@test.brevlo").arg(QUuid::createUuid().toString(QUuid::Id128));
+    const QString uid = EmulatorAdmin(*endpoints).createUser(email, m_password);
+    QVERIFY(!uid.isEmpty());
+    QVERIFY(signIn(email));
+    QCOMPARE(sendAndWait("send_push", pushValues()).status, 200);
+
+    QVERIFY(deleted ? EmulatorAdmin(*endpoints).deleteUser(uid) : EmulatorAdmin(*endpoints).disableUser(uid));
+    const BackendReply reply = sendAndWait("send_push", pushValues());
+    m_auth->signOut();
+
+    QCOMPARE(reply.status, 401);
+    QCOMPARE(reply.failureText(), QStringLiteral("Exception: ") + BackendReply::signInAgainText());
+    // The session cannot be renewed, so the refused action is not sent again.
+    QCOMPARE(m_cloud.requests("send_push").size(), qsizetype(2));
 }
 
 QTEST_GUILESS_MAIN(BackendFrameTest)

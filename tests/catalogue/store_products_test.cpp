@@ -394,7 +394,8 @@ void StoreProductsTest::storeDeletionFailures()
         m_session.click(m_session.item("verifyStoreTokenButton"));
     }
     QTRY_COMPARE_WITH_TIMEOUT(m_session.snackBarText(), message, 10000);
-    QVERIFY(!dialogShown("storeTokenDialog"));
+    // The dialog may still be closing when the snack bar shows.
+    QTRY_VERIFY(!dialogShown("storeTokenDialog"));
     if (confirmReply.isEmpty())
         QVERIFY(!m_session.store("Adunni Provisions Ikeja").isEmpty());
 }

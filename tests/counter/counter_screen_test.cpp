@@ -5,6 +5,7 @@
 
 #include "app_services.h"
 #include "app_settings.h"
+#include "fake_printer_library.h"
 #include "local_cloud_control.h"
 #include "module_harness.h"
 #include "pos_printer_service.h"
@@ -58,6 +59,7 @@ private slots:
     void saleCompletedMakesWayForTheNextShopper_data();
     void saleCompletedMakesWayForTheNextShopper();
     void receiptNotPrintedCanBePrintedAgain();
+    void aSlowPrinterShowsTheReceiptPrinting();
     void spaceReachesTheCounterButtons_data();
     void spaceReachesTheCounterButtons();
     void printerSetupButtonsTakeTheirKeys_data();
@@ -589,6 +591,39 @@ void CounterScreenTest::receiptNotPrintedCanBePrintedAgain()
     QVERIFY(copies[0].contains("STORE COPY") && copies[0].contains(token.toLatin1()));
     QVERIFY(copies[1].contains("CUSTOMER COPY") && copies[1].contains(token.toLatin1()));
     QVERIFY(shown("saleCompleteTitle"));
+    QTest::keyClick(m_harness.window(), Qt::Key_Return);
+    QTRY_VERIFY(!shown("saleCompleteTitle"));
+}
+
+// A printer that takes its time over the receipt: between the sale's completion and the dialog
+// the counter says that the receipt is printing.
+void CounterScreenTest::aSlowPrinterShowsTheReceiptPrinting()
+{
+    FakePrinterLibrary slowPrinter;
+    slowPrinter.sendMs = 1500;
+    QTemporaryDir folder;
+    const QString preferences = folder.filePath(QStringLiteral("brevlo.ini"));
+    PosPrinterService::install(std::make_unique<PosPrinterService>(
+        &slowPrinter, [preferences] { return std::make_unique<QSettings>(preferences, QSettings::IniFormat); }));
+    const auto restore = qScopeGuard([this] { installReceiptQueue(); });
+    PosPrinterService::instance().savePrinter(receiptQueue());
+    const QString token = QStringLiteral("SLOWPRINT1");
+    addPurchase(token);
+    atTheCounter();
+    QVERIFY(!shown("receiptPrinting"));
+
+    openPurchase(token);
+    scan(QStringLiteral("6151234500010"), true);
+    QTRY_COMPARE_WITH_TIMEOUT(shownText("verificationCount"), QStringLiteral("1 / 2 items verified"), 10000);
+    scan(QStringLiteral("6151234500034"), true);
+    QTRY_VERIFY_WITH_TIMEOUT(shown("receiptPrinting"), 15000);
+    QCOMPARE(shownText("receiptPrintingText"), QStringLiteral("⏳ Printing the receipt..."));
+    QCOMPARE(shownText("statusText"), QStringLiteral("✅ Sale completed successfully"));
+    QVERIFY(!shown("saleCompleteTitle"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(shown("saleCompleteTitle"), 15000);
+    QVERIFY(!shown("receiptPrinting"));
+    QCOMPARE(slowPrinter.sends.size(), qsizetype(2));
     QTest::keyClick(m_harness.window(), Qt::Key_Return);
     QTRY_VERIFY(!shown("saleCompleteTitle"));
 }

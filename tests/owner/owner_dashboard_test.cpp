@@ -334,6 +334,10 @@ void OwnerDashboardTest::pushOutcomes_data()
     QTest::newRow("error that is a number")
         << QJsonObject{{"status", 200}, {"json", QJsonObject{{"success", false}, {"error", 42}}}} << "Failed"
         << "42";
+    QTest::newRow("error that is a list")
+        << QJsonObject{{"status", 400}, {"json", QJsonObject{{"success", false}, {"error", QJsonArray{"a"}}}}}
+        << "Failed"
+        << "The server's reply could not be understood.";
     QTest::newRow("HTML error page") << QJsonObject{{"status", 502}, {"body", "<html>Bad Gateway</html>"}}
                                      << "Server Error"
                                      << "FormatException: the server's reply is not JSON (status 502)";

@@ -200,23 +200,32 @@ void CupsRawQueueTest::testTicketArrivesByteForByte()
 void CupsRawQueueTest::stoppedOrMissingQueueDoesNotConnect_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("stopped") << "Stopped";
-    QTest::newRow("missing") << "NoSuchQueue";
+    QTest::addColumn<QStringList>("debugLines");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("stopped")
+        << "Stopped"
+        << QStringList{"PRINTER CONNECT ERROR: the printer is paused (Paused)", "PRINTER COULD NOT CONNECT"}
+        << "The printer is paused. Resume it in the computer's printer settings, then print again.";
+    QTest::newRow("missing") << "NoSuchQueue" << QStringList{"PRINTER COULD NOT CONNECT"}
+                             << "The printer could not be reached. Check that it is on and connected.";
 }
 
 void CupsRawQueueTest::stoppedOrMissingQueueDoesNotConnect()
 {
     QFETCH(QString, name);
+    QFETCH(QStringList, debugLines);
+    QFETCH(QString, failure);
     DebugCapture debug;
     auto service = serviceFor(&m_library);
     service->savePrinter(queue(name));
     const qsizetype before = jobs().size();
 
-    std::optional<bool> printed;
+    std::optional<PosPrinterService::Failure> outcome;
     service->printReceipt(loadReceiptFixture("one_item").sale,
-                          [&](const PosPrinterService::Failure& failure) { printed = !failure; });
-    QTRY_COMPARE(printed, std::optional(false));
-    QCOMPARE(debug.lines(), QStringList{"PRINTER COULD NOT CONNECT"});
+                          [&](const PosPrinterService::Failure& printed) { outcome = printed; });
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 10000);
+    QCOMPARE(*outcome, PosPrinterService::Failure(failure));
+    QCOMPARE(debug.lines(), debugLines);
     QVERIFY(!QTest::qWaitFor([&] { return jobs().size() != before; }, 300));
 }
 
@@ -294,8 +303,8 @@ void CupsRawQueueTest::queuePausedBetweenTwoReceipts()
     QVERIFY2(!paused.startsWith("FAILED"), qPrintable(paused));
     print();
     runCups(QStringLiteral("cupsenable"), {QStringLiteral("Receipts")});
-    QCOMPARE(*outcome,
-             PosPrinterService::Failure("The printer could not be reached. Check that it is on and connected."));
+    QCOMPARE(*outcome, PosPrinterService::Failure(
+                           "The printer is paused. Resume it in the computer's printer settings, then print again."));
     QCOMPARE(waitingJobs(QStringLiteral("Receipts")), QStringList());
     QCOMPARE(jobs().size(), before + 2);
 }

@@ -45,6 +45,10 @@ void SaleCompletionTest::replies_data()
                                           << "Already used" << QByteArray("{}") << false;
     QTest::newRow("message as a number") << 200 << QByteArray(R"({"success":false,"message":42})") << "42"
                                          << QByteArray("{}") << false;
+    QTest::newRow("message as a list") << 200 << QByteArray(R"({"success":false,"message":[[["x"]]]})")
+                                       << "The server's reply could not be understood." << QByteArray("{}") << false;
+    QTest::newRow("message as an object") << 200 << QByteArray(R"({"success":false,"message":{"a":1}})")
+                                          << "The server's reply could not be understood." << QByteArray("{}") << false;
     QTest::newRow("no reply") << 0 << QByteArray("Connection refused") << "Connection refused" << QByteArray("{}")
                               << false;
 }
@@ -81,7 +85,10 @@ void SaleCompletionTest::replyDataLaidOverThePurchase_data()
     QTest::newRow("unknown keys are left out")
         << QByteArray(R"({"junk":{"a":1},"status":"ok","reference":7})")
         << QByteArray(R"({"token":"K7M2","items":[{"name":"Milk","qty":2,"price":50}],"amount":100,"reference":7})");
-    QTest::newRow("items of the wrong form") << QByteArray(R"({"items":{"name":"Rice"}})") << verified;
+    QTest::newRow("items as an object") << QByteArray(R"({"items":{"name":"Rice"}})") << verified;
+    QTest::newRow("items as text") << QByteArray(R"({"items":"Rice x2"})") << verified;
+    QTest::newRow("items as a number") << QByteArray(R"({"items":3})") << verified;
+    QTest::newRow("items null") << QByteArray(R"({"items":null})") << verified;
     QTest::newRow("an item without a name") << QByteArray(R"({"items":[{"name":"Rice"},{"sku":"X"}]})") << verified;
     QTest::newRow("an item that is no object") << QByteArray(R"({"items":["Rice"]})") << verified;
     QTest::newRow("a count that is no number") << QByteArray(R"({"items":[{"name":"Rice","qty":"two"}]})") << verified;

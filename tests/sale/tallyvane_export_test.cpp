@@ -175,7 +175,7 @@ private slots:
                                            << "2026/store1" << outside;
         QTest::newRow("final name, dangling") << "sales/sale-TX-9.csv"
                                               << "sales"
-                                              << "the file cannot be renamed";
+                                              << "a file named sale-TX-9.csv exists already";
     }
 
     void linksLeadingOutWriteNothing()
@@ -228,31 +228,42 @@ private slots:
         QCOMPARE(modeOf(drop + "/2026/12/sale-TX-9.csv"), 0600);
     }
 
-    // An earlier sale's CSV in the target folder, named by the backend as this sale's
-    // temporary or final file: it keeps its bytes, and the outcome says why this one is missing.
-    void existingFilesAreNeverWrittenOver_data()
+    // An earlier sale's CSV in the target folder, or a link that leads nowhere, named by the
+    // backend as this sale's temporary or final file: it stays as it was, the outcome says why
+    // this sale is missing, and nothing of this sale is left in the folder.
+    void existingNamesAreNeverWrittenOver_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::addColumn<bool>("keptInTemporary");
-        QTest::newRow("temporary names it") << "tempFilePath" << false;
-        QTest::newRow("final names it") << "csvFilePath" << true;
+        QTest::addColumn<bool>("danglingLink");
+        QTest::newRow("temporary names a file") << "tempFilePath" << false;
+        QTest::newRow("final names a file") << "csvFilePath" << false;
+        QTest::newRow("temporary names a dangling link") << "tempFilePath" << true;
+        QTest::newRow("final names a dangling link") << "csvFilePath" << true;
     }
 
-    void existingFilesAreNeverWrittenOver()
+    void existingNamesAreNeverWrittenOver()
     {
         QFETCH(QString, key);
-        QFETCH(bool, keptInTemporary);
+        QFETCH(bool, danglingLink);
         nlohmann::ordered_json json = blockJson("sales");
         const QString earlier = m_drop->filePath("sales/earlier.csv");
         json[key.toStdString()] = earlier.toStdString();
         QVERIFY(QDir().mkpath(m_drop->filePath("sales")));
-        writeFile(earlier, "earlier sale\n");
+        if (danglingLink)
+            QVERIFY(QFile::link(m_drop->filePath("gone.csv"), earlier));
+        else
+            writeFile(earlier, "earlier sale\n");
 
         QCOMPARE(exportAndWait(json, m_drop->path()).failure,
                  QStringLiteral("a file named earlier.csv exists already"));
-        QCOMPARE(readFile(earlier), QStringLiteral("earlier sale\n"));
-        const QString temporary = m_drop->filePath("sales/sale-TX-9.csv.tmp");
-        QCOMPARE(QFile::exists(temporary), keptInTemporary); // kept, so the sale is not lost
+        if (danglingLink)
+            QCOMPARE(QFileInfo(earlier).symLinkTarget(), m_drop->filePath("gone.csv"));
+        else
+            QCOMPARE(readFile(earlier), QStringLiteral("earlier sale\n"));
+        QCOMPARE(QDir(m_drop->filePath("sales"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"earlier.csv"});
+        QVERIFY(!QFileInfo::exists(m_drop->filePath("gone.csv")));
         QVERIFY(m_debug->lines().first().startsWith("Error dropping transaction CSV: "));
     }
 

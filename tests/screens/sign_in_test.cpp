@@ -171,6 +171,10 @@ void SignInTest::attemptOutcomes_data()
         << "staff" << kPassword << reply(403, R"j({"success":false,"message":"Device locked. Ask your manager."})j")
         << "Device locked. Ask your manager."
         << "" << false;
+    QTest::newRow("device refused with a list for its message")
+        << "staff" << kPassword << reply(403, R"j({"success":false,"message":["a"]})j")
+        << "The server's reply could not be understood."
+        << "" << false;
     QTest::newRow("device refused without message")
         << "staff" << kPassword << reply(200, R"j({"success":false})j") << "This device is not authorized."
         << "" << false;

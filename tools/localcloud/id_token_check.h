@@ -1,13 +1,11 @@
 #pragma once
 
-#include <chrono>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
 // Checks the ID tokens that callers send as "Bearer" credentials against the Auth emulator, which validates
-// its own tokens. Without an emulator every non-empty token passes and no caller uid is known.
+// its own tokens and knows whether their account is still enabled. Without an emulator every non-empty token passes and
+// no caller uid is known.
 class IdTokenCheck {
 public:
     enum class Outcome { valid, invalid, unavailable };
@@ -22,13 +20,5 @@ public:
     Result check(const std::string &authorization);
 
 private:
-    using Clock = std::chrono::steady_clock;
-    struct Known {
-        std::string uid;
-        Clock::time_point until;
-    };
-
     std::optional<std::string> m_auth_emulator;
-    std::mutex m_mutex;
-    std::map<std::string, Known> m_known_tokens;
 };

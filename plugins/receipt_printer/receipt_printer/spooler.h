@@ -25,7 +25,8 @@ struct Status {
 };
 
 Status listQueues(std::vector<Queue>& queues);
-// Ready means the queue exists and would print a job now rather than hold it.
+// Ready means the queue exists and would print a job now rather than hold it; a paused queue is
+// not ready, with the error "the printer is paused".
 Status checkReady(const std::string& queue, bool& ready);
 // One job of the bytes as they are, with no conversion by the spooler, followed until the
 // spooler says it has printed: a job held, stopped, cancelled or aborted, waiting on a paused
