@@ -124,7 +124,7 @@ Popup {
         RowLayout {
             objectName: "verificationStatus"
             Layout.fillWidth: true
-            visible: dialog.dashboard.itemChecks.checking || dialog.dashboard.statusKind === CounterStatus.Error
+            visible: dialog.dashboard.itemChecks.checking || dialog.dashboard.statusKind === StatusLine.Error
             spacing: AppTheme.spacingMedium
             BusyIndicator {
                 objectName: "checkingItemIndicator"

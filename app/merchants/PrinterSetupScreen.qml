@@ -159,13 +159,15 @@ Page {
             }
 
             Rectangle {
+                id: statusBox
+                readonly property bool isError: screenState.statusKind === StatusLine.Error
                 objectName: "statusBox"
                 visible: screenState.statusMessage !== ""
                 Layout.fillWidth: true
                 implicitHeight: statusRow.implicitHeight + 24
                 radius: AppTheme.radiusMedium
-                color: screenState.statusIsError ? AppTheme.dangerContainer : AppTheme.accentContainer
-                border.color: screenState.statusIsError ? AppTheme.dangerOutline : "transparent"
+                color: statusBox.isError ? AppTheme.dangerContainer : AppTheme.accentContainer
+                border.color: statusBox.isError ? AppTheme.dangerOutline : "transparent"
 
                 RowLayout {
                     id: statusRow
@@ -173,9 +175,9 @@ Page {
                     anchors.margins: AppTheme.spacingLarge
                     spacing: AppTheme.spacingMedium
                     MaterialIcon {
-                        name: screenState.statusIsError ? "error" : "info"
+                        name: statusBox.isError ? "error" : "info"
                         size: 20
-                        color: screenState.statusIsError ? AppTheme.danger : AppTheme.accent
+                        color: statusBox.isError ? AppTheme.danger : AppTheme.accent
                     }
                     PlainLabel {
                         objectName: "statusMessage"
@@ -183,7 +185,7 @@ Page {
                         text: screenState.statusMessage
                         wrapMode: Text.WordWrap
                         font.pixelSize: AppTheme.fontSmall
-                        color: screenState.statusIsError ? AppTheme.dangerContainerText : AppTheme.accentContainerText
+                        color: statusBox.isError ? AppTheme.dangerContainerText : AppTheme.accentContainerText
                     }
                 }
             }

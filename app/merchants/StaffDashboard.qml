@@ -260,11 +260,11 @@ Page {
                 visible: dashboardState.hasStatusMessage
                 implicitHeight: statusText.implicitHeight + 24
                 radius: AppTheme.radiusMedium
-                color: dashboardState.statusKind === CounterStatus.Error ? AppTheme.dangerContainer
-                     : dashboardState.statusKind === CounterStatus.Success ? AppTheme.successContainer
+                color: dashboardState.statusKind === StatusLine.Error ? AppTheme.dangerContainer
+                     : dashboardState.statusKind === StatusLine.Success ? AppTheme.successContainer
                      : AppTheme.accentContainer
-                border.color: dashboardState.statusKind === CounterStatus.Error ? AppTheme.dangerOutline
-                            : dashboardState.statusKind === CounterStatus.Success ? AppTheme.successOutline
+                border.color: dashboardState.statusKind === StatusLine.Error ? AppTheme.dangerOutline
+                            : dashboardState.statusKind === StatusLine.Success ? AppTheme.successOutline
                             : AppTheme.accentOutline
                 PlainLabel {
                     id: statusText
@@ -274,7 +274,7 @@ Page {
                     text: dashboardState.statusMessage
                     font.pixelSize: AppTheme.fontBody
                     font.bold: true
-                    color: dashboardState.statusKind === CounterStatus.Error ? AppTheme.dangerContainerText
+                    color: dashboardState.statusKind === StatusLine.Error ? AppTheme.dangerContainerText
                          : AppTheme.accentContainerText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -324,7 +324,7 @@ Page {
 
     SaleCompleteDialog {
         id: saleCompleteDialog
-        receiptFailure: dashboardState.receipt.failure
+        receiptProblem: dashboardState.receipt.problem
         reprinting: dashboardState.receipt.reprinting
         passOn: text => {
             tokenField.forceActiveFocus()

@@ -15,16 +15,16 @@ class CounterReceipt : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the counter")
-    Q_PROPERTY(QString failure READ failure NOTIFY changed)
+    Q_PROPERTY(QString problem READ problem NOTIFY changed)
     Q_PROPERTY(bool reprinting READ reprinting NOTIFY changed)
 
 public:
     using QObject::QObject;
 
     // Why the last receipt was not printed; empty when it was.
-    [[nodiscard]] QString failure() const
+    [[nodiscard]] QString problem() const
     {
-        return m_failure;
+        return m_problem;
     }
     [[nodiscard]] bool reprinting() const
     {
@@ -43,6 +43,6 @@ private:
     void send(std::function<void()> printed);
 
     std::optional<SaleReceipt> m_last;
-    QString m_failure;
+    QString m_problem;
     bool m_reprinting = false;
 };

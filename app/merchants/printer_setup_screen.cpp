@@ -50,8 +50,8 @@ void PrinterSetupScreenState::loadExistingPrinter()
     // The printers the library already knows, from a search made earlier in this run.
     const bool restored = m_service->loadSavedPrinter(m_library ? m_library->discoveredPrinters() : PrinterList());
     m_selectedPrinter = m_service->printer();
-    setStatus(restored && m_selectedPrinter ? QStringLiteral("Saved printer restored.")
-                                            : QStringLiteral("No saved printer."));
+    setStatus(StatusLine::Info, restored && m_selectedPrinter ? QStringLiteral("Saved printer restored.")
+                                                              : QStringLiteral("No saved printer."));
 }
 
 void PrinterSetupScreenState::printersDiscovered(const PrinterList& printers)
@@ -78,6 +78,7 @@ void PrinterSetupScreenState::printersDiscovered(const PrinterList& printers)
     if (m_service && !m_service->printer() && m_service->loadSavedPrinter(unique)) {
         m_selectedPrinter = m_service->printer();
         m_statusMessage = QStringLiteral("Saved printer restored.");
+        m_statusKind = StatusLine::Info;
     }
     emit changed();
 }
@@ -85,7 +86,7 @@ void PrinterSetupScreenState::printersDiscovered(const PrinterList& printers)
 void PrinterSetupScreenState::scanFailed(const QString& error)
 {
     m_scanning = false;
-    setStatus(QStringLiteral("Printer scan error: ") + printerErrorText(error), true);
+    setStatus(StatusLine::Error, QStringLiteral("Printer scan error: ") + printerErrorText(error));
 }
 
 void PrinterSetupScreenState::scanAllPrinters()
@@ -94,7 +95,7 @@ void PrinterSetupScreenState::scanAllPrinters()
         return;
     m_scanning = true;
     m_discoveredPrinters.clear();
-    setStatus(QStringLiteral("Scanning USB, Bluetooth and network printers..."));
+    setStatus(StatusLine::Progress, QStringLiteral("Scanning USB, Bluetooth and network printers..."));
     if (!m_library)
         return scanFailed(QStringLiteral("The receipt-printer library is not available."));
     m_library->startDiscovery([guard = QPointer(this)](Error error) {
@@ -102,7 +103,8 @@ void PrinterSetupScreenState::scanAllPrinters()
             return;
         if (error)
             return guard->scanFailed(*error);
-        guard->setStatus(guard->foundMessage(QStringLiteral(" printer(s) found. Scanning..."),
+        guard->setStatus(StatusLine::Progress,
+                         guard->foundMessage(QStringLiteral(" printer(s) found. Scanning..."),
                                              QStringLiteral("Scanning... No printers found yet.")));
     });
 }
@@ -113,8 +115,8 @@ void PrinterSetupScreenState::stopScanning()
         if (!guard)
             return;
         guard->m_scanning = false;
-        guard->setStatus(
-            guard->foundMessage(QStringLiteral(" printer(s) found."), QStringLiteral("No printers found.")));
+        guard->setStatus(StatusLine::Info, guard->foundMessage(QStringLiteral(" printer(s) found."),
+                                                               QStringLiteral("No printers found.")));
     };
     if (!m_library)
         return stopped(std::nullopt);
@@ -132,12 +134,12 @@ void PrinterSetupScreenState::selectPrinter(int index)
     if (m_connecting || !printer)
         return;
     m_connecting = true;
-    setStatus(QStringLiteral("Connecting to ") + displayName(*printer) + QStringLiteral("..."));
+    setStatus(StatusLine::Progress, QStringLiteral("Connecting to ") + displayName(*printer) + QStringLiteral("..."));
     m_service->connect(*printer, [guard = QPointer(this), service = m_service, printer = *printer](bool connected) {
         if (!connected) {
             if (guard) {
                 guard->m_connecting = false;
-                guard->setStatus(QStringLiteral("Could not connect to printer."), true);
+                guard->setStatus(StatusLine::Error, QStringLiteral("Could not connect to printer."));
             }
             return;
         }
@@ -147,7 +149,8 @@ void PrinterSetupScreenState::selectPrinter(int index)
         } catch (const std::exception& error) {
             if (guard) {
                 guard->m_connecting = false;
-                guard->setStatus(QStringLiteral("Printer connection error: ") + QString::fromUtf8(error.what()), true);
+                guard->setStatus(StatusLine::Error,
+                                 QStringLiteral("Printer connection error: ") + QString::fromUtf8(error.what()));
             }
             return;
         }
@@ -155,7 +158,7 @@ void PrinterSetupScreenState::selectPrinter(int index)
             return;
         guard->m_selectedPrinter = service ? service->printer() : std::nullopt;
         guard->m_connecting = false;
-        guard->setStatus(displayName(printer) + QStringLiteral(" selected successfully."));
+        guard->setStatus(StatusLine::Success, displayName(printer) + QStringLiteral(" selected successfully."));
     });
 }
 
@@ -165,18 +168,18 @@ void PrinterSetupScreenState::disconnectPrinter(int index)
     // Disconnecting now would cut off the job or the connection under way.
     if (!printer || !m_library || m_connecting || m_testPrinting || printing())
         return;
-    m_library->disconnectPrinter(
-        *printer, [guard = QPointer(this), service = m_service, printer = *printer](Error error) {
-            if (!error && service)
-                service->markDisconnected();
-            if (!guard)
-                return;
-            if (error)
-                return guard->setStatus(QStringLiteral("Disconnect error: ") + printerErrorText(*error), true);
-            if (guard->isSelected(printer))
-                guard->m_selectedPrinter = printer.withConnected(false);
-            guard->setStatus(displayName(printer) + QStringLiteral(" disconnected."));
-        });
+    m_library->disconnectPrinter(*printer, [guard = QPointer(this), service = m_service,
+                                            printer = *printer](Error error) {
+        if (!error && service)
+            service->markDisconnected();
+        if (!guard)
+            return;
+        if (error)
+            return guard->setStatus(StatusLine::Error, QStringLiteral("Disconnect error: ") + printerErrorText(*error));
+        if (guard->isSelected(printer))
+            guard->m_selectedPrinter = printer.withConnected(false);
+        guard->setStatus(StatusLine::Success, displayName(printer) + QStringLiteral(" disconnected."));
+    });
 }
 
 void PrinterSetupScreenState::removePrinter()
@@ -188,34 +191,34 @@ void PrinterSetupScreenState::removePrinter()
         if (!guard)
             return;
         if (error)
-            return guard->setStatus(QStringLiteral("Could not remove printer: ") + *error, true);
+            return guard->setStatus(StatusLine::Error, QStringLiteral("Could not remove printer: ") + *error);
         guard->m_selectedPrinter.reset();
-        guard->setStatus(QStringLiteral("Printer removed."));
+        guard->setStatus(StatusLine::Success, QStringLiteral("Printer removed."));
     });
 }
 
 void PrinterSetupScreenState::testPrint()
 {
     if (!m_selectedPrinter)
-        return setStatus(QStringLiteral("Select a printer first."));
+        return setStatus(StatusLine::Info, QStringLiteral("Select a printer first."));
     if (m_testPrinting || m_connecting)
         return;
     m_testPrinting = true;
-    setStatus(QStringLiteral("Sending test receipt..."));
+    setStatus(StatusLine::Progress, QStringLiteral("Sending test receipt..."));
     m_service->testPrint([guard = QPointer(this)](bool printed) {
         if (!guard)
             return;
         guard->m_testPrinting = false;
-        guard->setStatus(printed ? QStringLiteral("Test receipt printed successfully.")
-                                 : QStringLiteral("Test print failed."),
-                         !printed);
+        if (printed)
+            return guard->setStatus(StatusLine::Success, QStringLiteral("Test receipt printed successfully."));
+        guard->setStatus(StatusLine::Error, QStringLiteral("Test print failed."));
     });
 }
 
-void PrinterSetupScreenState::setStatus(const QString& message, bool isError)
+void PrinterSetupScreenState::setStatus(StatusLine::Kind kind, const QString& message)
 {
     m_statusMessage = message;
-    m_statusIsError = isError;
+    m_statusKind = kind;
     emit changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pos_printer_service.h"
+#include "status_line.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -30,7 +31,7 @@ class PrinterSetupScreenState : public QObject, public QQmlParserStatus {
     // A receipt or test ticket is on its way to the printer, from this screen or another.
     Q_PROPERTY(bool printing READ printing NOTIFY changed)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY changed)
-    Q_PROPERTY(bool statusIsError READ statusIsError NOTIFY changed)
+    Q_PROPERTY(StatusLine::Kind statusKind READ statusKind NOTIFY changed)
 
 public:
     using Printer = receipt_printer::PrinterRecord;
@@ -70,10 +71,9 @@ public:
     {
         return m_statusMessage;
     }
-    // The status reports something that went wrong.
-    [[nodiscard]] bool statusIsError() const
+    [[nodiscard]] StatusLine::Kind statusKind() const
     {
-        return m_statusIsError;
+        return m_statusKind;
     }
 
     Q_INVOKABLE void scanAllPrinters();
@@ -98,7 +98,7 @@ private:
     void loadExistingPrinter();
     void printersDiscovered(const receipt_printer::PrinterList& printers);
     void scanFailed(const QString& error);
-    void setStatus(const QString& message, bool isError = false);
+    void setStatus(StatusLine::Kind kind, const QString& message);
     [[nodiscard]] QString foundMessage(const QString& some, const QString& none) const;
     [[nodiscard]] bool isSelected(const Printer& printer) const;
     [[nodiscard]] QVariantMap describe(const Printer& printer) const;
@@ -114,5 +114,5 @@ private:
     bool m_connecting = false;
     bool m_testPrinting = false;
     QString m_statusMessage;
-    bool m_statusIsError = false;
+    StatusLine::Kind m_statusKind = StatusLine::Info;
 };

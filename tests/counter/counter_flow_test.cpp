@@ -883,7 +883,7 @@ void CounterFlowTest::completionOutcomes()
     QVERIFY(!dashboard->hasPendingPurchase());
     QCOMPARE(m_verificationCloses, 1);
     QTRY_COMPARE(m_saleCompleteDialogs, 1); // printed or not: no printer here
-    QCOMPARE(dashboard->receipt()->failure(),
+    QCOMPARE(dashboard->receipt()->problem(),
              QStringLiteral("No receipt printer is set up. Choose one under Printer."));
     QTRY_COMPARE_WITH_TIMEOUT(m_debug->linesStartingWith(exportLine).size(), 1, 10000);
     QVERIFY(!dashboard->completionFailed());
@@ -1075,7 +1075,7 @@ void CounterFlowTest::refusedSessionAsksToSignInAgain()
         dashboard->itemChecks()->enqueue("MILK-1");
     }
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), kSignInAgain, 10000);
-    QCOMPARE(dashboard->statusKind(), CounterStatus::Error);
+    QCOMPARE(dashboard->statusKind(), StatusLine::Error);
     // Refused after the renewal is final: a token check is not tried a third time.
     QVERIFY(!QTest::qWaitFor([&] { return m_stack.cloud().requests(refused).size() > 2; }, 800));
     QCOMPARE(m_stack.cloud().requests(refused).size(), 2);
@@ -1114,7 +1114,7 @@ void CounterFlowTest::waitingCompletionThatDropsCanBePostedAgain()
     QCOMPARE(dashboard->completionWait()->seconds(), 0);
     QCOMPARE(m_results.size(), 1);
     QCOMPARE(m_results[0].dialog["title"].toString(), QStringLiteral("SALE NOT COMPLETED"));
-    QCOMPARE(dashboard->statusKind(), CounterStatus::Error);
+    QCOMPARE(dashboard->statusKind(), StatusLine::Error);
     QVERIFY(dashboard->hasPendingPurchase());
 
     dashboard->retryCompletion();

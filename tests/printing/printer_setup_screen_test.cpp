@@ -321,12 +321,12 @@ void PrinterSetupScreenTest::scanErrors()
     clickIn(m_harness->currentScreen(), "scanButton");
     if (!failsToStart) {
         QTRY_COMPARE(status(), QStringLiteral("Scanning... No printers found yet."));
-        QVERIFY(!m_harness->findObject("printerSetupState")->property("statusIsError").toBool());
+        QVERIFY(m_harness->findObject("printerSetupState")->property("statusKind").toInt() != StatusLine::Error);
         m_library->failDiscovery(error);
     }
     QTRY_COMPARE(status(), shown);
     // Shown as an error, not as information.
-    QVERIFY(m_harness->findObject("printerSetupState")->property("statusIsError").toBool());
+    QCOMPARE(m_harness->findObject("printerSetupState")->property("statusKind").toInt(), int(StatusLine::Error));
     QVERIFY(texts().contains("Scan Printers"));
 }
 
