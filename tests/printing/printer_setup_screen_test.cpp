@@ -440,7 +440,7 @@ void PrinterSetupScreenTest::removeForgetsThePrinter()
 void PrinterSetupScreenTest::failedTestPrint()
 {
     openScreen();
-    m_library->announce({kUsb});
+    m_library->announce({kUsb, kBle});
     selectFirst();
     m_library->sendErrors.insert(0, QStringLiteral("paper out"));
     m_library->sendMs = 200;
@@ -448,6 +448,8 @@ void PrinterSetupScreenTest::failedTestPrint()
     QTRY_COMPARE(status(), QStringLiteral("Sending test receipt..."));
     QVERIFY(texts().contains("Printing..."));
     QVERIFY(!m_harness->findItem("testPrintButton")->isEnabled());
+    // No other printer is connected while the ticket is on its way.
+    QVERIFY(!ModuleHarness::findIn(tile(1), "selectButton")->isEnabled());
     QTRY_COMPARE(status(), QStringLiteral("Test print failed."));
     QVERIFY(texts().contains("Test Print"));
 }
