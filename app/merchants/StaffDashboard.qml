@@ -25,10 +25,16 @@ Page {
         // The verification dialog follows the sale: asked for on Opening, closed once the
         // purchase is completed or let go.
         onPhaseChanged: {
-            if (phase === CounterPhase.Opening)
+            switch (phase) {
+            case CounterPhase.Opening:
                 verificationDialog.open()
-            else if (!verificationOpen)
+                break
+            case CounterPhase.Idle:
+            case CounterPhase.Validating:
+            case CounterPhase.Completed:
                 verificationDialog.close()
+                break
+            }
         }
         onSaleCompleteRequested: saleCompleteDialog.open()
         onTokenFocusRequested: tokenField.forceActiveFocus()

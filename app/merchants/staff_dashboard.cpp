@@ -168,7 +168,10 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
     m_completionWait.stop();
     const SaleCompletionReply read = readSaleCompletionReply(reply);
     if (read.error) {
-        completionFailedWith(reply.status == BackendReply::kSessionRefused ? kSignInAgain : *read.error);
+        // The counter's own failures show without their "Exception: ", so as the error itself.
+        const bool refused = reply.status == BackendReply::kSessionRefused;
+        completionFailedWith(refused ? kSignInAgain : *read.error,
+                             refused ? kSignInAgain : QStringLiteral("❌ ") + *read.error);
         return;
     }
     const ordered_json data =
@@ -207,15 +210,10 @@ void StaffDashboardState::sessionLost()
     setStatus(StatusLine::Error, kSignInAgain);
 }
 
-void StaffDashboardState::completionFailedWith(const QString& error)
+void StaffDashboardState::completionFailedWith(const QString& error, const QString& status)
 {
     debugLine(QStringLiteral("COMPLETE SALE ERROR => ") + error);
-    QString shown = error;
-    if (const auto at = shown.indexOf(QStringLiteral("Exception: ")); at >= 0)
-        shown.remove(at, QStringLiteral("Exception: ").size());
-    if (!shown.startsWith(QStringLiteral("❌ ")))
-        shown.prepend(QStringLiteral("❌ "));
-    setStatus(StatusLine::Error, shown);
+    setStatus(StatusLine::Error, status);
     move(CounterSale::Event::CompletionFailed);
     m_itemChecks.showResult({QStringLiteral("SALE NOT COMPLETED"),
                              QStringLiteral("All items were verified, but the sale could not be completed.\n\n"

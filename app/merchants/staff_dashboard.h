@@ -43,7 +43,7 @@ class StaffDashboardState : public StoreBoundState {
     Q_PROPERTY(qint64 summaryRequired READ summaryRequired NOTIFY summaryChanged)
     Q_PROPERTY(double summaryFraction READ summaryFraction NOTIFY summaryChanged)
     Q_PROPERTY(TokenEntry* tokenEntry READ tokenEntry CONSTANT)
-    Q_PROPERTY(bool completionFailed READ completionFailed NOTIFY phaseChanged)
+    Q_PROPERTY(bool canRetryCompletion READ canRetryCompletion NOTIFY phaseChanged)
     Q_PROPERTY(bool canAbandon READ canAbandon NOTIFY phaseChanged)
     Q_PROPERTY(ElapsedSeconds* completionWait READ completionWait CONSTANT)
     Q_PROPERTY(ItemChecks* itemChecks READ itemChecks CONSTANT)
@@ -117,7 +117,7 @@ public:
     }
     [[nodiscard]] double summaryFraction() const;
     // The last completion failed and its dialog was closed: it may be posted again.
-    [[nodiscard]] bool completionFailed() const
+    [[nodiscard]] bool canRetryCompletion() const
     {
         return m_sale.canRetry();
     }
@@ -207,7 +207,7 @@ private:
     void tryCompleteItemVerification();
     void completeItemVerification();
     void completionReplied(const BackendReply& reply);
-    void completionFailedWith(const QString& error);
+    void completionFailedWith(const QString& error, const QString& status);
     void exportEnded(const std::optional<QString>& failure);
     void sessionLost();
 
