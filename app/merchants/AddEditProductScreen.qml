@@ -269,7 +269,7 @@ Page {
         id: area
         readonly property string content: formState.applyToAll ? "none"
                                           : formState.storesLoading ? "loading"
-                                          : formState.hasStoreLoadError ? "error"
+                                          : formState.hasStoresProblem ? "error"
                                           : formState.storeOptions.length > 0 ? "stores" : "empty"
         implicitHeight: Math.max(loading.shownHeight, failure.shownHeight, stores.shownHeight, empty.shownHeight)
 
@@ -292,7 +292,7 @@ Page {
                 PlainLabel {
                     objectName: "storeLoadErrorText"
                     Layout.fillWidth: true
-                    text: formState.storeLoadError
+                    text: formState.storesProblem
                     color: AppTheme.danger
                     wrapMode: Text.WordWrap
                 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -124,7 +126,7 @@ Popup {
         RowLayout {
             objectName: "verificationStatus"
             Layout.fillWidth: true
-            visible: dialog.dashboard.itemChecks.checking || dialog.dashboard.statusKind === CounterStatus.Error
+            visible: dialog.dashboard.itemChecks.checking || dialog.dashboard.statusKind === StatusLine.Error
             spacing: AppTheme.spacingMedium
             BusyIndicator {
                 objectName: "checkingItemIndicator"
@@ -172,14 +174,15 @@ Popup {
             interactive: scrolls
             ScrollBar.vertical: ScrollBar { policy: rows.scrolls ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff }
             delegate: Rectangle {
+                id: row
                 required property var modelData
                 required property int index
                 objectName: "verificationRow" + index
                 width: rows.width - (rows.scrolls ? 12 : 0)
                 implicitHeight: 60
                 radius: AppTheme.radiusLarge
-                color: modelData.verified ? AppTheme.successContainer : AppTheme.background
-                border.color: modelData.verified ? AppTheme.successOutline : AppTheme.border
+                color: row.modelData.verified ? AppTheme.successContainer : AppTheme.background
+                border.color: row.modelData.verified ? AppTheme.successOutline : AppTheme.border
 
                 RowLayout {
                     anchors.fill: parent
@@ -188,12 +191,12 @@ Popup {
                     spacing: AppTheme.spacingLarge
                     Rectangle {
                         width: 32; height: 32; radius: AppTheme.radiusMedium
-                        color: modelData.verified ? AppTheme.successContainer : AppTheme.divider
-                        border.color: modelData.verified ? AppTheme.success : AppTheme.border
+                        color: row.modelData.verified ? AppTheme.successContainer : AppTheme.divider
+                        border.color: row.modelData.verified ? AppTheme.success : AppTheme.border
                         MaterialIcon {
                             anchors.centerIn: parent
-                            name: modelData.verified ? "check" : "radio_button_unchecked"
-                            color: modelData.verified ? AppTheme.success : AppTheme.muted
+                            name: row.modelData.verified ? "check" : "radio_button_unchecked"
+                            color: row.modelData.verified ? AppTheme.success : AppTheme.muted
                             size: 20
                         }
                     }
@@ -202,13 +205,13 @@ Popup {
                         spacing: AppTheme.spacingTiny
                         PlainLabel {
                             Layout.fillWidth: true
-                            text: modelData.name
+                            text: row.modelData.name
                             font.bold: true
                             elide: Text.ElideRight
                             color: AppTheme.surfaceText
                         }
                         PlainLabel {
-                            text: "Required: " + modelData.required
+                            text: "Required: " + row.modelData.required
                             font.pixelSize: AppTheme.fontCaption
                             color: AppTheme.grey
                         }
@@ -217,12 +220,12 @@ Popup {
                         implicitWidth: badge.implicitWidth + 20
                         implicitHeight: 28
                         radius: AppTheme.radiusLarge
-                        color: modelData.verified ? AppTheme.success : AppTheme.warning
+                        color: row.modelData.verified ? AppTheme.success : AppTheme.warning
                         PlainLabel {
                             id: badge
                             objectName: "rowBadge"
                             anchors.centerIn: parent
-                            text: modelData.scanned + " / " + modelData.required
+                            text: row.modelData.scanned + " / " + row.modelData.required
                             color: AppTheme.accentText
                             font.bold: true
                         }
@@ -315,7 +318,7 @@ Popup {
                 objectName: "retryCompletionButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 50
-                visible: dialog.dashboard.completionFailed
+                visible: dialog.dashboard.canRetryCompletion
                 highlighted: true
                 Material.accent: AppTheme.success
                 text: "COMPLETE SALE"

@@ -138,7 +138,7 @@ Page {
                 Layout.fillWidth: true
                 visible: dashboardState.listMode === "staff"
                 loading: dashboardState.staffLoading
-                error: dashboardState.staffError
+                problem: dashboardState.staffProblem
                 staff: dashboardState.staff
             }
 

@@ -123,7 +123,7 @@ Page {
                         id: errorBox
                         objectName: "errorBox"
                         Layout.fillWidth: true
-                        visible: state.errorMessage !== ""
+                        visible: state.problem !== ""
                         implicitHeight: errorRow.implicitHeight + 20
                         radius: AppTheme.radiusMedium
                         color: AppTheme.dangerContainer
@@ -136,7 +136,7 @@ Page {
                             PlainLabel {
                                 objectName: "errorText"
                                 Layout.fillWidth: true
-                                text: state.errorMessage
+                                text: state.problem
                                 color: AppTheme.danger
                                 wrapMode: Text.WordWrap
                             }

@@ -101,8 +101,8 @@ Page {
             PlainLabel {
                 objectName: "errorText"
                 Layout.fillWidth: true
-                visible: state.errorMessage !== ""
-                text: state.errorMessage
+                visible: state.problem !== ""
+                text: state.problem
                 color: AppTheme.danger
                 wrapMode: Text.WordWrap
             }

@@ -7,7 +7,7 @@ import Brevlo
 ColumnLayout {
     id: list
     property bool loading
-    property string error
+    property string problem
     // A list model of staff entries: uid, name, email, storeId, storeName.
     property var staff
     spacing: AppTheme.spacingMedium
@@ -17,8 +17,8 @@ ColumnLayout {
     PlainLabel {
         objectName: "staffError"
         Layout.fillWidth: true
-        visible: list.error !== ""
-        text: "Error: " + list.error
+        visible: list.problem !== ""
+        text: "Error: " + list.problem
         color: AppTheme.danger
         wrapMode: Text.Wrap
     }
@@ -27,7 +27,7 @@ ColumnLayout {
         objectName: "noStaff"
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: AppTheme.spacingXXLarge
-        visible: !list.loading && list.error === "" && list.staff.count === 0
+        visible: !list.loading && list.problem === "" && list.staff.count === 0
         text: "No staff found"
         color: AppTheme.grey
         font.pixelSize: AppTheme.fontBody

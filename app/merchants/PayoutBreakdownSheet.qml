@@ -38,8 +38,8 @@ Drawer {
         objectName: "breakdownErrorText"
         anchors.fill: parent
         anchors.margins: AppTheme.spacingXLarge
-        visible: breakdown.errorText !== ""
-        text: breakdown.errorText
+        visible: breakdown.problem !== ""
+        text: breakdown.problem
         color: AppTheme.danger
         wrapMode: Text.Wrap
     }
@@ -49,7 +49,7 @@ Drawer {
         objectName: "breakdownList"
         anchors.fill: parent
         anchors.margins: AppTheme.spacingXLarge
-        visible: !breakdown.busy && breakdown.errorText === ""
+        visible: !breakdown.busy && breakdown.problem === ""
         clip: true
         spacing: AppTheme.spacingMedium
         model: breakdown.items

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -97,17 +99,19 @@ Page {
                         spacing: AppTheme.spacingMedium
 
                         Button {
+                            id: testPrintButton
                             objectName: "testPrintButton"
+                            readonly property bool printing: screenState.phase === PrinterSetupScreenState.TestPrinting
                             Layout.fillWidth: true
-                            enabled: !screenState.connecting && !screenState.testPrinting
+                            enabled: !screenState.busy
                             highlighted: true
                             onClicked: screenState.testPrint()
                             Keys.onReturnPressed: clicked()
                             Keys.onEnterPressed: clicked()
                             contentItem: ButtonContent {
-                                busy: screenState.testPrinting
+                                busy: testPrintButton.printing
                                 icon: "print"
-                                text: screenState.testPrinting ? "Printing..." : "Test Print"
+                                text: testPrintButton.printing ? "Printing..." : "Test Print"
                                 colour: parent.enabled ? AppTheme.accentText : AppTheme.grey
                             }
                         }
@@ -115,7 +119,7 @@ Page {
                             objectName: "removeButton"
                             flat: true
                             // Removing disconnects the printer, so not while a job is on its way.
-                            enabled: !screenState.connecting && !screenState.testPrinting && !screenState.printing
+                            enabled: !screenState.busy && !screenState.printing
                             onClicked: screenState.removePrinter()
                             Keys.onReturnPressed: clicked()
                             Keys.onEnterPressed: clicked()
@@ -135,7 +139,7 @@ Page {
                 objectName: "scanButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 52
-                enabled: !screenState.connecting
+                enabled: screenState.phase !== PrinterSetupScreenState.Connecting
                 highlighted: !screenState.scanning
                 onClicked: screenState.scanning ? screenState.stopScanning() : screenState.scanAllPrinters()
                 Keys.onReturnPressed: clicked()
@@ -159,13 +163,15 @@ Page {
             }
 
             Rectangle {
+                id: statusBox
+                readonly property bool isError: screenState.statusKind === StatusLine.Error
                 objectName: "statusBox"
                 visible: screenState.statusMessage !== ""
                 Layout.fillWidth: true
                 implicitHeight: statusRow.implicitHeight + 24
                 radius: AppTheme.radiusMedium
-                color: screenState.statusIsError ? AppTheme.dangerContainer : AppTheme.accentContainer
-                border.color: screenState.statusIsError ? AppTheme.dangerOutline : "transparent"
+                color: statusBox.isError ? AppTheme.dangerContainer : AppTheme.accentContainer
+                border.color: statusBox.isError ? AppTheme.dangerOutline : "transparent"
 
                 RowLayout {
                     id: statusRow
@@ -173,9 +179,9 @@ Page {
                     anchors.margins: AppTheme.spacingLarge
                     spacing: AppTheme.spacingMedium
                     MaterialIcon {
-                        name: screenState.statusIsError ? "error" : "info"
+                        name: statusBox.isError ? "error" : "info"
                         size: 20
-                        color: screenState.statusIsError ? AppTheme.danger : AppTheme.accent
+                        color: statusBox.isError ? AppTheme.danger : AppTheme.accent
                     }
                     PlainLabel {
                         objectName: "statusMessage"
@@ -183,7 +189,7 @@ Page {
                         text: screenState.statusMessage
                         wrapMode: Text.WordWrap
                         font.pixelSize: AppTheme.fontSmall
-                        color: screenState.statusIsError ? AppTheme.dangerContainerText : AppTheme.accentContainerText
+                        color: statusBox.isError ? AppTheme.dangerContainerText : AppTheme.accentContainerText
                     }
                 }
             }
@@ -235,7 +241,7 @@ Page {
                         Button {
                             objectName: "selectButton"
                             visible: !tile.modelData.selected
-                            enabled: !screenState.connecting
+                            enabled: !screenState.busy
                             text: "Select"
                             font.capitalization: Font.MixedCase
                             font.bold: true
@@ -249,8 +255,7 @@ Page {
 
                     // Tapping the selected printer disconnects it, never in the middle of a job.
                     TapHandler {
-                        enabled: tile.modelData.selected && !screenState.connecting && !screenState.testPrinting
-                                 && !screenState.printing
+                        enabled: tile.modelData.selected && !screenState.busy && !screenState.printing
                         onTapped: screenState.disconnectPrinter(tile.index)
                     }
                 }
@@ -291,69 +296,73 @@ Page {
     }
 
     component Card: Pane {
+        id: card
         property color fillColour: AppTheme.surfaceContainer
         property color borderColour: AppTheme.outlineVariant
         padding: AppTheme.spacingXLarge
         background: Rectangle {
             radius: AppTheme.radiusLarge
-            color: fillColour
-            border.color: borderColour
+            color: card.fillColour
+            border.color: card.borderColour
             border.width: 1
         }
     }
 
     component IconDisc: Rectangle {
+        id: disc
         property string name
         property color tint
         property color fill
         implicitWidth: 48
         implicitHeight: 48
         radius: width / 2
-        color: fill
+        color: disc.fill
         MaterialIcon {
             anchors.centerIn: parent
-            name: parent.name
+            name: disc.name
             size: 26
-            color: parent.tint
+            color: disc.tint
         }
     }
 
     // Name, kind, identifier and, on a tile, whether the library holds it connected.
     component PrinterLines: ColumnLayout {
+        id: lines
         property var printer: ({})
         property string availability
         property color availabilityColour
         spacing: AppTheme.spacingTiny
         PlainLabel {
             Layout.fillWidth: true
-            text: printer.displayName ?? ""
+            text: lines.printer.displayName ?? ""
             elide: Text.ElideRight
             font.pixelSize: AppTheme.fontBody
             font.bold: true
             color: AppTheme.surfaceText
         }
         PlainLabel {
-            text: printer.typeLabel ?? ""
+            text: lines.printer.typeLabel ?? ""
             font.pixelSize: AppTheme.fontCaption
             color: AppTheme.surfaceVariantText
         }
         PlainLabel {
             visible: text !== ""
             Layout.fillWidth: true
-            text: printer.identifier ?? ""
+            text: lines.printer.identifier ?? ""
             elide: Text.ElideMiddle
             font.pixelSize: AppTheme.fontCaption
             color: AppTheme.grey
         }
         PlainLabel {
-            visible: availability !== ""
-            text: availability
+            visible: lines.availability !== ""
+            text: lines.availability
             font.pixelSize: AppTheme.fontCaption
-            color: availabilityColour
+            color: lines.availabilityColour
         }
     }
 
     component ButtonContent: RowLayout {
+        id: content
         property bool busy
         property string icon
         property string text
@@ -361,24 +370,24 @@ Page {
         spacing: AppTheme.spacingMedium
         Item { Layout.fillWidth: true }
         BusyIndicator {
-            visible: busy
-            running: busy
+            visible: content.busy
+            running: content.busy
             Layout.preferredWidth: 22
             Layout.preferredHeight: 22
             padding: 0
-            Material.accent: colour
+            Material.accent: content.colour
         }
         MaterialIcon {
-            visible: !busy
-            name: icon
+            visible: !content.busy
+            name: content.icon
             size: 20
-            color: colour
+            color: content.colour
         }
         PlainLabel {
-            text: parent.text
+            text: content.text
             font.pixelSize: AppTheme.fontBody
             font.bold: true
-            color: colour
+            color: content.colour
         }
         Item { Layout.fillWidth: true }
     }

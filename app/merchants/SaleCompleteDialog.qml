@@ -12,7 +12,7 @@ Popup {
     objectName: "saleCompleteDialog"
 
     // Why the receipt was not printed; empty when it was.
-    property string receiptFailure
+    property string receiptProblem
     property bool reprinting: false
     // Takes the keys of a scan that closed the dialog ("" for Enter).
     property var passOn: text => {}
@@ -65,7 +65,7 @@ Popup {
         Rectangle {
             objectName: "receiptFailureBox"
             Layout.fillWidth: true
-            visible: dialog.receiptFailure !== ""
+            visible: dialog.receiptProblem !== ""
             implicitHeight: receiptColumn.implicitHeight + 24
             radius: AppTheme.radiusLarge
             color: AppTheme.dangerContainer
@@ -89,7 +89,7 @@ Popup {
                 PlainLabel {
                     objectName: "receiptFailureText"
                     Layout.fillWidth: true
-                    text: dialog.receiptFailure
+                    text: dialog.receiptProblem
                     color: AppTheme.surfaceText
                     wrapMode: Text.WordWrap
                 }

@@ -12,9 +12,9 @@ Rectangle {
     property alias staffRecord: staffCard.staffRecord
     property alias revision: staffCard.revision
     property bool expanded: false
-    readonly property string failure: staffCard.deviceError !== "" ? "Device Error:\n" + staffCard.deviceError
-                                    : staffCard.statsError !== "" ? "Stats Error:\n" + staffCard.statsError
-                                    : staffCard.payoutError !== "" ? "Payout Error:\n" + staffCard.payoutError : ""
+    readonly property string problem: staffCard.deviceProblem !== "" ? "Device Error:\n" + staffCard.deviceProblem
+                                    : staffCard.statsProblem !== "" ? "Stats Error:\n" + staffCard.statsProblem
+                                    : staffCard.payoutProblem !== "" ? "Payout Error:\n" + staffCard.payoutProblem : ""
 
     signal checkedTokensRequested(string uid, string name)
     signal payoutsRequested(string uid, string name)
@@ -22,20 +22,20 @@ Rectangle {
 
 
     objectName: "staffCard_" + staffCard.uid
-    implicitHeight: (failure !== "" ? failureLabel.implicitHeight : content.implicitHeight) + 32
+    implicitHeight: (problem !== "" ? problemLabel.implicitHeight : content.implicitHeight) + 32
     radius: AppTheme.radiusXLarge
-    color: staffCard.deviceError !== "" ? AppTheme.dangerContainer : AppTheme.surface
-    border.color: staffCard.deviceError !== "" ? AppTheme.dangerOutline : AppTheme.border
+    color: staffCard.deviceProblem !== "" ? AppTheme.dangerContainer : AppTheme.surface
+    border.color: staffCard.deviceProblem !== "" ? AppTheme.dangerOutline : AppTheme.border
 
     StaffCardState { id: staffCard }
 
     PlainLabel {
-        id: failureLabel
+        id: problemLabel
         objectName: "staffCardError"
         anchors.fill: parent
         anchors.margins: AppTheme.spacingXLarge
-        visible: card.failure !== ""
-        text: card.failure
+        visible: card.problem !== ""
+        text: card.problem
         color: AppTheme.danger
         wrapMode: Text.Wrap
     }
@@ -47,7 +47,7 @@ Rectangle {
         anchors.top: parent.top
         anchors.margins: AppTheme.spacingXLarge
         spacing: AppTheme.spacingLarge
-        visible: card.failure === ""
+        visible: card.problem === ""
 
         RowLayout {
             objectName: "staffCardHeader"
@@ -183,7 +183,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: AppTheme.spacingSmall
-        visible: card.failure === ""
+        visible: card.problem === ""
         contentItem: MaterialIcon { name: card.expanded ? "expand_less" : "expand_more"; color: AppTheme.grey }
         onClicked: card.expanded = !card.expanded
         Accessible.name: card.expanded ? "Collapse" : "Expand"

@@ -25,10 +25,16 @@ Page {
         // The verification dialog follows the sale: asked for on Opening, closed once the
         // purchase is completed or let go.
         onPhaseChanged: {
-            if (phase === CounterPhase.Opening)
+            switch (phase) {
+            case CounterPhase.Opening:
                 verificationDialog.open()
-            else if (!verificationOpen)
+                break
+            case CounterPhase.Idle:
+            case CounterPhase.Validating:
+            case CounterPhase.Completed:
                 verificationDialog.close()
+                break
+            }
         }
         onSaleCompleteRequested: saleCompleteDialog.open()
         onTokenFocusRequested: tokenField.forceActiveFocus()
@@ -260,11 +266,11 @@ Page {
                 visible: dashboardState.hasStatusMessage
                 implicitHeight: statusText.implicitHeight + 24
                 radius: AppTheme.radiusMedium
-                color: dashboardState.statusKind === CounterStatus.Error ? AppTheme.dangerContainer
-                     : dashboardState.statusKind === CounterStatus.Success ? AppTheme.successContainer
+                color: dashboardState.statusKind === StatusLine.Error ? AppTheme.dangerContainer
+                     : dashboardState.statusKind === StatusLine.Success ? AppTheme.successContainer
                      : AppTheme.accentContainer
-                border.color: dashboardState.statusKind === CounterStatus.Error ? AppTheme.dangerOutline
-                            : dashboardState.statusKind === CounterStatus.Success ? AppTheme.successOutline
+                border.color: dashboardState.statusKind === StatusLine.Error ? AppTheme.dangerOutline
+                            : dashboardState.statusKind === StatusLine.Success ? AppTheme.successOutline
                             : AppTheme.accentOutline
                 PlainLabel {
                     id: statusText
@@ -274,7 +280,7 @@ Page {
                     text: dashboardState.statusMessage
                     font.pixelSize: AppTheme.fontBody
                     font.bold: true
-                    color: dashboardState.statusKind === CounterStatus.Error ? AppTheme.dangerContainerText
+                    color: dashboardState.statusKind === StatusLine.Error ? AppTheme.dangerContainerText
                          : AppTheme.accentContainerText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -341,7 +347,7 @@ Page {
 
     SaleCompleteDialog {
         id: saleCompleteDialog
-        receiptFailure: dashboardState.receipt.failure
+        receiptProblem: dashboardState.receipt.problem
         reprinting: dashboardState.receipt.reprinting
         passOn: text => {
             tokenField.forceActiveFocus()

@@ -23,8 +23,8 @@ BottomSheet {
             objectName: "staffPayoutsError"
             Layout.fillWidth: true
             Layout.margins: AppTheme.spacingXXLarge
-            visible: payouts.errorText !== ""
-            text: payouts.errorText
+            visible: payouts.problem !== ""
+            text: payouts.problem
             color: AppTheme.danger
             readOnly: true
             selectByMouse: true
@@ -41,7 +41,7 @@ BottomSheet {
             Layout.fillWidth: true
             Layout.margins: AppTheme.spacingXLarge
             Layout.bottomMargin: 0
-            visible: !payouts.loading && payouts.errorText === ""
+            visible: !payouts.loading && payouts.problem === ""
             text: sheet.name + " - Last 7 Days Payouts"
             font.pixelSize: AppTheme.fontTitle
             font.bold: true
@@ -50,7 +50,7 @@ BottomSheet {
         PlainLabel {
             objectName: "noPayoutRecords"
             Layout.alignment: Qt.AlignHCenter
-            visible: !payouts.loading && payouts.errorText === "" && payouts.payouts.count === 0
+            visible: !payouts.loading && payouts.problem === "" && payouts.payouts.count === 0
             text: "No payout records found"
             color: AppTheme.grey
         }
@@ -60,7 +60,7 @@ BottomSheet {
             Layout.fillHeight: true
             Layout.leftMargin: AppTheme.spacingXLarge
             Layout.rightMargin: AppTheme.spacingXLarge
-            visible: !payouts.loading && payouts.errorText === ""
+            visible: !payouts.loading && payouts.problem === ""
             clip: true
             spacing: AppTheme.spacingMedium
             model: payouts.payouts

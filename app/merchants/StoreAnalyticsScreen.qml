@@ -177,10 +177,10 @@ Page {
         // A failed payout query replaces the store view.
         PlainLabel {
             objectName: "payoutErrorText"
-            visible: storeAnalytics.hasSelectedStore && storeAnalytics.payoutError !== ""
+            visible: storeAnalytics.hasSelectedStore && storeAnalytics.payoutProblem !== ""
             Layout.fillWidth: true
             Layout.fillHeight: true
-            text: storeAnalytics.payoutError
+            text: storeAnalytics.payoutProblem
             color: AppTheme.danger
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
@@ -191,7 +191,7 @@ Page {
         ScrollView {
             id: storeView
             objectName: "storeView"
-            visible: storeAnalytics.hasSelectedStore && storeAnalytics.payoutError === ""
+            visible: storeAnalytics.hasSelectedStore && storeAnalytics.payoutProblem === ""
             Layout.fillWidth: true
             Layout.fillHeight: true
             contentWidth: availableWidth

@@ -67,7 +67,7 @@ Item {
         color: AppTheme.divider
 
         ColumnLayout {
-            visible: mapState.errorText === ""
+            visible: mapState.problem === ""
             anchors.centerIn: parent
             spacing: AppTheme.spacingLarge
             BusyIndicator { Layout.alignment: Qt.AlignHCenter; running: parent.visible }
@@ -76,7 +76,7 @@ Item {
 
         ColumnLayout {
             objectName: "mapError"
-            visible: mapState.errorText !== ""
+            visible: mapState.problem !== ""
             anchors.centerIn: parent
             width: parent.width - 48
             spacing: AppTheme.spacingMedium
@@ -90,7 +90,7 @@ Item {
             }
             PlainLabel {
                 Layout.fillWidth: true
-                text: mapState.errorText
+                text: mapState.problem
                 font.pixelSize: AppTheme.fontCaption
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap

@@ -91,7 +91,7 @@ Page {
         anchors.centerIn: parent
         width: parent.width - 80
         visible: !transactions.loading && !transactions.loaded
-        text: transactions.loadError
+        text: transactions.problem
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         font.pixelSize: AppTheme.fontBody

@@ -39,7 +39,7 @@ Page {
         objectName: "pageLoader"
         anchors.fill: parent
         // The screen's own message stands in for the browser's error page.
-        visible: !pageState.failed
+        visible: pageState.problem === ""
         active: pageState.pageUrl.toString() !== ""
         source: "PageWebView.qml"
         onLoaded: item.url = pageState.pageUrl
@@ -62,12 +62,12 @@ Page {
         objectName: "pageError"
         anchors.centerIn: parent
         width: parent.width - 48
-        visible: pageState.failed
+        visible: pageState.problem !== ""
         spacing: AppTheme.spacingMedium
         MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: "cloud_off"; size: 40; color: AppTheme.grey }
         PlainLabel {
             Layout.fillWidth: true
-            text: "This page could not be loaded."
+            text: pageState.problem
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }

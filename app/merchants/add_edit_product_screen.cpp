@@ -183,11 +183,11 @@ void AddEditProductScreenState::removeStore(const QString& storeId)
 void AddEditProductScreenState::fetchStores()
 {
     m_storesLoading = true;
-    m_storeLoadError.reset();
+    m_storesProblem.reset();
     emit storesChanged();
     const auto fail = [this](const QString& error) {
         m_storesLoading = false;
-        m_storeLoadError = error;
+        m_storesProblem = error;
         emit storesChanged();
     };
     firebase::Firestore* firestore = AppServices::instance().firestore();

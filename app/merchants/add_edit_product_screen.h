@@ -30,8 +30,8 @@ class AddEditProductScreenState : public FormState {
     // One map per selected store, in selection order: id, name ("Unknown" when not an option).
     Q_PROPERTY(QVariantList selectedStores READ selectedStores NOTIFY storesChanged)
     Q_PROPERTY(bool storesLoading READ storesLoading NOTIFY storesChanged)
-    Q_PROPERTY(bool hasStoreLoadError READ hasStoreLoadError NOTIFY storesChanged)
-    Q_PROPERTY(QString storeLoadError READ storeLoadError NOTIFY storesChanged)
+    Q_PROPERTY(bool hasStoresProblem READ hasStoresProblem NOTIFY storesChanged)
+    Q_PROPERTY(QString storesProblem READ storesProblem NOTIFY storesChanged)
     // What the picture area shows: the picked file, else the product's picture, else nothing.
     Q_PROPERTY(QUrl pictureSource READ pictureSource NOTIFY pictureChanged)
 
@@ -65,13 +65,13 @@ public:
     {
         return m_storesLoading;
     }
-    [[nodiscard]] bool hasStoreLoadError() const
+    [[nodiscard]] bool hasStoresProblem() const
     {
-        return m_storeLoadError.has_value();
+        return m_storesProblem.has_value();
     }
-    [[nodiscard]] QString storeLoadError() const
+    [[nodiscard]] QString storesProblem() const
     {
-        return m_storeLoadError.value_or(QString());
+        return m_storesProblem.value_or(QString());
     }
     [[nodiscard]] QUrl pictureSource() const;
 
@@ -123,7 +123,7 @@ private:
     QList<StoreOption> m_options;
     QStringList m_selection;
     bool m_storesLoading = true;
-    std::optional<QString> m_storeLoadError;
+    std::optional<QString> m_storesProblem;
     RequestLine m_storeReads;
     QUrl m_pickedPicture;
     QString m_pictureAddress;

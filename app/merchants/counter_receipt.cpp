@@ -27,7 +27,7 @@ void CounterReceipt::send(std::function<void()> printed)
     auto done = [self = QPointer(this), printed = std::move(printed)](const PosPrinterService::Failure& failure) {
         if (!self)
             return;
-        self->m_failure = failure.value_or(QString());
+        self->m_problem = failure.value_or(QString());
         self->m_printing = false;
         self->m_reprinting = false;
         emit self->changed();

@@ -15,7 +15,7 @@ class CounterReceipt : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the counter")
-    Q_PROPERTY(QString failure READ failure NOTIFY changed)
+    Q_PROPERTY(QString problem READ problem NOTIFY changed)
     Q_PROPERTY(bool printing READ printing NOTIFY changed)
     Q_PROPERTY(bool reprinting READ reprinting NOTIFY changed)
 
@@ -23,9 +23,9 @@ public:
     using QObject::QObject;
 
     // Why the last receipt was not printed; empty when it was.
-    [[nodiscard]] QString failure() const
+    [[nodiscard]] QString problem() const
     {
-        return m_failure;
+        return m_problem;
     }
     // The sale's receipt is on its way to the printer, which may take a while to answer.
     [[nodiscard]] bool printing() const
@@ -49,7 +49,7 @@ private:
     void send(std::function<void()> printed);
 
     std::optional<SaleReceipt> m_last;
-    QString m_failure;
+    QString m_problem;
     bool m_printing = false;
     bool m_reprinting = false;
 };

@@ -1,9 +1,9 @@
 #include "form_state.h"
 
-void FormState::setErrorMessage(const QString& message)
+void FormState::setProblem(const QString& message)
 {
-    if (m_errorMessage == message)
+    if (m_problem == message)
         return;
-    m_errorMessage = message;
-    emit errorMessageChanged();
+    m_problem = message;
+    emit problemChanged();
 }

@@ -9,22 +9,22 @@
 class FormState : public ScreenState {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(QString problem READ problem NOTIFY problemChanged)
 
 public:
     using ScreenState::ScreenState;
 
-    [[nodiscard]] QString errorMessage() const
+    [[nodiscard]] QString problem() const
     {
-        return m_errorMessage;
+        return m_problem;
     }
 
 signals:
-    void errorMessageChanged();
+    void problemChanged();
 
 protected:
-    void setErrorMessage(const QString& message);
+    void setProblem(const QString& message);
 
 private:
-    QString m_errorMessage;
+    QString m_problem;
 };

@@ -87,7 +87,7 @@ void ItemChecks::check(const QString& code, ItemScanQueue::Finished finished)
                        setAnswered(true);
                        replied(code, reply, finished);
                    });
-    emit statusReported(CounterStatus::Progress, QStringLiteral("⏳ Verifying item..."));
+    emit statusReported(StatusLine::Progress, QStringLiteral("⏳ Verifying item..."));
     emit checkingChanged();
 }
 
@@ -107,8 +107,7 @@ void ItemChecks::replied(const QString& code, const BackendReply& reply, const I
     const ItemValidationResult result = readItemValidationReply(reply, items, code);
     if (result.kind == ItemValidationResult::Kind::Failed)
         debugLine(QStringLiteral("ITEM VALIDATION ERROR => ") + result.error);
-    emit statusReported(result.kind == ItemValidationResult::Kind::Accepted ? CounterStatus::Success
-                                                                            : CounterStatus::Error,
+    emit statusReported(result.kind == ItemValidationResult::Kind::Accepted ? StatusLine::Success : StatusLine::Error,
                         result.status);
     if (result.dialog) {
         showResult(*result.dialog, finished);

@@ -2,9 +2,9 @@
 
 #include "backend_client.h"
 #include "counter_sale.h"
-#include "counter_status.h"
 #include "item_scan_queue.h"
 #include "item_validation_result.h"
+#include "status_line.h"
 
 #include <QHash>
 #include <QObject>
@@ -77,7 +77,7 @@ signals:
     void revisionChanged();
     // The item counts of the pending purchase changed.
     void countsChanged();
-    void statusReported(CounterStatus::Kind kind, const QString& message);
+    void statusReported(StatusLine::Kind kind, const QString& message);
     // Show a result dialog; closeResult(id) when the cashier closes it.
     void resultRequested(int id, const QVariantMap& dialog);
     // The staff member is signed out or the backend refused the session.

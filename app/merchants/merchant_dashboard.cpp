@@ -159,10 +159,10 @@ void MerchantDashboardState::readAllStaff()
             return;
         // Read again at every build: only the entries that differ from the last read change.
         if (result.ok()) {
-            m_staffError.reset();
+            m_staffProblem.reset();
             m_staff->setRows(result.value());
         } else {
-            m_staffError = firebaseErrorText(result.error());
+            m_staffProblem = firebaseErrorText(result.error());
             m_staff->clear();
         }
         emit staffChanged();
@@ -180,7 +180,7 @@ QString MerchantDashboardState::staffCountText() const
 {
     if (m_staff->loaded())
         return QString::number(m_staff->count());
-    return m_staffError ? QStringLiteral("0") : QStringLiteral("...");
+    return m_staffProblem ? QStringLiteral("0") : QStringLiteral("...");
 }
 
 // ---- Controls ----

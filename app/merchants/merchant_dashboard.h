@@ -37,7 +37,7 @@ class MerchantDashboardState : public StoreBoundState {
     Q_PROPERTY(QString productsText READ productsText NOTIFY productsTextChanged)
     Q_PROPERTY(QString staffCountText READ staffCountText NOTIFY staffChanged)
     Q_PROPERTY(bool staffLoading READ staffLoading NOTIFY staffChanged)
-    Q_PROPERTY(QString staffError READ staffError NOTIFY staffChanged)
+    Q_PROPERTY(QString staffProblem READ staffProblem NOTIFY staffChanged)
     // The staff entries that pass the search, in the order read.
     Q_PROPERTY(LiveListFilter* staff READ staff CONSTANT)
     Q_PROPERTY(QString supportEmail READ supportEmail CONSTANT)
@@ -81,11 +81,11 @@ public:
     [[nodiscard]] QString staffCountText() const;
     [[nodiscard]] bool staffLoading() const
     {
-        return !m_staff->loaded() && !m_staffError;
+        return !m_staff->loaded() && !m_staffProblem;
     }
-    [[nodiscard]] QString staffError() const
+    [[nodiscard]] QString staffProblem() const
     {
-        return m_staffError.value_or(QString());
+        return m_staffProblem.value_or(QString());
     }
     [[nodiscard]] LiveListFilter* staff() const
     {
@@ -171,6 +171,6 @@ private:
     quint64 m_productsRead = 0;
     LiveListModel* m_staff;
     LiveListFilter* m_staffSearch;
-    std::optional<QString> m_staffError;
+    std::optional<QString> m_staffProblem;
     quint64 m_staffRead = 0;
 };

@@ -53,7 +53,7 @@ QString MerchantLoginScreenState::dashboardFor(const QString& role)
 
 void MerchantLoginScreenState::emailEdited()
 {
-    setErrorMessage({});
+    setProblem({});
 }
 
 void MerchantLoginScreenState::login()
@@ -63,14 +63,14 @@ void MerchantLoginScreenState::login()
     const QString email = m_email.trimmed();
     const QString password = m_password.trimmed();
     if (email.isEmpty()) {
-        setErrorMessage(QStringLiteral("Please enter your email."));
+        setProblem(QStringLiteral("Please enter your email."));
         return;
     }
     if (password.isEmpty()) {
-        setErrorMessage(QStringLiteral("Please enter your password."));
+        setProblem(QStringLiteral("Please enter your password."));
         return;
     }
-    setErrorMessage({});
+    setProblem({});
 
     firebase::Auth* auth = AppServices::instance().auth();
     if (!auth) {
@@ -182,7 +182,7 @@ void MerchantLoginScreenState::refuse(const QString& message)
 
 void MerchantLoginScreenState::fail(const QString& message)
 {
-    setErrorMessage(message);
+    setProblem(message);
 }
 
 void MerchantLoginScreenState::sendPasswordReset(const QString& email)

@@ -8,14 +8,14 @@ void MerchantRegisterScreenState::registerMerchant()
 {
     if (busy())
         return;
-    setErrorMessage({});
+    setProblem({});
     const QString password = m_password.trimmed();
     if (password != m_confirmPassword.trimmed()) {
-        setErrorMessage(QStringLiteral("Passwords do not match"));
+        setProblem(QStringLiteral("Passwords do not match"));
         return;
     }
     if (password.size() < 6) {
-        setErrorMessage(QStringLiteral("Password must be at least 6 characters"));
+        setProblem(QStringLiteral("Password must be at least 6 characters"));
         return;
     }
     AppServices::instance().backend().send("merchant_register",
@@ -31,8 +31,7 @@ void MerchantRegisterScreenState::registerMerchant()
                                                    if (reply.isDone(DoneTest::Status200AndSuccess))
                                                        emit submittedDialogRequested();
                                                    else
-                                                       setErrorMessage(
-                                                           QStringLiteral("Registration failed. Try again."));
+                                                       setProblem(QStringLiteral("Registration failed. Try again."));
                                                },
                                                {.busy = true}));
 }

@@ -13,7 +13,7 @@ void PayoutBreakdownSheetState::start()
 {
     firebase::Firestore* firestore = AppServices::instance().firestore();
     if (!firestore) {
-        m_errorText = QStringLiteral("PAYOUT ITEMS ERROR:\n\nCloud Firestore is not available");
+        m_problem = QStringLiteral("PAYOUT ITEMS ERROR:\n\nCloud Firestore is not available");
         emit itemsChanged();
         return;
     }
@@ -24,7 +24,7 @@ void PayoutBreakdownSheetState::start()
                                     for (const firebase::DocumentSnapshot& document : result.value().documents)
                                         m_items.append(payoutItemCard(PayoutItemRecord::fromSnapshot(document)));
                                 } else {
-                                    m_errorText =
+                                    m_problem =
                                         QStringLiteral("PAYOUT ITEMS ERROR:\n\n") + firebaseErrorText(result.error());
                                 }
                                 emit itemsChanged();

@@ -12,16 +12,16 @@ class PayoutBreakdownSheetState : public ScreenState {
     QML_ELEMENT
     Q_PROPERTY(QString storeId MEMBER m_storeId NOTIFY storeIdChanged)
     Q_PROPERTY(QString payoutId MEMBER m_payoutId NOTIFY payoutIdChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY itemsChanged)
+    Q_PROPERTY(QString problem READ problem NOTIFY itemsChanged)
     Q_PROPERTY(QVariantList items READ items NOTIFY itemsChanged)
 
 public:
     explicit PayoutBreakdownSheetState(QObject* parent = nullptr);
 
     // "PAYOUT ITEMS ERROR:\n\n<error>" when the read failed; empty otherwise.
-    [[nodiscard]] QString errorText() const
+    [[nodiscard]] QString problem() const
     {
-        return m_errorText;
+        return m_problem;
     }
     // The payout item cards (see payoutItemCard), in the order read.
     [[nodiscard]] QVariantList items() const
@@ -39,6 +39,6 @@ private:
 
     QString m_storeId;
     QString m_payoutId;
-    QString m_errorText;
+    QString m_problem;
     QVariantList m_items;
 };

@@ -15,9 +15,9 @@ PrinterSetupScreenState::PrinterSetupScreenState(QObject* parent)
 }
 
 PrinterSetupScreenState::PrinterSetupScreenState(PosPrinterService* service, QObject* parent)
-    : QObject(parent), m_service(service), m_library(service->library())
+    : ScreenState(parent), m_service(service), m_library(service->library())
 {
-    connect(service, &PosPrinterService::printingChanged, this, &PrinterSetupScreenState::changed);
+    connect(service, &PosPrinterService::printingChanged, this, &PrinterSetupScreenState::printingChanged);
 }
 
 PrinterSetupScreenState::~PrinterSetupScreenState()
@@ -27,7 +27,7 @@ PrinterSetupScreenState::~PrinterSetupScreenState()
     disconnect(m_discoveryErrors);
 }
 
-void PrinterSetupScreenState::initState()
+void PrinterSetupScreenState::start()
 {
     startPrinterListener();
     loadExistingPrinter();
@@ -50,8 +50,9 @@ void PrinterSetupScreenState::loadExistingPrinter()
     // The printers the library already knows, from a search made earlier in this run.
     const bool restored = m_service->loadSavedPrinter(m_library ? m_library->discoveredPrinters() : PrinterList());
     m_selectedPrinter = m_service->printer();
-    setStatus(restored && m_selectedPrinter ? QStringLiteral("Saved printer restored.")
-                                            : QStringLiteral("No saved printer."));
+    emit printersChanged();
+    setStatus(StatusLine::Info, restored && m_selectedPrinter ? QStringLiteral("Saved printer restored.")
+                                                              : QStringLiteral("No saved printer."));
 }
 
 void PrinterSetupScreenState::printersDiscovered(const PrinterList& printers)
@@ -77,24 +78,25 @@ void PrinterSetupScreenState::printersDiscovered(const PrinterList& printers)
     // The saved printer is found again as soon as a search lists it.
     if (m_service && !m_service->printer() && m_service->loadSavedPrinter(unique)) {
         m_selectedPrinter = m_service->printer();
-        m_statusMessage = QStringLiteral("Saved printer restored.");
+        setStatus(StatusLine::Info, QStringLiteral("Saved printer restored."));
     }
-    emit changed();
+    emit printersChanged();
 }
 
 void PrinterSetupScreenState::scanFailed(const QString& error)
 {
-    m_scanning = false;
-    setStatus(QStringLiteral("Printer scan error: ") + printerErrorText(error), true);
+    setScanning(false);
+    setStatus(StatusLine::Error, QStringLiteral("Printer scan error: ") + printerErrorText(error));
 }
 
 void PrinterSetupScreenState::scanAllPrinters()
 {
     if (m_scanning)
         return;
-    m_scanning = true;
+    setScanning(true);
     m_discoveredPrinters.clear();
-    setStatus(QStringLiteral("Scanning USB, Bluetooth and network printers..."));
+    emit printersChanged();
+    setStatus(StatusLine::Progress, QStringLiteral("Scanning USB, Bluetooth and network printers..."));
     if (!m_library)
         return scanFailed(QStringLiteral("The receipt-printer library is not available."));
     m_library->startDiscovery([guard = QPointer(this)](Error error) {
@@ -102,7 +104,8 @@ void PrinterSetupScreenState::scanAllPrinters()
             return;
         if (error)
             return guard->scanFailed(*error);
-        guard->setStatus(guard->foundMessage(QStringLiteral(" printer(s) found. Scanning..."),
+        guard->setStatus(StatusLine::Progress,
+                         guard->foundMessage(QStringLiteral(" printer(s) found. Scanning..."),
                                              QStringLiteral("Scanning... No printers found yet.")));
     });
 }
@@ -112,9 +115,9 @@ void PrinterSetupScreenState::stopScanning()
     const auto stopped = [guard = QPointer(this)](Error) {
         if (!guard)
             return;
-        guard->m_scanning = false;
-        guard->setStatus(
-            guard->foundMessage(QStringLiteral(" printer(s) found."), QStringLiteral("No printers found.")));
+        guard->setScanning(false);
+        guard->setStatus(StatusLine::Info, guard->foundMessage(QStringLiteral(" printer(s) found."),
+                                                               QStringLiteral("No printers found.")));
     };
     if (!m_library)
         return stopped(std::nullopt);
@@ -129,94 +132,114 @@ QString PrinterSetupScreenState::foundMessage(const QString& some, const QString
 void PrinterSetupScreenState::selectPrinter(int index)
 {
     const std::optional<Printer> printer = printerAt(index);
-    if (m_connecting || !printer)
+    if (busy() || !printer)
         return;
-    m_connecting = true;
-    setStatus(QStringLiteral("Connecting to ") + displayName(*printer) + QStringLiteral("..."));
-    m_service->connect(*printer, [guard = QPointer(this), service = m_service, printer = *printer](bool connected) {
-        if (!connected) {
-            if (guard) {
-                guard->m_connecting = false;
-                guard->setStatus(QStringLiteral("Could not connect to printer."), true);
-            }
-            return;
-        }
+    setPhase(Connecting);
+    setStatus(StatusLine::Progress, QStringLiteral("Connecting to ") + displayName(*printer) + QStringLiteral("..."));
+    auto ended =
+        onReply([this, printer = *printer](const std::optional<QString>& problem) { connectEnded(printer, problem); },
+                {.busy = true});
+    // Saved even when the screen has gone meanwhile.
+    m_service->connect(*printer, [service = m_service, printer = *printer, ended](bool connected) mutable {
+        if (!connected)
+            return ended(QStringLiteral("Could not connect to printer."));
         try {
             if (service)
                 service->savePrinter(printer.withConnected(true));
         } catch (const std::exception& error) {
-            if (guard) {
-                guard->m_connecting = false;
-                guard->setStatus(QStringLiteral("Printer connection error: ") + QString::fromUtf8(error.what()), true);
-            }
-            return;
+            return ended(QStringLiteral("Printer connection error: ") + QString::fromUtf8(error.what()));
         }
-        if (!guard)
-            return;
-        guard->m_selectedPrinter = service ? service->printer() : std::nullopt;
-        guard->m_connecting = false;
-        guard->setStatus(displayName(printer) + QStringLiteral(" selected successfully."));
+        ended(std::nullopt);
     });
+}
+
+void PrinterSetupScreenState::connectEnded(const Printer& printer, const std::optional<QString>& problem)
+{
+    setPhase(Idle);
+    if (problem)
+        return setStatus(StatusLine::Error, *problem);
+    m_selectedPrinter = m_service ? m_service->printer() : std::nullopt;
+    emit printersChanged();
+    setStatus(StatusLine::Success, displayName(printer) + QStringLiteral(" selected successfully."));
 }
 
 void PrinterSetupScreenState::disconnectPrinter(int index)
 {
     const std::optional<Printer> printer = printerAt(index);
     // Disconnecting now would cut off the job or the connection under way.
-    if (!printer || !m_library || m_connecting || m_testPrinting || printing())
+    if (!printer || !m_library || busy() || printing())
         return;
-    m_library->disconnectPrinter(
-        *printer, [guard = QPointer(this), service = m_service, printer = *printer](Error error) {
-            if (!error && service)
-                service->markDisconnected();
-            if (!guard)
-                return;
-            if (error)
-                return guard->setStatus(QStringLiteral("Disconnect error: ") + printerErrorText(*error), true);
-            if (guard->isSelected(printer))
-                guard->m_selectedPrinter = printer.withConnected(false);
-            guard->setStatus(displayName(printer) + QStringLiteral(" disconnected."));
-        });
+    m_library->disconnectPrinter(*printer, [guard = QPointer(this), service = m_service,
+                                            printer = *printer](Error error) {
+        if (!error && service)
+            service->markDisconnected();
+        if (!guard)
+            return;
+        if (error)
+            return guard->setStatus(StatusLine::Error, QStringLiteral("Disconnect error: ") + printerErrorText(*error));
+        if (guard->isSelected(printer)) {
+            guard->m_selectedPrinter = printer.withConnected(false);
+            emit guard->printersChanged();
+        }
+        guard->setStatus(StatusLine::Success, displayName(printer) + QStringLiteral(" disconnected."));
+    });
 }
 
 void PrinterSetupScreenState::removePrinter()
 {
     // Removing disconnects the printer, which would cut off a job under way.
-    if (m_connecting || m_testPrinting || printing())
+    if (busy() || printing())
         return;
     m_service->clearPrinter([guard = QPointer(this)](std::optional<QString> error) {
         if (!guard)
             return;
         if (error)
-            return guard->setStatus(QStringLiteral("Could not remove printer: ") + *error, true);
+            return guard->setStatus(StatusLine::Error, QStringLiteral("Could not remove printer: ") + *error);
         guard->m_selectedPrinter.reset();
-        guard->setStatus(QStringLiteral("Printer removed."));
+        emit guard->printersChanged();
+        guard->setStatus(StatusLine::Success, QStringLiteral("Printer removed."));
     });
 }
 
 void PrinterSetupScreenState::testPrint()
 {
     if (!m_selectedPrinter)
-        return setStatus(QStringLiteral("Select a printer first."));
-    if (m_testPrinting || m_connecting)
+        return setStatus(StatusLine::Info, QStringLiteral("Select a printer first."));
+    if (busy())
         return;
-    m_testPrinting = true;
-    setStatus(QStringLiteral("Sending test receipt..."));
-    m_service->testPrint([guard = QPointer(this)](bool printed) {
-        if (!guard)
-            return;
-        guard->m_testPrinting = false;
-        guard->setStatus(printed ? QStringLiteral("Test receipt printed successfully.")
-                                 : QStringLiteral("Test print failed."),
-                         !printed);
-    });
+    setPhase(TestPrinting);
+    setStatus(StatusLine::Progress, QStringLiteral("Sending test receipt..."));
+    m_service->testPrint(onReply(
+        [this](bool printed) {
+            setPhase(Idle);
+            if (printed)
+                return setStatus(StatusLine::Success, QStringLiteral("Test receipt printed successfully."));
+            setStatus(StatusLine::Error, QStringLiteral("Test print failed."));
+        },
+        {.busy = true}));
 }
 
-void PrinterSetupScreenState::setStatus(const QString& message, bool isError)
+void PrinterSetupScreenState::setStatus(StatusLine::Kind kind, const QString& message)
 {
     m_statusMessage = message;
-    m_statusIsError = isError;
-    emit changed();
+    m_statusKind = kind;
+    emit statusChanged();
+}
+
+void PrinterSetupScreenState::setScanning(bool scanning)
+{
+    if (m_scanning == scanning)
+        return;
+    m_scanning = scanning;
+    emit scanningChanged();
+}
+
+void PrinterSetupScreenState::setPhase(Phase phase)
+{
+    if (m_phase == phase)
+        return;
+    m_phase = phase;
+    emit phaseChanged();
 }
 
 bool PrinterSetupScreenState::printing() const

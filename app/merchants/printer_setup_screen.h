@@ -1,11 +1,12 @@
 #pragma once
 
 #include "pos_printer_service.h"
+#include "screen_state.h"
+#include "status_line.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -14,38 +15,37 @@
 #include <optional>
 
 // Where counter staff choose the receipt printer: discovery, select, disconnect, remove and a
-// test ticket, each outcome told in one status message.
-class PrinterSetupScreenState : public QObject, public QQmlParserStatus {
+// test ticket, each outcome told in one status message. A connection or a test ticket keeps the
+// screen busy; its phase says which.
+class PrinterSetupScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     // One map per discovered printer: displayName, typeLabel, identifier, icon, connected, selected.
-    Q_PROPERTY(QVariantList printers READ printers NOTIFY changed)
-    Q_PROPERTY(bool hasSelectedPrinter READ hasSelectedPrinter NOTIFY changed)
+    Q_PROPERTY(QVariantList printers READ printers NOTIFY printersChanged)
+    Q_PROPERTY(bool hasSelectedPrinter READ hasSelectedPrinter NOTIFY printersChanged)
     // The same keys as a discovered printer's map; empty without a selected printer.
-    Q_PROPERTY(QVariantMap selectedPrinter READ selectedPrinter NOTIFY changed)
-    Q_PROPERTY(bool scanning READ scanning NOTIFY changed)
-    Q_PROPERTY(bool connecting READ connecting NOTIFY changed)
-    Q_PROPERTY(bool testPrinting READ testPrinting NOTIFY changed)
+    Q_PROPERTY(QVariantMap selectedPrinter READ selectedPrinter NOTIFY printersChanged)
+    Q_PROPERTY(bool scanning READ scanning NOTIFY scanningChanged)
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
     // A receipt or test ticket is on its way to the printer, from this screen or another.
-    Q_PROPERTY(bool printing READ printing NOTIFY changed)
-    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY changed)
-    Q_PROPERTY(bool statusIsError READ statusIsError NOTIFY changed)
+    Q_PROPERTY(bool printing READ printing NOTIFY printingChanged)
+    Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusChanged)
+    Q_PROPERTY(StatusLine::Kind statusKind READ statusKind NOTIFY statusChanged)
 
 public:
     using Printer = receipt_printer::PrinterRecord;
+
+    enum Phase {
+        Idle,
+        Connecting, // to the printer being selected
+        TestPrinting,
+    };
+    Q_ENUM(Phase)
 
     // Takes the process's printer service.
     explicit PrinterSetupScreenState(QObject* parent = nullptr);
     PrinterSetupScreenState(PosPrinterService* service, QObject* parent = nullptr);
     ~PrinterSetupScreenState() override;
-
-    void classBegin() override { }
-    void componentComplete() override
-    {
-        initState();
-    }
-    void initState();
 
     [[nodiscard]] QVariantList printers() const;
     [[nodiscard]] bool hasSelectedPrinter() const
@@ -57,23 +57,18 @@ public:
     {
         return m_scanning;
     }
-    [[nodiscard]] bool connecting() const
+    [[nodiscard]] Phase phase() const
     {
-        return m_connecting;
-    }
-    [[nodiscard]] bool testPrinting() const
-    {
-        return m_testPrinting;
+        return m_phase;
     }
     [[nodiscard]] bool printing() const;
     [[nodiscard]] QString statusMessage() const
     {
         return m_statusMessage;
     }
-    // The status reports something that went wrong.
-    [[nodiscard]] bool statusIsError() const
+    [[nodiscard]] StatusLine::Kind statusKind() const
     {
-        return m_statusIsError;
+        return m_statusKind;
     }
 
     Q_INVOKABLE void scanAllPrinters();
@@ -91,14 +86,23 @@ public:
     static QString iconName(const Printer& printer);
 
 signals:
-    void changed();
+    void printersChanged();
+    void scanningChanged();
+    void phaseChanged();
+    void printingChanged();
+    void statusChanged();
 
 private:
+    void start() override;
     void startPrinterListener();
     void loadExistingPrinter();
     void printersDiscovered(const receipt_printer::PrinterList& printers);
     void scanFailed(const QString& error);
-    void setStatus(const QString& message, bool isError = false);
+    void setScanning(bool scanning);
+    void setPhase(Phase phase);
+    // What became of a connection to printer: nothing, or why it is not the selected printer.
+    void connectEnded(const Printer& printer, const std::optional<QString>& problem);
+    void setStatus(StatusLine::Kind kind, const QString& message);
     [[nodiscard]] QString foundMessage(const QString& some, const QString& none) const;
     [[nodiscard]] bool isSelected(const Printer& printer) const;
     [[nodiscard]] QVariantMap describe(const Printer& printer) const;
@@ -111,8 +115,7 @@ private:
     receipt_printer::PrinterList m_discoveredPrinters;
     std::optional<Printer> m_selectedPrinter;
     bool m_scanning = false;
-    bool m_connecting = false;
-    bool m_testPrinting = false;
+    Phase m_phase = Idle;
     QString m_statusMessage;
-    bool m_statusIsError = false;
+    StatusLine::Kind m_statusKind = StatusLine::Info;
 };

@@ -25,11 +25,11 @@ void StaffCardState::start()
 void StaffCardState::reload()
 {
     m_device.clear();
-    m_deviceError.clear();
+    m_deviceProblem.clear();
     m_stats = {};
-    m_statsError.clear();
+    m_statsProblem.clear();
     m_payout = {};
-    m_payoutError.clear();
+    m_payoutProblem.clear();
     emit deviceChanged();
     emit statsChanged();
     emit payoutChanged();
@@ -39,11 +39,11 @@ void StaffCardState::reload()
         return;
     const QString staffUid = uid();
     getDevice(*firestore, m_storeId, staffUid, this,
-              deliverTo(m_deviceReads, m_device, m_deviceError, &StaffCardState::deviceChanged));
+              deliverTo(m_deviceReads, m_device, m_deviceProblem, &StaffCardState::deviceChanged));
     getStaffStats(*firestore, m_storeId, staffUid, this,
-                  deliverTo(m_statsReads, m_stats, m_statsError, &StaffCardState::statsChanged));
+                  deliverTo(m_statsReads, m_stats, m_statsProblem, &StaffCardState::statsChanged));
     getTodayPayoutStatus(*firestore, staffUid, this,
-                         deliverTo(m_payoutReads, m_payout, m_payoutError, &StaffCardState::payoutChanged));
+                         deliverTo(m_payoutReads, m_payout, m_payoutProblem, &StaffCardState::payoutChanged));
 }
 
 template <typename T>

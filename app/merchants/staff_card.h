@@ -27,14 +27,14 @@ class StaffCardState : public ScreenState {
     Q_PROPERTY(QString initial READ initial NOTIFY inputsChanged)
     Q_PROPERTY(QString email READ email NOTIFY inputsChanged)
     Q_PROPERTY(QString roleText READ roleText NOTIFY inputsChanged)
-    Q_PROPERTY(QString deviceError READ deviceError NOTIFY deviceChanged)
+    Q_PROPERTY(QString deviceProblem READ deviceProblem NOTIFY deviceChanged)
     Q_PROPERTY(QString deviceState READ deviceState NOTIFY deviceChanged)
     Q_PROPERTY(bool loginRecent READ loginRecent NOTIFY deviceChanged)
     Q_PROPERTY(QString deviceName READ deviceName NOTIFY deviceChanged)
-    Q_PROPERTY(QString statsError READ statsError NOTIFY statsChanged)
+    Q_PROPERTY(QString statsProblem READ statsProblem NOTIFY statsChanged)
     Q_PROPERTY(QString checkedCount READ checkedCount NOTIFY statsChanged)
     Q_PROPERTY(QString salesText READ salesText NOTIFY statsChanged)
-    Q_PROPERTY(QString payoutError READ payoutError NOTIFY payoutChanged)
+    Q_PROPERTY(QString payoutProblem READ payoutProblem NOTIFY payoutChanged)
     Q_PROPERTY(bool payoutSubmitted READ payoutSubmitted NOTIFY payoutChanged)
     Q_PROPERTY(QString payoutStatus READ payoutStatus NOTIFY payoutChanged)
     Q_PROPERTY(bool payoutPaid READ payoutPaid NOTIFY payoutChanged)
@@ -52,25 +52,25 @@ public:
     [[nodiscard]] QString initial() const;
     [[nodiscard]] QString email() const;
     [[nodiscard]] QString roleText() const;
-    [[nodiscard]] QString deviceError() const
+    [[nodiscard]] QString deviceProblem() const
     {
-        return m_deviceError;
+        return m_deviceProblem;
     }
     [[nodiscard]] QString deviceState() const;
     [[nodiscard]] bool loginRecent() const;
     [[nodiscard]] QString deviceName() const;
-    [[nodiscard]] QString statsError() const
+    [[nodiscard]] QString statsProblem() const
     {
-        return m_statsError;
+        return m_statsProblem;
     }
     [[nodiscard]] QString checkedCount() const
     {
         return QString::number(m_stats.count);
     }
     [[nodiscard]] QString salesText() const;
-    [[nodiscard]] QString payoutError() const
+    [[nodiscard]] QString payoutProblem() const
     {
-        return m_payoutError;
+        return m_payoutProblem;
     }
     [[nodiscard]] bool payoutSubmitted() const
     {
@@ -119,9 +119,9 @@ private:
     RequestLine m_payoutReads;
 
     QVariantMap m_device;
-    QString m_deviceError;
+    QString m_deviceProblem;
     StaffFigures m_stats;
-    QString m_statsError;
+    QString m_statsProblem;
     TodayPayoutStatus m_payout;
-    QString m_payoutError;
+    QString m_payoutProblem;
 };

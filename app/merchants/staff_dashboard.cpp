@@ -72,7 +72,7 @@ void StaffDashboardState::autoValidate(const QString& token)
     }
     if (!move(CounterSale::Event::TokenSubmitted))
         return;
-    setStatus(CounterStatus::Progress, QStringLiteral("⏳ Checking purchase..."));
+    setStatus(StatusLine::Progress, QStringLiteral("⏳ Checking purchase..."));
     if (!m_exportNotice.isEmpty())
         acknowledgeExportNotice();
 
@@ -84,7 +84,7 @@ void StaffDashboardState::autoValidate(const QString& token)
 void StaffDashboardState::tokenChecked(const QString& token, const PurchaseTokenCheck::Outcome& outcome)
 {
     if (!outcome.reply) {
-        validationFailed(token, CounterStatus::Error, outcome.sessionRefused ? kSignInAgain : outcome.status);
+        validationFailed(token, StatusLine::Error, outcome.sessionRefused ? kSignInAgain : outcome.status);
         return;
     }
     const auto data = outcome.reply->find("data");
@@ -94,13 +94,13 @@ void StaffDashboardState::tokenChecked(const QString& token, const PurchaseToken
     if (!pending.ok()) {
         failure = pending.error().message;
     } else if (!pending.value()) {
-        validationFailed(token, CounterStatus::Error, QStringLiteral("❌ This purchase has no items"));
+        validationFailed(token, StatusLine::Error, QStringLiteral("❌ This purchase has no items"));
         return;
     } else {
         emit m_tokenEntry.focusReleaseRequested();
         m_sale.setPending(std::move(pending.value()));
         updateSummary();
-        setStatus(CounterStatus::Info, QStringLiteral("🔍 Verify every purchased item"));
+        setStatus(StatusLine::Info, QStringLiteral("🔍 Verify every purchased item"));
         // The view shows the dialog as the phase asks, and says so at once.
         move(CounterSale::Event::PurchaseOpened);
         if (m_sale.phase() != CounterPhase::Opening)
@@ -110,10 +110,10 @@ void StaffDashboardState::tokenChecked(const QString& token, const PurchaseToken
     debugLine(QStringLiteral("VALIDATION ERROR => ") + failure);
     // A purchase left pending without its dialog would keep the scanner and the token field
     // from the next shopper.
-    validationFailed(token, CounterStatus::Error, QStringLiteral("❌ Network error"));
+    validationFailed(token, StatusLine::Error, QStringLiteral("❌ Network error"));
 }
 
-void StaffDashboardState::validationFailed(const QString& token, CounterStatus::Kind kind, const QString& status)
+void StaffDashboardState::validationFailed(const QString& token, StatusLine::Kind kind, const QString& status)
 {
     m_tokenEntry.refused(token);
     setStatus(kind, status);
@@ -147,7 +147,7 @@ void StaffDashboardState::completeItemVerification()
         sessionLost();
     if (!uid || !session || !move(CounterSale::Event::CompletionStarted))
         return;
-    setStatus(CounterStatus::Progress, QStringLiteral("⏳ Completing sale..."));
+    setStatus(StatusLine::Progress, QStringLiteral("⏳ Completing sale..."));
     m_completionWait.start();
     AppServices::instance().backend().send("complete_items_validation",
                                            {{"storeId", storeId().toStdString()},
@@ -168,7 +168,10 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
     m_completionWait.stop();
     const SaleCompletionReply read = readSaleCompletionReply(reply);
     if (read.error) {
-        completionFailedWith(reply.status == BackendReply::kSessionRefused ? kSignInAgain : *read.error);
+        // The counter's own failures show without their "Exception: ", so as the error itself.
+        const bool refused = reply.status == BackendReply::kSessionRefused;
+        completionFailedWith(refused ? kSignInAgain : *read.error,
+                             refused ? kSignInAgain : QStringLiteral("❌ ") + *read.error);
         return;
     }
     const ordered_json data =
@@ -179,7 +182,7 @@ void StaffDashboardState::completionReplied(const BackendReply& reply)
     // Completed closes the verification dialog.
     move(CounterSale::Event::SaleCompleted);
     emit tokenTextSetRequested(QString());
-    setStatus(CounterStatus::Success, QStringLiteral("✅ Sale completed successfully"));
+    setStatus(StatusLine::Success, QStringLiteral("✅ Sale completed successfully"));
     m_tokenEntry.resetScanner();
 
     exportTallyvane(read.exportBlock, AppServices::instance().settings().tallyvaneDropFolder, this,
@@ -204,18 +207,13 @@ void StaffDashboardState::acknowledgeExportNotice()
 
 void StaffDashboardState::sessionLost()
 {
-    setStatus(CounterStatus::Error, kSignInAgain);
+    setStatus(StatusLine::Error, kSignInAgain);
 }
 
-void StaffDashboardState::completionFailedWith(const QString& error)
+void StaffDashboardState::completionFailedWith(const QString& error, const QString& status)
 {
     debugLine(QStringLiteral("COMPLETE SALE ERROR => ") + error);
-    QString shown = error;
-    if (const auto at = shown.indexOf(QStringLiteral("Exception: ")); at >= 0)
-        shown.remove(at, QStringLiteral("Exception: ").size());
-    if (!shown.startsWith(QStringLiteral("❌ ")))
-        shown.prepend(QStringLiteral("❌ "));
-    setStatus(CounterStatus::Error, shown);
+    setStatus(StatusLine::Error, status);
     move(CounterSale::Event::CompletionFailed);
     m_itemChecks.showResult({QStringLiteral("SALE NOT COMPLETED"),
                              QStringLiteral("All items were verified, but the sale could not be completed.\n\n"
@@ -271,7 +269,7 @@ double StaffDashboardState::summaryFraction() const
     return std::clamp(double(m_summary.scanned) / double(m_summary.required), 0.0, 1.0);
 }
 
-void StaffDashboardState::setStatus(CounterStatus::Kind kind, const QString& message)
+void StaffDashboardState::setStatus(StatusLine::Kind kind, const QString& message)
 {
     if (m_statusMessage == message && m_statusKind == kind)
         return;

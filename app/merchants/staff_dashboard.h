@@ -4,12 +4,12 @@
 #include "counter_receipt.h"
 #include "counter_sale.h"
 #include "counter_staff.h"
-#include "counter_status.h"
 #include "elapsed_seconds.h"
 #include "firebase_id_token_source.h"
 #include "item_checks.h"
 #include "purchase_token_check.h"
 #include "receipt_layout.h"
+#include "status_line.h"
 #include "store_bound_state.h"
 #include "todays_figures.h"
 #include "token_entry.h"
@@ -30,7 +30,7 @@ class StaffDashboardState : public StoreBoundState {
     Q_PROPERTY(CounterStaff* staff READ staff CONSTANT)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusMessageChanged)
     Q_PROPERTY(bool hasStatusMessage READ hasStatusMessage NOTIFY statusMessageChanged)
-    Q_PROPERTY(CounterStatus::Kind statusKind READ statusKind NOTIFY statusMessageChanged)
+    Q_PROPERTY(StatusLine::Kind statusKind READ statusKind NOTIFY statusMessageChanged)
     Q_PROPERTY(CounterPhase::Phase phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(bool validating READ validating NOTIFY phaseChanged)
     Q_PROPERTY(bool working READ working NOTIFY workingChanged)
@@ -43,7 +43,7 @@ class StaffDashboardState : public StoreBoundState {
     Q_PROPERTY(qint64 summaryRequired READ summaryRequired NOTIFY summaryChanged)
     Q_PROPERTY(double summaryFraction READ summaryFraction NOTIFY summaryChanged)
     Q_PROPERTY(TokenEntry* tokenEntry READ tokenEntry CONSTANT)
-    Q_PROPERTY(bool completionFailed READ completionFailed NOTIFY phaseChanged)
+    Q_PROPERTY(bool canRetryCompletion READ canRetryCompletion NOTIFY phaseChanged)
     Q_PROPERTY(bool canAbandon READ canAbandon NOTIFY phaseChanged)
     Q_PROPERTY(ElapsedSeconds* completionWait READ completionWait CONSTANT)
     Q_PROPERTY(ItemChecks* itemChecks READ itemChecks CONSTANT)
@@ -67,7 +67,7 @@ public:
     {
         return m_statusMessage.has_value();
     }
-    [[nodiscard]] CounterStatus::Kind statusKind() const
+    [[nodiscard]] StatusLine::Kind statusKind() const
     {
         return m_statusKind;
     }
@@ -117,7 +117,7 @@ public:
     }
     [[nodiscard]] double summaryFraction() const;
     // The last completion failed and its dialog was closed: it may be posted again.
-    [[nodiscard]] bool completionFailed() const
+    [[nodiscard]] bool canRetryCompletion() const
     {
         return m_sale.canRetry();
     }
@@ -202,23 +202,23 @@ private:
 
     void autoValidate(const QString& token);
     void tokenChecked(const QString& token, const PurchaseTokenCheck::Outcome& outcome);
-    void validationFailed(const QString& token, CounterStatus::Kind kind, const QString& status);
+    void validationFailed(const QString& token, StatusLine::Kind kind, const QString& status);
 
     void tryCompleteItemVerification();
     void completeItemVerification();
     void completionReplied(const BackendReply& reply);
-    void completionFailedWith(const QString& error);
+    void completionFailedWith(const QString& error, const QString& status);
     void exportEnded(const std::optional<QString>& failure);
     void sessionLost();
 
-    void setStatus(CounterStatus::Kind kind, const QString& message);
+    void setStatus(StatusLine::Kind kind, const QString& message);
     // False, with nothing changed, when the sale's phase does not allow the event.
     bool move(CounterSale::Event event);
     void updateSummary();
 
     CounterStaff m_staff;
     std::optional<QString> m_statusMessage;
-    CounterStatus::Kind m_statusKind = CounterStatus::Info;
+    StatusLine::Kind m_statusKind = StatusLine::Info;
     CounterSale m_sale;
     TokenEntry m_tokenEntry;
     CounterReceipt m_receipt;

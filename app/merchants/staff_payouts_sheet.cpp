@@ -34,11 +34,11 @@ void StaffPayoutsSheetState::start()
     m_listener = firestore->listenToQuery(
         staffPayoutsSince(m_uid, since), [this](firebase::Result<firebase::QuerySnapshot> result) {
             if (!result.ok()) {
-                m_errorText = QStringLiteral("Firestore Error\n\n") + firebaseErrorText(result.error());
+                m_problem = QStringLiteral("Firestore Error\n\n") + firebaseErrorText(result.error());
                 emit payoutsChanged();
                 return;
             }
-            m_errorText.clear();
+            m_problem.clear();
             m_payouts->apply(result.value());
             emit payoutsChanged();
         });

@@ -21,7 +21,7 @@ class StaffPayoutsSheetState : public ScreenState {
     QML_ELEMENT
     Q_PROPERTY(QString uid MEMBER m_uid NOTIFY inputsChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY payoutsChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY payoutsChanged)
+    Q_PROPERTY(QString problem READ problem NOTIFY payoutsChanged)
     // Each: dateText, statusText, paid, amountText, hasBankDetails, bankName, accountNumber,
     // accountName, lines.
     Q_PROPERTY(LiveListModel* payouts READ payouts CONSTANT)
@@ -32,11 +32,11 @@ public:
 
     [[nodiscard]] bool loading() const
     {
-        return !m_payouts->loaded() && m_errorText.isEmpty();
+        return !m_payouts->loaded() && m_problem.isEmpty();
     }
-    [[nodiscard]] QString errorText() const
+    [[nodiscard]] QString problem() const
     {
-        return m_errorText;
+        return m_problem;
     }
     [[nodiscard]] LiveListModel* payouts() const
     {
@@ -51,7 +51,7 @@ private:
     void start() override;
 
     QString m_uid;
-    QString m_errorText;
+    QString m_problem;
     LiveListModel* m_payouts;
     std::unique_ptr<firebase::ListenerRegistration> m_listener;
 };

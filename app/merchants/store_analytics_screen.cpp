@@ -190,7 +190,7 @@ void StoreAnalyticsScreenState::clearStoreView()
     m_storeAddress.clear();
     m_staffCount = kNoStaff;
     m_totalSales = kNoSales;
-    m_payoutError.clear();
+    m_payoutProblem.clear();
     emit storeChanged();
     emit staffCountChanged();
     emit payoutsChanged();
@@ -248,10 +248,10 @@ void StoreAnalyticsScreenState::payoutStream()
         [sales = salesTally()](const firebase::QuerySnapshot& payouts) { return formatNaira(sales(payouts)); },
         [this](firebase::Result<QString> total) {
             if (total.ok()) {
-                m_payoutError.clear();
+                m_payoutProblem.clear();
                 m_totalSales = total.value();
             } else {
-                m_payoutError = QStringLiteral("PAYOUT ERROR:\n\n") + firebaseErrorText(total.error());
+                m_payoutProblem = QStringLiteral("PAYOUT ERROR:\n\n") + firebaseErrorText(total.error());
             }
             emit payoutsChanged();
         });

@@ -32,7 +32,7 @@ class StoreAnalyticsScreenState : public ScreenState {
     Q_PROPERTY(QString storeAddress READ storeAddress NOTIFY storeChanged)
     Q_PROPERTY(QString staffCount READ staffCount NOTIFY staffCountChanged)
     Q_PROPERTY(QString totalSales READ totalSales NOTIFY payoutsChanged)
-    Q_PROPERTY(QString payoutError READ payoutError NOTIFY payoutsChanged)
+    Q_PROPERTY(QString payoutProblem READ payoutProblem NOTIFY payoutsChanged)
     Q_PROPERTY(QVariantList chartPoints READ chartPoints NOTIFY chartChanged)
     Q_PROPERTY(QVariantList chartTicks READ chartTicks NOTIFY chartChanged)
     Q_PROPERTY(double chartTop READ chartTop NOTIFY chartChanged)
@@ -92,9 +92,9 @@ public:
         return m_totalSales;
     }
     // "PAYOUT ERROR:\n\n<error>" once the payout query failed; empty otherwise.
-    [[nodiscard]] QString payoutError() const
+    [[nodiscard]] QString payoutProblem() const
     {
-        return m_payoutError;
+        return m_payoutProblem;
     }
     // Points {x, y} of the sales trend, by x.
     [[nodiscard]] QVariantList chartPoints() const
@@ -155,7 +155,7 @@ private:
     QString m_storeAddress;
     QString m_staffCount;
     QString m_totalSales;
-    QString m_payoutError;
+    QString m_payoutProblem;
     QVariantList m_chartPoints;
     QVariantList m_chartTicks;
     double m_chartTop = 0;

@@ -83,7 +83,7 @@ void StoreMapState::initializationFailed(const QString& error)
     if (!m_loading)
         return;
     m_loading = false;
-    m_errorText = error;
+    m_problem = error;
     emit stateChanged();
 }
 

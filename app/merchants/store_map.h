@@ -25,7 +25,7 @@ class StoreMapState : public ScreenState {
     Q_PROPERTY(QVariant initialLocation READ initialLocation WRITE setInitialLocation NOTIFY initialLocationChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY stateChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY stateChanged)
+    Q_PROPERTY(QString problem READ problem NOTIFY stateChanged)
     Q_PROPERTY(QString html READ html NOTIFY htmlChanged)
     Q_PROPERTY(QUrl baseUrl READ baseUrl CONSTANT)
     Q_PROPERTY(QObject* bridge READ bridge CONSTANT)
@@ -44,9 +44,9 @@ public:
     {
         return m_loading;
     }
-    [[nodiscard]] QString errorText() const
+    [[nodiscard]] QString problem() const
     {
-        return m_errorText;
+        return m_problem;
     }
     [[nodiscard]] QString html() const
     {
@@ -81,7 +81,7 @@ private:
     std::optional<GeoPosition> m_initialLocation;
     bool m_ready = false;
     bool m_loading = true;
-    QString m_errorText;
+    QString m_problem;
     QString m_html;
     QPointer<MapPageBridge> m_bridge;
     QTimer m_firstLocation;

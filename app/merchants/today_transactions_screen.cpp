@@ -115,9 +115,9 @@ void TodayTransactionsScreenState::loadData()
 void TodayTransactionsScreenState::loadFailed(const QString& error, Retry retry)
 {
     debugLine(QStringLiteral("LOAD ERROR: ") + error);
-    m_loadError = QStringLiteral("Today's sales could not be loaded: ") + error;
+    m_problem = QStringLiteral("Today's sales could not be loaded: ") + error;
     if (retry == Retry::Later) {
-        m_loadError += QStringLiteral("\nTrying again shortly.");
+        m_problem += QStringLiteral("\nTrying again shortly.");
         QTimer::singleShot(kRetryMs, this, &TodayTransactionsScreenState::loadData);
     }
     m_loading = false;
@@ -151,7 +151,7 @@ void TodayTransactionsScreenState::followPurchases(const QString& uid)
             emit summaryChanged();
             m_loaded = true;
             m_loading = false;
-            m_loadError.clear();
+            m_problem.clear();
             emit loadingChanged();
         });
 }

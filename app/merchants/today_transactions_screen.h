@@ -26,7 +26,7 @@ class TodayTransactionsScreenState : public StoreBoundState {
     Q_PROPERTY(QString itemsTotalText READ itemsTotalText NOTIFY summaryChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // Empty once today's sales have been read; until then why they could not be.
-    Q_PROPERTY(QString loadError READ loadError NOTIFY loadingChanged)
+    Q_PROPERTY(QString problem READ problem NOTIFY loadingChanged)
     // Today's sales have been read: only then can they be paid out.
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadingChanged)
     Q_PROPERTY(bool submitting READ submitting NOTIFY submittingChanged)
@@ -52,9 +52,9 @@ public:
     {
         return m_loading;
     }
-    [[nodiscard]] QString loadError() const
+    [[nodiscard]] QString problem() const
     {
-        return m_loadError;
+        return m_problem;
     }
     [[nodiscard]] bool loaded() const
     {
@@ -110,7 +110,7 @@ private:
     LiveListModel* m_rows;
     bool m_loading = true;
     bool m_loaded = false;
-    QString m_loadError;
+    QString m_problem;
     bool m_submitting = false;
     std::unique_ptr<firebase::ListenerRegistration> m_purchases;
 };

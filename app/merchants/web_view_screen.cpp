@@ -19,13 +19,13 @@ QUrl WebViewScreenState::pageUrl() const
 void WebViewScreenState::loadStarted()
 {
     m_loading = true;
-    m_failed = false;
+    m_problem.clear();
     emit loadingChanged();
 }
 
 void WebViewScreenState::loadFinished(bool succeeded)
 {
     m_loading = false;
-    m_failed = !succeeded;
+    m_problem = succeeded ? QString() : QStringLiteral("This page could not be loaded.");
     emit loadingChanged();
 }

@@ -14,7 +14,8 @@ class WebViewScreenState : public ScreenState {
     Q_PROPERTY(QString pageAddress READ pageAddress WRITE setPageAddress NOTIFY pageChanged)
     Q_PROPERTY(QUrl pageUrl READ pageUrl NOTIFY pageChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
-    Q_PROPERTY(bool failed READ failed NOTIFY loadingChanged)
+    // What the screen shows in place of the page when it could not be loaded; empty otherwise.
+    Q_PROPERTY(QString problem READ problem NOTIFY loadingChanged)
 
 public:
     using ScreenState::ScreenState;
@@ -30,9 +31,9 @@ public:
     {
         return m_loading;
     }
-    [[nodiscard]] bool failed() const
+    [[nodiscard]] QString problem() const
     {
-        return m_failed;
+        return m_problem;
     }
 
     // The web view's load reports.
@@ -46,5 +47,5 @@ signals:
 private:
     QString m_pageAddress;
     bool m_loading = true;
-    bool m_failed = false;
+    QString m_problem;
 };

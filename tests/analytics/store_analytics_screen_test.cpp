@@ -528,7 +528,7 @@ void StoreAnalyticsScreenTest::breakdownClosedBeforeItsReplyLeavesTheNextAlone()
     QTRY_VERIFY_WITH_TIMEOUT(!reopened->busy(), 15000);
     QCOMPARE(busy.size(), 1);
     QCOMPARE(reopened->items().size(), 2);
-    QCOMPARE(reopened->errorText(), QString());
+    QCOMPARE(reopened->problem(), QString());
 }
 
 void StoreAnalyticsScreenTest::failingPayoutQueryReplacesTheStoreView()
@@ -560,7 +560,7 @@ void StoreAnalyticsScreenTest::failingBreakdownQueryShowsItsError()
     openStore("b-ikeja");
     QTRY_VERIFY_WITH_TIMEOUT(m_harness->findItem("storeView")->isVisible(), 15000);
     QQuickItem* sheet = openHistory("day");
-    QVERIFY2(sheet, qPrintable(analytics()->property("payoutError").toString()));
+    QVERIFY2(sheet, qPrintable(analytics()->property("payoutProblem").toString()));
     QTRY_VERIFY_WITH_TIMEOUT(ModuleHarness::findIn(sheet, "payoutCard_0"), 15000);
     m_harness->click(ModuleHarness::findIn(ModuleHarness::findIn(sheet, "payoutCard_0"), "breakdownButton"));
     QQuickItem* breakdown = contentOf(openedSheet("payoutBreakdownSheet"));

@@ -100,7 +100,7 @@ void ProductFormTest::type(const QString& field, const QString& text)
 void ProductFormTest::waitForStores()
 {
     QTRY_VERIFY_WITH_TIMEOUT(!form()->storesLoading(), 10000);
-    QVERIFY(!form()->hasStoreLoadError());
+    QVERIFY(!form()->hasStoresProblem());
 }
 
 nlohmann::ordered_json ProductFormTest::lastBody(const QString& type)

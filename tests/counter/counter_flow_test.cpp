@@ -833,6 +833,13 @@ void CounterFlowTest::completionOutcomes_data()
         << ""
         << ""
         << "";
+    QTest::newRow("refused with a message that names an exception")
+        << QJsonObject{{"status", 200}, {"body", R"({"success":false,"message":"Exception: till locked"})"}}
+        << "❌ Exception: till locked"
+        << ""
+        << ""
+        << ""
+        << "";
     QTest::newRow("refused without a message")
         << QJsonObject{{"status", 200}, {"body", R"({"success":"true"})"}} << "❌ Sale could not be completed"
         << ""
@@ -876,17 +883,17 @@ void CounterFlowTest::completionOutcomes()
         QCOMPARE(m_results[0].dialog["title"].toString(), QStringLiteral("SALE NOT COMPLETED"));
         QCOMPARE(m_results[0].dialog["message"].toString(), kNotCompletedMessage);
         QCOMPARE(m_results[0].dialog["code"].toString(), QString());
-        QTRY_VERIFY(dashboard->completionFailed());
+        QTRY_VERIFY(dashboard->canRetryCompletion());
         QCOMPARE(m_saleCompleteDialogs, 0);
         return;
     }
     QVERIFY(!dashboard->hasPendingPurchase());
     QCOMPARE(m_verificationCloses, 1);
     QTRY_COMPARE(m_saleCompleteDialogs, 1); // printed or not: no printer here
-    QCOMPARE(dashboard->receipt()->failure(),
+    QCOMPARE(dashboard->receipt()->problem(),
              QStringLiteral("No receipt printer is set up. Choose one under Printer."));
     QTRY_COMPARE_WITH_TIMEOUT(m_debug->linesStartingWith(exportLine).size(), 1, 10000);
-    QVERIFY(!dashboard->completionFailed());
+    QVERIFY(!dashboard->canRetryCompletion());
     // The notice comes after the export's end, and stays until the next sale.
     if (notice.isEmpty()) {
         QVERIFY(!QTest::qWaitFor([&] { return !dashboard->exportNotice().isEmpty(); }, 100));
@@ -928,10 +935,10 @@ void CounterFlowTest::failedCompletionCanBeRetriedOnce()
     // Not while the result dialog is open.
     dashboard->retryCompletion();
     QVERIFY(!QTest::qWaitFor([&] { return m_stack.cloud().requests("complete_items_validation").size() > 1; }, 200));
-    QVERIFY(!dashboard->completionFailed());
+    QVERIFY(!dashboard->canRetryCompletion());
 
     closeResults(*dashboard);
-    QVERIFY(dashboard->completionFailed());
+    QVERIFY(dashboard->canRetryCompletion());
     QVERIFY(dashboard->hasPendingPurchase());
     // Two taps while the first retry runs post it once.
     script("complete_items_validation", {{"delayMs", 300}});
@@ -950,13 +957,13 @@ void CounterFlowTest::failedCompletionCanBeAbandoned()
     script("complete_items_validation", {{"status", 200}, {"body", R"({"success":false,"message":"Try later"})"}});
     auto dashboard = verifyWholePurchase();
     QVERIFY(dashboard);
-    QTRY_VERIFY(dashboard->completionFailed());
+    QTRY_VERIFY(dashboard->canRetryCompletion());
     QSignalSpy focus(dashboard.get(), &StaffDashboardState::tokenFocusRequested);
     QSignalSpy tokenText(dashboard.get(), &StaffDashboardState::tokenTextSetRequested);
 
     dashboard->abandonPurchase();
     QVERIFY(!dashboard->hasPendingPurchase());
-    QVERIFY(!dashboard->completionFailed());
+    QVERIFY(!dashboard->canRetryCompletion());
     QCOMPARE(m_verificationCloses, 1);
     QCOMPARE(focus.size(), 1);
     QCOMPARE(tokenText.size(), 1);
@@ -1075,7 +1082,7 @@ void CounterFlowTest::refusedSessionAsksToSignInAgain()
         dashboard->itemChecks()->enqueue("MILK-1");
     }
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), kSignInAgain, 10000);
-    QCOMPARE(dashboard->statusKind(), CounterStatus::Error);
+    QCOMPARE(dashboard->statusKind(), StatusLine::Error);
     // Refused after the renewal is final: a token check is not tried a third time.
     QVERIFY(!QTest::qWaitFor([&] { return m_stack.cloud().requests(refused).size() > 2; }, 800));
     QCOMPARE(m_stack.cloud().requests(refused).size(), 2);
@@ -1090,7 +1097,7 @@ void CounterFlowTest::refusedSessionAsksToSignInAgain()
         QVERIFY(m_results.isEmpty());
         dashboard->itemChecks()->enqueue("MILK-1");
     } else {
-        QTRY_VERIFY(dashboard->completionFailed());
+        QTRY_VERIFY(dashboard->canRetryCompletion());
         dashboard->retryCompletion();
     }
     QTRY_COMPARE_WITH_TIMEOUT(dashboard->statusMessage(), QStringLiteral("✅ Sale completed successfully"), 10000);
@@ -1114,7 +1121,7 @@ void CounterFlowTest::waitingCompletionThatDropsCanBePostedAgain()
     QCOMPARE(dashboard->completionWait()->seconds(), 0);
     QCOMPARE(m_results.size(), 1);
     QCOMPARE(m_results[0].dialog["title"].toString(), QStringLiteral("SALE NOT COMPLETED"));
-    QCOMPARE(dashboard->statusKind(), CounterStatus::Error);
+    QCOMPARE(dashboard->statusKind(), StatusLine::Error);
     QVERIFY(dashboard->hasPendingPurchase());
 
     dashboard->retryCompletion();

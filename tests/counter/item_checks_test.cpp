@@ -188,7 +188,7 @@ void ItemChecksTest::steps()
     });
     QString lastStatus;
     connect(&checks, &ItemChecks::statusReported, this,
-            [&](CounterStatus::Kind, const QString& message) { lastStatus = message; });
+            [&](StatusLine::Kind, const QString& message) { lastStatus = message; });
     QSignalSpy sessionLost(&checks, &ItemChecks::sessionLost);
 
     for (const QString& step : std::as_const(steps)) {

@@ -172,7 +172,7 @@ void OwnerDashboardTest::ownerWithoutOwnRecord()
     QCOMPARE(dashboard->ownerName(), QString());
     QCOMPARE(dashboard->initials(), "?");
     QCOMPARE(dashboard->staff()->count(), 0);
-    QCOMPARE(dashboard->staffError(), QString());
+    QCOMPARE(dashboard->staffProblem(), QString());
 }
 
 void OwnerDashboardTest::searchFiltersBothModesAndStaysAcrossThem()
@@ -233,10 +233,10 @@ void OwnerDashboardTest::staffReadFailure()
     newOwner(true);
     const auto dashboard = startDashboard();
     QTRY_COMPARE(dashboard->staffCountText(), "0");
-    QVERIFY(dashboard->staffError().isEmpty());
+    QVERIFY(dashboard->staffProblem().isEmpty());
     m_stack.auth().signOut();
     dashboard->selectListMode("staff");
-    QTRY_VERIFY(!dashboard->staffError().isEmpty());
+    QTRY_VERIFY(!dashboard->staffProblem().isEmpty());
     QCOMPARE(dashboard->staffCountText(), "0");
     QVERIFY(!dashboard->staffLoading());
 }

@@ -321,12 +321,12 @@ void PrinterSetupScreenTest::scanErrors()
     clickIn(m_harness->currentScreen(), "scanButton");
     if (!failsToStart) {
         QTRY_COMPARE(status(), QStringLiteral("Scanning... No printers found yet."));
-        QVERIFY(!m_harness->findObject("printerSetupState")->property("statusIsError").toBool());
+        QVERIFY(m_harness->findObject("printerSetupState")->property("statusKind").toInt() != StatusLine::Error);
         m_library->failDiscovery(error);
     }
     QTRY_COMPARE(status(), shown);
     // Shown as an error, not as information.
-    QVERIFY(m_harness->findObject("printerSetupState")->property("statusIsError").toBool());
+    QCOMPARE(m_harness->findObject("printerSetupState")->property("statusKind").toInt(), int(StatusLine::Error));
     QVERIFY(texts().contains("Scan Printers"));
 }
 
@@ -440,7 +440,7 @@ void PrinterSetupScreenTest::removeForgetsThePrinter()
 void PrinterSetupScreenTest::failedTestPrint()
 {
     openScreen();
-    m_library->announce({kUsb});
+    m_library->announce({kUsb, kBle});
     selectFirst();
     m_library->sendErrors.insert(0, QStringLiteral("paper out"));
     m_library->sendMs = 200;
@@ -448,6 +448,8 @@ void PrinterSetupScreenTest::failedTestPrint()
     QTRY_COMPARE(status(), QStringLiteral("Sending test receipt..."));
     QVERIFY(texts().contains("Printing..."));
     QVERIFY(!m_harness->findItem("testPrintButton")->isEnabled());
+    // No other printer is connected while the ticket is on its way.
+    QVERIFY(!ModuleHarness::findIn(tile(1), "selectButton")->isEnabled());
     QTRY_COMPARE(status(), QStringLiteral("Test print failed."));
     QVERIFY(texts().contains("Test Print"));
 }

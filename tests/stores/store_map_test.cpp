@@ -161,7 +161,7 @@ private slots:
     {
         StoreMapState state;
         state.initializationFailed("no browser");
-        QCOMPARE(state.errorText(), QStringLiteral("no browser"));
+        QCOMPARE(state.problem(), QStringLiteral("no browser"));
         QVERIFY(!state.loading());
         state.pageHandedOver();
         QVERIFY(!state.ready());

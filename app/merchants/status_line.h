@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
-// What the counter's status line says, for the view to colour and switch on.
-namespace CounterStatus {
+// The kind of what a screen's status line says, for the view to colour and switch on.
+namespace StatusLine {
 Q_NAMESPACE
 QML_ELEMENT
 
@@ -16,4 +16,4 @@ enum Kind {
 };
 Q_ENUM_NS(Kind)
 
-} // namespace CounterStatus
+} // namespace StatusLine
