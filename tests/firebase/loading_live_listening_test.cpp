@@ -18,11 +18,11 @@ public:
 
     int addQuery(const Query& query, SnapshotReducer, ReducedDelivery deliver) override
     {
-        return record(QStringLiteral("query ") + query.collectionPath(), std::move(deliver));
+        return record(QStringLiteral("query ") + query.collectionPath(), deliver);
     }
     int addDocument(const QString& documentPath, SnapshotReducer, ReducedDelivery deliver) override
     {
-        return record(QStringLiteral("document ") + documentPath, std::move(deliver));
+        return record(QStringLiteral("document ") + documentPath, deliver);
     }
     void remove(int id) override
     {
@@ -38,11 +38,11 @@ public:
     QMap<int, ReducedDelivery> listening;
 
 private:
-    int record(const QString& call, ReducedDelivery deliver)
+    int record(const QString& call, const ReducedDelivery& deliver)
     {
         const int id = 100 + int(calls.size());
         calls << QStringLiteral("%1 -> %2").arg(call).arg(id);
-        listening.insert(id, std::move(deliver));
+        listening.insert(id, deliver);
         return id;
     }
 };
