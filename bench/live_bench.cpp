@@ -280,12 +280,15 @@ int main(int argc, char** argv)
     std::vector<double> manyWireKb;
     if (!follow(firestore, admin, proxy, kFewCollection, kFewDocuments, 7, nullptr, &fewCpu, &fewWireKb))
         return 1;
+    // The first listener loads the live library and starts gRPC.
+    const double firstListenerStall = stalls.stop();
+    stalls.start();
     // Open until the end, for the idle measurement.
     const auto listener =
         follow(firestore, admin, proxy, kCollection, kDocuments, 97, &latencies, &manyCpu, &manyWireKb);
     if (!listener)
         return 1;
-    const double longestStall = stalls.stop();
+    const double longestStall = std::max(firstListenerStall, stalls.stop());
 
     // Idle: nothing changes; whatever arrives is overhead.
     waitUntil([] { return false; }, 1000);
@@ -295,16 +298,19 @@ int main(int argc, char** argv)
 
     std::printf("%d updates: median %.1f ms, p95 %.1f ms (goal: median under 50 ms)\n", kTrials,
                 percentile(latencies, 50), percentile(latencies, 95));
-    std::printf("Longest UI-thread stall %.1f ms (goal: none over 16 ms); idle bytes in %d s: %lld (goal: 0)\n",
-                longestStall, kIdleSeconds, static_cast<long long>(idleBytes));
+    std::printf("Longest UI-thread stall %.1f ms, %.1f ms with the first listener (goal: none over 16 ms); idle bytes "
+                "in %d s: %lld (goal: 0)\n",
+                longestStall, firstListenerStall, kIdleSeconds, static_cast<long long>(idleBytes));
     std::printf("Stream thread CPU per change: %.2f ms at %d documents, %.2f ms at %d (goal: within 2x)\n",
                 percentile(fewCpu, 50), kFewDocuments, percentile(manyCpu, 50), kDocuments);
     std::printf("Received per change: %.1f KB at %d documents, %.1f KB at %d\n", percentile(fewWireKb, 50),
                 kFewDocuments, percentile(manyWireKb, 50), kDocuments);
-    std::printf("live median_ms=%.1f p95_ms=%.1f max_ui_stall_ms=%.1f idle_bytes_10s=%lld "
-                "stream_cpu_ms_per_change_500=%.2f stream_cpu_ms_per_change_5000=%.2f "
-                "wire_kb_per_change_500=%.1f wire_kb_per_change_5000=%.1f\n",
-                percentile(latencies, 50), percentile(latencies, 95), longestStall, static_cast<long long>(idleBytes),
-                percentile(fewCpu, 50), percentile(manyCpu, 50), percentile(fewWireKb, 50), percentile(manyWireKb, 50));
+    std::printf(
+        "live median_ms=%.1f p95_ms=%.1f max_ui_stall_ms=%.1f first_listener_ui_stall_ms=%.1f idle_bytes_10s=%lld "
+        "stream_cpu_ms_per_change_500=%.2f stream_cpu_ms_per_change_5000=%.2f "
+        "wire_kb_per_change_500=%.1f wire_kb_per_change_5000=%.1f\n",
+        percentile(latencies, 50), percentile(latencies, 95), longestStall, firstListenerStall,
+        static_cast<long long>(idleBytes), percentile(fewCpu, 50), percentile(manyCpu, 50), percentile(fewWireKb, 50),
+        percentile(manyWireKb, 50));
     return 0;
 }

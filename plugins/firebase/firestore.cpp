@@ -10,6 +10,7 @@
 #include "firebase/firestore_write.h"
 #include "firebase/http_client.h"
 #include "firebase/live_listening.h"
+#include "firebase/loading_live_listening.h"
 
 #include <QFutureWatcher>
 #include <QJsonArray>
@@ -210,15 +211,8 @@ std::unique_ptr<ListenerRegistration> Firestore::listen(const Query& query, Snap
 std::unique_ptr<ListenerRegistration>
 Firestore::startListener(ReducedDelivery deliver, const std::function<int(LiveListening&, ReducedDelivery)>& add)
 {
-    if (!m_live) {
-        auto loaded = loadLiveListening(m_app, m_auth, this);
-        if (!loaded.ok()) {
-            QMetaObject::invokeMethod(
-                this, [deliver = std::move(deliver), error = loaded.error()] { deliver(error); }, Qt::QueuedConnection);
-            return std::make_unique<ListenerRegistration>(nullptr, 0);
-        }
-        m_live = loaded.value();
-    }
+    if (!m_live)
+        m_live = new LoadingLiveListening([app = m_app, auth = m_auth] { return loadLiveListening(app, auth); }, this);
     const int id = add(*m_live, std::move(deliver));
     return std::make_unique<ListenerRegistration>(m_live, id);
 }

@@ -19,10 +19,12 @@ std::shared_ptr<grpc::Channel> channelTo(const ListenStream::Endpoint& endpoint)
     // just started (a cold emulator) can take longer than that to answer the handshake.
     arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 500);
     arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 1000);
-    // A stream may stay quiet for hours while its connection is gone: ping it, and keep pinging
-    // however long no data comes.
+    // A stream may stay quiet for hours while its connection is gone: ping it, only while the
+    // stream is open (servers refuse pings on a connection without calls), and keep pinging however
+    // long no data comes, never more often than the interval (see KeepalivePings).
     arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, int(endpoint.keepalive.interval.count()));
     arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, int(endpoint.keepalive.timeout.count()));
+    arguments.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
     arguments.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
     arguments.SetInt(GRPC_ARG_HTTP2_MIN_SENT_PING_INTERVAL_WITHOUT_DATA_MS, int(endpoint.keepalive.interval.count()));
     const auto credentials =
@@ -33,12 +35,13 @@ std::shared_ptr<grpc::Channel> channelTo(const ListenStream::Endpoint& endpoint)
 } // namespace
 
 ListenStream::ListenStream(const Endpoint& endpoint, Handlers handlers)
-    : m_database(endpoint.database)
-    , m_handlers(std::move(handlers))
-    , m_channel(channelTo(endpoint))
-    , m_state(endpoint.database)
+    : m_database(endpoint.database), m_handlers(std::move(handlers)), m_state(endpoint.database)
 {
-    m_reader = std::thread([this] { readLoop(); });
+    // The first channel starts gRPC, which takes long: not on the caller's (the UI) thread.
+    m_reader = std::thread([this, endpoint] {
+        m_channel = channelTo(endpoint);
+        readLoop();
+    });
     m_writer = std::thread([this] { writeLoop(); });
 }
 

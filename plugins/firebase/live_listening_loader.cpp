@@ -13,14 +13,14 @@ const int g_anchor = 0;
 
 } // namespace
 
-Result<LiveListening*> loadLiveListening(FirebaseApp* app, Auth* auth, QObject* parent)
+Result<MakeLiveListening> loadLiveListening(FirebaseApp* app, Auth* auth)
 {
     QString error;
     const auto factory = reinterpret_cast<Factory>(
         resolveBeside(&g_anchor, QStringLiteral("brevlo_firebase_live"), kLiveListeningFactory, error));
     if (!factory)
         return Error{QStringLiteral("UNAVAILABLE"), QStringLiteral("Live updates cannot start: %1").arg(error)};
-    return factory(app, auth, parent);
+    return MakeLiveListening([factory, app, auth](QObject* parent) { return factory(app, auth, parent); });
 }
 
 } // namespace firebase

@@ -7,6 +7,7 @@ FreezingProxy::FreezingProxy(QString targetHost, quint16 targetPort)
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* client = m_server.nextPendingConnection()) {
             client->setParent(this);
+            ++m_connections;
             auto* target = new QTcpSocket(this);
             m_pairs.append(Pair{client, target});
             if (m_frozen)
@@ -21,6 +22,11 @@ FreezingProxy::FreezingProxy(QString targetHost, quint16 targetPort)
 QString FreezingProxy::hostAndPort() const
 {
     return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
+}
+
+int FreezingProxy::connections() const
+{
+    return m_connections;
 }
 
 void FreezingProxy::relay(QTcpSocket* from, QTcpSocket* to)

@@ -15,6 +15,8 @@ public:
     FreezingProxy(QString targetHost, quint16 targetPort);
 
     [[nodiscard]] QString hostAndPort() const;
+    // Connections taken so far.
+    [[nodiscard]] int connections() const;
     void freeze();
     void thaw();
 
@@ -29,5 +31,6 @@ private:
     QString m_targetHost;
     quint16 m_targetPort;
     bool m_frozen = false;
+    int m_connections = 0;
     QList<Pair> m_pairs;
 };

@@ -2,6 +2,7 @@
 // emulator cannot produce.
 #include "await_result.h"
 #include "firebase_under_test.h"
+#include "freezing_proxy.h"
 #include "received_snapshots.h"
 #include "scripted_http_server.h"
 #include "scripted_listen_server.h"
@@ -102,6 +103,7 @@ private slots:
     void expiredTokenIsRefreshedAndStreamResumed();
     void signOutBeforeTheStreamStartsListensWithoutTheToken();
     void closeOfAStreamThatEndedLeavesTheNextAlone();
+    void quietlyLostConnectionIsNoticedAndResumed();
 };
 
 void ListenFaultsTest::resumesFromItsTokenAfterUnavailable()
@@ -499,6 +501,40 @@ void ListenFaultsTest::closeOfAStreamThatEndedLeavesTheNextAlone()
     listen.open(QString());
     QTRY_COMPARE_WITH_TIMEOUT(ended().size(), std::size_t(2), 15000);
     QCOMPARE(ended(), (std::vector<int>{int(grpc::StatusCode::UNAVAILABLE), int(grpc::StatusCode::OK)}));
+}
+
+// Keepalive pings as often as the server takes them keep an idle stream. Then the connection goes
+// quiet without closing (a NAT that forgot it): unanswered pings tell the listener that its data
+// is not current, and it follows the data again once the network is back.
+void ListenFaultsTest::quietlyLostConnectionIsNoticedAndResumed()
+{
+    const std::chrono::milliseconds permitted(1000);
+    Seen seen;
+    const auto serves = [&seen](std::vector<std::string> paths) {
+        return [&seen, paths](Stream& stream) {
+            sendAll(stream, synced(nextAddedTarget(stream, seen), paths, "token-" + std::to_string(paths.size())));
+            return untilClientGoes(stream, seen);
+        };
+    };
+    ScriptedListenServer server({serves({"c/x"}), serves({"c/x", "c/y"})}, permitted);
+    const QString address = server.hostAndPort();
+    FreezingProxy proxy(address.section(u':', 0, 0), quint16(address.section(u':', 1).toUInt()));
+    FirebaseUnderTest firebase(EndpointConfig{{}, proxy.hostAndPort()}, QStringLiteral("scripted"));
+    firebase.app.setKeepalivePings({permitted, std::chrono::milliseconds(1000)});
+    Received received;
+    auto listener = firebase.firestore.listenToQuery(Query(QStringLiteral("c")), received.recorder());
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots, QList<QStringList>{{"x"}}, 15000);
+
+    const bool lost = QTest::qWaitFor([&] { return !received.errors.isEmpty() || server.streamsOpened() > 1; },
+                                      6 * permitted.count());
+    QVERIFY2(!lost, qPrintable(received.timeline.join(u'|')));
+
+    proxy.freeze();
+    QTRY_COMPARE_WITH_TIMEOUT(received.errors, QStringList{"UNAVAILABLE"}, 20000);
+    proxy.thaw();
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.last(), (QStringList{"x", "y"}), 30000);
+    QCOMPARE(received.errors, QStringList{"UNAVAILABLE"});
+    QCOMPARE(server.streamsOpened(), 2);
 }
 
 QTEST_GUILESS_MAIN(ListenFaultsTest)

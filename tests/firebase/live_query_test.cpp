@@ -130,7 +130,7 @@ private slots:
     void twoListenersShareTheStreamAndCancelStopsOne();
     void rulesRefuseOneListenerOnly();
     void survivesAnEmulatorRestart();
-    void quietlyLostConnectionIsNoticedAndResumed();
+    void idleListenerKeepsItsStream();
 
 private:
     EmulatorStage m_stage;
@@ -371,29 +371,24 @@ void LiveQueryTest::survivesAnEmulatorRestart()
     QVERIFY(listener->isActive());
 }
 
-// The connection goes quiet without closing (a NAT that forgot it): unanswered pings tell the
-// listener that its data is not current, and it follows the data again once the network is back.
-void LiveQueryTest::quietlyLostConnectionIsNoticedAndResumed()
+// An idle listener with the shipped keepalive figures: the emulator, like any gRPC server, ends
+// a connection that pings too often (it did so 58 s into such a stream), and the listener would
+// hear of an outage. Pings as often as servers take them are in listen_faults_test.
+void LiveQueryTest::idleListenerKeepsItsStream()
 {
     const QString emulator = m_stage.endpoints().firestoreEmulatorHost;
     FreezingProxy proxy(emulator.section(u':', 0, 0), quint16(emulator.section(u':', 1).toUInt()));
-    const EndpointConfig endpoints{m_stage.endpoints().authEmulatorHost, proxy.hostAndPort()};
-    FirebaseUnderTest firebase(endpoints, project);
-    firebase.app.setKeepalivePings({std::chrono::milliseconds(1000), std::chrono::milliseconds(1000)});
-    const QString collection = unique("quiet");
-    const QString document = collection + QStringLiteral("/a");
+    FirebaseUnderTest firebase(EndpointConfig{m_stage.endpoints().authEmulatorHost, proxy.hostAndPort()}, project);
+    const QString collection = unique("idle");
+    QVERIFY(m_stage.admin().writeDocument(project, collection + QStringLiteral("/a"), openWith(true, 1)));
     Received received;
     auto listener = firebase.firestore.listenToQuery(Query(collection), received.recorder());
-    QVERIFY(m_stage.admin().writeDocument(project, document, openWith(true, 1)));
-    QTRY_VERIFY_WITH_TIMEOUT(!received.snapshots.isEmpty() && received.snapshots.last() == QStringList{"a:1"}, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots, QList<QStringList>{{"a:1"}}, 15000);
 
-    proxy.freeze();
-    QTRY_COMPARE_WITH_TIMEOUT(received.errors, QStringList{"UNAVAILABLE"}, 20000);
-
-    proxy.thaw();
-    QVERIFY(m_stage.admin().writeDocument(project, document, openWith(true, 2)));
-    QTRY_COMPARE_WITH_TIMEOUT(received.snapshots.last(), QStringList{"a:2"}, 30000);
-    QCOMPARE(received.errors, QStringList{"UNAVAILABLE"});
+    const bool lost = QTest::qWaitFor([&] { return !received.errors.isEmpty() || proxy.connections() > 1; }, 75000);
+    QVERIFY2(!lost, qPrintable(received.timeline.join(u'|')));
+    QCOMPARE(received.snapshots, QList<QStringList>{{"a:1"}});
+    QVERIFY(listener->isActive());
 }
 
 QTEST_GUILESS_MAIN(LiveQueryTest)

@@ -49,10 +49,12 @@ std::string ScriptedListenServer::Stream::metadata(const std::string& key) const
     return found == metadata.end() ? std::string() : std::string(found->second.data(), found->second.size());
 }
 
-ScriptedListenServer::ScriptedListenServer(std::vector<Script> scripts)
+ScriptedListenServer::ScriptedListenServer(std::vector<Script> scripts, std::chrono::milliseconds minPingInterval)
     : m_service(std::make_unique<Service>(std::move(scripts)))
 {
     grpc::ServerBuilder builder;
+    if (minPingInterval.count() > 0)
+        builder.AddChannelArgument(GRPC_ARG_HTTP2_MIN_RECV_PING_INTERVAL_WITHOUT_DATA_MS, int(minPingInterval.count()));
     builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &m_port);
     builder.RegisterService(m_service.get());
     m_server = builder.BuildAndStart();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -37,7 +38,9 @@ public:
     // Returns the status the stream ends with.
     using Script = std::function<grpc::Status(Stream&)>;
 
-    explicit ScriptedListenServer(std::vector<Script> scripts);
+    // Pings from a client more often than minPingInterval count against it, as on any gRPC server
+    // (five minutes unless given).
+    explicit ScriptedListenServer(std::vector<Script> scripts, std::chrono::milliseconds minPingInterval = {});
     ~ScriptedListenServer();
 
     [[nodiscard]] QString hostAndPort() const;

@@ -91,7 +91,8 @@ private:
     void sendWithToken(HttpRequest request, bool refreshed, QObject* receiver, RawDone done);
 
     std::unique_ptr<ListenerRegistration> listen(const Query& query, SnapshotReducer reduce, ReducedDelivery deliver);
-    // Loads the listeners' library with the first listener; without it, deliver hears why.
+    // Loads the listeners' library with the first listener, off the UI thread; without it, deliver
+    // hears why.
     std::unique_ptr<ListenerRegistration> startListener(ReducedDelivery deliver,
                                                         const std::function<int(LiveListening&, ReducedDelivery)>& add);
 

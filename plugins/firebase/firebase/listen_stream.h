@@ -76,7 +76,7 @@ private:
 
     const std::string m_database;
     const Handlers m_handlers;
-    std::shared_ptr<grpc::Channel> m_channel;
+    std::shared_ptr<grpc::Channel> m_channel; // the reading thread's own
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace firebase {
 
 class Auth;
@@ -26,9 +28,11 @@ public:
     [[nodiscard]] virtual bool isListening(int id) const = 0;
 };
 
-// Loads the live library (from the folder this library was loaded from) and makes its listeners,
-// a child of parent.
-Result<LiveListening*> loadLiveListening(FirebaseApp* app, Auth* auth, QObject* parent);
+// Makes the listeners, a child of parent, on parent's thread.
+using MakeLiveListening = std::function<LiveListening*(QObject* parent)>;
+
+// Loads the live library (from the folder this library was loaded from); safe on any thread.
+Result<MakeLiveListening> loadLiveListening(FirebaseApp* app, Auth* auth);
 
 // The name of the live library's factory: LiveListening* (FirebaseApp*, Auth*, QObject* parent).
 inline constexpr char kLiveListeningFactory[] = "brevlo_firebase_make_live_listening";
