@@ -4,6 +4,7 @@
 #include "firebase/watch_state.h"
 
 #include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/stubs/logging.h>
 
 #include <QStringList>
 
@@ -65,6 +66,12 @@ void checkChanges(QStringList& shown, const firebase::QuerySnapshot& snapshot)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The parser's complaints about each bad input would drown the findings.
+    static const bool quiet = [] {
+        google::protobuf::SetLogHandler(nullptr);
+        return true;
+    }();
+    Q_UNUSED(quiet);
     firebase::WatchState state("projects/p/databases/(default)");
     state.add(kQueryTarget,
               firebase::WatchTarget{{}, {{QStringLiteral("n"), firebase::Query::Direction::Ascending}}, {}});
