@@ -2,12 +2,11 @@
 #include "base64_text.h"
 #include "business_records.h"
 #include "clock_text.h"
-#include "csv_text.h"
 #include "one_time_codes.h"
+#include "product_file.h"
 #include "utf8_text.h"
 
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -81,22 +80,8 @@ ActionReply delete_product(ActionContext &context)
     return done({{"message", "Product deleted"}});
 }
 
-// A price cell as spreadsheets write it: "1500", "1,500.50", " 1500 ". Negative or not a number: none.
-std::optional<double> price_cell(std::string text)
-{
-    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
-    const std::optional<double> price = number_field(Json{{"price", trimmed(text)}}, "price");
-    return price && *price >= 0 ? price : std::nullopt;
-}
-
-// One file holds at most this many products; a larger one is refused whole.
-constexpr std::size_t max_import_rows = 5000;
-// The reply lists this many skipped rows at most; "skipped" counts them all.
-constexpr std::size_t max_reported_rows = 20;
-
-// Columns by their heading, in any order and case: name and price are needed; description, barcode and
-// imageUrl may follow. Rows without a name or with a bad price are skipped and reported by line. The products
-// are written in one batch, so a failed import leaves the catalogue as it was and a retry adds no copies.
+// The products are written in one batch, so a failed import leaves the catalogue as it was and a retry adds no
+// copies.
 ActionReply import_csv_products(ActionContext &context)
 {
     const Json &body = context.body;
@@ -115,55 +100,25 @@ ActionReply import_csv_products(ActionContext &context)
     if (store_ids->empty())
         return refused(400, "Select at least one store");
 
-    const std::vector<std::vector<std::string>> rows = parse_csv(*file, max_import_rows + 2);
-    if (rows.empty())
-        return refused(400, "The file is empty");
-    if (rows.size() > max_import_rows + 1)
-        return refused(400, "The file holds more than " + std::to_string(max_import_rows) +
-                                " products; split it into smaller files");
-    std::map<std::string, std::size_t> columns;
-    for (std::size_t i = 0; i < rows[0].size(); ++i)
-        columns.emplace(normalised_name(rows[0][i]), i);
-    if (!columns.contains("name") || !columns.contains("price"))
-        return refused(400, "The file needs the columns name and price");
-    const auto cell = [&](const std::vector<std::string> &row, const std::string &column) {
-        const auto it = columns.find(column);
-        return it != columns.end() && it->second < row.size() ? trimmed(row[it->second]) : std::string();
-    };
-
+    const ProductFile read = read_product_file(*file);
+    if (read.refusal)
+        return refused(400, *read.refusal);
+    if (read.products.empty())
+        return refused(400, "No valid products found in the file",
+                       {{"skipped", read.skipped}, {"skippedRows", read.skipped_rows}});
     std::vector<Json> new_products;
-    Json skipped = Json::array();
-    std::size_t skipped_count = 0;
-    const auto skip = [&](std::size_t row, const std::string &reason) {
-        if (skipped.size() < max_reported_rows)
-            skipped.push_back({{"row", row + 1}, {"reason", reason}});
-        ++skipped_count;
-    };
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        const std::string name = cell(rows[r], "name");
-        const std::optional<double> price = price_cell(cell(rows[r], "price"));
-        if (name.empty()) {
-            skip(r, "name is missing");
-            continue;
-        }
-        if (!price) {
-            skip(r, "price is not a number");
-            continue;
-        }
-        Json fields = product_fields(uid, name, *price, cell(rows[r], "description"), cell(rows[r], "barcode"),
-                                     cell(rows[r], "imageurl"), *store_ids, is_true(body, "applyToAllStores"));
+    for (const ProductRow &row : read.products) {
+        Json fields = product_fields(uid, row.name, row.price, row.description, row.barcode, row.image_url, *store_ids,
+                                     is_true(body, "applyToAllStores"));
         fields["createdAt"] = fields["updatedAt"];
         new_products.push_back(std::move(fields));
     }
-    if (new_products.empty())
-        return refused(400, "No valid products found in the file",
-                       {{"skipped", skipped_count}, {"skippedRows", skipped}});
     documents.add_all(products, new_products);
     return done({{"message", "Import complete"},
                  {"imported", new_products.size()},
                  {"stores", store_ids->size()},
-                 {"skipped", skipped_count},
-                 {"skippedRows", skipped}});
+                 {"skipped", read.skipped},
+                 {"skippedRows", read.skipped_rows}});
 }
 
 ActionReply request_delete_token(ActionContext &context)
