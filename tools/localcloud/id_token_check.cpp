@@ -11,7 +11,7 @@ constexpr char bearer_prefix[] = "Bearer ";
 
 IdTokenCheck::IdTokenCheck(std::optional<std::string> auth_emulator) : m_auth_emulator(std::move(auth_emulator)) { }
 
-IdTokenCheck::Result IdTokenCheck::check(const std::string &authorization)
+IdTokenCheck::Result IdTokenCheck::check(const std::string& authorization)
 {
     if (authorization.rfind(bearer_prefix, 0) != 0 || authorization.size() == sizeof bearer_prefix - 1)
         return {Outcome::invalid, std::nullopt};
@@ -39,7 +39,7 @@ IdTokenCheck::Result IdTokenCheck::check(const std::string &authorization)
         return {Outcome::invalid, std::nullopt};
 
     std::lock_guard lock(m_mutex);
-    std::erase_if(m_known_tokens, [](const auto &entry) { return entry.second.until <= Clock::now(); });
+    std::erase_if(m_known_tokens, [](const auto& entry) { return entry.second.until <= Clock::now(); });
     m_known_tokens[token] = {uid, Clock::now() + known_token_lifetime};
     return {Outcome::valid, uid};
 }

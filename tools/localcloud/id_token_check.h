@@ -19,7 +19,7 @@ public:
     explicit IdTokenCheck(std::optional<std::string> auth_emulator);
 
     // The value of an Authorization header.
-    Result check(const std::string &authorization);
+    Result check(const std::string& authorization);
 
 private:
     using Clock = std::chrono::steady_clock;
