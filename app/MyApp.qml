@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
+import "merchants/shared/screen_navigation.js" as Screens
 
 // The app shell: home is the entry screen; "/merchant" is the one named route.
 Item {
     id: app
 
     readonly property string title: "Brevlo"
-    readonly property var routes: ({ "/merchant": String(Qt.resolvedUrl("merchants/MerchantEntryScreen.qml")) })
+    readonly property var routes: ({ "/merchant": Screens.url("MerchantEntryScreen") })
 
     function openRoute(name) {
         const url = routes[name]
@@ -18,7 +19,7 @@ Item {
         id: navigator
         objectName: "navigator"
         anchors.fill: parent
-        initialItem: String(Qt.resolvedUrl("merchants/MerchantEntryScreen.qml"))
+        initialItem: Screens.url("MerchantEntryScreen")
     }
 
     NoticeHost { objectName: "noticeHost"; screen: navigator.currentItem }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app_settings.h"
+#include "backend_client.h"
 #include "firebase_id_token_source.h"
-#include "merchants/backend_client.h"
 
 #include <QNetworkAccessManager>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "merchants/id_token_source.h"
+#include "id_token_source.h"
 
 namespace firebase {
 class Auth;

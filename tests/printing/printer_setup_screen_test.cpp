@@ -110,8 +110,7 @@ void PrinterSetupScreenTest::openScreen()
 {
     QQuickItem* navigator = m_harness->findItem(QStringLiteral("navigator"));
     QVERIFY(navigator);
-    QQmlExpression(qmlContext(navigator), navigator,
-                   QStringLiteral("push(String(Qt.resolvedUrl('merchants/PrinterSetupScreen.qml')))"))
+    QQmlExpression(qmlContext(navigator), navigator, QStringLiteral("push(Screens.url('PrinterSetupScreen'))"))
         .evaluate();
     QTRY_COMPARE(m_harness->currentScreen()->objectName(), QStringLiteral("PrinterSetupScreen"));
     // Clicks land where the screen is once it has slid in.

@@ -16,9 +16,9 @@ const QStringList kOwnKeys{
     // A passing message that takes no focus and no keys.
     QStringLiteral("SnackBar.qml"),
     // The counter's sale dialogs pass scanner keys on to the token field; their tests cover the keys.
-    QStringLiteral("merchants/ItemResultDialog.qml"),
-    QStringLiteral("merchants/ItemVerificationDialog.qml"),
-    QStringLiteral("merchants/SaleCompleteDialog.qml"),
+    QStringLiteral("merchants/counter/ItemResultDialog.qml"),
+    QStringLiteral("merchants/counter/ItemVerificationDialog.qml"),
+    QStringLiteral("merchants/counter/SaleCompleteDialog.qml"),
 };
 
 // "file:line: Type" for every Popup, Dialog, Drawer or Menu object that sets no KeyContract

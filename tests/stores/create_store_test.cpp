@@ -153,8 +153,7 @@ void CreateStoreTest::openScreen()
     m_harness.showOnly("MerchantDashboard");
     QTRY_VERIFY(m_harness.navigationSettled());
     QQuickItem* navigator = m_harness.findItem("navigator");
-    QQmlExpression(qmlContext(navigator), navigator, "push(String(Qt.resolvedUrl('merchants/CreateStoreScreen.qml')))")
-        .evaluate();
+    QQmlExpression(qmlContext(navigator), navigator, "push(Screens.url('CreateStoreScreen'))").evaluate();
     QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("CreateStoreScreen"));
     QTRY_VERIFY(m_harness.navigationSettled());
 }

@@ -85,13 +85,14 @@ private:
     void open(const QString& address, const QString& title)
     {
         QQuickItem* navigator = m_harness.findItem("navigator");
+        // The screen table is an import of the shell's own context, which a child context cannot see.
+        const QVariant screenUrl =
+            QQmlExpression(qmlContext(navigator), navigator, "Screens.url('WebViewScreen')").evaluate();
         QQmlContext context(qmlContext(navigator));
+        context.setContextProperty("screenUrl", screenUrl);
         context.setContextProperty("pageAddress", address);
         context.setContextProperty("pageTitle", title);
-        QQmlExpression(&context, navigator,
-                       "push(String(Qt.resolvedUrl('merchants/WebViewScreen.qml')), "
-                       "{pageAddress: pageAddress, title: pageTitle})")
-            .evaluate();
+        QQmlExpression(&context, navigator, "push(screenUrl, {pageAddress: pageAddress, title: pageTitle})").evaluate();
         QTRY_COMPARE(m_harness.currentScreen()->objectName(), QStringLiteral("WebViewScreen"));
         QTRY_VERIFY(m_harness.navigationSettled());
     }

@@ -139,7 +139,7 @@ void ModuleHarness::showOnly(const QString& screen, const QString& properties)
     }
     QQuickItem* navigator = findIn(root(), QStringLiteral("navigator"));
     QQmlExpression(qmlContext(navigator), navigator,
-                   QStringLiteral("replace(null, String(Qt.resolvedUrl('merchants/%1.qml')), %2, "
+                   QStringLiteral("replace(null, Screens.url('%1'), %2, "
                                   "StackView.Immediate)")
                        .arg(screen, properties))
         .evaluate();
@@ -149,8 +149,7 @@ void ModuleHarness::push(const QString& screen, const QString& properties)
 {
     QQuickItem* navigator = findIn(root(), QStringLiteral("navigator"));
     QQmlExpression(qmlContext(navigator), navigator,
-                   QStringLiteral("push(String(Qt.resolvedUrl('merchants/%1.qml')), %2, StackView.Immediate)")
-                       .arg(screen, properties))
+                   QStringLiteral("push(Screens.url('%1'), %2, StackView.Immediate)").arg(screen, properties))
         .evaluate();
 }
 

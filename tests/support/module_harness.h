@@ -37,7 +37,7 @@ public:
     // Its object name; empty when there is none.
     [[nodiscard]] QString currentScreenName() const;
     [[nodiscard]] int stackDepth() const;
-    // Makes that screen (a file under merchants/) the only one on the stack, at once, with those
+    // Makes that screen (by its name in the screen table) the only one on the stack, at once, with those
     // properties (a JavaScript object literal).
     void showOnly(const QString& screen, const QString& properties = QStringLiteral("{}"));
     // Pushes that screen on top, with those properties.

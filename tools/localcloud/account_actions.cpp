@@ -14,14 +14,14 @@ constexpr char locked_message[] = "This account is locked to another device. Ask
 
 // Staff and managers are bound to the device they first sign in on. A sign-in from another device locks the
 // account until the owner or a manager unlocks it; owners may sign in anywhere.
-ActionReply device_check(ActionContext &context)
+ActionReply device_check(ActionContext& context)
 {
     const std::string uid = text_field(context.body, "uid");
     const std::string device_id = text_field(context.body, "deviceId");
     if (uid.empty() || device_id.empty())
         return refused(400, "Missing device information");
 
-    DocumentStore &documents = context.services.documents;
+    DocumentStore& documents = context.services.documents;
     const std::optional<Json> record = documents.get(merchant_users, uid);
     // The sign-in has read the merchant record before it asks; without one there is nothing to bind.
     if (!record)
@@ -48,9 +48,9 @@ ActionReply device_check(ActionContext &context)
 
 // The application is reviewed outside the system; the account exists from now on, the merchant record once
 // the application is approved.
-ActionReply merchant_register(ActionContext &context)
+ActionReply merchant_register(ActionContext& context)
 {
-    const Json &body = context.body;
+    const Json& body = context.body;
     const std::string email = text_field(body, "email");
     const std::string password = text_field(body, "password");
     if (text_field(body, "storeName").empty() || email.empty())
@@ -75,9 +75,9 @@ ActionReply merchant_register(ActionContext &context)
 }
 
 // The store's owner, or a manager of that store, may unlock a staff member's account.
-ActionReply unlock_device(ActionContext &context)
+ActionReply unlock_device(ActionContext& context)
 {
-    DocumentStore &documents = context.services.documents;
+    DocumentStore& documents = context.services.documents;
     const std::string requester = text_field(context.body, "requesterUid");
     const std::string uid = text_field(context.body, "uid");
     const std::string store_id = text_field(context.body, "storeId");
@@ -99,7 +99,7 @@ ActionReply unlock_device(ActionContext &context)
     return done({{"message", "Device unlocked"}});
 }
 
-ActionReply send_push(ActionContext &context)
+ActionReply send_push(ActionContext& context)
 {
     const std::string title = text_field(context.body, "title");
     const std::string message = text_field(context.body, "body");
@@ -117,7 +117,7 @@ ActionReply send_push(ActionContext &context)
     return done({{"message", "Notification submitted for review"}});
 }
 
-ActionReply request_delete_account(ActionContext &context)
+ActionReply request_delete_account(ActionContext& context)
 {
     const std::string uid = text_field(context.body, "uid");
     context.services.codes.issue("delete_account", uid, account_email(context.services.documents, uid));
@@ -125,19 +125,19 @@ ActionReply request_delete_account(ActionContext &context)
 }
 
 // Removes the owner's stores with their staff, the owner's products, merchant record and account.
-ActionReply delete_account(ActionContext &context)
+ActionReply delete_account(ActionContext& context)
 {
     const std::string uid = text_field(context.body, "uid");
     if (!context.services.codes.consume("delete_account", uid, text_field(context.body, "token")))
         return refused(400, "Invalid or expired code");
 
-    DocumentStore &documents = context.services.documents;
-    for (const std::string &store_id : owned_store_ids(documents, uid)) {
-        for (const Document &staff : documents.list(staff_of(store_id)))
+    DocumentStore& documents = context.services.documents;
+    for (const std::string& store_id : owned_store_ids(documents, uid)) {
+        for (const Document& staff : documents.list(staff_of(store_id)))
             remove_staff_member(context.services, store_id, staff.id);
         documents.remove(stores, store_id);
     }
-    for (const Document &product : documents.where(products, "ownerId", uid))
+    for (const Document& product : documents.where(products, "ownerId", uid))
         documents.remove(products, product.id);
     documents.remove(merchant_users, uid);
     context.services.accounts.remove(uid);
@@ -146,7 +146,7 @@ ActionReply delete_account(ActionContext &context)
 
 } // namespace
 
-void add_account_actions(ActionTable &table)
+void add_account_actions(ActionTable& table)
 {
     table["device_check"] = {device_check, FailureKey::message, "uid"};
     table["merchant_register"] = {merchant_register, FailureKey::error, "", false};

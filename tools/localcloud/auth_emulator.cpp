@@ -4,7 +4,7 @@
 
 namespace {
 
-httplib::Client emulator_client(const std::string &host_port)
+httplib::Client emulator_client(const std::string& host_port)
 {
     httplib::Client client("http://" + host_port);
     client.set_connection_timeout(5);
@@ -14,7 +14,7 @@ httplib::Client emulator_client(const std::string &host_port)
 
 } // namespace
 
-std::optional<EmulatorReply> call_auth_emulator(const std::string &host_port, const std::string &path, const Json &body,
+std::optional<EmulatorReply> call_auth_emulator(const std::string& host_port, const std::string& path, const Json& body,
                                                 bool as_admin)
 {
     httplib::Client client = emulator_client(host_port);
@@ -27,7 +27,7 @@ std::optional<EmulatorReply> call_auth_emulator(const std::string &host_port, co
     return EmulatorReply{result->status, Json::parse(result->body, nullptr, false)};
 }
 
-bool remove_all_auth_emulator_accounts(const std::string &host_port, const std::string &project)
+bool remove_all_auth_emulator_accounts(const std::string& host_port, const std::string& project)
 {
     httplib::Client client = emulator_client(host_port);
     const httplib::Result result = client.Delete("/emulator/v1/projects/" + project + "/accounts");

@@ -10,12 +10,12 @@ namespace {
 
 constexpr char internal_failure[] = "The service could not complete the request. Please try again.";
 
-BackendResponse reply(const ActionReply &outcome, FailureKey failure_key)
+BackendResponse reply(const ActionReply& outcome, FailureKey failure_key)
 {
     Json body{{"success", !outcome.failure}};
     if (outcome.failure)
         body[failure_key == FailureKey::message ? "message" : "error"] = *outcome.failure;
-    for (const auto &[key, value] : outcome.fields.items())
+    for (const auto& [key, value] : outcome.fields.items())
         body[key] = value;
     return {outcome.status, body};
 }
@@ -32,9 +32,9 @@ BackendResponse unauthorized(FailureKey failure_key)
 
 ActionScope locked_by(std::vector<std::pair<std::string, std::string>> names)
 {
-    return [names = std::move(names)](const ActionContext &context) {
+    return [names = std::move(names)](const ActionContext& context) {
         std::vector<std::string> keys;
-        for (const auto &[record, key] : names)
+        for (const auto& [record, key] : names)
             keys.push_back(record + ":" + text_field(context.body, key));
         return keys;
     };
@@ -50,7 +50,7 @@ ActionReply refused(int status, std::string text, Json fields)
     return {status, std::move(fields), std::move(text)};
 }
 
-Backend::Backend(BackendServices &services, IdTokenCheck &token_check)
+Backend::Backend(BackendServices& services, IdTokenCheck& token_check)
     : m_services(services), m_token_check(token_check)
 {
     add_account_actions(m_actions);
@@ -61,7 +61,7 @@ Backend::Backend(BackendServices &services, IdTokenCheck &token_check)
     add_staff_actions(m_actions);
 }
 
-BackendResponse Backend::handle(const std::string &body, const std::string &authorization)
+BackendResponse Backend::handle(const std::string& body, const std::string& authorization)
 {
     const Json request = Json::parse(body, nullptr, false);
     if (request.is_discarded() || !request.is_object())
@@ -69,7 +69,7 @@ BackendResponse Backend::handle(const std::string &body, const std::string &auth
     const auto action = m_actions.find(text_field(request, "type"));
     if (action == m_actions.end())
         return {400, {{"success", false}, {"error", "Unknown action"}}};
-    const BackendAction &entry = action->second;
+    const BackendAction& entry = action->second;
 
     ActionContext context{request, std::nullopt, m_services};
     if (entry.needs_token) {
@@ -88,7 +88,7 @@ BackendResponse Backend::handle(const std::string &body, const std::string &auth
         if (entry.scope)
             hold.emplace(m_locks, entry.scope(context));
         return reply(entry.run(context), entry.failure_key);
-    } catch (const std::exception &error) {
+    } catch (const std::exception& error) {
         // The reason is for whoever runs the service; the caller gets the service's own words.
         std::cerr << "localcloud: " << action->first << " failed: " << error.what() << std::endl;
         return reply(refused(500, internal_failure), entry.failure_key);

@@ -14,13 +14,13 @@ struct BackendResponse {
 // The backend's single path: parses the action request, checks the caller and runs the action.
 class Backend {
 public:
-    Backend(BackendServices &services, IdTokenCheck &token_check);
+    Backend(BackendServices& services, IdTokenCheck& token_check);
 
-    BackendResponse handle(const std::string &body, const std::string &authorization);
+    BackendResponse handle(const std::string& body, const std::string& authorization);
 
 private:
-    BackendServices &m_services;
-    IdTokenCheck &m_token_check;
+    BackendServices& m_services;
+    IdTokenCheck& m_token_check;
     ActionTable m_actions;
     KeyedLocks m_locks;
 };

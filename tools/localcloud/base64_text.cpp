@@ -23,7 +23,7 @@ int sextet(char c)
 
 } // namespace
 
-std::string base64_encode(const std::string &bytes)
+std::string base64_encode(const std::string& bytes)
 {
     std::string text;
     text.reserve((bytes.size() + 2) / 3 * 4);
@@ -38,7 +38,7 @@ std::string base64_encode(const std::string &bytes)
     return text;
 }
 
-std::optional<std::string> base64_decode(const std::string &text)
+std::optional<std::string> base64_decode(const std::string& text)
 {
     if (text.size() % 4 != 0)
         return std::nullopt;

@@ -70,7 +70,7 @@ std::int64_t start_of_local_day_ms(std::int64_t ms)
     return static_cast<std::int64_t>(std::mktime(&parts)) * 1000;
 }
 
-std::optional<std::int64_t> parse_rfc3339_utc(const std::string &text)
+std::optional<std::int64_t> parse_rfc3339_utc(const std::string& text)
 {
     std::tm parts{};
     int consumed = 0;

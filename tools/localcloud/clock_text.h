@@ -24,4 +24,4 @@ std::string receipt_date(std::int64_t ms);
 std::int64_t start_of_local_day_ms(std::int64_t ms);
 
 // The instant of an RFC 3339 UTC text ("...Z", 0-9 fractional digits), if it is one.
-std::optional<std::int64_t> parse_rfc3339_utc(const std::string &text);
+std::optional<std::int64_t> parse_rfc3339_utc(const std::string& text);

@@ -35,14 +35,14 @@ bool is_host_port(std::string_view text)
            text.find_first_not_of("0123456789", colon + 1) == std::string_view::npos;
 }
 
-ParsedCommandLine failure(const std::string &message)
+ParsedCommandLine failure(const std::string& message)
 {
     return {std::nullopt, 2, message + "\n\n" + usage};
 }
 
 } // namespace
 
-ParsedCommandLine parse_command_line(int argc, char **argv)
+ParsedCommandLine parse_command_line(int argc, char** argv)
 {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -56,7 +56,7 @@ ParsedCommandLine parse_command_line(int argc, char **argv)
             return failure(std::string(flag) + " needs a value");
         const std::string value = argv[++i];
         if (flag == "--port") {
-            char *end = nullptr;
+            char* end = nullptr;
             const long port = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0' || port < 0 || port > 65535)
                 return failure("--port needs a number from 0 to 65535");

@@ -17,4 +17,4 @@ struct ParsedCommandLine {
     std::string message;
 };
 
-ParsedCommandLine parse_command_line(int argc, char **argv);
+ParsedCommandLine parse_command_line(int argc, char** argv);

@@ -10,12 +10,12 @@
 
 namespace {
 
-int port_of(const sockaddr_storage &address)
+int port_of(const sockaddr_storage& address)
 {
     if (address.ss_family == AF_INET)
-        return ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
     if (address.ss_family == AF_INET6)
-        return ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
     return -1;
 }
 
@@ -25,22 +25,22 @@ bool carries(int fd, int local_port, int remote_port)
     sockaddr_storage remote{};
     socklen_t local_size = sizeof local;
     socklen_t remote_size = sizeof remote;
-    if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &local_size) != 0)
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &local_size) != 0)
         return false;
-    if (getpeername(fd, reinterpret_cast<sockaddr *>(&remote), &remote_size) != 0)
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &remote_size) != 0)
         return false;
     return port_of(local) == local_port && port_of(remote) == remote_port;
 }
 
 // The socket that carried the request, or -1.
-int connection_of(const httplib::Request &request)
+int connection_of(const httplib::Request& request)
 {
-    DIR *descriptors = opendir("/proc/self/fd");
+    DIR* descriptors = opendir("/proc/self/fd");
     if (!descriptors)
         return -1;
     int found = -1;
-    while (const dirent *entry = readdir(descriptors)) {
-        char *end = nullptr;
+    while (const dirent* entry = readdir(descriptors)) {
+        char* end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
         if (end == entry->d_name || *end != '\0' || fd == dirfd(descriptors))
             continue;
@@ -55,7 +55,7 @@ int connection_of(const httplib::Request &request)
 
 } // namespace
 
-bool drop_connection(const httplib::Request &request)
+bool drop_connection(const httplib::Request& request)
 {
     const int fd = connection_of(request);
     if (fd < 0)
@@ -65,7 +65,7 @@ bool drop_connection(const httplib::Request &request)
     return true;
 }
 
-bool connection_closed(const httplib::Request &request)
+bool connection_closed(const httplib::Request& request)
 {
     const int fd = connection_of(request);
     if (fd < 0)

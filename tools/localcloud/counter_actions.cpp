@@ -10,28 +10,28 @@
 namespace {
 
 const std::string sessions = "verification_sessions";
-constexpr const char *identifier_keys[] = {"barcode",   "barCode",     "sku",  "SKU", "productId",
+constexpr const char* identifier_keys[] = {"barcode",   "barCode",     "sku",  "SKU", "productId",
                                            "productID", "productCode", "code", "id"};
 constexpr double service_charge = 200;
 // A session left open this long (a counter that closed mid-way) no longer holds its purchase.
 constexpr std::int64_t session_lapse_ms = 15 * 60 * 1000;
 
 // The quantity to verify: a whole number, or a text holding one; 1 otherwise.
-long long required_quantity(const Json &item)
+long long required_quantity(const Json& item)
 {
     return whole_number(item.value("qty", Json())).value_or(1);
 }
 
 // What a scanned code or name is compared with, for one purchased item.
-Json session_item(const Json &item)
+Json session_item(const Json& item)
 {
     Json codes = Json::array();
-    for (const char *key : identifier_keys) {
+    for (const char* key : identifier_keys) {
         if (item.contains(key) && !item[key].is_null())
             codes.push_back(normalised_code(value_text(item[key])));
     }
     Json names = Json::array();
-    for (const char *key : {"name", "productName"}) {
+    for (const char* key : {"name", "productName"}) {
         if (item.contains(key) && !item[key].is_null())
             names.push_back(normalised_name(value_text(item[key])));
     }
@@ -45,14 +45,14 @@ Json session_item(const Json &item)
 // The session's items with their scanned counts, which the session keeps apart, in its map "scanned" by
 // item index, so that scans can count them with atomic increments. A count that an excess scan has just
 // pushed past the item's quantity (and is about to take back) shows as the quantity.
-Json counted_items(Json items, const std::vector<long long> &counts)
+Json counted_items(Json items, const std::vector<long long>& counts)
 {
     for (std::size_t i = 0; i < items.size(); ++i)
         items[i]["scannedQty"] = std::min(i < counts.size() ? counts[i] : 0, items[i]["requiredQty"].get<long long>());
     return items;
 }
 
-std::vector<long long> stored_counts(const Json &session)
+std::vector<long long> stored_counts(const Json& session)
 {
     const Json scanned = session.value("scanned", Json::object());
     std::vector<long long> counts;
@@ -61,18 +61,18 @@ std::vector<long long> stored_counts(const Json &session)
     return counts;
 }
 
-bool item_verified(const Json &item)
+bool item_verified(const Json& item)
 {
     return item["scannedQty"].get<long long>() >= item["requiredQty"].get<long long>();
 }
 
-bool all_verified(const Json &session)
+bool all_verified(const Json& session)
 {
-    const Json &items = session["items"];
+    const Json& items = session["items"];
     return std::all_of(items.begin(), items.end(), item_verified);
 }
 
-Json item_counts(const Json &item, bool every_item_verified)
+Json item_counts(const Json& item, bool every_item_verified)
 {
     return {{"itemName", item["itemName"]},
             {"scannedQty", item["scannedQty"]},
@@ -81,14 +81,14 @@ Json item_counts(const Json &item, bool every_item_verified)
 }
 
 // The purchase's gross amount: its amount, else its total, else the sum of its lines.
-double purchase_amount(const Json &purchase)
+double purchase_amount(const Json& purchase)
 {
     if (const auto amount = number_field(purchase, "amount"))
         return *amount;
     if (const auto total = number_field(purchase, "total"))
         return *total;
     double sum = 0;
-    for (const Json &item : purchase.value("items", Json::array())) {
+    for (const Json& item : purchase.value("items", Json::array())) {
         if (item.is_object())
             sum += static_cast<double>(required_quantity(item)) * number_field(item, "price").value_or(0);
     }
@@ -96,7 +96,7 @@ double purchase_amount(const Json &purchase)
 }
 
 // The request's session when it belongs to the request's store and staff member, or the refusal to send.
-std::optional<Json> requested_session(ActionContext &context, ActionReply &refusal, const Json &refusal_fields)
+std::optional<Json> requested_session(ActionContext& context, ActionReply& refusal, const Json& refusal_fields)
 {
     const std::string session_id = text_field(context.body, "verificationSessionId");
     std::optional<Json> session =
@@ -110,7 +110,7 @@ std::optional<Json> requested_session(ActionContext &context, ActionReply &refus
     return session;
 }
 
-std::optional<ActionReply> closed_session_refusal(const Json &session, const Json &refusal_fields)
+std::optional<ActionReply> closed_session_refusal(const Json& session, const Json& refusal_fields)
 {
     const std::string status = text_field(session, "status");
     if (status == "completed")
@@ -121,10 +121,10 @@ std::optional<ActionReply> closed_session_refusal(const Json &session, const Jso
 }
 
 // Refuses while another counter's session holds the purchase; lets a lapsed one go.
-std::optional<ActionReply> purchase_held_refusal(DocumentStore &documents, const std::string &store_id,
-                                                 const std::string &purchase_id, std::int64_t now)
+std::optional<ActionReply> purchase_held_refusal(DocumentStore& documents, const std::string& store_id,
+                                                 const std::string& purchase_id, std::int64_t now)
 {
-    for (const Document &session : documents.where(sessions, "purchaseId", purchase_id)) {
+    for (const Document& session : documents.where(sessions, "purchaseId", purchase_id)) {
         if (text_field(session.fields, "storeId") != store_id || text_field(session.fields, "status") != "open")
             continue;
         const std::int64_t opened = timestamp_ms(session.fields.value("createdAt", Json())).value_or(0);
@@ -135,9 +135,9 @@ std::optional<ActionReply> purchase_held_refusal(DocumentStore &documents, const
     return std::nullopt;
 }
 
-ActionReply validate_token(ActionContext &context)
+ActionReply validate_token(ActionContext& context)
 {
-    DocumentStore &documents = context.services.documents;
+    DocumentStore& documents = context.services.documents;
     const std::string store_id = text_field(context.body, "storeId");
     const std::string token = text_field(context.body, "token");
     const std::string staff_uid = text_field(context.body, "staffUid");
@@ -151,7 +151,7 @@ ActionReply validate_token(ActionContext &context)
     const std::vector<Document> found = documents.where(purchases_of(store_id), "token", token);
     if (found.empty())
         return refused(200, "Invalid token");
-    const auto unused = std::find_if(found.begin(), found.end(), [](const Document &purchase) {
+    const auto unused = std::find_if(found.begin(), found.end(), [](const Document& purchase) {
         return text_field(purchase.fields, "status") != "used";
     });
     if (unused == found.end())
@@ -162,7 +162,7 @@ ActionReply validate_token(ActionContext &context)
 
     Json items = Json::array();
     Json scanned = Json::object();
-    for (const Json &item : unused->fields.value("items", Json::array())) {
+    for (const Json& item : unused->fields.value("items", Json::array())) {
         if (item.is_object()) {
             scanned[std::to_string(items.size())] = 0;
             items.push_back(session_item(item));
@@ -184,7 +184,7 @@ ActionReply validate_token(ActionContext &context)
     return done({{"message", "Token is valid"}, {"data", view}});
 }
 
-ActionReply items_validation(ActionContext &context)
+ActionReply items_validation(ActionContext& context)
 {
     const Json not_verified{{"verified", false}};
     ActionReply refusal;
@@ -196,9 +196,9 @@ ActionReply items_validation(ActionContext &context)
 
     const std::string code = normalised_code(text_field(context.body, "barcode"));
     const std::string name = normalised_name(text_field(context.body, "productName"));
-    Json &items = (*session)["items"];
-    const auto matches = [&](const Json &item) {
-        const auto has = [](const Json &list, const std::string &value) {
+    Json& items = (*session)["items"];
+    const auto matches = [&](const Json& item) {
+        const auto has = [](const Json& list, const std::string& value) {
             return !value.empty() && std::find(list.begin(), list.end(), value) != list.end();
         };
         return has(item["codes"], code) || has(item["names"], name);
@@ -217,13 +217,13 @@ ActionReply items_validation(ActionContext &context)
     for (std::size_t i = 0; i < items.size(); ++i)
         deltas.emplace_back(std::to_string(i), i == index ? 1 : 0);
     const std::string session_id = text_field(context.body, "verificationSessionId");
-    DocumentStore &documents = context.services.documents;
+    DocumentStore& documents = context.services.documents;
     const std::optional<std::vector<long long>> counts = documents.increment(sessions, session_id, "scanned", deltas);
     if (!counts)
         return refused(200, "Verification session not found", not_verified);
     const bool counted = (*counts)[index] <= (*item)["requiredQty"].get<long long>();
     items = counted_items(items, *counts);
-    const Json &counted_item = items[index];
+    const Json& counted_item = items[index];
     if (!counted) {
         // Another scan of the same item took its last unit first.
         documents.increment(sessions, session_id, "scanned", {{std::to_string(index), -1}});
@@ -235,8 +235,8 @@ ActionReply items_validation(ActionContext &context)
                  {"data", item_counts(counted_item, all_verified(*session))}});
 }
 
-std::string name_or(DocumentStore &documents, const std::string &collection, const std::string &id,
-                    const std::string &fallback)
+std::string name_or(DocumentStore& documents, const std::string& collection, const std::string& id,
+                    const std::string& fallback)
 {
     const std::optional<Json> record = id.empty() ? std::nullopt : documents.get(collection, id);
     const std::string name = record ? text_field(*record, "name") : std::string();
@@ -246,7 +246,7 @@ std::string name_or(DocumentStore &documents, const std::string &collection, con
 // Marks the purchase used by the staff member and hands back the receipt data and the Tallyvane export.
 // Asked again for a session it completed, it answers as it did the first time (the counter may not have
 // received that answer).
-ActionReply complete_items_validation(ActionContext &context)
+ActionReply complete_items_validation(ActionContext& context)
 {
     ActionReply refusal;
     const std::optional<Json> session = requested_session(context, refusal, Json::object());
@@ -261,7 +261,7 @@ ActionReply complete_items_validation(ActionContext &context)
     if (!all_verified(*session))
         return refused(200, "Not all items have been verified");
 
-    DocumentStore &documents = context.services.documents;
+    DocumentStore& documents = context.services.documents;
     const std::string store_id = text_field(context.body, "storeId");
     const std::string staff_uid = text_field(context.body, "staffUid");
     const std::string session_id = text_field(context.body, "verificationSessionId");
@@ -313,13 +313,13 @@ ActionReply complete_items_validation(ActionContext &context)
 
 } // namespace
 
-void add_counter_actions(ActionTable &table)
+void add_counter_actions(ActionTable& table)
 {
     table["validate_token"] = {validate_token, FailureKey::message, "staffUid"};
     table["items_validation"] = {items_validation, FailureKey::message, "staffUid"};
     table["complete_items_validation"] = {complete_items_validation, FailureKey::message, "staffUid"};
     // A token opens one session at a time; item scans count with atomic increments and need no lock.
-    table["validate_token"].scope = [](const ActionContext &context) {
+    table["validate_token"].scope = [](const ActionContext& context) {
         return std::vector<std::string>{"token:" + text_field(context.body, "storeId") + "/" +
                                         text_field(context.body, "token")};
     };

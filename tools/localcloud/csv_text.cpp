@@ -1,6 +1,6 @@
 #include "csv_text.h"
 
-std::string csv_field(const std::string &text)
+std::string csv_field(const std::string& text)
 {
     if (text.find_first_of(",\"\r\n") == std::string::npos)
         return text;
@@ -13,7 +13,7 @@ std::string csv_field(const std::string &text)
     return quoted + '"';
 }
 
-std::string csv_line(const std::vector<std::string> &fields)
+std::string csv_line(const std::vector<std::string>& fields)
 {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i)
@@ -21,7 +21,7 @@ std::string csv_line(const std::vector<std::string> &fields)
     return line;
 }
 
-std::vector<std::vector<std::string>> parse_csv(const std::string &text, std::size_t max_rows)
+std::vector<std::vector<std::string>> parse_csv(const std::string& text, std::size_t max_rows)
 {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;

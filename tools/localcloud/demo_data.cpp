@@ -11,7 +11,7 @@ namespace {
 constexpr std::int64_t minute_ms = 60 * 1000;
 constexpr std::int64_t day_ms = 24 * 60 * minute_ms;
 
-std::optional<std::int64_t> marker_count(const std::string &text, const std::string &prefix)
+std::optional<std::int64_t> marker_count(const std::string& text, const std::string& prefix)
 {
     if (text.rfind(prefix, 0) != 0 || text.size() == prefix.size() || text.size() > prefix.size() + 6 ||
         text.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
@@ -19,7 +19,7 @@ std::optional<std::int64_t> marker_count(const std::string &text, const std::str
     return std::stoll(text.substr(prefix.size()));
 }
 
-std::int64_t marker_time(const std::string &marker, std::int64_t now)
+std::int64_t marker_time(const std::string& marker, std::int64_t now)
 {
     if (marker == "$now")
         return now;
@@ -36,7 +36,7 @@ struct DocumentPath {
 };
 
 // "stores/s1/staff/u1": collection "stores/s1/staff", id "u1".
-DocumentPath document_path(const std::string &path)
+DocumentPath document_path(const std::string& path)
 {
     std::size_t segments = 1;
     for (std::size_t at = 0; at < path.size(); ++at) {
@@ -50,12 +50,12 @@ DocumentPath document_path(const std::string &path)
     return {path.substr(0, last_slash), path.substr(last_slash + 1)};
 }
 
-void check_accounts(const Json &accounts)
+void check_accounts(const Json& accounts)
 {
     if (!accounts.is_array())
         throw std::invalid_argument("\"accounts\" must be a list");
-    for (const Json &account : accounts) {
-        for (const char *key : {"uid", "email", "password"}) {
+    for (const Json& account : accounts) {
+        for (const char* key : {"uid", "email", "password"}) {
             if (text_field(account, key).empty())
                 throw std::invalid_argument(std::string("every account needs \"") + key + "\"");
         }
@@ -63,7 +63,7 @@ void check_accounts(const Json &accounts)
 }
 
 // The table row of one account, from the documents it is about to load.
-Json account_row(const Json &account, const Json &documents)
+Json account_row(const Json& account, const Json& documents)
 {
     const Json user = documents.value("merchant_users/" + text_field(account, "uid"), Json::object());
     const std::string store_id = text_field(user, "storeId");
@@ -78,7 +78,7 @@ Json account_row(const Json &account, const Json &documents)
 }
 
 // The data with every time marker replaced by its timestamp value.
-Json resolve_time_markers(const Json &data, std::int64_t now_ms)
+Json resolve_time_markers(const Json& data, std::int64_t now_ms)
 {
     if (data.is_string()) {
         const std::string text = data.get<std::string>();
@@ -87,14 +87,14 @@ Json resolve_time_markers(const Json &data, std::int64_t now_ms)
     if (!data.is_structured())
         return data;
     Json resolved = data;
-    for (auto &value : resolved)
+    for (auto& value : resolved)
         value = resolve_time_markers(value, now_ms);
     return resolved;
 }
 
 } // namespace
 
-Json load_demo_data(const Json &demo, DocumentStore &documents, UserAccounts &accounts, std::int64_t now_ms)
+Json load_demo_data(const Json& demo, DocumentStore& documents, UserAccounts& accounts, std::int64_t now_ms)
 {
     if (!demo.is_object())
         throw std::invalid_argument("the demo data must be a JSON object");
@@ -103,7 +103,7 @@ Json load_demo_data(const Json &demo, DocumentStore &documents, UserAccounts &ac
     const Json records = resolve_time_markers(demo.value("documents", Json()), now_ms);
     if (!records.is_object())
         throw std::invalid_argument("\"documents\" must map document paths to their fields");
-    for (const auto &[path, fields] : records.items()) {
+    for (const auto& [path, fields] : records.items()) {
         document_path(path);
         if (!fields.is_object())
             throw std::invalid_argument("the fields of " + path + " must be an object");
@@ -113,7 +113,7 @@ Json load_demo_data(const Json &demo, DocumentStore &documents, UserAccounts &ac
     if (!accounts.remove_all())
         throw std::runtime_error("the Auth emulator did not remove its accounts");
     Json rows = Json::array();
-    for (const Json &account : account_list) {
+    for (const Json& account : account_list) {
         const UserAccounts::Created created =
             accounts.create(text_field(account, "email"), text_field(account, "password"),
                             text_field(account, "displayName"), text_field(account, "uid"));
@@ -121,7 +121,7 @@ Json load_demo_data(const Json &demo, DocumentStore &documents, UserAccounts &ac
             throw std::runtime_error("account " + text_field(account, "email") + ": " + created.error);
         rows.push_back(account_row(account, records));
     }
-    for (const auto &[path, fields] : records.items()) {
+    for (const auto& [path, fields] : records.items()) {
         const DocumentPath where = document_path(path);
         documents.set(where.collection, where.id, fields);
     }

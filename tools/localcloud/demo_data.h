@@ -19,4 +19,4 @@ class UserAccounts;
 // std::runtime_error when an emulator refuses a step.
 // Returns one row per account: "email", "password", "role" and "store" (the store's name), for the table
 // that tells a newcomer how to sign in.
-Json load_demo_data(const Json &demo, DocumentStore &documents, UserAccounts &accounts, std::int64_t now_ms);
+Json load_demo_data(const Json& demo, DocumentStore& documents, UserAccounts& accounts, std::int64_t now_ms);

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int page_size = 300;
 
-std::string percent_encoded(const std::string &text)
+std::string percent_encoded(const std::string& text)
 {
     static constexpr char hex[] = "0123456789ABCDEF";
     std::string encoded;
@@ -28,7 +28,7 @@ std::string percent_encoded(const std::string &text)
 }
 
 // "stores/s 1/purchases" as a URL path, each segment encoded.
-std::string encoded_path(const std::string &path)
+std::string encoded_path(const std::string& path)
 {
     std::string encoded;
     std::size_t start = 0;
@@ -41,7 +41,7 @@ std::string encoded_path(const std::string &path)
 }
 
 // A field name as a field path: plain names as they are, any other in back quotes.
-std::string field_path(const std::string &name)
+std::string field_path(const std::string& name)
 {
     const bool plain =
         !name.empty() && !std::isdigit(static_cast<unsigned char>(name[0])) &&
@@ -57,13 +57,13 @@ std::string field_path(const std::string &name)
     return quoted + "`";
 }
 
-Document document_of(const Json &rest_document)
+Document document_of(const Json& rest_document)
 {
     const std::string name = text_field(rest_document, "name");
     return {name.substr(name.rfind('/') + 1), plain_fields(rest_document.value("fields", Json::object()))};
 }
 
-[[noreturn]] void fail(const std::string &what, int status, const Json &body)
+[[noreturn]] void fail(const std::string& what, int status, const Json& body)
 {
     const Json error = body.is_object() ? body.value("error", Json::object()) : Json::object();
     const std::string detail =
@@ -107,8 +107,8 @@ void FirestoreDocumentStore::return_client(std::unique_ptr<httplib::Client> clie
     m_idle_clients.push_back(std::move(client));
 }
 
-FirestoreDocumentStore::Reply FirestoreDocumentStore::call(const std::string &method, const std::string &target,
-                                                           const Json &body)
+FirestoreDocumentStore::Reply FirestoreDocumentStore::call(const std::string& method, const std::string& target,
+                                                           const Json& body)
 {
     std::unique_ptr<httplib::Client> client = take_client();
     const httplib::Headers headers{{"Authorization", "Bearer owner"}};
@@ -124,7 +124,7 @@ FirestoreDocumentStore::Reply FirestoreDocumentStore::call(const std::string &me
     return reply;
 }
 
-std::optional<Json> FirestoreDocumentStore::get(const std::string &collection, const std::string &id)
+std::optional<Json> FirestoreDocumentStore::get(const std::string& collection, const std::string& id)
 {
     const Reply reply = call("GET", m_documents_root + encoded_path(collection + "/" + id));
     if (reply.status == 404)
@@ -134,7 +134,7 @@ std::optional<Json> FirestoreDocumentStore::get(const std::string &collection, c
     return document_of(reply.body).fields;
 }
 
-void FirestoreDocumentStore::set(const std::string &collection, const std::string &id, const Json &fields)
+void FirestoreDocumentStore::set(const std::string& collection, const std::string& id, const Json& fields)
 {
     const Reply reply =
         call("PATCH", m_documents_root + encoded_path(collection + "/" + id), {{"fields", typed_fields(fields)}});
@@ -142,21 +142,21 @@ void FirestoreDocumentStore::set(const std::string &collection, const std::strin
         fail("write of " + collection + "/" + id, reply.status, reply.body);
 }
 
-std::string FirestoreDocumentStore::add(const std::string &collection, const Json &fields)
+std::string FirestoreDocumentStore::add(const std::string& collection, const Json& fields)
 {
     std::string id = new_document_id();
     set(collection, id, fields);
     return id;
 }
 
-void FirestoreDocumentStore::remove(const std::string &collection, const std::string &id)
+void FirestoreDocumentStore::remove(const std::string& collection, const std::string& id)
 {
     const Reply reply = call("DELETE", m_documents_root + encoded_path(collection + "/" + id));
     if (reply.status != 200)
         fail("removal of " + collection + "/" + id, reply.status, reply.body);
 }
 
-std::vector<Document> FirestoreDocumentStore::list(const std::string &collection)
+std::vector<Document> FirestoreDocumentStore::list(const std::string& collection)
 {
     std::vector<Document> documents;
     std::string page_token;
@@ -167,7 +167,7 @@ std::vector<Document> FirestoreDocumentStore::list(const std::string &collection
         const Reply reply = call("GET", target);
         if (reply.status != 200)
             fail("listing of " + collection, reply.status, reply.body);
-        for (const Json &document : reply.body.value("documents", Json::array()))
+        for (const Json& document : reply.body.value("documents", Json::array()))
             documents.push_back(document_of(document));
         page_token = text_field(reply.body, "nextPageToken");
         // The emulator hands out a page token even after the last page; an empty page ends the listing.
@@ -177,8 +177,8 @@ std::vector<Document> FirestoreDocumentStore::list(const std::string &collection
     return documents;
 }
 
-std::vector<Document> FirestoreDocumentStore::where(const std::string &collection, const std::string &field,
-                                                    const Json &value)
+std::vector<Document> FirestoreDocumentStore::where(const std::string& collection, const std::string& field,
+                                                    const Json& value)
 {
     const std::size_t last_slash = collection.rfind('/');
     const std::string parent = last_slash == std::string::npos ? std::string() : collection.substr(0, last_slash);
@@ -195,21 +195,21 @@ std::vector<Document> FirestoreDocumentStore::where(const std::string &collectio
         fail("query of " + collection, reply.status, reply.body);
     // A query without a match answers with one element that holds only a read time.
     std::vector<Document> documents;
-    for (const Json &element : reply.body) {
+    for (const Json& element : reply.body) {
         if (element.contains("document"))
             documents.push_back(document_of(element["document"]));
     }
     return documents;
 }
 
-bool FirestoreDocumentStore::update(const std::string &collection, const std::string &id, const Json &changes,
-                                    const std::vector<std::string> &removed_fields)
+bool FirestoreDocumentStore::update(const std::string& collection, const std::string& id, const Json& changes,
+                                    const std::vector<std::string>& removed_fields)
 {
     std::string target = m_documents_root + encoded_path(collection + "/" + id) + "?currentDocument.exists=true";
-    for (const auto &[key, value] : changes.items())
+    for (const auto& [key, value] : changes.items())
         target += "&updateMask.fieldPaths=" + percent_encoded(field_path(key));
     // A field named in the mask but missing from the body is removed.
-    for (const std::string &key : removed_fields)
+    for (const std::string& key : removed_fields)
         target += "&updateMask.fieldPaths=" + percent_encoded(field_path(key));
     const Reply reply = call("PATCH", target, {{"fields", typed_fields(changes)}});
     if (reply.status == 404)
@@ -219,18 +219,18 @@ bool FirestoreDocumentStore::update(const std::string &collection, const std::st
     return true;
 }
 
-std::string FirestoreDocumentStore::resource_name(const std::string &collection, const std::string &id) const
+std::string FirestoreDocumentStore::resource_name(const std::string& collection, const std::string& id) const
 {
     // The root without its "/v1/" names the documents in a write.
     return m_documents_root.substr(4) + "/" + collection + "/" + id;
 }
 
-std::vector<std::string> FirestoreDocumentStore::add_all(const std::string &collection,
-                                                         const std::vector<Json> &documents)
+std::vector<std::string> FirestoreDocumentStore::add_all(const std::string& collection,
+                                                         const std::vector<Json>& documents)
 {
     std::vector<std::string> ids;
     Json writes = Json::array();
-    for (const Json &fields : documents) {
+    for (const Json& fields : documents) {
         ids.push_back(new_document_id());
         writes.push_back(
             {{"update", {{"name", resource_name(collection, ids.back())}, {"fields", typed_fields(fields)}}},
@@ -245,11 +245,11 @@ std::vector<std::string> FirestoreDocumentStore::add_all(const std::string &coll
 }
 
 std::optional<std::vector<long long>>
-FirestoreDocumentStore::increment(const std::string &collection, const std::string &id, const std::string &map_field,
-                                  const std::vector<std::pair<std::string, long long>> &deltas)
+FirestoreDocumentStore::increment(const std::string& collection, const std::string& id, const std::string& map_field,
+                                  const std::vector<std::pair<std::string, long long>>& deltas)
 {
     Json transforms = Json::array();
-    for (const auto &[key, delta] : deltas) {
+    for (const auto& [key, delta] : deltas) {
         transforms.push_back({{"fieldPath", field_path(map_field) + "." + field_path(key)},
                               {"increment", {{"integerValue", std::to_string(delta)}}}});
     }
@@ -269,7 +269,7 @@ FirestoreDocumentStore::increment(const std::string &collection, const std::stri
     std::vector<long long> values;
     const Json results = reply.body.is_object() ? reply.body.value("writeResults", Json::array()) : Json::array();
     if (!results.empty() && results[0].is_object()) {
-        for (const Json &value : results[0].value("transformResults", Json::array()))
+        for (const Json& value : results[0].value("transformResults", Json::array()))
             values.push_back(whole_number(plain_fields({{"v", value}}).value("v", Json())).value_or(0));
     }
     if (values.size() != deltas.size())

@@ -8,10 +8,10 @@
 
 namespace {
 
-Json plain_value(const Json &typed);
+Json plain_value(const Json& typed);
 
 // Firestore writes a non-finite double as text.
-double double_of(const Json &value)
+double double_of(const Json& value)
 {
     if (value.is_number())
         return value.get<double>();
@@ -23,7 +23,7 @@ double double_of(const Json &value)
     throw std::runtime_error("Firestore sent an unreadable double: " + value.dump());
 }
 
-std::int64_t integer_of(const Json &value)
+std::int64_t integer_of(const Json& value)
 {
     if (value.is_number_integer())
         return value.get<std::int64_t>();
@@ -33,19 +33,19 @@ std::int64_t integer_of(const Json &value)
         const long long number = std::stoll(text, &used);
         if (used == text.size())
             return number;
-    } catch (const std::logic_error &) {
+    } catch (const std::logic_error&) {
     }
     throw std::runtime_error("Firestore sent an unreadable integer: " + value.dump());
 }
 
-Json plain_value(const Json &typed)
+Json plain_value(const Json& typed)
 {
     if (!typed.is_object() || typed.size() != 1)
         throw std::runtime_error("Firestore sent a value without one type: " + typed.dump());
     // Bound to the object's own iterator: a binding to items().begin() would outlive its proxy.
     const auto only = typed.begin();
-    const std::string &kind = only.key();
-    const Json &inner = only.value();
+    const std::string& kind = only.key();
+    const Json& inner = only.value();
     if (kind == "nullValue")
         return nullptr;
     if (kind == "integerValue")
@@ -56,7 +56,7 @@ Json plain_value(const Json &typed)
         return Json{{"$timestamp", inner}};
     if (kind == "arrayValue") {
         Json values = Json::array();
-        for (const Json &element : inner.value("values", Json::array()))
+        for (const Json& element : inner.value("values", Json::array()))
             values.push_back(plain_value(element));
         return values;
     }
@@ -69,7 +69,7 @@ Json plain_value(const Json &typed)
 
 } // namespace
 
-Json typed_value(const Json &value)
+Json typed_value(const Json& value)
 {
     if (value.is_null())
         return {{"nullValue", nullptr}};
@@ -83,7 +83,7 @@ Json typed_value(const Json &value)
         return {{"stringValue", value}};
     if (value.is_array()) {
         Json values = Json::array();
-        for (const Json &element : value)
+        for (const Json& element : value)
             values.push_back(typed_value(element));
         return {{"arrayValue", values.empty() ? Json::object() : Json{{"values", values}}}};
     }
@@ -92,18 +92,18 @@ Json typed_value(const Json &value)
     return {{"mapValue", value.empty() ? Json::object() : Json{{"fields", typed_fields(value)}}}};
 }
 
-Json typed_fields(const Json &fields)
+Json typed_fields(const Json& fields)
 {
     Json typed = Json::object();
-    for (const auto &[key, value] : fields.items())
+    for (const auto& [key, value] : fields.items())
         typed[key] = typed_value(value);
     return typed;
 }
 
-Json plain_fields(const Json &typed)
+Json plain_fields(const Json& typed)
 {
     Json fields = Json::object();
-    for (const auto &[key, value] : typed.items())
+    for (const auto& [key, value] : typed.items())
         fields[key] = plain_value(value);
     return fields;
 }

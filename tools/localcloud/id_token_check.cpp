@@ -13,7 +13,7 @@ IdTokenCheck::IdTokenCheck(std::optional<std::string> auth_emulator) : m_auth_em
 // Every call asks the emulator, as the backend's check for revoked sessions asks the account store:
 // a token stays well formed until it expires, so only the account tells that it was disabled or
 // deleted since the token was issued.
-IdTokenCheck::Result IdTokenCheck::check(const std::string &authorization)
+IdTokenCheck::Result IdTokenCheck::check(const std::string& authorization)
 {
     if (authorization.rfind(bearer_prefix, 0) != 0 || authorization.size() == sizeof bearer_prefix - 1)
         return {Outcome::invalid, std::nullopt};
@@ -29,7 +29,7 @@ IdTokenCheck::Result IdTokenCheck::check(const std::string &authorization)
     const Json users = reply->body.is_object() ? reply->body.value("users", Json::array()) : Json::array();
     if (reply->status != 200 || !users.is_array() || users.empty() || !users[0].is_object())
         return {Outcome::invalid, std::nullopt};
-    const Json &user = users[0];
+    const Json& user = users[0];
     const std::string uid = text_field(user, "localId");
     const auto disabled = user.find("disabled");
     if (uid.empty() || (disabled != user.end() && disabled->is_boolean() && disabled->get<bool>()))

@@ -17,7 +17,7 @@ public:
     explicit IdTokenCheck(std::optional<std::string> auth_emulator);
 
     // The value of an Authorization header.
-    Result check(const std::string &authorization);
+    Result check(const std::string& authorization);
 
 private:
     std::optional<std::string> m_auth_emulator;

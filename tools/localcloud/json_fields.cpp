@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-std::string text_field(const Json &object, const std::string &key)
+std::string text_field(const Json& object, const std::string& key)
 {
     if (!object.is_object())
         return {};
@@ -13,14 +13,14 @@ std::string text_field(const Json &object, const std::string &key)
     return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-std::string value_text(const Json &value)
+std::string value_text(const Json& value)
 {
     if (value.is_string())
         return value.get<std::string>();
     return value.is_null() ? std::string() : value.dump();
 }
 
-bool is_true(const Json &object, const std::string &key)
+bool is_true(const Json& object, const std::string& key)
 {
     if (!object.is_object())
         return false;
@@ -28,7 +28,7 @@ bool is_true(const Json &object, const std::string &key)
     return it != object.end() && it->is_boolean() && it->get<bool>();
 }
 
-std::optional<double> number_field(const Json &object, const std::string &key)
+std::optional<double> number_field(const Json& object, const std::string& key)
 {
     if (!object.is_object())
         return std::nullopt;
@@ -40,21 +40,21 @@ std::optional<double> number_field(const Json &object, const std::string &key)
     if (!it->is_string())
         return std::nullopt;
     const std::string text = it->get<std::string>();
-    char *end = nullptr;
+    char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
 
-std::optional<long long> whole_number(const Json &value)
+std::optional<long long> whole_number(const Json& value)
 {
     if (value.is_number_integer())
         return value.get<long long>();
     if (!value.is_string())
         return std::nullopt;
     const std::string text = value.get<std::string>();
-    char *end = nullptr;
+    char* end = nullptr;
     const long long number = std::strtoll(text.c_str(), &end, 10);
     if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || end != text.c_str() + text.size())
         return std::nullopt;
@@ -69,7 +69,7 @@ Json money_value(double amount)
     return amount;
 }
 
-std::string normalised_code(const std::string &text)
+std::string normalised_code(const std::string& text)
 {
     std::string code;
     for (const unsigned char c : text) {
@@ -79,7 +79,7 @@ std::string normalised_code(const std::string &text)
     return code;
 }
 
-std::string trimmed(const std::string &text)
+std::string trimmed(const std::string& text)
 {
     const auto first = std::find_if_not(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
     const auto last =
@@ -87,7 +87,7 @@ std::string trimmed(const std::string &text)
     return first < last ? std::string(first, last) : std::string();
 }
 
-std::string normalised_name(const std::string &text)
+std::string normalised_name(const std::string& text)
 {
     std::string name = trimmed(text);
     std::transform(name.begin(), name.end(), name.begin(),

@@ -1,6 +1,6 @@
 #include "json_reply.h"
 
-void send_json(httplib::Response &response, int status, const Json &body)
+void send_json(httplib::Response& response, int status, const Json& body)
 {
     response.status = status;
     response.set_content(body.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");

@@ -12,13 +12,13 @@ class KeyedLocks {
 public:
     class Hold {
     public:
-        Hold(KeyedLocks &locks, std::vector<std::string> keys);
+        Hold(KeyedLocks& locks, std::vector<std::string> keys);
         ~Hold();
-        Hold(const Hold &) = delete;
-        Hold &operator=(const Hold &) = delete;
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
 
     private:
-        KeyedLocks &m_locks;
+        KeyedLocks& m_locks;
         std::vector<std::string> m_keys;
     };
 

@@ -12,7 +12,7 @@
 
 // Everything the server's paths share.
 struct LocalCloud {
-    explicit LocalCloud(const Options &options)
+    explicit LocalCloud(const Options& options)
         : documents(options.firestore_emulator, options.project)
         , accounts(options.auth_emulator, options.project)
         , token_check(options.auth_emulator)

@@ -30,14 +30,14 @@ constexpr time_t idle_connection_seconds = 150;
 
 } // namespace
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     const ParsedCommandLine command_line = parse_command_line(argc, argv);
     if (!command_line.options) {
         (command_line.exit_code == 0 ? std::cout : std::cerr) << command_line.message;
         return command_line.exit_code;
     }
-    const Options &options = *command_line.options;
+    const Options& options = *command_line.options;
 
     // Every thread started from here on leaves SIGTERM and SIGINT to the one that waits for them.
     sigset_t stop_signals;
@@ -62,10 +62,10 @@ int main(int argc, char **argv)
     });
     // An emulator that fails a call fails the request that made it; the reason goes to the log only.
     server.set_exception_handler(
-        [](const httplib::Request &request, httplib::Response &response, std::exception_ptr failure) {
+        [](const httplib::Request& request, httplib::Response& response, std::exception_ptr failure) {
             try {
                 std::rethrow_exception(failure);
-            } catch (const std::exception &error) {
+            } catch (const std::exception& error) {
                 std::cerr << "localcloud: " << request.method << " " << request.path << " failed: " << error.what()
                           << std::endl;
             } catch (...) {

@@ -16,18 +16,18 @@ std::string lower(std::string text)
     return text;
 }
 
-Json place_json(const MapsPlace &place)
+Json place_json(const MapsPlace& place)
 {
     return {{"place_id", place.place_id},
             {"formatted_address", place.description},
             {"geometry", {{"location", {{"lat", place.lat}, {"lng", place.lng}}}}}};
 }
 
-std::optional<double> coordinate(const std::string &text)
+std::optional<double> coordinate(const std::string& text)
 {
     if (text.empty())
         return std::nullopt;
-    char *end = nullptr;
+    char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     if (end != text.c_str() + text.size() || !std::isfinite(value))
         return std::nullopt;
@@ -36,7 +36,7 @@ std::optional<double> coordinate(const std::string &text)
 
 } // namespace
 
-const std::vector<MapsPlace> &maps_places()
+const std::vector<MapsPlace>& maps_places()
 {
     static const std::vector<MapsPlace> places = {
         {"local-ikeja-city-mall", "Ikeja City Mall, Obafemi Awolowo Way, Ikeja, Lagos, Nigeria", 6.6142, 3.3581},
@@ -53,20 +53,20 @@ const std::vector<MapsPlace> &maps_places()
     return places;
 }
 
-Json autocomplete_reply(const std::string &input)
+Json autocomplete_reply(const std::string& input)
 {
     const std::string needle = lower(input);
     Json predictions = Json::array();
-    for (const MapsPlace &place : maps_places()) {
+    for (const MapsPlace& place : maps_places()) {
         if (predictions.size() < max_predictions && lower(place.description).find(needle) != std::string::npos)
             predictions.push_back({{"description", place.description}, {"place_id", place.place_id}});
     }
     return {{"predictions", predictions}, {"status", predictions.empty() ? "ZERO_RESULTS" : "OK"}};
 }
 
-Json place_details_reply(const std::string &place_id)
+Json place_details_reply(const std::string& place_id)
 {
-    for (const MapsPlace &place : maps_places()) {
+    for (const MapsPlace& place : maps_places()) {
         if (place.place_id == place_id) {
             Json result = place_json(place);
             result["name"] = place.description.substr(0, place.description.find(','));
@@ -76,16 +76,16 @@ Json place_details_reply(const std::string &place_id)
     return {{"status", "NOT_FOUND"}};
 }
 
-Json geocode_reply(const std::string &latlng)
+Json geocode_reply(const std::string& latlng)
 {
     const std::size_t comma = latlng.find(',');
     const std::optional<double> lat = coordinate(latlng.substr(0, comma));
     const std::optional<double> lng = comma == std::string::npos ? std::nullopt : coordinate(latlng.substr(comma + 1));
     if (!lat || !lng)
         return {{"results", Json::array()}, {"status", "INVALID_REQUEST"}};
-    const MapsPlace *nearest = nullptr;
+    const MapsPlace* nearest = nullptr;
     double nearest_distance = nearby_degrees;
-    for (const MapsPlace &place : maps_places()) {
+    for (const MapsPlace& place : maps_places()) {
         const double distance = std::hypot(place.lat - *lat, place.lng - *lng);
         if (distance <= nearest_distance) {
             nearest = &place;
@@ -100,7 +100,7 @@ Json geocode_reply(const std::string &latlng)
 Json map_labels()
 {
     Json labels = Json::array();
-    for (const MapsPlace &place : maps_places())
+    for (const MapsPlace& place : maps_places())
         labels.push_back({{"name", place.description.substr(0, place.description.find(','))},
                           {"lat", place.lat},
                           {"lng", place.lng}});

@@ -45,13 +45,13 @@ constexpr char chat_page[] = R"html(<!DOCTYPE html>
 </html>
 )html";
 
-using Answer = std::function<void(const httplib::Request &, httplib::Response &)>;
+using Answer = std::function<void(const httplib::Request&, httplib::Response&)>;
 
 // Records the request, plays a scripted reply when one is queued for type, else answers.
-void add_route(httplib::Server &server, LocalCloud &cloud, const std::string &path, const std::string &type,
+void add_route(httplib::Server& server, LocalCloud& cloud, const std::string& path, const std::string& type,
                Answer answer)
 {
-    server.Get(path, [&cloud, type, answer](const httplib::Request &request, httplib::Response &response) {
+    server.Get(path, [&cloud, type, answer](const httplib::Request& request, httplib::Response& response) {
         cloud.requests.record(request);
         if (!answered_by_script(cloud, type, request, response))
             answer(request, response);
@@ -59,7 +59,7 @@ void add_route(httplib::Server &server, LocalCloud &cloud, const std::string &pa
 }
 
 // The services refuse a request without a key, as the real ones do.
-bool refused_without_key(const httplib::Request &request, httplib::Response &response, const char *list)
+bool refused_without_key(const httplib::Request& request, httplib::Response& response, const char* list)
 {
     if (!request.get_param_value("key").empty())
         return false;
@@ -72,27 +72,27 @@ bool refused_without_key(const httplib::Request &request, httplib::Response &res
 
 } // namespace
 
-void add_maps_routes(httplib::Server &server, LocalCloud &cloud)
+void add_maps_routes(httplib::Server& server, LocalCloud& cloud)
 {
-    add_route(server, cloud, "/maps/api/js", "@maps-js", [](const httplib::Request &, httplib::Response &response) {
+    add_route(server, cloud, "/maps/api/js", "@maps-js", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(fake_maps_script(), "text/javascript");
     });
     add_route(server, cloud, "/maps/api/place/autocomplete/json", "@autocomplete",
-              [](const httplib::Request &request, httplib::Response &response) {
+              [](const httplib::Request& request, httplib::Response& response) {
                   if (!refused_without_key(request, response, "predictions"))
                       send_json(response, 200, autocomplete_reply(request.get_param_value("input")));
               });
     add_route(server, cloud, "/maps/api/place/details/json", "@place-details",
-              [](const httplib::Request &request, httplib::Response &response) {
+              [](const httplib::Request& request, httplib::Response& response) {
                   if (!refused_without_key(request, response, "html_attributions"))
                       send_json(response, 200, place_details_reply(request.get_param_value("place_id")));
               });
     add_route(server, cloud, "/maps/api/geocode/json", "@geocode",
-              [](const httplib::Request &request, httplib::Response &response) {
+              [](const httplib::Request& request, httplib::Response& response) {
                   if (!refused_without_key(request, response, "results"))
                       send_json(response, 200, geocode_reply(request.get_param_value("latlng")));
               });
-    add_route(server, cloud, "/chat-support", "@chat", [](const httplib::Request &, httplib::Response &response) {
+    add_route(server, cloud, "/chat-support", "@chat", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(chat_page, "text/html; charset=utf-8");
     });
 }

@@ -16,14 +16,14 @@ std::string six_digits()
     thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<int> digit(0, 9);
     std::string code(6, '0');
-    for (char &c : code)
+    for (char& c : code)
         c = static_cast<char>('0' + digit(generator));
     return code;
 }
 
 } // namespace
 
-std::string OneTimeCodes::issue(const std::string &purpose, const std::string &subject, const std::string &recipient)
+std::string OneTimeCodes::issue(const std::string& purpose, const std::string& subject, const std::string& recipient)
 {
     std::string code = six_digits();
     const std::int64_t now = now_ms();
@@ -33,7 +33,7 @@ std::string OneTimeCodes::issue(const std::string &purpose, const std::string &s
     return code;
 }
 
-bool OneTimeCodes::consume(const std::string &purpose, const std::string &subject, const std::string &code)
+bool OneTimeCodes::consume(const std::string& purpose, const std::string& subject, const std::string& code)
 {
     std::lock_guard lock(m_mutex);
     const auto live = m_live_codes.find(purpose + '\n' + subject);

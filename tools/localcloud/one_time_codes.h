@@ -13,10 +13,10 @@
 class OneTimeCodes {
 public:
     // A new code for the purpose and subject (e.g. "delete_store" and a store id), replacing an earlier one.
-    std::string issue(const std::string &purpose, const std::string &subject, const std::string &recipient);
+    std::string issue(const std::string& purpose, const std::string& subject, const std::string& recipient);
     // True once for the code last issued for that purpose and subject, within five minutes of its issue
     // and before too many wrong tries have killed it.
-    bool consume(const std::string &purpose, const std::string &subject, const std::string &code);
+    bool consume(const std::string& purpose, const std::string& subject, const std::string& code);
     Json outbox() const;
     void clear();
 

@@ -15,11 +15,11 @@ std::string money_text(double amount)
     return text;
 }
 
-std::string payout_csv(const Json &items, double total, double net_amount)
+std::string payout_csv(const Json& items, double total, double net_amount)
 {
     std::string csv = csv_line({"S/N", "Product", "Qty", "Barcode", "Unit Price", "Total"}) + "\n";
     int row = 0;
-    for (const Json &item : items) {
+    for (const Json& item : items) {
         const double qty = number_field(item, "qty").value_or(0);
         const double unit_price = number_field(item, "unitPrice").value_or(0);
         csv += csv_line({std::to_string(++row), text_field(item, "name"), std::to_string(static_cast<long long>(qty)),
@@ -31,10 +31,10 @@ std::string payout_csv(const Json &items, double total, double net_amount)
     return csv;
 }
 
-ActionReply submit_payout(ActionContext &context)
+ActionReply submit_payout(ActionContext& context)
 {
-    const Json &body = context.body;
-    DocumentStore &documents = context.services.documents;
+    const Json& body = context.body;
+    DocumentStore& documents = context.services.documents;
     const std::string store_id = text_field(body, "storeId");
     const std::string staff_id = text_field(body, "staffId");
     const std::optional<double> total = number_field(body, "total");
@@ -49,7 +49,7 @@ ActionReply submit_payout(ActionContext &context)
         return refused(403, "You are not a staff member of this store");
 
     Json items = Json::array();
-    for (const Json &item : body["items"]) {
+    for (const Json& item : body["items"]) {
         items.push_back({{"name", text_field(item, "name")},
                          {"qty", item.is_object() ? item.value("qty", Json(0)) : Json(0)},
                          {"unitPrice", item.is_object() ? item.value("unitPrice", Json(0)) : Json(0)}});
@@ -68,7 +68,7 @@ ActionReply submit_payout(ActionContext &context)
                                   {"email", text_field(body, "staffEmail")}});
 
     const std::int64_t today = start_of_local_day_ms(now);
-    for (const Document &purchase : documents.where(purchases_of(store_id), "staffId", staff_id)) {
+    for (const Document& purchase : documents.where(purchases_of(store_id), "staffId", staff_id)) {
         const std::optional<std::int64_t> used_at = timestamp_ms(purchase.fields.value("usedAt", Json()));
         if (text_field(purchase.fields, "status") != "used" || !used_at || *used_at < today)
             continue;
@@ -87,7 +87,7 @@ ActionReply submit_payout(ActionContext &context)
 
 } // namespace
 
-void add_payout_actions(ActionTable &table)
+void add_payout_actions(ActionTable& table)
 {
     table["submitPayout"] = {submit_payout, FailureKey::error, "staffId"};
 }

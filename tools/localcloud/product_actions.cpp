@@ -12,22 +12,22 @@ namespace {
 
 // The store ids that a product action names: "ALL" for every store of the owner, or a list of the owner's
 // store ids. Empty when the request names a store that the owner does not have.
-std::optional<Json> chosen_store_ids(DocumentStore &documents, const std::string &owner, const Json &choice)
+std::optional<Json> chosen_store_ids(DocumentStore& documents, const std::string& owner, const Json& choice)
 {
     const std::vector<std::string> owned = owned_store_ids(documents, owner);
     if (choice == "ALL")
         return Json(owned);
     if (!choice.is_array())
         return std::nullopt;
-    for (const Json &id : choice) {
+    for (const Json& id : choice) {
         if (!id.is_string() || std::find(owned.begin(), owned.end(), id.get<std::string>()) == owned.end())
             return std::nullopt;
     }
     return choice;
 }
 
-Json product_fields(const std::string &owner, const std::string &name, double price, const std::string &description,
-                    const std::string &barcode, const std::string &image_url, const Json &store_ids, bool shared)
+Json product_fields(const std::string& owner, const std::string& name, double price, const std::string& description,
+                    const std::string& barcode, const std::string& image_url, const Json& store_ids, bool shared)
 {
     return {{"ownerId", owner},
             {"name", name},
@@ -40,10 +40,10 @@ Json product_fields(const std::string &owner, const std::string &name, double pr
             {"updatedAt", timestamp_value(now_ms())}};
 }
 
-ActionReply save_product(ActionContext &context, bool update)
+ActionReply save_product(ActionContext& context, bool update)
 {
-    const Json &body = context.body;
-    DocumentStore &documents = context.services.documents;
+    const Json& body = context.body;
+    DocumentStore& documents = context.services.documents;
     const std::string uid = text_field(body, "uid");
     const std::string name = text_field(body, "name");
     const std::optional<double> price = number_field(body, "price");
@@ -69,7 +69,7 @@ ActionReply save_product(ActionContext &context, bool update)
     return done({{"message", "Product updated"}, {"productId", product_id}});
 }
 
-ActionReply delete_product(ActionContext &context)
+ActionReply delete_product(ActionContext& context)
 {
     const std::string product_id = text_field(context.body, "productId");
     const std::optional<Json> product =
@@ -82,10 +82,10 @@ ActionReply delete_product(ActionContext &context)
 
 // The products are written in one batch, so a failed import leaves the catalogue as it was and a retry adds no
 // copies.
-ActionReply import_csv_products(ActionContext &context)
+ActionReply import_csv_products(ActionContext& context)
 {
-    const Json &body = context.body;
-    DocumentStore &documents = context.services.documents;
+    const Json& body = context.body;
+    DocumentStore& documents = context.services.documents;
     const std::string uid = text_field(body, "uid");
     const std::optional<std::string> file = base64_decode(text_field(body, "file"));
     if (!file)
@@ -107,7 +107,7 @@ ActionReply import_csv_products(ActionContext &context)
         return refused(400, "No valid products found in the file",
                        {{"skipped", read.skipped}, {"skippedRows", read.skipped_rows}});
     std::vector<Json> new_products;
-    for (const ProductRow &row : read.products) {
+    for (const ProductRow& row : read.products) {
         Json fields = product_fields(uid, row.name, row.price, row.description, row.barcode, row.image_url, *store_ids,
                                      is_true(body, "applyToAllStores"));
         fields["createdAt"] = fields["updatedAt"];
@@ -121,20 +121,20 @@ ActionReply import_csv_products(ActionContext &context)
                  {"skippedRows", read.skipped_rows}});
 }
 
-ActionReply request_delete_token(ActionContext &context)
+ActionReply request_delete_token(ActionContext& context)
 {
     const std::string uid = text_field(context.body, "uid");
     context.services.codes.issue("delete_products", uid, account_email(context.services.documents, uid));
     return done({{"message", "A confirmation code has been sent to your email"}});
 }
 
-ActionReply confirm_delete_products(ActionContext &context)
+ActionReply confirm_delete_products(ActionContext& context)
 {
     const std::string uid = text_field(context.body, "uid");
     if (!context.services.codes.consume("delete_products", uid, text_field(context.body, "token")))
         return refused(400, "Invalid token");
     int deleted = 0;
-    for (const Document &product : context.services.documents.where(products, "ownerId", uid)) {
+    for (const Document& product : context.services.documents.where(products, "ownerId", uid)) {
         context.services.documents.remove(products, product.id);
         ++deleted;
     }
@@ -143,18 +143,18 @@ ActionReply confirm_delete_products(ActionContext &context)
 
 } // namespace
 
-void add_product_actions(ActionTable &table)
+void add_product_actions(ActionTable& table)
 {
-    table["create_product"] = {[](ActionContext &context) { return save_product(context, false); }, FailureKey::error,
+    table["create_product"] = {[](ActionContext& context) { return save_product(context, false); }, FailureKey::error,
                                "uid"};
-    table["update_product"] = {[](ActionContext &context) { return save_product(context, true); }, FailureKey::error,
+    table["update_product"] = {[](ActionContext& context) { return save_product(context, true); }, FailureKey::error,
                                "uid"};
     table["delete_product"] = {delete_product, FailureKey::error, "uid"};
     table["import_csv_products"] = {import_csv_products, FailureKey::error, "uid"};
     table["request_delete_token"] = {request_delete_token, FailureKey::error, "uid"};
     table["confirm_delete_products"] = {confirm_delete_products, FailureKey::error, "uid"};
     // Creating and importing read the owner's stores: they must not interleave with a store's deletion.
-    for (const char *type :
+    for (const char* type :
          {"create_product", "update_product", "delete_product", "import_csv_products", "confirm_delete_products"})
         table[type].scope = locked_by({{"owner", "uid"}});
 }

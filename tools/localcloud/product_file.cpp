@@ -17,7 +17,7 @@ std::optional<double> price_cell(std::string text)
 
 } // namespace
 
-ProductFile read_product_file(const std::string &text)
+ProductFile read_product_file(const std::string& text)
 {
     ProductFile file;
     const std::vector<std::vector<std::string>> rows = parse_csv(text, max_import_rows + 2);
@@ -37,11 +37,11 @@ ProductFile read_product_file(const std::string &text)
         file.refusal = "The file needs the columns name and price";
         return file;
     }
-    const auto cell = [&](const std::vector<std::string> &row, const std::string &column) {
+    const auto cell = [&](const std::vector<std::string>& row, const std::string& column) {
         const auto it = columns.find(column);
         return it != columns.end() && it->second < row.size() ? trimmed(row[it->second]) : std::string();
     };
-    const auto skip = [&](std::size_t row, const std::string &reason) {
+    const auto skip = [&](std::size_t row, const std::string& reason) {
         if (file.skipped_rows.size() < max_reported_rows)
             file.skipped_rows.push_back({{"row", row + 1}, {"reason", reason}});
         ++file.skipped;

@@ -31,4 +31,4 @@ constexpr std::size_t max_reported_rows = 20;
 // Reads a CSV text of products. Columns by their heading, in any order and case: name and price
 // are needed; description, barcode and imageUrl may follow. Rows without a name or with a bad price
 // are skipped and reported by line.
-ProductFile read_product_file(const std::string &text);
+ProductFile read_product_file(const std::string& text);

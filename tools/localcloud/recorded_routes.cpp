@@ -12,7 +12,7 @@ namespace {
 constexpr char mail_script_type[] = "@mail";
 
 // Holds the request without a word until its client gives up (or the server stops).
-void hold_without_reply(LocalCloud &cloud, const httplib::Request &request, httplib::Response &response)
+void hold_without_reply(LocalCloud& cloud, const httplib::Request& request, httplib::Response& response)
 {
     while (!connection_closed(request) && cloud.stop.wait(std::chrono::milliseconds(50))) { }
     response.status = 500;
@@ -20,14 +20,14 @@ void hold_without_reply(LocalCloud &cloud, const httplib::Request &request, http
 
 // The headers at once, then the body a byte at a time: a reply that is never silent for long but
 // takes its time to end.
-void trickle(LocalCloud &cloud, const ScriptedReply &scripted, httplib::Response &response)
+void trickle(LocalCloud& cloud, const ScriptedReply& scripted, httplib::Response& response)
 {
     response.status = *scripted.status;
     const auto body = std::make_shared<std::string>(scripted.body.value_or(""));
     const std::chrono::milliseconds pause(scripted.trickle_ms);
     response.set_content_provider(body->size(),
                                   scripted.content_type.empty() ? "text/plain" : scripted.content_type.c_str(),
-                                  [&cloud, body, pause](size_t offset, size_t, httplib::DataSink &sink) {
+                                  [&cloud, body, pause](size_t offset, size_t, httplib::DataSink& sink) {
                                       return cloud.stop.wait(pause) && sink.write(body->data() + offset, 1);
                                   });
 }
@@ -35,8 +35,8 @@ void trickle(LocalCloud &cloud, const ScriptedReply &scripted, httplib::Response
 } // namespace
 
 // Plays the next scripted reply queued for the type; true when it has answered (or dropped) the request.
-bool answered_by_script(LocalCloud &cloud, const std::string &type, const httplib::Request &request,
-                        httplib::Response &response)
+bool answered_by_script(LocalCloud& cloud, const std::string& type, const httplib::Request& request,
+                        httplib::Response& response)
 {
     const std::optional<ScriptedReply> scripted = cloud.script.take(type);
     if (!scripted)
@@ -67,9 +67,9 @@ bool answered_by_script(LocalCloud &cloud, const std::string &type, const httpli
     return true;
 }
 
-void add_recorded_routes(httplib::Server &server, LocalCloud &cloud)
+void add_recorded_routes(httplib::Server& server, LocalCloud& cloud)
 {
-    server.Post("/ordana", [&cloud](const httplib::Request &request, httplib::Response &response) {
+    server.Post("/ordana", [&cloud](const httplib::Request& request, httplib::Response& response) {
         const std::optional<std::string> type = cloud.requests.record(request);
         if (type && answered_by_script(cloud, *type, request, response))
             return;
@@ -78,7 +78,7 @@ void add_recorded_routes(httplib::Server &server, LocalCloud &cloud)
     });
 
     server.Post("/email/send_merchant_login_email.php",
-                [&cloud](const httplib::Request &request, httplib::Response &response) {
+                [&cloud](const httplib::Request& request, httplib::Response& response) {
                     cloud.requests.record(request);
                     if (!answered_by_script(cloud, mail_script_type, request, response))
                         send_json(response, 200, {{"success", true}});

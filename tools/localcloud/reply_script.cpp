@@ -6,18 +6,18 @@
 
 namespace {
 
-int whole_number(const Json &entry, const char *key, int fallback, int minimum, int maximum)
+int whole_number(const Json& entry, const char* key, int fallback, int minimum, int maximum)
 {
     if (!entry.contains(key))
         return fallback;
-    const Json &value = entry[key];
+    const Json& value = entry[key];
     if (!value.is_number_integer() || value.get<long long>() < minimum || value.get<long long>() > maximum)
         throw std::invalid_argument(std::string("\"") + key + "\" must be a whole number from " +
                                     std::to_string(minimum) + " to " + std::to_string(maximum));
     return value.get<int>();
 }
 
-std::pair<std::string, int> parse_entry(const Json &entry, ScriptedReply &reply)
+std::pair<std::string, int> parse_entry(const Json& entry, ScriptedReply& reply)
 {
     if (!entry.is_object())
         throw std::invalid_argument("an entry must be a JSON object");
@@ -57,11 +57,11 @@ std::pair<std::string, int> parse_entry(const Json &entry, ScriptedReply &reply)
 
 } // namespace
 
-int ReplyScript::add(const Json &entries)
+int ReplyScript::add(const Json& entries)
 {
     const std::vector<Json> list = entries.is_array() ? entries.get<std::vector<Json>>() : std::vector<Json>{entries};
     std::vector<std::tuple<std::string, ScriptedReply, int>> parsed;
-    for (const Json &entry : list) {
+    for (const Json& entry : list) {
         ScriptedReply reply;
         const auto [type, times] = parse_entry(entry, reply);
         parsed.emplace_back(type, reply, times);
@@ -69,7 +69,7 @@ int ReplyScript::add(const Json &entries)
 
     std::lock_guard lock(m_mutex);
     int queued = 0;
-    for (const auto &[type, reply, times] : parsed) {
+    for (const auto& [type, reply, times] : parsed) {
         for (int i = 0; i < times; ++i)
             m_queues[type].push_back(reply);
         queued += times;
@@ -77,7 +77,7 @@ int ReplyScript::add(const Json &entries)
     return queued;
 }
 
-std::optional<ScriptedReply> ReplyScript::take(const std::string &type)
+std::optional<ScriptedReply> ReplyScript::take(const std::string& type)
 {
     std::lock_guard lock(m_mutex);
     const auto queue = m_queues.find(type);
@@ -92,7 +92,7 @@ Json ReplyScript::pending() const
 {
     std::lock_guard lock(m_mutex);
     Json counts = Json::object();
-    for (const auto &[type, queue] : m_queues) {
+    for (const auto& [type, queue] : m_queues) {
         if (!queue.empty())
             counts[type] = queue.size();
     }

@@ -29,8 +29,8 @@ class ReplyScript {
 public:
     // Queues the entry (an object, or an array of them); returns how many replies were queued,
     // or throws std::invalid_argument naming what is wrong.
-    int add(const Json &entries);
-    std::optional<ScriptedReply> take(const std::string &type);
+    int add(const Json& entries);
+    std::optional<ScriptedReply> take(const std::string& type);
     // Replies still queued, per type.
     Json pending() const;
     void clear();

@@ -24,9 +24,9 @@ struct RecordedRequest {
 class RequestLog {
 public:
     // Records the request and returns its body's "type", if any.
-    std::optional<std::string> record(const httplib::Request &request);
+    std::optional<std::string> record(const httplib::Request& request);
     // The recorded requests in arrival order; empty filters match everything.
-    Json to_json(const std::string &type_filter, const std::string &path_filter) const;
+    Json to_json(const std::string& type_filter, const std::string& path_filter) const;
     void clear();
 
 private:
@@ -35,4 +35,4 @@ private:
 };
 
 // The "type" of a JSON object body naming one.
-std::optional<std::string> body_type(const std::string &body);
+std::optional<std::string> body_type(const std::string& body);

@@ -5,10 +5,10 @@
 
 namespace {
 
-ActionReply create_staff(ActionContext &context)
+ActionReply create_staff(ActionContext& context)
 {
-    const Json &body = context.body;
-    DocumentStore &documents = context.services.documents;
+    const Json& body = context.body;
+    DocumentStore& documents = context.services.documents;
     const std::string owner = text_field(body, "ownerUid");
     const std::string store_id = text_field(body, "storeId");
     if (auto refusal = store_owner_refusal(documents, store_id, owner, AdminStore::allowed))
@@ -46,7 +46,7 @@ ActionReply create_staff(ActionContext &context)
 }
 
 // The refusal to send unless the store is the caller's and the staff member is one of its staff.
-std::optional<ActionReply> staff_member_refusal(ActionContext &context)
+std::optional<ActionReply> staff_member_refusal(ActionContext& context)
 {
     const std::string store_id = text_field(context.body, "storeId");
     const std::string staff_id = text_field(context.body, "staffId");
@@ -58,7 +58,7 @@ std::optional<ActionReply> staff_member_refusal(ActionContext &context)
     return std::nullopt;
 }
 
-ActionReply edit_staff(ActionContext &context)
+ActionReply edit_staff(ActionContext& context)
 {
     if (auto refusal = staff_member_refusal(context))
         return *refusal;
@@ -75,7 +75,7 @@ ActionReply edit_staff(ActionContext &context)
     return done({{"message", "Staff updated"}});
 }
 
-ActionReply delete_staff(ActionContext &context)
+ActionReply delete_staff(ActionContext& context)
 {
     if (auto refusal = staff_member_refusal(context))
         return *refusal;
@@ -85,12 +85,12 @@ ActionReply delete_staff(ActionContext &context)
 
 } // namespace
 
-void add_staff_actions(ActionTable &table)
+void add_staff_actions(ActionTable& table)
 {
     table["createStaff"] = {create_staff, FailureKey::error, "ownerUid"};
     table["edit_staff"] = {edit_staff, FailureKey::error, "uid"};
     table["delete_staff"] = {delete_staff, FailureKey::error, "uid"};
-    for (const char *type : {"edit_staff", "delete_staff"})
+    for (const char* type : {"edit_staff", "delete_staff"})
         table[type].scope = locked_by({{"store", "storeId"}});
     // A new member must not land under a store that the owner's account deletion is removing.
     table["createStaff"].scope = locked_by({{"owner", "ownerUid"}, {"store", "storeId"}});

@@ -7,15 +7,15 @@
 
 namespace {
 
-std::string store_code_subject(const std::string &uid, const std::string &store_id)
+std::string store_code_subject(const std::string& uid, const std::string& store_id)
 {
     return uid + "/" + store_id;
 }
 
-ActionReply create_store(ActionContext &context)
+ActionReply create_store(ActionContext& context)
 {
-    const Json &body = context.body;
-    DocumentStore &documents = context.services.documents;
+    const Json& body = context.body;
+    DocumentStore& documents = context.services.documents;
     const std::string owner = context.caller_uid.value_or("");
     const std::string name = text_field(body, "name");
     const std::optional<double> lat = number_field(body, "lat");
@@ -33,7 +33,7 @@ ActionReply create_store(ActionContext &context)
                                                         {"role", "store"},
                                                         {"createdAt", timestamp_value(now_ms())}});
     if (is_true(body, "useExistingProducts")) {
-        for (Document &product : documents.where(products, "ownerId", owner)) {
+        for (Document& product : documents.where(products, "ownerId", owner)) {
             Json store_ids = product.fields.value("storeIds", Json::array());
             store_ids.push_back(store_id);
             documents.update(products, product.id, {{"storeIds", store_ids}});
@@ -42,7 +42,7 @@ ActionReply create_store(ActionContext &context)
     return done({{"message", "Store created"}, {"storeId", store_id}});
 }
 
-ActionReply edit_store(ActionContext &context)
+ActionReply edit_store(ActionContext& context)
 {
     const std::string uid = text_field(context.body, "uid");
     const std::string store_id = text_field(context.body, "storeId");
@@ -56,7 +56,7 @@ ActionReply edit_store(ActionContext &context)
     return done({{"message", "Store updated"}});
 }
 
-ActionReply request_delete_store_token(ActionContext &context)
+ActionReply request_delete_store_token(ActionContext& context)
 {
     const std::string uid = text_field(context.body, "uid");
     const std::string store_id = text_field(context.body, "storeId");
@@ -68,9 +68,9 @@ ActionReply request_delete_store_token(ActionContext &context)
 }
 
 // Products sold only here go with the store; shared ones stay and lose the store.
-ActionReply confirm_delete_store(ActionContext &context)
+ActionReply confirm_delete_store(ActionContext& context)
 {
-    DocumentStore &documents = context.services.documents;
+    DocumentStore& documents = context.services.documents;
     const std::string uid = text_field(context.body, "uid");
     const std::string store_id = text_field(context.body, "storeId");
     if (auto refusal = store_owner_refusal(documents, store_id, uid, AdminStore::refused))
@@ -81,7 +81,7 @@ ActionReply confirm_delete_store(ActionContext &context)
 
     int deleted_products = 0;
     int updated_products = 0;
-    for (const Document &product : documents.where(products, "ownerId", uid)) {
+    for (const Document& product : documents.where(products, "ownerId", uid)) {
         Json store_ids = product.fields.value("storeIds", Json::array());
         const auto before = store_ids.size();
         store_ids.erase(std::remove(store_ids.begin(), store_ids.end(), Json(store_id)), store_ids.end());
@@ -95,7 +95,7 @@ ActionReply confirm_delete_store(ActionContext &context)
             ++updated_products;
         }
     }
-    for (const Document &staff : documents.list(staff_of(store_id)))
+    for (const Document& staff : documents.list(staff_of(store_id)))
         remove_staff_member(context.services, store_id, staff.id);
     documents.remove(stores, store_id);
     return done({{"message", "Store deleted successfully"},
@@ -105,14 +105,14 @@ ActionReply confirm_delete_store(ActionContext &context)
 
 } // namespace
 
-void add_store_actions(ActionTable &table)
+void add_store_actions(ActionTable& table)
 {
     table["createStore"] = {create_store, FailureKey::error, ""};
     table["edit_store"] = {edit_store, FailureKey::error, "uid"};
     table["request_delete_store_token"] = {request_delete_store_token, FailureKey::error, "uid"};
     table["confirm_delete_store"] = {confirm_delete_store, FailureKey::error, "uid"};
     // Creating a store may add it to every product of the owner.
-    table["createStore"].scope = [](const ActionContext &context) {
+    table["createStore"].scope = [](const ActionContext& context) {
         return std::vector<std::string>{"owner:" + context.caller_uid.value_or("")};
     };
     table["edit_store"].scope = locked_by({{"store", "storeId"}});

@@ -8,12 +8,12 @@
 
 namespace {
 
-std::string item_text(const Json &item, const char *key)
+std::string item_text(const Json& item, const char* key)
 {
     return item.is_object() && item.contains(key) ? value_text(item[key]) : std::string();
 }
 
-std::string line_total(const Json &item)
+std::string line_total(const Json& item)
 {
     const double qty = static_cast<double>(whole_number(item.value("qty", Json())).value_or(1));
     char text[32];
@@ -23,7 +23,7 @@ std::string line_total(const Json &item)
 
 // Store ids are document ids, which may hold anything but "/": the folder name keeps only what is safe in a
 // path on every system.
-std::string folder_name(const std::string &store_id)
+std::string folder_name(const std::string& store_id)
 {
     std::string name;
     for (const unsigned char c : store_id)
@@ -33,13 +33,13 @@ std::string folder_name(const std::string &store_id)
 
 } // namespace
 
-Json tallyvane_export(const std::string &tallyvane_dir, const CompletedSale &sale)
+Json tallyvane_export(const std::string& tallyvane_dir, const CompletedSale& sale)
 {
     const std::string completed_at = rfc3339_utc(sale.completed_ms);
     std::string csv = csv_line({"TransactionId", "CompletedAt", "StoreId", "StoreName", "Cashier", "Reference", "Token",
                                 "Barcode", "Item", "Qty", "UnitPrice", "LineTotal"}) +
                       "\n";
-    for (const Json &item : sale.items) {
+    for (const Json& item : sale.items) {
         if (!item.is_object())
             continue;
         csv += csv_line({sale.transaction_id, completed_at, sale.store_id, sale.store_name, sale.cashier_name,

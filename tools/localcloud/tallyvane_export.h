@@ -20,4 +20,4 @@ struct CompletedSale {
 
 // The export block of a completed sale: the CSV and where the counter is to write it, in a folder of the
 // store's own under the Tallyvane folder.
-Json tallyvane_export(const std::string &tallyvane_dir, const CompletedSale &sale);
+Json tallyvane_export(const std::string& tallyvane_dir, const CompletedSale& sale);

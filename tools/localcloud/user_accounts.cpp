@@ -8,12 +8,12 @@ UserAccounts::UserAccounts(std::optional<std::string> auth_emulator, std::string
 {
 }
 
-UserAccounts::Created UserAccounts::create(const std::string &email, const std::string &password,
-                                           const std::string &display_name, const std::string &uid)
+UserAccounts::Created UserAccounts::create(const std::string& email, const std::string& password,
+                                           const std::string& display_name, const std::string& uid)
 {
     if (!m_auth_emulator) {
         std::lock_guard lock(m_mutex);
-        for (const auto &[known_uid, known_email] : m_local_accounts) {
+        for (const auto& [known_uid, known_email] : m_local_accounts) {
             if (known_email == email)
                 return {{}, "Email already in use"};
         }
@@ -42,7 +42,7 @@ UserAccounts::Created UserAccounts::create(const std::string &email, const std::
     return {text_field(reply->body, "localId"), {}};
 }
 
-void UserAccounts::remove(const std::string &uid)
+void UserAccounts::remove(const std::string& uid)
 {
     if (m_auth_emulator) {
         call_auth_emulator(*m_auth_emulator,

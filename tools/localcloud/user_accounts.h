@@ -17,9 +17,9 @@ public:
     UserAccounts(std::optional<std::string> auth_emulator, std::string project);
 
     // With an empty uid the account gets a new one.
-    Created create(const std::string &email, const std::string &password, const std::string &display_name,
-                   const std::string &uid = {});
-    void remove(const std::string &uid);
+    Created create(const std::string& email, const std::string& password, const std::string& display_name,
+                   const std::string& uid = {});
+    void remove(const std::string& uid);
     // Removes every account (in the Auth emulator too); false when the emulator did not.
     bool remove_all();
     void clear_local();

@@ -1,6 +1,6 @@
 #include "utf8_text.h"
 
-std::optional<std::size_t> utf8_length(const std::string &text)
+std::optional<std::size_t> utf8_length(const std::string& text)
 {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++characters) {

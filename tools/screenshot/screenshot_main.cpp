@@ -56,8 +56,7 @@ int main(int argc, char** argv)
     if (arguments.size() > 2) {
         QQuickItem* navigator = harness.findItem(QStringLiteral("navigator"));
         const QString properties = arguments.size() > 3 ? arguments[3] : QStringLiteral("{}");
-        const QString push =
-            QStringLiteral("push(String(Qt.resolvedUrl('merchants/%1.qml')), %2)").arg(arguments[2], properties);
+        const QString push = QStringLiteral("push(Screens.url('%1'), %2)").arg(arguments[2], properties);
         QQmlExpression(qmlContext(navigator), navigator, push).evaluate();
     }
     if (qEnvironmentVariableIsSet("BREVLO_SCREENSHOT_EVAL")) {

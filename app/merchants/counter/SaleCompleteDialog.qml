@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
-import "dialog_keys.js" as DialogKeys
+import "../shared/dialog_keys.js" as DialogKeys
 
 // The sale went through; DONE, Enter or Escape makes way for the next shopper, and so does the
 // scan of the next token, which goes on to the token field.

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
+import "../shared/screen_navigation.js" as Screens
 
 // The owner's products and stores in two tabs, with one search over both.
 Page {
@@ -18,7 +19,7 @@ Page {
         objectName: "listState"
         storeId: screen.storeId
         onScreenRequested: (name, properties) =>
-            screen.StackView.view.push(String(Qt.resolvedUrl(name + ".qml")), properties)
+            screen.StackView.view.push(Screens.url(name), properties)
         onEditStoreDialogCloseRequested: editStoreDialog.close()
         onStoreTokenRequested: (storeId, name) => storeTokenDialog.ask(storeId, name)
         onProductsTokenRequested: {

@@ -129,7 +129,7 @@ signals:
     void productsTextChanged();
     void staffChanged();
 
-    // Push this screen (a file under merchants/, without ".qml") with these properties.
+    // Push this screen (by its name in the screen table) with these properties.
     void screenRequested(const QString& screen, const QVariantMap& arguments);
     void pushSheetRequested();
     void customerCareRequested();

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
+import "../shared/screen_navigation.js" as Screens
 
 // Who may use the portal, and the way to the sign-in.
 Page {
@@ -47,7 +48,7 @@ Page {
                 // Let go of while another screen covers this one (it stays under the dashboards), and
                 // not kept in the image cache meanwhile.
                 source: width > 0 && screen.StackView.status !== StackView.Inactive
-                        ? Qt.resolvedUrl("../images/merchants.png") : ""
+                        ? Qt.resolvedUrl("../../images/merchants.png") : ""
                 cache: false
                 // Decoded at the size it is shown, not the file's.
                 sourceSize: Qt.size(Math.ceil(fileSize.width * decodeScale), Math.ceil(fileSize.height * decodeScale))
@@ -116,7 +117,7 @@ Page {
                     highlighted: true
                     font.pixelSize: AppTheme.fontBody
                     font.capitalization: Font.MixedCase
-                    onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
+                    onClicked: screen.StackView.view.push(Screens.url("MerchantLoginScreen"))
                 }
 
                 ColumnLayout {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
+import "../shared/screen_navigation.js" as Screens
 
 // The store owner's home: their business, the figures, every owner function, and the owner's
 // stores or staff.
@@ -17,10 +18,10 @@ Page {
         id: dashboardState
         objectName: "dashboardState"
         storeId: screen.storeId
-        onScreenRequested: (name, args) => screen.StackView.view.push(String(Qt.resolvedUrl(name + ".qml")), args)
+        onScreenRequested: (name, args) => screen.StackView.view.push(Screens.url(name), args)
         onPushSheetRequested: pushSheet.openEmpty()
         onCustomerCareRequested: supportSheet.open()
-        onSignInRequested: screen.StackView.view.replace(null, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
+        onSignInRequested: screen.StackView.view.replace(null, Screens.url("MerchantLoginScreen"))
         onDeleteConfirmationRequested: uid => accountDeletion.confirm(uid)
         onOtpRequested: uid => accountDeletion.askForCode(uid)
         onCodeRefusalRequested: message => accountDeletion.refuseCode(message)
@@ -207,7 +208,7 @@ Page {
         id: accountDeletion
         onSendCode: uid => dashboardState.requestDeleteOtp(uid)
         onCodeEntered: (uid, code) => dashboardState.confirmDeleteAccount(uid, code)
-        onDeletedClosed: screen.StackView.view.replace(null, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
+        onDeletedClosed: screen.StackView.view.replace(null, Screens.url("MerchantLoginScreen"))
     }
 
     Drawer {

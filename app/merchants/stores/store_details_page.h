@@ -91,7 +91,6 @@ private:
     void readStore(std::function<void(const firebase::DocumentSnapshot&)> done);
     void loadStoreRole();
     void follow();
-    void deletionFailed(const BackendReply& reply, const QString& fallback);
 
     QString m_storeId;
     bool m_admin = false;

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
-import "dialog_keys.js" as DialogKeys
+import "../shared/dialog_keys.js" as DialogKeys
 
 // What became of one item code that was not verified; CONTINUE, Enter or Escape closes it, and
 // so does a scan, which goes on to the code field.

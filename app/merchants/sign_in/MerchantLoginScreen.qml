@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
+import "../shared/screen_navigation.js" as Screens
 
 // Where every owner, manager and counter staff member signs in.
 Page {
@@ -14,7 +15,7 @@ Page {
         email: emailField.text
         password: passwordField.text
         onDashboardRequested: (name, storeId) => screen.StackView.view.replace(
-                             screen, String(Qt.resolvedUrl(name + ".qml")), { "storeId": storeId })
+                             screen, Screens.url(name), { "storeId": storeId })
         onResetSheetCloseRequested: resetSheet.close()
     }
 
@@ -180,7 +181,7 @@ Page {
                         text: "Don't have a store? Register here"
                         font.capitalization: Font.MixedCase
                         Material.foreground: AppTheme.accent
-                        onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("MerchantRegisterScreen.qml")))
+                        onClicked: screen.StackView.view.push(Screens.url("MerchantRegisterScreen"))
                     }
 
                     Button {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
+import "../shared/screen_navigation.js" as Screens
 
 // A new store owner's application for a merchant account.
 Page {
@@ -147,7 +148,7 @@ Page {
                 flat: true
                 // The sign-in becomes the only screen: there is no way back.
                 onClicked: screen.StackView.view.replace(
-                               null, String(Qt.resolvedUrl("MerchantLoginScreen.qml")), {}, StackView.Immediate)
+                               null, Screens.url("MerchantLoginScreen"), {}, StackView.Immediate)
             }
         }
     }

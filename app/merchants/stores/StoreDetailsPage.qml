@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
+import "../shared/screen_navigation.js" as Screens
 
 // The owner's page for one store: name, address and staff; editing and deletion.
 Page {
@@ -22,7 +23,7 @@ Page {
         onTokenDialogRequested: tokenDialog.open()
         onCloseRequested: screen.StackView.view.pop()
         onStaffDetailsRequested: (storeId, staffId, ownerUid) => screen.StackView.view.push(
-            String(Qt.resolvedUrl("StaffDetailsPage.qml")), { storeId: storeId, staffId: staffId, ownerUid: ownerUid })
+            Screens.url("StaffDetailsPage"), { storeId: storeId, staffId: staffId, ownerUid: ownerUid })
     }
 
     background: Rectangle { color: AppTheme.background }

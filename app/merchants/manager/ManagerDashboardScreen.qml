@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
+import "../shared/screen_navigation.js" as Screens
 
 // The store manager's console: today's figures and one card per staff member.
 Page {
@@ -21,7 +22,7 @@ Page {
             unlockDialog.open()
         }
         onSignInRequested: screen.StackView.view.replace(
-                         null, String(Qt.resolvedUrl("MerchantLoginScreen.qml")), {}, StackView.Immediate)
+                         null, Screens.url("MerchantLoginScreen"), {}, StackView.Immediate)
     }
 
     background: Rectangle { color: AppTheme.background }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Brevlo
+import "../shared/screen_navigation.js" as Screens
 
 // The counter: today's figures, the purchase token, and the verification of the purchase.
 Page {
@@ -38,7 +39,7 @@ Page {
         }
         onSaleCompleteRequested: saleCompleteDialog.open()
         onTokenFocusRequested: tokenField.forceActiveFocus()
-        onSignInRequested: screen.StackView.view.replace(screen, String(Qt.resolvedUrl("MerchantLoginScreen.qml")))
+        onSignInRequested: screen.StackView.view.replace(screen, Screens.url("MerchantLoginScreen"))
     }
 
     Connections {
@@ -164,7 +165,7 @@ Page {
                             MaterialIcon { name: "print"; color: AppTheme.accentText; size: 20 }
                             PlainLabel { text: "Printer"; color: AppTheme.accentText; font.bold: true }
                         }
-                        onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("PrinterSetupScreen.qml")))
+                        onClicked: screen.StackView.view.push(Screens.url("PrinterSetupScreen"))
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
                     }
@@ -324,7 +325,7 @@ Page {
                     PlainLabel { text: "Today's Transactions"; color: AppTheme.accentText; font.bold: true; font.pixelSize: AppTheme.fontBody }
                     Item { Layout.fillWidth: true }
                 }
-                onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("TodayTransactionsScreen.qml")),
+                onClicked: screen.StackView.view.push(Screens.url("TodayTransactionsScreen"),
                                                       { "storeId": screen.storeId })
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
