@@ -25,6 +25,8 @@
 
 #include <optional>
 
+#include <zlib.h>
+
 using nlohmann::ordered_json;
 
 class BackendFrameTest : public QObject {
@@ -328,30 +330,130 @@ void BackendFrameTest::deepRepliesAreReadToALimit()
     QCOMPARE(receipt.items.last().toMap().value("name").toString(), QStringLiteral("Milk"));
 }
 
+namespace {
+
+QByteArray gzipped(const QByteArray& data)
+{
+    z_stream stream{};
+    constexpr int kGzipWindow = 15 + 16;
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindow, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const bool done = deflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return done ? out : QByteArray();
+}
+
+QByteArray inChunks(const QByteArray& body)
+{
+    constexpr qsizetype kChunk = 64 * 1024;
+    QByteArray out;
+    for (qsizetype at = 0; at < body.size(); at += kChunk) {
+        const QByteArray part = body.mid(at, kChunk);
+        out += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+// A done reply of exactly size bytes.
+QByteArray successBodyOfSize(qint64 size)
+{
+    const QByteArray start = R"({"success":true,"pad":")";
+    return start + QByteArray(qsizetype(size) - start.size() - 2, 'x') + "\"}";
+}
+
+// Answers every request on its connections with the same canned HTTP reply.
+class CannedReplyServer : public QTcpServer {
+public:
+    explicit CannedReplyServer(QByteArray reply) : m_reply(std::move(reply))
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (socket->property("answered").toBool())
+                        return;
+                    socket->setProperty("answered", true);
+                    // Kept open, as a server keeps a connection alive: the reply ends where its
+                    // framing says, not at the close.
+                    socket->write(m_reply);
+                });
+            }
+        });
+    }
+
+private:
+    QByteArray m_reply;
+};
+
+} // namespace
+
 void BackendFrameTest::oversizedRepliesAreCutOff_data()
 {
     QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("fromLocalCloud");
+    QTest::addColumn<bool>("compressed");
+    QTest::addColumn<bool>("chunked");
     QTest::addColumn<bool>("read");
 
-    QTest::newRow("at the cap") << BackendReply::kMaxBytes << true;
-    QTest::newRow("three times the cap") << 3 * BackendReply::kMaxBytes << false;
+    constexpr qint64 cap = BackendReply::kMaxBytes;
+    QTest::newRow("plain at the cap") << cap << false << false << false << true;
+    QTest::newRow("plain one past the cap") << cap + 1 << false << false << false << false;
+    QTest::newRow("plain three times the cap") << 3 * cap << false << false << false << false;
+    QTest::newRow("chunked at the cap") << cap << false << false << true << true;
+    QTest::newRow("chunked one past the cap") << cap + 1 << false << false << true << false;
+    QTest::newRow("gzip unpacking to the cap") << cap << false << true << false << true;
+    QTest::newRow("gzip unpacking one past the cap") << cap + 1 << false << true << false << false;
+    QTest::newRow("chunked gzip unpacking to the cap") << cap << false << true << true << true;
+    QTest::newRow("chunked gzip unpacking one past the cap") << cap + 1 << false << true << true << false;
+    QTest::newRow("small gzip unpacking to 20 MB") << qint64(20'000'000) << false << true << false << false;
+    QTest::newRow("chunked gzip unpacking to 20 MB") << qint64(20'000'000) << false << true << true << false;
+    // The local cloud compresses its replies as its HTTP library does.
+    QTest::newRow("local cloud at the cap") << cap << true << false << false << true;
+    QTest::newRow("local cloud one past the cap") << cap + 1 << true << false << false << false;
 }
 
+// However a reply comes, one larger than the cap reads as too large, and one at the cap is read.
 void BackendFrameTest::oversizedRepliesAreCutOff()
 {
     QFETCH(qint64, size);
+    QFETCH(bool, fromLocalCloud);
+    QFETCH(bool, compressed);
+    QFETCH(bool, chunked);
     QFETCH(bool, read);
 
-    const QString start = QStringLiteral(R"({"success":true,"pad":")");
-    const QString body = start + QString(size - start.size() - 2, u'x') + QStringLiteral("\"}");
-    QCOMPARE(body.size(), size);
-    QVERIFY(m_cloud.script({{"type", "send_push"}, {"status", 200}, {"body", body}}));
-    const BackendReply reply = sendAndWait("send_push", pushValues());
-    QCOMPARE(reply.arrived(), read);
-    QCOMPARE(reply.isDone(DoneTest::Status200AndSuccess), read);
-    // Past the cap, or past Qt's own guard against a compressed body that unpacks too far.
-    if (!read)
-        QVERIFY2(reply.failureText().startsWith(QLatin1String("The server's reply ")), qPrintable(reply.failureText()));
+    std::optional<BackendReply> got;
+    if (fromLocalCloud) {
+        const QString body = QString::fromLatin1(successBodyOfSize(size));
+        QVERIFY(m_cloud.script({{"type", "send_push"}, {"status", 200}, {"body", body}}));
+        got = sendAndWait("send_push", pushValues());
+    } else {
+        const QByteArray body = compressed ? gzipped(successBodyOfSize(size)) : successBodyOfSize(size);
+        QVERIFY(!body.isEmpty());
+        QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+        if (compressed)
+            reply += "Content-Encoding: gzip\r\n";
+        if (chunked)
+            reply += "Transfer-Encoding: chunked\r\n\r\n" + inChunks(body);
+        else
+            reply += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        CannedReplyServer server(reply);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        BackendClient backend(&m_network, QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort())), nullptr,
+                              AppSettings().backendLimits);
+        got = sendAndWait(backend, "send_push", pushValues());
+    }
+    QCOMPARE(got->arrived(), read);
+    QCOMPARE(got->isDone(DoneTest::Status200AndSuccess), read);
+    if (read)
+        QCOMPARE(got->body.size(), size);
+    else
+        QCOMPARE(got->failureText(), QStringLiteral("The server's reply is larger than 4 MB"));
 }
 
 // A server that sends its status and then breaks off: what arrived must not count as the reply.

@@ -1,5 +1,6 @@
 #include "backend_client.h"
 
+#include "capped_reply_body.h"
 #include "one_shot_body.h"
 #include "url_path.h"
 
@@ -67,13 +68,18 @@ QString transportErrorText(QNetworkReply::NetworkError error, bool statusArrived
     return QStringLiteral("The server's reply could not be read (%1)").arg(qtText);
 }
 
-BackendReply readReply(QNetworkReply& reply)
+BackendReply readReply(const QNetworkReply& reply, const CappedReplyBody& body)
 {
+    if (body.tooLarge())
+        return BackendReply::fromTransportError(replyTooLargeText());
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const auto error = reply.error();
-    if (status.isValid() && (error == QNetworkReply::NoError || errorOfStatusOnly(error, status.toInt())))
-        return BackendReply::fromHttp(status.toInt(), reply.readAll());
-    return BackendReply::fromTransportError(transportErrorText(error, status.isValid(), reply.errorString()));
+    if (!status.isValid() || (error != QNetworkReply::NoError && !errorOfStatusOnly(error, status.toInt())))
+        return BackendReply::fromTransportError(transportErrorText(error, status.isValid(), reply.errorString()));
+    if (body.broken())
+        return BackendReply::fromTransportError(
+            QStringLiteral("The server's reply could not be read (its compressed body is damaged)"));
+    return BackendReply::fromHttp(status.toInt(), body.bytes());
 }
 
 } // namespace
@@ -132,6 +138,8 @@ void BackendClient::post(const QByteArray& body, const IdToken& token, QObject* 
 {
     QNetworkRequest request(endpoint());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // Named here, Qt leaves a compressed reply to us, to unpack no further than the cap.
+    request.setRawHeader("Accept-Encoding", "gzip, deflate");
     if (token.signedIn)
         request.setRawHeader("Authorization", "Bearer " + token.token.toUtf8());
     // Qt silently resends a request whose connection closes before the reply; an action must
@@ -146,24 +154,30 @@ void BackendClient::post(const QByteArray& body, const IdToken& token, QObject* 
     upload->setParent(reply);
     const firebase::ReplyTimeLimit* limit = firebase::ReplyTimeLimit::attach(reply, m_limits);
     // A reply past the cap is cut off at once rather than held in memory whole; a compressed
-    // one is measured as it unpacks.
-    auto tooLarge = std::make_shared<bool>(false);
-    auto cutOffPast = [reply, tooLarge](qint64 size) {
-        if (*tooLarge || size <= BackendReply::kMaxBytes)
-            return;
-        *tooLarge = true;
-        reply->abort();
+    // one is unpacked here, as it arrives, so that it is measured as it unpacks.
+    auto incoming = std::make_shared<std::unique_ptr<CappedReplyBody>>();
+    auto bodyOf = [reply, incoming]() -> CappedReplyBody& {
+        if (!*incoming)
+            *incoming =
+                std::make_unique<CappedReplyBody>(BackendReply::kMaxBytes, reply->rawHeader("Content-Encoding"));
+        return **incoming;
     };
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                     [cutOffPast](qint64, qint64 total) { cutOffPast(total); });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply,
-                     [reply, cutOffPast] { cutOffPast(reply->bytesAvailable()); });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, bodyOf](qint64, qint64 total) {
+        if (!bodyOf().expect(total))
+            reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, bodyOf] {
+        if (!bodyOf().add(reply->readAll()))
+            reply->abort();
+    });
     QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, tooLarge, limit, done = std::move(done)] {
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, bodyOf, limit, done = std::move(done)] {
         if (limit->expired())
             return done(BackendReply::fromTransportError(timedOutText()));
-        const bool cutOff = *tooLarge || reply->bytesAvailable() > BackendReply::kMaxBytes;
-        done(cutOff ? BackendReply::fromTransportError(replyTooLargeText()) : readReply(*reply));
+        CappedReplyBody& read = bodyOf();
+        if (!read.tooLarge())
+            read.add(reply->readAll());
+        done(readReply(*reply, read));
     });
     // Qt starts an upload from a queued call, which would wait behind a frame the window is
     // about to draw; a scan's request leaves now. Only that call is due: its errors and its reply
