@@ -22,6 +22,7 @@ Item {
     }
 
     NoticeHost { objectName: "noticeHost"; screen: navigator.currentItem }
+    ButtonKeys {}
     FocusRing { id: focusRing; parent: app.Window.contentItem }
     FocusInView { target: focusRing.target }
 }

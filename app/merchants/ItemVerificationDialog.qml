@@ -68,6 +68,7 @@ Popup {
         id: dialogState
         objectName: "itemVerificationState"
         dashboard: dialog.dashboard
+        keysOutsideField: dialog.activeFocus && !codeField.activeFocus
         onCodeCleared: codeField.text = ""
         onCodeFocusRequested: codeField.forceActiveFocus()
     }

@@ -102,8 +102,6 @@ Page {
                             enabled: !screenState.connecting && !screenState.testPrinting
                             highlighted: true
                             onClicked: screenState.testPrint()
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
                             contentItem: ButtonContent {
                                 busy: screenState.testPrinting
                                 icon: "print"
@@ -117,8 +115,6 @@ Page {
                             // Removing disconnects the printer, so not while a job is on its way.
                             enabled: !screenState.connecting && !screenState.testPrinting && !screenState.printing
                             onClicked: screenState.removePrinter()
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
                             contentItem: MaterialIcon {
                                 name: "delete_outline"
                                 color: parent.enabled ? AppTheme.danger : AppTheme.grey
@@ -138,8 +134,6 @@ Page {
                 enabled: !screenState.connecting
                 highlighted: !screenState.scanning
                 onClicked: screenState.scanning ? screenState.stopScanning() : screenState.scanAllPrinters()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 contentItem: ButtonContent {
                     busy: screenState.scanning
                     icon: "search"
@@ -242,8 +236,6 @@ Page {
                             Material.background: AppTheme.accentContainer
                             Material.foreground: AppTheme.accentContainerText
                             onClicked: screenState.selectPrinter(tile.index)
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
                         }
                     }
 

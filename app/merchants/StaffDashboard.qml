@@ -94,8 +94,6 @@ Page {
                 objectName: "logoutButton"
                 contentItem: MaterialIcon { name: "logout"; color: AppTheme.accentText }
                 onClicked: dashboardState.logout()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 Accessible.name: "Logout"
             }
         }
@@ -159,8 +157,6 @@ Page {
                             PlainLabel { text: "Printer"; color: AppTheme.accentText; font.bold: true }
                         }
                         onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("PrinterSetupScreen.qml")))
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                     }
                 }
             }
@@ -248,8 +244,6 @@ Page {
                         text: "OK"
                         flat: true
                         onClicked: dashboardState.acknowledgeExportNotice()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                     }
                 }
             }
@@ -275,6 +269,7 @@ Page {
                     font.pixelSize: AppTheme.fontBody
                     font.bold: true
                     color: dashboardState.statusKind === CounterStatus.Error ? AppTheme.dangerContainerText
+                         : dashboardState.statusKind === CounterStatus.Success ? AppTheme.success
                          : AppTheme.accentContainerText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -303,8 +298,6 @@ Page {
                 }
                 onClicked: screen.StackView.view.push(String(Qt.resolvedUrl("TodayTransactionsScreen.qml")),
                                                       { "storeId": screen.storeId })
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
             }
 
             Item { Layout.preferredHeight: 16 }
