@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Brevlo
 
 // The app shell: home is the entry screen; "/merchant" is the one named route.
 Item {
