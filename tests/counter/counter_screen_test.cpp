@@ -500,7 +500,7 @@ void CounterScreenTest::unverifiedPurchaseCanBeLetGo()
         QVERIFY(shown("itemCodeField"));
         QVERIFY(dashboard->property("hasPendingPurchase").toBool());
         QCOMPARE(shownText("verificationCount"), QStringLiteral("1 / 2 items verified"));
-        QCOMPARE(shownText("statusText"), QStringLiteral("🔍 Verify every purchased item"));
+        QCOMPARE(shownText("statusText"), QStringLiteral("✅ Long Grain Rice 5kg verified"));
         QTRY_VERIFY(m_harness.findItem("itemCodeField")->hasActiveFocus());
     }
     QVERIFY2(m_harness.qmlWarnings().isEmpty(), qPrintable(m_harness.qmlWarnings().join('\n')));
