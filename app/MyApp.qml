@@ -24,6 +24,7 @@ Item {
 
     NoticeHost { objectName: "noticeHost"; screen: navigator.currentItem }
     ButtonKeys {}
+    FocusKeeper { window: app.Window.window }
     FocusRing { id: focusRing; parent: app.Window.contentItem }
     FocusInView { target: focusRing.target }
 }
