@@ -8,7 +8,5 @@ ToolButton {
     visible: screen !== null && screen.StackView.index > 0
     contentItem: MaterialIcon { name: "arrow_back"; color: parent.icon.color }
     onClicked: screen.StackView.view.pop()
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
     Accessible.name: "Back"
 }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Brevlo
 import "merchants/shared/screen_navigation.js" as Screens
 
 // The app shell: home is the entry screen; "/merchant" is the one named route.
@@ -23,6 +24,8 @@ Item {
     }
 
     NoticeHost { objectName: "noticeHost"; screen: navigator.currentItem }
+    ButtonKeys {}
+    FocusKeeper { window: app.Window.window }
     FocusRing { id: focusRing; parent: app.Window.contentItem }
     FocusInView { target: focusRing.target }
 }

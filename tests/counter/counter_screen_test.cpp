@@ -56,8 +56,11 @@ private slots:
     void unverifiedPurchaseCanBeLetGo_data();
     void unverifiedPurchaseCanBeLetGo();
     void scanWhileAskedToAbandonGoesOnScanning();
+    void scanReachesTheItemCheckWhateverHasTheFocus_data();
+    void scanReachesTheItemCheckWhateverHasTheFocus();
     void saleCompletedMakesWayForTheNextShopper_data();
     void saleCompletedMakesWayForTheNextShopper();
+    void receiptNotPrintedCanBePrintedAgain_data();
     void receiptNotPrintedCanBePrintedAgain();
     void aSlowPrinterShowsTheReceiptPrinting();
     void spaceReachesTheCounterButtons_data();
@@ -326,6 +329,7 @@ void CounterScreenTest::staffVerifiesADemoPurchaseWithTheKeyboard()
     QCOMPARE(shownText("saleCompleteMessage"),
              QStringLiteral("All items were verified successfully.\n\nThe sale has been completed."));
     QCOMPARE(shownText("statusText"), QStringLiteral("✅ Sale completed successfully"));
+    QCOMPARE(m_harness.findItem("statusText")->property("color").value<QColor>(), m_harness.themeColour("success"));
     QCOMPARE(tokenField->property("text").toString(), QString());
     QCOMPARE(m_cloud.requests("complete_items_validation").size(), completionsBefore + 1);
     // The sale's CSV lands in the store's Tallyvane folder: a header and one line an item.
@@ -437,6 +441,13 @@ void CounterScreenTest::unverifiedPurchaseCanBeLetGo_data()
     QTest::newRow("with the mouse") << "LETGOMOUSE"
                                     << "abandonPurchaseButton"
                                     << "confirmDialogAccept" << true;
+    // "Enter on" a button: the keyboard has moved to it, and Enter acts on it.
+    QTest::newRow("Enter on ABANDON PURCHASE, then Enter") << "LETGOENTEN"
+                                                           << "Enter on abandonPurchaseButton"
+                                                           << "Enter" << true;
+    QTest::newRow("Enter on ABANDON PURCHASE, then Enter on Cancel") << "LETGOENCAN"
+                                                                     << "Enter on abandonPurchaseButton"
+                                                                     << "Enter on confirmDialogCancel" << false;
 }
 
 void CounterScreenTest::unverifiedPurchaseCanBeLetGo()
@@ -453,16 +464,23 @@ void CounterScreenTest::unverifiedPurchaseCanBeLetGo()
 
     QObject* confirm = m_harness.findObject("abandonConfirmDialog");
     QVERIFY(confirm);
-    auto press = [this, confirm](const QString& step) {
+    auto press = [this, confirm](QString step) {
         if (step == QLatin1String("Escape") || step == QLatin1String("Enter")) {
             QTest::keyClick(m_harness.window(), step == QLatin1String("Escape") ? Qt::Key_Escape : Qt::Key_Return);
             return;
         }
+        const bool byEnter = step.startsWith(QLatin1String("Enter on "));
+        if (byEnter)
+            step.remove(0, 9);
         QQuickItem* button = ModuleHarness::findIn(confirm->property("footer").value<QQuickItem*>(), step);
         if (!button)
             button = m_harness.findItem(step);
         QVERIFY2(button, qPrintable(step));
-        m_harness.click(button);
+        if (!byEnter)
+            return m_harness.click(button);
+        button->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(button->hasActiveFocus());
+        QTest::keyClick(m_harness.window(), Qt::Key_Return);
     };
     press(ask);
     QTRY_VERIFY(confirm->property("opened").toBool());
@@ -479,10 +497,12 @@ void CounterScreenTest::unverifiedPurchaseCanBeLetGo()
         QVERIFY(!dashboard->property("hasPendingPurchase").toBool());
         QTRY_VERIFY(tokenField->hasActiveFocus());
         QCOMPARE(tokenField->property("text").toString(), QString());
+        QCOMPARE(shownText("statusText"), QStringLiteral("Purchase abandoned: ready for the next token"));
     } else {
         QVERIFY(shown("itemCodeField"));
         QVERIFY(dashboard->property("hasPendingPurchase").toBool());
         QCOMPARE(shownText("verificationCount"), QStringLiteral("1 / 2 items verified"));
+        QCOMPARE(shownText("statusText"), QStringLiteral("✅ Long Grain Rice 5kg verified"));
         QTRY_VERIFY(m_harness.findItem("itemCodeField")->hasActiveFocus());
     }
     QVERIFY2(m_harness.qmlWarnings().isEmpty(), qPrintable(m_harness.qmlWarnings().join('\n')));
@@ -507,6 +527,49 @@ void CounterScreenTest::scanWhileAskedToAbandonGoesOnScanning()
     QTRY_VERIFY(!confirm->property("visible").toBool());
     // The last item verified, the purchase is completed rather than abandoned.
     QTRY_VERIFY_WITH_TIMEOUT(shown("saleCompleteTitle"), 10000);
+    QVERIFY2(m_harness.qmlWarnings().isEmpty(), qPrintable(m_harness.qmlWarnings().join('\n')));
+}
+
+// A scan reaches the item check once whatever control of the dialog has the focus, and presses
+// none of its buttons.
+void CounterScreenTest::scanReachesTheItemCheckWhateverHasTheFocus_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("code field") << "FOCUSFIELD"
+                                << "itemCodeField";
+    QTest::newRow("clear button") << "FOCUSCLEAR"
+                                  << "clearCodeButton";
+    QTest::newRow("VERIFY ITEM") << "FOCUSVERIF"
+                                 << "verifyItemButton";
+    QTest::newRow("ABANDON PURCHASE") << "FOCUSABAND"
+                                      << "abandonPurchaseButton";
+}
+
+void CounterScreenTest::scanReachesTheItemCheckWhateverHasTheFocus()
+{
+    QFETCH(QString, token);
+    QFETCH(QString, control);
+    addPurchase(token);
+    atTheCounter();
+    openPurchase(token);
+    QQuickItem* focused = m_harness.findItem(control);
+    QVERIFY(focused);
+    focused->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(focused->hasActiveFocus());
+    const qsizetype sentBefore = m_cloud.requests("items_validation").size();
+
+    scan(QStringLiteral("6151234500010"), true);
+    QTRY_COMPARE_WITH_TIMEOUT(shownText("verificationCount"), QStringLiteral("1 / 2 items verified"), 10000);
+    QVERIFY(!QTest::qWaitFor([&] { return m_cloud.requests("items_validation").size() > sentBefore + 1; }, 300));
+    const QJsonArray sent = m_cloud.requests("items_validation");
+    QCOMPARE(sent.size(), sentBefore + 1);
+    QVERIFY(sent.last().toObject().value("body").toString().contains(QStringLiteral("6151234500010")));
+    QVERIFY(!m_harness.findObject("abandonConfirmDialog")->property("visible").toBool());
+    QVERIFY(!shown("itemResultTitle"));
+    // Ready for the next item.
+    QTRY_VERIFY(m_harness.findItem("itemCodeField")->hasActiveFocus());
+    QCOMPARE(shownText("itemCodeField"), QString());
     QVERIFY2(m_harness.qmlWarnings().isEmpty(), qPrintable(m_harness.qmlWarnings().join('\n')));
 }
 
@@ -560,9 +623,21 @@ void CounterScreenTest::saleCompletedMakesWayForTheNextShopper()
 }
 
 // With no printer saved the sale completes and says why there is no receipt; once the queue is
-// saved as the printer, PRINT AGAIN prints both copies from the same dialog.
+// saved as the printer, PRINT AGAIN prints both copies from the same dialog, clicked or reached
+// with Tab and pressed with Enter or Space.
+void CounterScreenTest::receiptNotPrintedCanBePrintedAgain_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<int>("key"); // 0: a click
+    QTest::newRow("click") << "REPRINTME1" << 0;
+    QTest::newRow("Enter") << "REPRINTME2" << int(Qt::Key_Return);
+    QTest::newRow("Space") << "REPRINTME3" << int(Qt::Key_Space);
+}
+
 void CounterScreenTest::receiptNotPrintedCanBePrintedAgain()
 {
+    QFETCH(QString, token);
+    QFETCH(int, key);
     if (!m_cupsJobs)
         QSKIP("needs the printing fixture's CUPS queue (BREVLO_CUPS_JOBS)");
     QTemporaryDir noPrinter;
@@ -570,7 +645,6 @@ void CounterScreenTest::receiptNotPrintedCanBePrintedAgain()
     PosPrinterService::install(std::make_unique<PosPrinterService>(
         &m_printers, [preferences] { return std::make_unique<QSettings>(preferences, QSettings::IniFormat); }));
     const auto restore = qScopeGuard([this] { installReceiptQueue(); });
-    const QString token = QStringLiteral("REPRINTME1");
     addPurchase(token);
     atTheCounter();
     const qsizetype jobsBefore = printedJobs().size();
@@ -583,7 +657,14 @@ void CounterScreenTest::receiptNotPrintedCanBePrintedAgain()
     QCOMPARE(printedJobs().size(), jobsBefore);
 
     PosPrinterService::instance().savePrinter(receiptQueue());
-    m_harness.click(m_harness.findItem("reprintReceiptButton"));
+    QQuickItem* reprint = m_harness.findItem("reprintReceiptButton");
+    if (key == 0) {
+        m_harness.click(reprint);
+    } else {
+        QTest::keyClick(m_harness.window(), Qt::Key_Tab);
+        QTRY_VERIFY(reprint->hasActiveFocus());
+        QTest::keyClick(m_harness.window(), Qt::Key(key));
+    }
     QTRY_VERIFY_WITH_TIMEOUT(printedJobs().size() >= jobsBefore + 2, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!shown("receiptFailureBox"), 10000);
     const QList<QByteArray> copies = printedJobs().mid(jobsBefore);

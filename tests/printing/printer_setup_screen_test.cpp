@@ -443,14 +443,19 @@ void PrinterSetupScreenTest::failedTestPrint()
     selectFirst();
     m_library->sendErrors.insert(0, QStringLiteral("paper out"));
     m_library->sendMs = 200;
-    clickIn(m_harness->currentScreen(), "testPrintButton");
+    // By keyboard: the button gives up the focus while it prints and has it back afterwards.
+    QQuickItem* testPrint = m_harness->findItem("testPrintButton");
+    testPrint->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_harness->window(), Qt::Key_Space);
     QTRY_COMPARE(status(), QStringLiteral("Sending test receipt..."));
     QVERIFY(texts().contains("Printing..."));
-    QVERIFY(!m_harness->findItem("testPrintButton")->isEnabled());
+    QVERIFY(!testPrint->isEnabled());
     // No other printer is connected while the ticket is on its way.
     QVERIFY(!ModuleHarness::findIn(tile(1), "selectButton")->isEnabled());
     QTRY_COMPARE(status(), QStringLiteral("Test print failed."));
     QVERIFY(texts().contains("Test Print"));
+    QTRY_VERIFY(testPrint->hasActiveFocus());
+    QVERIFY(testPrint->property("visualFocus").toBool());
 }
 
 void PrinterSetupScreenTest::preferencesThatCannotBeWritten()

@@ -21,6 +21,8 @@ private slots:
     void noRingForTheMouseOrATextField();
     void openedDialogRingsItsFirstControl_data();
     void openedDialogRingsItsFirstControl();
+    void everyDialogOpensWithARing_data();
+    void everyDialogOpensWithARing();
 
 private:
     // A fresh module with the owner signed in, showing that screen (and that popup open).
@@ -159,6 +161,36 @@ void FocusRingTest::openedDialogRingsItsFirstControl()
     if (opening != QLatin1String("notice"))
         QTRY_COMPARE(focusedName(harness), opener);
     QTRY_COMPARE(shownRing(harness) != nullptr, ringBackOnTheOpener);
+    QCOMPARE(harness.qmlWarnings(), QStringList());
+}
+
+// However it was opened, a dialog shows at once where the keyboard is: the ring is on one of its
+// controls, not on nothing.
+void FocusRingTest::everyDialogOpensWithARing_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("popup");
+    const auto row = [](const char* screen, const char* popup) { QTest::newRow(popup) << screen << popup; };
+    row("StoreProductsScreen", "deleteProductDialog");
+    row("StoreProductsScreen", "deleteStoreDialog");
+    row("StoreProductsScreen", "deleteAllDialog");
+    row("StoreDetailsPage", "confirmSheet");
+    row("MerchantDashboard", "deleteConfirmDialog");
+}
+
+void FocusRingTest::everyDialogOpensWithARing()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, popup);
+    ModuleHarness harness;
+    QVERIFY(show(harness, screen, popup));
+    auto* dialog = harness.findObject(popup);
+    QQuickItem* content = dialog->property("contentItem").value<QQuickItem*>();
+    QVERIFY(content && content->parentItem());
+    QTRY_VERIFY(shownRing(harness));
+    QQuickItem* focused = harness.window()->activeFocusItem();
+    QVERIFY2(content->parentItem()->isAncestorOf(focused), qPrintable(focusedName(harness)));
+    QTRY_VERIFY(sceneRect(shownRing(harness)).contains(sceneRect(focused)));
     QCOMPARE(harness.qmlWarnings(), QStringList());
 }
 

@@ -27,7 +27,8 @@ Popup {
     closePolicy: Popup.NoAutoClose
     padding: AppTheme.spacingXXLarge
     background: Rectangle { radius: AppTheme.radiusXXLarge; color: AppTheme.surface }
-    onOpened: content.forceActiveFocus()
+    // Its default answer rung, as if tabbed to; the keys it leaves reach the content.
+    onOpened: continueButton.forceActiveFocus(Qt.TabFocusReason)
 
     contentItem: ColumnLayout {
         id: content
@@ -89,6 +90,7 @@ Popup {
             wrapMode: Text.WrapAnywhere
         }
         Button {
+            id: continueButton
             objectName: "itemResultContinueButton"
             Layout.fillWidth: true
             Layout.topMargin: AppTheme.spacingMedium

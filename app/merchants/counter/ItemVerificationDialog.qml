@@ -70,6 +70,7 @@ Popup {
         id: dialogState
         objectName: "itemVerificationState"
         dashboard: dialog.dashboard
+        keysOutsideField: dialog.activeFocus && !codeField.activeFocus
         onCodeCleared: codeField.text = ""
         onCodeFocusRequested: codeField.forceActiveFocus()
     }

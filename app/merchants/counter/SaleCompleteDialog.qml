@@ -30,7 +30,8 @@ Popup {
     padding: AppTheme.spacingXXLarge
     background: Rectangle { radius: AppTheme.radiusXXLarge; color: AppTheme.surface }
     onAboutToShow: passingKeys = false
-    onOpened: content.forceActiveFocus()
+    // Its default answer rung, as if tabbed to; the keys it leaves reach the content.
+    onOpened: doneButton.forceActiveFocus(Qt.TabFocusReason)
 
     contentItem: ColumnLayout {
         id: content
@@ -104,6 +105,7 @@ Popup {
             }
         }
         Button {
+            id: doneButton
             objectName: "saleCompleteDoneButton"
             Layout.fillWidth: true
             Layout.topMargin: AppTheme.spacingMedium

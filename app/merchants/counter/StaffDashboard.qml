@@ -101,8 +101,6 @@ Page {
                 objectName: "logoutButton"
                 contentItem: MaterialIcon { name: "logout"; color: AppTheme.accentText }
                 onClicked: dashboardState.logout()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 Accessible.name: "Logout"
             }
         }
@@ -166,8 +164,6 @@ Page {
                             PlainLabel { text: "Printer"; color: AppTheme.accentText; font.bold: true }
                         }
                         onClicked: screen.StackView.view.push(Screens.url("PrinterSetupScreen"))
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                     }
                 }
             }
@@ -255,8 +251,6 @@ Page {
                         text: "OK"
                         flat: true
                         onClicked: dashboardState.acknowledgeExportNotice()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
                     }
                 }
             }
@@ -282,6 +276,7 @@ Page {
                     font.pixelSize: AppTheme.fontBody
                     font.bold: true
                     color: dashboardState.statusKind === StatusLine.Error ? AppTheme.dangerContainerText
+                         : dashboardState.statusKind === StatusLine.Success ? AppTheme.success
                          : AppTheme.accentContainerText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -327,8 +322,6 @@ Page {
                 }
                 onClicked: screen.StackView.view.push(Screens.url("TodayTransactionsScreen"),
                                                       { "storeId": screen.storeId })
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
             }
 
             Item { Layout.preferredHeight: 16 }

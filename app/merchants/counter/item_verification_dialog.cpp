@@ -1,5 +1,6 @@
 #include "item_verification_dialog.h"
 
+#include "hardware_scanner.h"
 #include "monotonic_clock.h"
 #include "pending_purchase.h"
 #include "staff_dashboard.h"
@@ -9,6 +10,25 @@ ItemVerificationDialogState::ItemVerificationDialogState(QObject* parent) : QObj
     m_burstTimer.setSingleShot(true);
     m_burstTimer.setInterval(CodeBurst::kSubmitDelayMs);
     connect(&m_burstTimer, &QTimer::timeout, this, &ItemVerificationDialogState::submitIfStillBursting);
+    m_scanner = std::make_unique<HardwareScanner>([this] { return m_keysOutsideField && !m_closing && !m_allVerified; },
+                                                  [this](const QString& code) { scanned(code); });
+}
+
+ItemVerificationDialogState::~ItemVerificationDialogState() = default;
+
+void ItemVerificationDialogState::setKeysOutsideField(bool outside)
+{
+    if (m_keysOutsideField == outside)
+        return;
+    m_keysOutsideField = outside;
+    m_scanner->reset();
+    emit keysOutsideFieldChanged();
+}
+
+void ItemVerificationDialogState::scanned(const QString& code)
+{
+    m_code = code;
+    verifyEnteredItem();
 }
 
 void ItemVerificationDialogState::setDashboard(StaffDashboardState* dashboard)

@@ -9,6 +9,10 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
+class HardwareScanner;
+
 // The dialog in which every purchased item is scanned or typed: its figures follow the
 // dashboard's pending purchase, and each submitted code goes to the dashboard's queue.
 class ItemVerificationDialogState : public QObject {
@@ -19,15 +23,24 @@ class ItemVerificationDialogState : public QObject {
     Q_PROPERTY(qint64 totalScanned READ totalScanned NOTIFY figuresChanged)
     Q_PROPERTY(qint64 totalRequired READ totalRequired NOTIFY figuresChanged)
     Q_PROPERTY(bool allVerified READ allVerified NOTIFY figuresChanged)
+    // A control of the dialog other than the code field has the focus: a scan is taken before it
+    // reaches that control and goes to the item check as if typed into the field.
+    Q_PROPERTY(bool keysOutsideField READ keysOutsideField WRITE setKeysOutsideField NOTIFY keysOutsideFieldChanged)
 
 public:
     explicit ItemVerificationDialogState(QObject* parent = nullptr);
+    ~ItemVerificationDialogState() override;
 
     [[nodiscard]] StaffDashboardState* dashboard() const
     {
         return m_dashboard;
     }
     void setDashboard(StaffDashboardState* dashboard);
+    [[nodiscard]] bool keysOutsideField() const
+    {
+        return m_keysOutsideField;
+    }
+    void setKeysOutsideField(bool outside);
     [[nodiscard]] QVariantList rows() const
     {
         return m_rows;
@@ -57,6 +70,7 @@ public:
 signals:
     void dashboardChanged();
     void figuresChanged();
+    void keysOutsideFieldChanged();
     // The view empties the code field (not a typed change) or gives it the focus.
     void codeCleared();
     void codeFocusRequested();
@@ -65,6 +79,7 @@ private:
     void refresh();
     void submitIfStillBursting();
     void emptyCodeField();
+    void scanned(const QString& code);
 
     QPointer<StaffDashboardState> m_dashboard;
     QVariantList m_rows;
@@ -75,4 +90,6 @@ private:
     bool m_closing = false;
     CodeBurst m_burst;
     QTimer m_burstTimer;
+    bool m_keysOutsideField = false;
+    std::unique_ptr<HardwareScanner> m_scanner;
 };

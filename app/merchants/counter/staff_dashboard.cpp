@@ -236,6 +236,8 @@ void StaffDashboardState::abandonPurchase()
     // Replies still on their way belong to the abandoned purchase.
     if (!move(CounterSale::Event::Abandoned))
         return;
+    // The line asked for the items of the purchase just let go.
+    setStatus(CounterStatus::Info, QStringLiteral("Purchase abandoned: ready for the next token"));
     emit tokenTextSetRequested(QString());
     keepScannerReady();
 }

@@ -70,8 +70,6 @@ Page {
                     implicitWidth: 32; implicitHeight: 32
                     contentItem: MaterialIcon { name: "content_copy"; size: 18; color: AppTheme.grey }
                     onClicked: transactions.copyBarcode(barcode)
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     Accessible.name: "Copy barcode"
                 }
             }
@@ -217,8 +215,6 @@ Page {
                 }
             }
             onClicked: transactions.confirmPayout()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
         }
     }
 

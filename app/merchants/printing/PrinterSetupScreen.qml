@@ -106,8 +106,6 @@ Page {
                             enabled: !screenState.busy
                             highlighted: true
                             onClicked: screenState.testPrint()
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
                             contentItem: ButtonContent {
                                 busy: testPrintButton.printing
                                 icon: "print"
@@ -121,8 +119,6 @@ Page {
                             // Removing disconnects the printer, so not while a job is on its way.
                             enabled: !screenState.busy && !screenState.printing
                             onClicked: screenState.removePrinter()
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
                             contentItem: MaterialIcon {
                                 name: "delete_outline"
                                 color: parent.enabled ? AppTheme.danger : AppTheme.grey
@@ -142,8 +138,6 @@ Page {
                 enabled: screenState.phase !== PrinterSetupScreenState.Connecting
                 highlighted: !screenState.scanning
                 onClicked: screenState.scanning ? screenState.stopScanning() : screenState.scanAllPrinters()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
                 contentItem: ButtonContent {
                     busy: screenState.scanning
                     icon: "search"
@@ -248,8 +242,6 @@ Page {
                             Material.background: AppTheme.accentContainer
                             Material.foreground: AppTheme.accentContainerText
                             onClicked: screenState.selectPrinter(tile.index)
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
                         }
                     }
 

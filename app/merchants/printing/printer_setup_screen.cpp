@@ -47,8 +47,12 @@ void PrinterSetupScreenState::startPrinterListener()
 
 void PrinterSetupScreenState::loadExistingPrinter()
 {
-    // The printers the library already knows, from a search made earlier in this run.
-    const bool restored = m_service->loadSavedPrinter(m_library ? m_library->discoveredPrinters() : PrinterList());
+    // The printers the library already knows, from a search made earlier in this run, and the
+    // one the service holds already: the first opening comes before any search of its own.
+    PrinterList known = m_library ? m_library->discoveredPrinters() : PrinterList();
+    if (m_service->printer())
+        known.append(*m_service->printer());
+    const bool restored = m_service->loadSavedPrinter(known);
     m_selectedPrinter = m_service->printer();
     emit printersChanged();
     setStatus(StatusLine::Info, restored && m_selectedPrinter ? QStringLiteral("Saved printer restored.")

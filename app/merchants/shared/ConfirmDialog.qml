@@ -22,7 +22,9 @@ Dialog {
     width: Math.min(parent.width - 48, 440)
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    KeyContract.initialFocus: messageLabel
+    // Escape is no; the answer rung as it opens, the default, is yes.
+    KeyContract.initialFocus: acceptButton
+    KeyContract.onEnter: confirm()
     onAboutToShow: passingKeys = false
 
     function confirm() {
@@ -30,32 +32,30 @@ Dialog {
         confirmed()
     }
 
-    // Escape is no; Enter is yes.
+    // Keys the buttons leave: the characters of a scan.
+    function keyPressed(event) {
+        const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+        if (passingKeys) {
+            if (enter || event.text.length > 0)
+                scanned(enter ? "" : event.text)
+            event.accepted = true
+        } else if (scanMeansNo && event.text.length > 0 && event.text.charCodeAt(0) > 32) {
+            passingKeys = true
+            close()
+            scanned(event.text)
+            event.accepted = true
+        }
+    }
+
     contentItem: PlainLabel {
         id: messageLabel
         objectName: "confirmDialogMessage"
-        focus: true
-        Keys.onPressed: (event) => {
-            const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
-            if (dialog.passingKeys) {
-                if (enter || event.text.length > 0)
-                    dialog.scanned(enter ? "" : event.text)
-                event.accepted = true
-            } else if (enter) {
-                dialog.confirm()
-                event.accepted = true
-            } else if (dialog.scanMeansNo && event.text.length > 0 && event.text.charCodeAt(0) > 32) {
-                dialog.passingKeys = true
-                dialog.close()
-                dialog.scanned(event.text)
-                event.accepted = true
-            }
-        }
         wrapMode: Text.WordWrap
         font.pixelSize: AppTheme.fontBody
         color: AppTheme.surfaceText
     }
     footer: DialogButtonBox {
+        Keys.onPressed: event => dialog.keyPressed(event)
         Button {
             objectName: "confirmDialogCancel"
             text: "Cancel"
@@ -63,6 +63,7 @@ Dialog {
             onClicked: dialog.close()
         }
         Button {
+            id: acceptButton
             objectName: "confirmDialogAccept"
             text: dialog.acceptText
             flat: true

@@ -67,10 +67,19 @@ void KeyContract::opened()
 
 void KeyContract::focusInitial()
 {
-    // As if tabbed to, so the focus shows from the start, however the dialog was opened.
-    if (m_initialFocus && m_initialFocus->isEnabled())
+    // As if tabbed to, so the focus shows from the start, however the dialog was opened. Without a
+    // field named, its first Tab stop; the popup itself only while it has none (still hidden).
+    if (m_initialFocus && m_initialFocus->isEnabled()) {
         m_initialFocus->forceActiveFocus(Qt::TabFocusReason);
-    else if (QQuickItem* item = popupItem())
+        return;
+    }
+    QQuickItem* item = popupItem();
+    if (!item)
+        return;
+    QQuickItem* first = item->nextItemInFocusChain(true);
+    if (first && first != item && item->isAncestorOf(first))
+        first->forceActiveFocus(Qt::TabFocusReason);
+    else
         item->forceActiveFocus(Qt::PopupFocusReason);
 }
 
@@ -111,12 +120,6 @@ bool KeyContract::eventFilter(QObject* watched, QEvent* event)
 
 void KeyContract::takeDefaultAction()
 {
-    // A button the user has moved to is the action they chose.
-    QQuickItem* focused = m_filtered && m_filtered->window() ? m_filtered->window()->activeFocusItem() : nullptr;
-    if (focused && focused->inherits("QQuickAbstractButton") && focused->isEnabled()) {
-        QMetaObject::invokeMethod(focused, "clicked");
-        return;
-    }
     if (isSignalConnected(QMetaMethod::fromSignal(&KeyContract::enter)))
         emit enter();
     else if (parent()->metaObject()->indexOfMethod("accept()") >= 0) // a sheet has no default action

@@ -6,9 +6,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // The keys every dialog and sheet answers the same way: its first field (or itself) has the focus
-// once open, shown as keyboard focus; Enter takes the default action (the focused button, else
-// enter(), else accept or close), Escape cancels or closes, and the focus goes back where it was
-// when it closes.
+// once open, shown as keyboard focus; Enter takes the default action (enter(), else accept) where
+// no button has the focus (a focused button takes Enter itself, see ButtonKeys), Escape cancels
+// or closes, and the focus goes back where it was when it closes.
 // Used as an attached property on any Popup: `KeyContract.initialFocus: nameField`.
 class KeyContract : public QObject {
     Q_OBJECT

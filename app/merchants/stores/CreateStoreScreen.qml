@@ -209,8 +209,6 @@ Page {
                             highlighted: visualFocus
                             Keys.onDownPressed: predictionChoices.focusChoice(index + 1)
                             Keys.onUpPressed: predictionChoices.focusChoice(index - 1)
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
                             contentItem: RowLayout {
                                 spacing: AppTheme.spacingLarge
                                 MaterialIcon { name: "place"; color: AppTheme.accent }
