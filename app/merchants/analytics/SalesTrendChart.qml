@@ -44,7 +44,8 @@ ChartView {
         // Half a step of room at both ends, so that the first and last dots show whole.
         min: chart.analytics.chartFirstX - 0.5
         max: chart.analytics.chartLastX + 0.5
-        tickType: ValueAxis.TicksDynamic
+        // Qt 6.4's Charts type description lists ValueAxis twice; the linter misses its enums.
+        tickType: ValueAxis.TicksDynamic // qmllint disable unqualified
         tickAnchor: chart.analytics.chartFirstX
         tickInterval: chart.analytics.period === "day" ? 2 : 3
         labelFormat: "%d"

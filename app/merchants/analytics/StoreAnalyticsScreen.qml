@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -149,6 +151,7 @@ Page {
                 spacing: AppTheme.spacingMedium
                 model: storeAnalytics.stores
                 delegate: KeyDelegate {
+                    id: storeEntry
                     required property var modelData
                     objectName: "store_" + modelData.id
                     width: ListView.view.width
@@ -164,8 +167,8 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: AppTheme.spacingTiny
-                            PlainLabel { text: modelData.name; font.bold: true; font.pixelSize: AppTheme.fontBody; color: AppTheme.surfaceText }
-                            PlainLabel { text: modelData.address; color: AppTheme.grey; elide: Text.ElideRight; Layout.fillWidth: true }
+                            PlainLabel { text: storeEntry.modelData.name; font.bold: true; font.pixelSize: AppTheme.fontBody; color: AppTheme.surfaceText }
+                            PlainLabel { text: storeEntry.modelData.address; color: AppTheme.grey; elide: Text.ElideRight; Layout.fillWidth: true }
                         }
                         MaterialIcon { name: "chevron_right"; color: AppTheme.grey }
                     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -45,6 +47,7 @@ Rectangle {
             Repeater {
                 model: summary.dashboard.summaryRows
                 delegate: Item {
+                    id: row
                     required property var modelData
                     width: parent.width
                     height: 30
@@ -52,8 +55,8 @@ Rectangle {
                         id: mark
                         anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
-                        name: modelData.verified ? "check_circle" : "pending"
-                        color: modelData.verified ? AppTheme.success : AppTheme.warning
+                        name: row.modelData.verified ? "check_circle" : "pending"
+                        color: row.modelData.verified ? AppTheme.success : AppTheme.warning
                         size: 22
                     }
                     PlainLabel {
@@ -62,7 +65,7 @@ Rectangle {
                         anchors.right: count.left
                         anchors.rightMargin: AppTheme.spacingMedium
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.name
+                        text: row.modelData.name
                         elide: Text.ElideRight
                         color: AppTheme.surfaceText
                     }
@@ -70,9 +73,9 @@ Rectangle {
                         id: count
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.scanned + " / " + modelData.required
+                        text: row.modelData.scanned + " / " + row.modelData.required
                         font.bold: true
-                        color: modelData.verified ? AppTheme.success : AppTheme.accentDark
+                        color: row.modelData.verified ? AppTheme.success : AppTheme.accentDark
                     }
                 }
             }

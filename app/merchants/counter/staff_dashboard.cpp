@@ -237,7 +237,7 @@ void StaffDashboardState::abandonPurchase()
     if (!move(CounterSale::Event::Abandoned))
         return;
     // The line asked for the items of the purchase just let go.
-    setStatus(CounterStatus::Info, QStringLiteral("Purchase abandoned: ready for the next token"));
+    setStatus(StatusLine::Info, QStringLiteral("Purchase abandoned: ready for the next token"));
     emit tokenTextSetRequested(QString());
     keepScannerReady();
 }

@@ -67,6 +67,12 @@ BottomSheet {
             spacing: AppTheme.spacingMedium
             model: tokens.purchases
             delegate: Rectangle {
+                id: card
+                required property string token
+                required property string amountText
+                required property string staffName
+                required property string dateText
+                required property var lines
                 width: ListView.view.width
                 implicitHeight: purchase.implicitHeight + 24
                 radius: AppTheme.radiusLarge
@@ -78,15 +84,19 @@ BottomSheet {
                     anchors.margins: AppTheme.spacingLarge
                     spacing: AppTheme.spacingSmall
                     RowLayout {
-                        PlainLabel { text: "Token: " + modelData.token; font.bold: true; Layout.fillWidth: true }
-                        PlainLabel { text: modelData.amountText; font.bold: true; color: AppTheme.success }
+                        PlainLabel { text: "Token: " + card.token; font.bold: true; Layout.fillWidth: true }
+                        PlainLabel { text: card.amountText; font.bold: true; color: AppTheme.success }
                     }
-                    PlainLabel { text: "Staff: " + modelData.staffName; color: AppTheme.grey }
-                    PlainLabel { text: modelData.dateText; color: AppTheme.grey }
+                    PlainLabel { text: "Staff: " + card.staffName; color: AppTheme.grey }
+                    PlainLabel { text: card.dateText; color: AppTheme.grey }
                     Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.accentOutline }
                     Repeater {
-                        model: modelData.lines
-                        PlainLabel { text: modelData; color: AppTheme.surfaceText }
+                        model: card.lines
+                        PlainLabel {
+                            required property string modelData
+                            text: modelData
+                            color: AppTheme.surfaceText
+                        }
                     }
                 }
             }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -74,6 +76,7 @@ Page {
 
     // A tile of the store figures.
     component StatCard: Rectangle {
+        id: stat
         property string icon
         property string value
         property string label
@@ -86,9 +89,9 @@ Page {
         ColumnLayout {
             anchors.centerIn: parent
             spacing: AppTheme.spacingSmall
-            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: icon; color: AppTheme.accentDark }
-            PlainLabel { id: valueLabel; Layout.alignment: Qt.AlignHCenter; text: value; font.pixelSize: AppTheme.fontHeadline; font.bold: true }
-            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: label; color: AppTheme.grey }
+            MaterialIcon { Layout.alignment: Qt.AlignHCenter; name: stat.icon; color: AppTheme.accentDark }
+            PlainLabel { id: valueLabel; Layout.alignment: Qt.AlignHCenter; text: stat.value; font.pixelSize: AppTheme.fontHeadline; font.bold: true }
+            PlainLabel { Layout.alignment: Qt.AlignHCenter; text: stat.label; color: AppTheme.grey }
         }
     }
 
@@ -139,6 +142,7 @@ Page {
                 objectName: "staffCards"
                 model: dashboard.staffRecords
                 StaffCard {
+                    required property var modelData
                     Layout.fillWidth: true
                     storeId: screen.storeId
                     staffRecord: modelData

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -102,6 +104,8 @@ Rectangle {
                 model: [{ "value": staffCard.checkedCount, "label": "Checked Today", "name": "checkedToday" },
                         { "value": "₦" + staffCard.salesText, "label": "Sales", "name": "staffSales" }]
                 Rectangle {
+                    id: figure
+                    required property var modelData
                     Layout.fillWidth: true
                     implicitHeight: 72
                     radius: AppTheme.radiusLarge
@@ -110,13 +114,13 @@ Rectangle {
                         anchors.centerIn: parent
                         spacing: AppTheme.spacingTiny
                         PlainLabel {
-                            objectName: modelData.name
+                            objectName: figure.modelData.name
                             Layout.alignment: Qt.AlignHCenter
-                            text: modelData.value
+                            text: figure.modelData.value
                             font.pixelSize: AppTheme.fontTitle
                             font.bold: true
                         }
-                        PlainLabel { Layout.alignment: Qt.AlignHCenter; text: modelData.label; color: AppTheme.grey }
+                        PlainLabel { Layout.alignment: Qt.AlignHCenter; text: figure.modelData.label; color: AppTheme.grey }
                     }
                 }
             }

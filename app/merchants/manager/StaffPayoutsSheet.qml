@@ -65,6 +65,16 @@ BottomSheet {
             spacing: AppTheme.spacingMedium
             model: payouts.payouts
             delegate: Rectangle {
+                id: card
+                required property string dateText
+                required property string statusText
+                required property bool paid
+                required property string amountText
+                required property bool hasBankDetails
+                required property string bankName
+                required property string accountNumber
+                required property string accountName
+                required property var lines
                 width: ListView.view.width
                 implicitHeight: payout.implicitHeight + 24
                 radius: AppTheme.radiusLarge
@@ -76,22 +86,25 @@ BottomSheet {
                     anchors.margins: AppTheme.spacingLarge
                     spacing: AppTheme.spacingSmall
                     RowLayout {
-                        PlainLabel { text: modelData.dateText; font.bold: true; Layout.fillWidth: true }
+                        PlainLabel { text: card.dateText; font.bold: true; Layout.fillWidth: true }
                         PlainLabel {
-                            text: modelData.statusText
+                            text: card.statusText
                             font.bold: true
-                            color: modelData.paid ? AppTheme.success : AppTheme.warning
+                            color: card.paid ? AppTheme.success : AppTheme.warning
                         }
                     }
-                    PlainLabel { text: modelData.amountText; font.pixelSize: AppTheme.fontBody }
-                    PlainLabel { visible: modelData.hasBankDetails; text: "Bank: " + modelData.bankName; color: AppTheme.grey }
-                    PlainLabel { visible: modelData.hasBankDetails; text: "Account: " + modelData.accountNumber; color: AppTheme.grey }
-                    PlainLabel { visible: modelData.hasBankDetails; text: "Name: " + modelData.accountName; color: AppTheme.grey }
+                    PlainLabel { text: card.amountText; font.pixelSize: AppTheme.fontBody }
+                    PlainLabel { visible: card.hasBankDetails; text: "Bank: " + card.bankName; color: AppTheme.grey }
+                    PlainLabel { visible: card.hasBankDetails; text: "Account: " + card.accountNumber; color: AppTheme.grey }
+                    PlainLabel { visible: card.hasBankDetails; text: "Name: " + card.accountName; color: AppTheme.grey }
                     Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.border }
                     PlainLabel { text: "Items Sold"; font.bold: true }
                     Repeater {
-                        model: modelData.lines
-                        PlainLabel { text: modelData }
+                        model: card.lines
+                        PlainLabel {
+                            required property string modelData
+                            text: modelData
+                        }
                     }
                 }
             }

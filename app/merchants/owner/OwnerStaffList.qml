@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -37,7 +39,10 @@ ColumnLayout {
         objectName: "staffCards"
         model: list.staff
         Pane {
-            required property var modelData
+            id: entry
+            required property var name
+            required property var email
+            required property var storeName
             objectName: "staffCard"
             Layout.fillWidth: true
             padding: AppTheme.spacingXLarge
@@ -49,9 +54,9 @@ ColumnLayout {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: AppTheme.spacingTiny
-                    PlainLabel { Layout.fillWidth: true; text: modelData.name; font.bold: true; font.pixelSize: AppTheme.fontBody; elide: Text.ElideRight }
-                    PlainLabel { Layout.fillWidth: true; text: modelData.email; color: AppTheme.grey; elide: Text.ElideRight }
-                    PlainLabel { Layout.fillWidth: true; text: "Store: " + modelData.storeName; color: AppTheme.grey; elide: Text.ElideRight }
+                    PlainLabel { Layout.fillWidth: true; text: entry.name; font.bold: true; font.pixelSize: AppTheme.fontBody; elide: Text.ElideRight }
+                    PlainLabel { Layout.fillWidth: true; text: entry.email; color: AppTheme.grey; elide: Text.ElideRight }
+                    PlainLabel { Layout.fillWidth: true; text: "Store: " + entry.storeName; color: AppTheme.grey; elide: Text.ElideRight }
                 }
             }
         }

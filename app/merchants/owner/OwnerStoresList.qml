@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -27,22 +29,24 @@ ColumnLayout {
         objectName: "storeCards"
         model: list.stores
         KeyDelegate {
+            id: entry
+            // The whole row: its "id" role cannot be a property of that name.
             required property var modelData
             objectName: "storeCard"
             Layout.fillWidth: true
             padding: AppTheme.spacingXLarge
             background: Rectangle { radius: AppTheme.radiusLarge; color: parent.down ? AppTheme.accentContainer : AppTheme.surface; border.color: AppTheme.divider }
-            onClicked: list.storeClicked(modelData.id)
+            onClicked: list.storeClicked(entry.modelData.id)
             contentItem: RowLayout {
                 spacing: AppTheme.spacingLarge
                 MaterialIcon { name: "storefront"; color: AppTheme.accent; size: 28 }
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: AppTheme.spacingTiny
-                    PlainLabel { Layout.fillWidth: true; text: modelData.name; font.bold: true; font.pixelSize: AppTheme.fontBody; elide: Text.ElideRight }
+                    PlainLabel { Layout.fillWidth: true; text: entry.modelData.name; font.bold: true; font.pixelSize: AppTheme.fontBody; elide: Text.ElideRight }
                     PlainLabel {
                         Layout.fillWidth: true
-                        text: modelData.address !== undefined ? modelData.address : "No address"
+                        text: entry.modelData.address !== undefined ? entry.modelData.address : "No address"
                         color: AppTheme.grey
                         elide: Text.ElideRight
                     }

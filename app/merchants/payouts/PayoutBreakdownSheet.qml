@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -54,6 +56,7 @@ Drawer {
         spacing: AppTheme.spacingMedium
         model: breakdown.items
         delegate: Rectangle {
+            id: row
             required property var modelData
             width: ListView.view.width
             implicitHeight: entry.implicitHeight + 24
@@ -65,8 +68,8 @@ Drawer {
                 anchors.fill: parent
                 anchors.margins: AppTheme.spacingLarge
                 spacing: AppTheme.spacingSmall
-                PlainLabel { text: modelData.title; font.bold: true; color: AppTheme.surfaceText }
-                PlainLabel { text: modelData.detail; color: AppTheme.surfaceVariantText }
+                PlainLabel { text: row.modelData.title; font.bold: true; color: AppTheme.surfaceText }
+                PlainLabel { text: row.modelData.detail; color: AppTheme.surfaceVariantText }
             }
         }
     }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -28,12 +30,13 @@ Drawer {
         clip: true
         model: sheet.items
         delegate: ItemDelegate {
+            id: item
             required property var modelData
             width: ListView.view.width
             contentItem: ColumnLayout {
                 spacing: AppTheme.spacingTiny
-                PlainLabel { text: modelData.name; font.bold: true; color: AppTheme.surfaceText }
-                PlainLabel { text: modelData.detail; color: AppTheme.surfaceVariantText }
+                PlainLabel { text: item.modelData.name; font.bold: true; color: AppTheme.surfaceText }
+                PlainLabel { text: item.modelData.detail; color: AppTheme.surfaceVariantText }
             }
         }
     }

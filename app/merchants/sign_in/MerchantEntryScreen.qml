@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -155,6 +157,7 @@ Page {
     }
 
     component FeatureCard: Pane {
+        id: feature
         property string icon
         property string title
         property string line
@@ -170,20 +173,20 @@ Page {
             spacing: AppTheme.spacingSmall
             MaterialIcon {
                 Layout.alignment: Qt.AlignHCenter
-                name: icon
+                name: feature.icon
                 size: 32
                 color: AppTheme.accent
             }
             PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
-                text: title
+                text: feature.title
                 font.bold: true
                 font.pixelSize: AppTheme.fontBody
                 color: AppTheme.surfaceText
             }
             PlainLabel {
                 Layout.alignment: Qt.AlignHCenter
-                text: line
+                text: feature.line
                 font.pixelSize: AppTheme.fontCaption
                 color: AppTheme.grey
             }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -199,6 +201,7 @@ Page {
                 clip: true
                 model: staffState.shownStores
                 delegate: KeyDelegate {
+                    id: storeEntry
                     required property var modelData
                     readonly property bool chosen: modelData.id === staffState.selectedStoreId
                     objectName: "storeEntry_" + modelData.id
@@ -207,15 +210,15 @@ Page {
                     highlighted: chosen
                     contentItem: RowLayout {
                         spacing: AppTheme.spacingLarge
-                        MaterialIcon { name: "store"; color: chosen ? AppTheme.accent : AppTheme.grey }
+                        MaterialIcon { name: "store"; color: storeEntry.chosen ? AppTheme.accent : AppTheme.grey }
                         PlainLabel {
                             Layout.fillWidth: true
-                            text: modelData.name
-                            font.bold: chosen
+                            text: storeEntry.modelData.name
+                            font.bold: storeEntry.chosen
                             color: AppTheme.surfaceText
                             elide: Text.ElideRight
                         }
-                        MaterialIcon { visible: chosen; name: "check"; color: AppTheme.accent }
+                        MaterialIcon { visible: storeEntry.chosen; name: "check"; color: AppTheme.accent }
                     }
                     onClicked: {
                         staffState.chooseStore(modelData.id)

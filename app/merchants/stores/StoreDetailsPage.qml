@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -139,6 +141,7 @@ Page {
             Repeater {
                 model: storeState.staffRows
                 delegate: KeyDelegate {
+                    id: staffRow
                     required property var modelData
                     objectName: "staffRow_" + modelData.id
                     Layout.fillWidth: true
@@ -150,13 +153,13 @@ Page {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: AppTheme.spacingTiny
-                            PlainLabel { Layout.fillWidth: true; text: modelData.name; font.pixelSize: AppTheme.fontBody; font.bold: true; color: AppTheme.surfaceText }
-                            PlainLabel { Layout.fillWidth: true; text: modelData.email; color: AppTheme.surfaceVariantText }
-                            PlainLabel { Layout.fillWidth: true; text: modelData.role; color: AppTheme.grey; font.pixelSize: AppTheme.fontCaption }
+                            PlainLabel { Layout.fillWidth: true; text: staffRow.modelData.name; font.pixelSize: AppTheme.fontBody; font.bold: true; color: AppTheme.surfaceText }
+                            PlainLabel { Layout.fillWidth: true; text: staffRow.modelData.email; color: AppTheme.surfaceVariantText }
+                            PlainLabel { Layout.fillWidth: true; text: staffRow.modelData.role; color: AppTheme.grey; font.pixelSize: AppTheme.fontCaption }
                         }
                         MaterialIcon { name: "arrow_forward_ios"; size: 18; color: AppTheme.grey }
                     }
-                    onClicked: storeState.openStaff(modelData.id)
+                    onClicked: storeState.openStaff(staffRow.modelData.id)
                 }
             }
 

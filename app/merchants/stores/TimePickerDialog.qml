@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -52,13 +54,14 @@ Dialog {
             model: ["AM", "PM"]
             wrap: false
             delegate: TumblerLabel {
+                id: option
                 objectName: "halfOption" + modelData
                 text: modelData
                 // A click picks the half at once; left to the view, the column turns back to where it was.
                 TapHandler {
                     onTapped: {
-                        half.currentIndex = index
-                        half.positionViewAtIndex(index, Tumbler.Center)
+                        half.currentIndex = option.index
+                        half.positionViewAtIndex(option.index, Tumbler.Center)
                     }
                 }
             }
