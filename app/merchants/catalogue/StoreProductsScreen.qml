@@ -146,6 +146,8 @@ Page {
         font.capitalization: Font.MixedCase
         title: "Confirm Delete"
         KeyContract.onEnter: confirmDeleteProductButton.clicked()
+        // Enter answers the question, so the ring starts where Enter acts.
+        KeyContract.initialFocus: confirmDeleteProductButton
         ColumnLayout {
             width: deleteProductDialog.availableWidth
             PlainLabel {
@@ -217,6 +219,8 @@ Page {
         font.capitalization: Font.MixedCase
         title: "Delete Store?"
         KeyContract.onEnter: continueDeleteStoreButton.clicked()
+        // Enter answers the question, so the ring starts where Enter acts.
+        KeyContract.initialFocus: continueDeleteStoreButton
         ColumnLayout {
             width: deleteStoreDialog.availableWidth
             PlainLabel {
@@ -327,6 +331,8 @@ Page {
         font.capitalization: Font.MixedCase
         title: "Delete ALL Products?"
         KeyContract.onEnter: continueDeleteAllButton.clicked()
+        // Enter answers the question, so the ring starts where Enter acts.
+        KeyContract.initialFocus: continueDeleteAllButton
         ColumnLayout {
             width: deleteAllDialog.availableWidth
             PlainLabel {

@@ -246,6 +246,8 @@ Page {
         width: Math.min(parent.width - 48, 420)
         modal: true
         KeyContract.onEnter: confirmButton.clicked()
+        // Enter answers the question, so the ring starts where Enter acts.
+        KeyContract.initialFocus: confirmButton
         PlainLabel {
             objectName: question.objectName + "Text"
             width: question.availableWidth

@@ -199,6 +199,8 @@ Page {
         }
         onClosed: onYes = null
         KeyContract.onEnter: confirmSheetConfirm.clicked()
+        // Enter answers the question, so the ring starts where Enter acts.
+        KeyContract.initialFocus: confirmSheetConfirm
 
         ColumnLayout {
             anchors.fill: parent
