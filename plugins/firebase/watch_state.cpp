@@ -356,7 +356,8 @@ QList<DocumentChange> WatchState::showTouched(Target& target)
     for (const Pending& change : pending) {
         DocumentChange done{change.type, {}, -1, -1};
         if (change.shown) {
-            const auto at = positionOf(change.shown->key);
+            // Names from another database can share a path, so keys may tie: find this very one.
+            const auto at = std::find(positionOf(change.shown->key), order.end(), change.shown);
             done.oldIndex = at - order.begin();
             order.erase(at);
             target.documentsShown.removeAt(done.oldIndex);

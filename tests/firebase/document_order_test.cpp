@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 using firebase::OrderKey;
 using firebase::Query;
@@ -105,6 +106,8 @@ private slots:
     void numbersFormAStrictWeakOrder();
     void watchStateKeepsTheRightRows_data();
     void watchStateKeepsTheRightRows();
+    void namesSharingAPathStayApart_data();
+    void namesSharingAPathStayApart();
 };
 
 void DocumentOrderTest::numbersCompareByExactValue()
@@ -204,6 +207,55 @@ void DocumentOrderTest::watchStateKeepsTheRightRows()
     }
     // Whole, so that a failure shows which rows stayed and which vanished.
     QCOMPARE(seen.join(u" | "), shown.join(u" | "));
+}
+
+// A name in another database has the same path as ours: their keys tie, and deleting one must
+// leave the other shown.
+void DocumentOrderTest::namesSharingAPathStayApart_data()
+{
+    QTest::addColumn<std::string>("deleted");
+    QTest::addColumn<QString>("left");
+
+    QTest::newRow("ours deleted") << std::string("ours") << QStringLiteral("theirs");
+    QTest::newRow("theirs deleted") << std::string("theirs") << QStringLiteral("ours");
+}
+
+void DocumentOrderTest::namesSharingAPathStayApart()
+{
+    QFETCH(std::string, deleted);
+    QFETCH(QString, left);
+
+    constexpr int target = 1;
+    const std::map<std::string, std::string> names{{"ours", "projects/p/databases/(default)/documents/c/a"},
+                                                   {"theirs", "projects/p/databases/other/documents/c/a"}};
+    firebase::WatchState state("projects/p/databases/(default)");
+    state.add(target, firebase::WatchTarget{{}, byN, {}});
+    std::vector<ListenResponse> responses{targetChange(TargetChange::ADD, {target})};
+    for (const auto& [from, name] : names) {
+        ListenResponse change = documentChange("c/a", 1, {target});
+        auto* document = change.mutable_document_change()->mutable_document();
+        document->set_name(name);
+        (*document->mutable_fields())["from"].set_string_value(from);
+        responses.push_back(change);
+    }
+    responses.push_back(targetChange(TargetChange::CURRENT, {target}, "token"));
+    responses.push_back(globalReadTime());
+    ListenResponse deletion = documentDelete("c/a", {target});
+    deletion.mutable_document_delete()->set_document(names.at(deleted));
+    responses.push_back(deletion);
+    responses.push_back(globalReadTime());
+
+    QStringList seen;
+    for (const ListenResponse& response : responses) {
+        for (const auto& [id, snapshot] : state.handle(response).snapshots) {
+            QStringList from;
+            for (const firebase::DocumentSnapshot& document : snapshot.documents)
+                from << document.data().value(QStringLiteral("from")).toString();
+            seen << from.join(u' ');
+        }
+    }
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen.last(), left);
 }
 
 QTEST_GUILESS_MAIN(DocumentOrderTest)
