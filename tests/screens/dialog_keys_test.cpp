@@ -113,7 +113,7 @@ void DialogKeysTest::everyDialogAnswersTheKeys_data()
     row("MerchantDashboard", "deleteConfirmDialog", "", "sendOtpButton");
     row("MerchantDashboard", "otpDialog", "otpField", "otpConfirmButton");
     row("MerchantDashboard", "accountDeletedDialog", "", "");
-    row("ManagerDashboardScreen", "unlockDialog", "confirmDialogMessage", "");
+    row("ManagerDashboardScreen", "unlockDialog", "confirmDialogAccept", "");
 }
 
 void DialogKeysTest::everyDialogAnswersTheKeys()

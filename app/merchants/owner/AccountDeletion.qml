@@ -46,6 +46,8 @@ Item {
         modal: true
         title: "Delete Account"
         KeyContract.onEnter: sendOtpButton.clicked()
+        // Enter answers the question, so the ring starts where Enter acts.
+        KeyContract.initialFocus: sendOtpButton
         contentItem: PlainLabel {
             objectName: "deleteConfirmText"
             wrapMode: Text.Wrap
